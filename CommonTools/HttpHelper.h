@@ -1,0 +1,27 @@
+#pragma once
+// The program's only HTTP client: one synchronous HTTP/1.1 exchange per call on the calling
+// thread, one connection per request, TLS for "https://". URLs and replies are GBK for the
+// caller; on the wire they are UTF-8.
+
+#include <string>
+
+namespace CommonTools {
+
+// 0 a reply was read (any status); 1 not an http:// or https:// URL; 2 connect failed;
+// 3 the exchange timed out; 4 any other failure.
+using HttpResult = int;
+
+class HttpHelper {
+public:
+    static HttpHelper* Instance();
+
+    HttpResult Get(std::string& url, std::string& response, std::string extraHeader);
+    HttpResult Post(std::string& url, const std::string& body, std::string& response,
+                    std::string extraHeader);
+
+private:
+    HttpHelper() = default;
+    int version_ = 11;
+};
+
+}  // namespace CommonTools
