@@ -1,0 +1,136 @@
+#include "service/ServiceEnvelope.h"
+
+#include "CommonTools/CodePage.h"
+#include "CommonTools/HttpHelper.h"
+#include "CommonTools/log_helper.h"
+#include "service/LoginGlobals.h"
+
+#include <algorithm>
+
+std::string ServerUrl(const std::string& baseAddr, const std::string& path)
+{
+    return baseAddr + path;
+}
+
+std::string PlatformUrl(const std::string& path)
+{
+    return g_strBasicAddr + path;
+}
+
+std::string TokenDataEnvelope(const Json::Value& data)
+{
+    Json::Value root(Json::objectValue);
+    root["data"] = data;
+    root["token"] = g_strToken;
+    return ServiceJson::WriteCompact(root);
+}
+
+std::string FlatBody(const Json::Value& members)
+{
+    return ServiceJson::WriteCompact(members);
+}
+
+std::string StyledFlatBody(const Json::Value& members)
+{
+    return ServiceJson::WriteStyled(members);
+}
+
+std::string ConvertedText(const std::string& gbk)
+{
+    return CommonTools::GbkToUtf8(gbk, CommonTools::BadChar::Skip);
+}
+
+std::string XTokenHeader(XTokenContent content)
+{
+    // The text becomes header lines of the request head: a line break inside the token
+    // would let it add lines of its own.
+    std::string token = g_strToken;
+    token.erase(std::remove_if(token.begin(), token.end(),
+                               [](char c) { return c == '\r' || c == '\n'; }),
+                token.end());
+    const char* type = content == XTokenContent::Form ? "application/x-www-form-urlencoded"
+                                                      : "application/json";
+    return std::string("Content-Type: ") + type + "\r\nAuthorization: X-Token=" + token;
+}
+
+bool HttpGetReply(const std::string& url, std::string& reply, const std::string& extraHeader)
+{
+    std::string target = url;
+    reply.clear();
+    if (CommonTools::HttpHelper::Instance()->Get(target, reply, extraHeader) != 0) {
+        reply.clear();  // the client's failure text is not a reply
+        return false;
+    }
+    return true;
+}
+
+bool HttpPostReply(const std::string& url, const std::string& body, std::string& reply,
+                   const std::string& extraHeader)
+{
+    std::string target = url;
+    reply.clear();
+    if (CommonTools::HttpHelper::Instance()->Post(target, body, reply, extraHeader) != 0) {
+        reply.clear();
+        return false;
+    }
+    return true;
+}
+
+void LogParseFailure(const char* tag, const std::string& error)
+{
+    // The tags are written in UTF-8 in the source; the log takes GBK.
+    CommonTools::log_helper::instance()->write(CommonTools::LOG_ERROR,
+                                               CommonTools::Utf8ToGbk(tag) + error);
+}
+
+bool ReadServerReply(const std::string& reply, const char* tag, Json::Value& root)
+{
+    std::string error;
+    if (ServiceJson::ReadDocument(reply, root, error))
+        return true;
+    LogParseFailure(tag, error);
+    return false;
+}
+
+bool ReadDataReply(const Json::Value& root, DataReply& out)
+{
+    return ServiceJson::Member(root, "data", out.data);
+}
+
+bool ReadSuccessReply(const Json::Value& root, SuccessReply& out)
+{
+    Json::Value data;
+    return ServiceJson::Member(root, "data", data) &&
+           ServiceJson::ReadBool(data, "Success", out.Success) &&
+           ServiceJson::ReadInt(data, "Content", out.Content);
+}
+
+bool ReadStatusCodeReply(const Json::Value& root, StatusCodeReply& out)
+{
+    return ServiceJson::ReadUInt(root, "StatusCode", out.StatusCode) &&
+           ServiceJson::Member(root, "Data", out.Data);
+}
+
+bool ParseResult(const std::string& reply)
+{
+    return ParseResultTagged(reply, ServiceLogTag::ParseResult);
+}
+
+bool ParseResultTagged(const std::string& reply, const char* tag)
+{
+    try {
+        Json::Value root;
+        if (!ReadServerReply(reply, tag, root))
+            return false;
+        if (ServiceJson::IsMissing(root))
+            return false;
+        Json::Value data;
+        bool success = false;
+        if (!ServiceJson::Member(root, "data", data) ||
+            !ServiceJson::ReadBool(data, "Success", success))
+            return false;
+        return success;
+    } catch (...) {
+        return false;
+    }
+}
