@@ -1,0 +1,113 @@
+#include "platform/shell/ShellOpen.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// platform sits below the text tools, so it carries its own small UTF-8 encoder.
+std::string ToUtf8(const std::wstring& text) {
+    std::string out;
+    for (wchar_t wc : text) {
+        auto c = static_cast<unsigned long>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+    // Reap the handler when it exits so no zombie stays behind.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+std::mutex g_launcherLock;
+ShellLauncher g_launcher;
+
+bool Launch(const std::string& target) {
+    ShellLauncher launcher;
+    {
+        std::lock_guard<std::mutex> lock(g_launcherLock);
+        launcher = g_launcher;
+    }
+    std::vector<std::string> argv{"xdg-open", target};
+    return launcher ? launcher(argv) : SpawnDetached(argv);
+}
+
+bool HasPrefixNoCase(const std::string& text, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= text.size()) return false;
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool OpenUrl(const std::wstring& url) {
+    std::string target = ToUtf8(url);
+    if (!HasPrefixNoCase(target, "http://") && !HasPrefixNoCase(target, "https://")) return false;
+    if (target.size() <= 8) return false;
+    for (unsigned char c : target) {
+        if (c < 0x20 || c == 0x7F) return false;
+    }
+    return Launch(target);
+}
+
+bool OpenFolder(const std::wstring& folder) {
+    std::string path = ToUtf8(folder);
+    if (path.empty()) return false;
+    // The canonical absolute path: no "-" at the front for the handler to read as an option.
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved)) return false;
+    struct stat st {};
+    if (stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return Launch(resolved);
+}
+
+ShellLauncher SetShellLauncher(ShellLauncher launcher) {
+    std::lock_guard<std::mutex> lock(g_launcherLock);
+    ShellLauncher previous = std::move(g_launcher);
+    g_launcher = std::move(launcher);
+    return previous;
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// Opening a web address or a folder with the desktop's handler (xdg-open). The target goes to
+// the handler as one argument of an argument vector, never through a shell line.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// http:// and https:// addresses only; false for anything else or when the handler cannot start.
+bool OpenUrl(const std::wstring& url);
+
+// An existing folder only; false when it does not exist or the handler cannot start.
+bool OpenFolder(const std::wstring& folder);
+
+// Starts argv[0] (looked up in PATH) with the given arguments and does not wait for it.
+using ShellLauncher = std::function<bool(const std::vector<std::string>& argv)>;
+
+// Replaces the launcher (tests watch the calls without starting anything); an empty
+// function restores the real one. Returns the previous launcher.
+ShellLauncher SetShellLauncher(ShellLauncher launcher);
+
+}  // namespace platform
