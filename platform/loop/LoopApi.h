@@ -1,0 +1,23 @@
+#pragma once
+// Win32-shaped free functions over the UI loop, for code written against window handles.
+
+#include <functional>
+#include <string>
+
+#include "platform/loop/WinTypes.h"
+
+namespace platform {
+
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void PostUITask(std::function<void()> task);
+bool IsWindow(HWND hwnd);
+bool DestroyWindow(HWND hwnd);
+bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
+bool KillTimer(HWND hwnd, UINT_PTR id);
+HWND FindWindow(const wchar_t* className, const wchar_t* title);
+UINT RegisterWindowMessage(const std::wstring& name);
+void BroadcastMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+int PumpPending();
+
+}  // namespace platform

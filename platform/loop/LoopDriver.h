@@ -1,0 +1,18 @@
+#pragma once
+// How the UI loop waits when it has nothing to do. The headless driver waits on a
+// condition variable; a GUI backend waits in its own event loop and wakes on WakeUp.
+
+#include <cstdint>
+
+namespace platform {
+
+class LoopDriver {
+public:
+    virtual ~LoopDriver() = default;
+    // Waits until WakeUp or until timeoutMs passed (-1: no limit). Returns true when woken.
+    virtual bool WaitForWork(std::int64_t timeoutMs) = 0;
+    // Any thread.
+    virtual void WakeUp() = 0;
+};
+
+}  // namespace platform

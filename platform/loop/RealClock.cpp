@@ -1,0 +1,12 @@
+#include "platform/loop/RealClock.h"
+
+#include <chrono>
+
+namespace platform {
+
+std::int64_t RealClock::NowMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace platform
