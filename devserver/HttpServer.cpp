@@ -1,0 +1,107 @@
+#include "devserver/HttpServer.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace devserver {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+struct HttpServer::Impl {
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+};
+
+static Request ToRequest(const http::request<http::string_body>& msg)
+{
+    Request r;
+    r.method = std::string(msg.method_string());
+    r.target = std::string(msg.target());
+    for (const auto& field : msg)
+        r.headers.push_back(Header{std::string(field.name_string()), std::string(field.value())});
+    r.body = msg.body();
+    Router::SplitTarget(r.target, r.path, r.query);
+    return r;
+}
+
+static void Serve(tcp::socket socket, Router& router)
+{
+    beast::error_code ec;
+    beast::flat_buffer buffer;
+    for (;;) {
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(64 * 1024);
+        parser.body_limit(16 * 1024 * 1024);
+        http::read(socket, buffer, parser, ec);
+        if (ec)
+            break;
+        const auto& msg = parser.get();
+        Outcome outcome = router.Handle(ToRequest(msg));
+        if (outcome.closeEarly)
+            break;
+        if (outcome.hang) {
+            // Hold the connection until the client gives up.
+            char sink[512];
+            while (!ec)
+                socket.read_some(asio::buffer(sink), ec);
+            break;
+        }
+        if (outcome.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(outcome.delayMs));
+
+        http::response<http::string_body> res;
+        res.version(msg.version());
+        res.result(static_cast<unsigned>(outcome.response.status));
+        res.set(http::field::server, "pelimor-devserver");
+        res.set(http::field::content_type, outcome.response.contentType);
+        res.keep_alive(msg.keep_alive());
+        res.body() = std::move(outcome.response.body);
+        res.prepare_payload();
+        http::write(socket, res, ec);
+        if (ec || !res.keep_alive())
+            break;
+    }
+    socket.shutdown(tcp::socket::shutdown_both, ec);
+    socket.close(ec);
+}
+
+unsigned short HttpServer::Listen(unsigned short port)
+{
+    impl_ = new Impl;
+    beast::error_code ec;
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+    impl_->acceptor.open(endpoint.protocol(), ec);
+    if (!ec)
+        impl_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec)
+        impl_->acceptor.bind(endpoint, ec);
+    if (!ec)
+        impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        std::cerr << "listen: " << ec.message() << std::endl;
+        return 0;
+    }
+    return impl_->acceptor.local_endpoint().port();
+}
+
+void HttpServer::Run()
+{
+    for (;;) {
+        beast::error_code ec;
+        tcp::socket socket(impl_->io);
+        impl_->acceptor.accept(socket, ec);
+        if (ec)
+            continue;
+        std::thread(Serve, std::move(socket), std::ref(router_)).detach();
+    }
+}
+
+}  // namespace devserver

@@ -1,0 +1,117 @@
+// pelimor-devserver --port N [--seed FILE]... [--request-log FILE] [--files DIR]
+// An emulator of the user platform and the broadcast server on 127.0.0.1, for tests and the
+// demo run. Prints "listening <port>" once it accepts connections.
+
+#include "devserver/HttpServer.h"
+#include "devserver/PlatformRoutes.h"
+#include "devserver/Router.h"
+
+#include <json/reader.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iostream>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Each route family registers its routes, reset hook and control actions here.
+void (*const kFamilies[])(devserver::Router&) = {
+    devserver::RegisterPlatformRoutes,
+};
+
+std::vector<std::string> DefaultSeeds()
+{
+    std::vector<std::string> files;
+    const std::string dir = PELIMOR_DEVSERVER_SEED_DIR;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
+                files.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The members of every seed file side by side; a later file's member replaces an earlier one.
+bool LoadSeeds(const std::vector<std::string>& files, Json::Value& seed)
+{
+    seed = Json::Value(Json::objectValue);
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        Json::Value root;
+        Json::CharReaderBuilder builder;
+        Json::String errors;
+        if (!in || !Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+            std::cerr << "seed " << file << ": " << (in ? errors : "cannot open") << std::endl;
+            return false;
+        }
+        for (const std::string& name : root.getMemberNames())
+            seed[name] = root[name];
+    }
+    return true;
+}
+
+int Usage()
+{
+    std::cerr << "usage: pelimor-devserver --port N [--seed FILE]... [--request-log FILE] "
+                 "[--files DIR]" << std::endl;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    long port = -1;
+    std::vector<std::string> seeds;
+    std::string requestLog, filesDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return Usage();
+        const std::string value = argv[++i];
+        if (arg == "--port")
+            port = std::strtol(value.c_str(), nullptr, 10);
+        else if (arg == "--seed")
+            seeds.push_back(value);
+        else if (arg == "--request-log")
+            requestLog = value;
+        else if (arg == "--files")
+            filesDir = value;
+        else
+            return Usage();
+    }
+    if (port < 0 || port > 65535)
+        return Usage();
+    if (seeds.empty())
+        seeds = DefaultSeeds();
+
+    devserver::Router router;
+    Json::Value seed;
+    if (!LoadSeeds(seeds, seed))
+        return 1;
+    router.SetSeed(seed);
+    router.SetRequestLogFile(requestLog);
+    router.SetFilesDir(filesDir);
+    for (auto family : kFamilies)
+        family(router);
+
+    devserver::HttpServer server(router);
+    const unsigned short bound = server.Listen(static_cast<unsigned short>(port));
+    if (bound == 0)
+        return 1;
+    router.SetSelfBase("http://127.0.0.1:" + std::to_string(bound) + "/");
+    router.Reset();
+    std::cout << "listening " << bound << std::endl;
+    server.Run();
+    return 0;
+}
