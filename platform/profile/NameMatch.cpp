@@ -1,0 +1,31 @@
+#include "platform/profile/NameMatch.h"
+
+#include <boost/locale/encoding_utf.hpp>
+
+namespace platform {
+namespace names {
+namespace {
+
+char Fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::string ToUtf8(const std::wstring& text) {
+    return boost::locale::conv::utf_to_utf<char>(text);
+}
+
+std::wstring FromUtf8(const std::string& text) {
+    return boost::locale::conv::utf_to_utf<wchar_t>(text);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
+}
+
+}  // namespace names
+}  // namespace platform
