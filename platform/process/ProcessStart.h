@@ -1,0 +1,21 @@
+#pragma once
+// Starting another program with an argument vector: no shell line, no elevation. The child
+// inherits the environment and the current folder.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// Starts the program at `path` (a full path, not looked up in PATH) with `args` as argv[1..].
+// Returns the child's process id, or -1 when the program is missing, not executable or could
+// not be started.
+pid_t StartProcess(const std::string& path, const std::vector<std::string>& args);
+
+// Collects the end of a child started by StartProcess. With `block` false it returns false at
+// once while the child still runs. On true, `exitCode` holds the exit status (128 + signal for
+// a child ended by a signal).
+bool WaitProcess(pid_t pid, int& exitCode, bool block);
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+// One area (building) of the school.
+
+#include <string>
+
+struct AreaInfo {
+    int BuildingID = 0;
+    std::string BuildingName;
+    std::string BuildingAddr;
+    std::string Schoolid;
+    int DeviceNum = 0;  // the "Flag" in the not-part area list
+    int FloorNumber = 0;
+};

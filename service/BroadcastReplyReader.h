@@ -1,0 +1,82 @@
+#pragma once
+// Reading the broadcast server's replies the fast way: members are read in place with
+// jsoncpp's own accessors, and a member of the wrong type throws Json::Exception, which
+// `Guarded` turns into the parser's failure (logged under its tag). Large lists are never
+// copied on the way.
+
+#include <json/value.h>
+
+#include <string>
+
+namespace BroadcastReply {
+
+// Tags are the ServiceLogTag literals.
+// Reads the reply (up to its first NUL); a reader error is logged under `tag`, false.
+bool Read(const std::string& reply, Json::Value& root, const char* tag);
+
+// Logs a reply that was JSON but could not be read as the parser needs, under the same tag.
+void LogUnreadable(const char* tag, const char* what);
+
+// A sent body with its token replaced by "***", for the log.
+std::string MaskToken(const std::string& body);
+// One level-2 record: `prefix` (UTF-8 in the source) followed by the masked body.
+void LogSentBody(const char* prefix, const std::string& body);
+
+// The member `key` of an object (null when absent); throws when `parent` is neither null nor
+// an object.
+const Json::Value& Get(const Json::Value& parent, const char* key);
+// As Get, but the member must be null or an object.
+const Json::Value& Object(const Json::Value& parent, const char* key);
+// As Get, but the member must be null or an array; null walks as an empty array.
+const Json::Value& Array(const Json::Value& parent, const char* key);
+
+inline int Int(const Json::Value& parent, const char* key) { return Get(parent, key).asInt(); }
+inline bool Bool(const Json::Value& parent, const char* key) { return Get(parent, key).asBool(); }
+inline float Real(const Json::Value& parent, const char* key) { return Get(parent, key).asFloat(); }
+inline std::string Text(const Json::Value& parent, const char* key) {
+    return Get(parent, key).asString();
+}
+// A text member that must be a JSON string (a number or a missing member fails).
+std::string StrictText(const Json::Value& parent, const char* key);
+
+// Runs `read` (which returns the parser's result); a Json::Exception inside it is logged
+// under `tag` and gives `failure`.
+template <class Result, class Read>
+Result Guarded(const char* tag, Result failure, Read&& read) {
+    try {
+        return read();
+    } catch (const Json::Exception& e) {
+        LogUnreadable(tag, e.what());
+        return failure;
+    }
+}
+
+// The common list reply: "data" is an array, one record per element, appended to `out` as
+// each is read (the records before a bad element stay). False when the reply is unreadable
+// or carries no "data".
+template <class Container, class ReadOne>
+bool ReadDataArray(const std::string& reply, const char* tag, Container& out, ReadOne&& readOne) {
+    Json::Value root;
+    if (!Read(reply, root, tag)) return false;
+    return Guarded(tag, false, [&] {
+        const Json::Value& data = Array(root, "data");
+        if (data.isNull()) return false;
+        for (const Json::Value& element : data) {
+            typename Container::value_type record;
+            readOne(element, record);
+            out.push_back(std::move(record));
+        }
+        return true;
+    });
+}
+
+// "data" as an integer; `failure` when unreadable or when the reply carries no "data".
+int ReadDataInt(const std::string& reply, const char* tag, int failure);
+// "data" as a text; empty when unreadable or when the reply has no members.
+std::string ReadDataText(const std::string& reply, const char* tag);
+
+// Actions: the request, then ParseResult of the reply; false when no reply came.
+bool PostAction(const std::string& base, const char* path, const std::string& body);
+bool GetAction(const std::string& url);
+
+}  // namespace BroadcastReply

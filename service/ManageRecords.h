@@ -1,0 +1,25 @@
+#pragma once
+// Management settings and the rights of the broadcast administrators.
+
+#include <map>
+#include <string>
+
+struct OnScreenInfo {
+    int Config = 0;
+    std::string Start;
+    std::string End;
+};
+
+struct UserRightInfo {
+    std::string UserId;
+    std::string UserName;
+    int UserType = 0;
+    std::map<int, std::string> Devices;  // device id -> name
+    std::map<int, std::string> Extends;
+};
+
+struct UserAuthDeviceInfo {
+    int ID = 0;
+    std::string DeviceName;
+    int Extend = 0;
+};

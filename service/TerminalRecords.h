@@ -1,0 +1,23 @@
+#pragma once
+// One terminal (broadcast device). Members a parser does not read keep these values.
+
+#include <string>
+
+struct TerminalInfo {
+    int ID = 0;
+    int State = 0;
+    std::string DeviceName;
+    std::string IP;
+    std::string Position;
+    int BuildingID = 0;
+    std::string BuildingName;
+    std::string BuildingAddr;
+    int DeviceType = 0;
+    std::string Name;  // what the terminal is broadcasting
+    int FloorNumber = 0;
+    int SystemType = 0;
+    int Volume = 0;
+    int IpType = 0;
+    int Extend = 0;
+    int Type = 0;
+};
