@@ -19,6 +19,11 @@ public:
     HttpResult Post(std::string& url, const std::string& body, std::string& response,
                     std::string extraHeader);
 
+    // Limit of one whole exchange, from the name look-up to the last byte of the reply; when
+    // it passes, the call returns 3 with a text that begins with "timeout". Default 20
+    // seconds; a value below 1 restores the default. Safe from any thread.
+    static void SetTimeoutSeconds(int seconds);
+
 private:
     HttpHelper() = default;
     int version_ = 11;

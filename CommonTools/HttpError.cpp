@@ -1,0 +1,22 @@
+#include "CommonTools/HttpError.h"
+
+namespace CommonTools {
+
+int ClassifyHttpError(const std::string& diagnostic, std::string& response) {
+    static const std::string kWhat = "std::exception::what: ";
+    std::string step;
+    const size_t at = diagnostic.find(kWhat);
+    if (at != std::string::npos) {
+        const std::string failure = diagnostic.substr(at + kWhat.size());
+        const size_t colon = failure.find(':');
+        if (colon != std::string::npos) {
+            response = failure;
+            step = failure.substr(0, colon);
+        }
+    }
+    if (step == "connect") return 2;
+    if (step == "timeout") return 3;
+    return 4;
+}
+
+}  // namespace CommonTools
