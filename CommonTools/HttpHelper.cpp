@@ -91,7 +91,12 @@ public:
             // An address needs no look-up; the asynchronous resolver would start a thread of
             // its own for every call.
             beast::error_code ec;
-            tcp::resolver::results_type results = resolver_.resolve(host, port, ec);
+            const bool digits = !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
+            tcp::resolver::results_type results = resolver_.resolve(
+                host, port,
+                digits ? tcp::resolver::numeric_host | tcp::resolver::numeric_service
+                       : tcp::resolver::numeric_host,
+                ec);
             net::post(resolver_.get_executor(), [self, ec, results] { self->on_resolve(ec, results); });
         } else {
             resolver_.async_resolve(host, port,
