@@ -87,7 +87,12 @@ public:
             Abandon("timeout: no complete reply within " + std::to_string(timeoutSeconds) +
                     " seconds");
         });
-        if (IsIpAddress(host)) {
+        if (host.empty()) {
+            // The system resolver would read an empty name as this machine.
+            net::post(resolver_.get_executor(), [self] {
+                self->on_resolve(net::error::host_not_found, tcp::resolver::results_type());
+            });
+        } else if (IsIpAddress(host)) {
             // An address needs no look-up; the asynchronous resolver would start a thread of
             // its own for every call.
             beast::error_code ec;

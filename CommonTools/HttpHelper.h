@@ -15,7 +15,11 @@ class HttpHelper {
 public:
     static HttpHelper* Instance();
 
+    // url: GBK; unless the result is 1 it is rewritten in place to the UTF-8 form that was
+    // sent. response: the reply body in GBK (result 0) or the failure text. extraHeader goes
+    // out as the value of "Access-Control-Request-Headers"; CR LF inside it adds header lines.
     HttpResult Get(std::string& url, std::string& response, std::string extraHeader);
+    // The body is sent as it stands (UTF-8 JSON), up to its first zero byte.
     HttpResult Post(std::string& url, const std::string& body, std::string& response,
                     std::string extraHeader);
 

@@ -241,9 +241,11 @@ TEST(HttpHelper, RefusedPortIsAConnectFailure) {
 }
 
 TEST(HttpHelper, UnresolvableHostIsAnOtherFailure) {
-    std::string response;
-    EXPECT_EQ(Get("http://no-such-host.invalid/x", response), 4);
-    EXPECT_TRUE(StartsWith(response, "resolve: ")) << response;
+    for (const char* url : {"http://no-such-host.invalid/x", "http:///x", "https://:443/x"}) {
+        std::string response;
+        EXPECT_EQ(Get(url, response), 4) << url;
+        EXPECT_TRUE(StartsWith(response, "resolve: ")) << url << ": " << response;
+    }
 }
 
 TEST(HttpHelper, ServerThatNeverAnswersTimesOut) {
