@@ -1,0 +1,223 @@
+// Start-up and configuration of the engine.
+#include "live/engine/PelimorOBS.h"
+
+#include <X11/Xlib.h>
+#include <obs-nix-platform.h>
+#include <obs.h>
+
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+
+#include "CommonTools/AppDirectory.h"
+#include "CommonTools/CodePage.h"
+#include "CommonTools/log_helper.h"
+#include "live/engine/EngineModules.h"
+#include "live/engine/PelimorRtmpService.h"
+
+PelimorOBS* PelimorOBS::s_pInstance = nullptr;
+std::mutex PelimorOBS::s_lock;
+
+namespace {
+
+void Log(int level, const std::string& text)
+{
+    CommonTools::log_helper::instance()->write(level, text);
+}
+
+// A creation of the table: logs and tells whether the next one may run.
+template <typename T>
+bool Created(T* handle, const char* failure, const char* success)
+{
+    Log(handle ? 0 : 2, handle ? success : failure);
+    return handle != nullptr;
+}
+
+// libobs hands out the graphics display; Xlib is called from its threads and ours.
+void* OpenXDisplay()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { XInitThreads(); });
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        Log(2, "can't open the X display!");
+    return display;
+}
+
+}  // namespace
+
+PelimorOBS* PelimorOBS::getInstance()
+{
+    static std::atomic<PelimorOBS*> created{nullptr};
+    if (PelimorOBS* ready = created.load(std::memory_order_acquire))
+        return ready;
+    std::lock_guard<std::mutex> guard(s_lock);
+    if (!s_pInstance) {
+        s_pInstance = new PelimorOBS();
+        created.store(s_pInstance, std::memory_order_release);
+    }
+    return s_pInstance;
+}
+
+PelimorOBS::PelimorOBS()
+{
+    // A dropped RTMP connection must end in the output's stop signal, not in the process's end.
+    std::signal(SIGPIPE, SIG_IGN);
+    m_signalContexts[0] = {this, OutputKind::Recording};
+    m_signalContexts[1] = {this, OutputKind::Stream};
+    base_set_log_handler(&PelimorOBS::logHandler, nullptr);
+    setDataPath();
+    init();
+    // Without a running libobs its creation functions would touch a core that is not there.
+    scene = obs_initialized() ? obs_scene_create("Pelimor") : nullptr;
+    if (!scene) {
+        Log(2, "can't create scene!");
+        return;
+    }
+    // The outputs encode output channel 0: it shows the scene from the start, so a preview
+    // that cannot be made does not leave the recording and the stream black.
+    obs_set_output_source(0, obs_scene_get_source(scene));
+}
+
+void PelimorOBS::setDataPath()
+{
+    std::string folder;
+    getAbsolutePath("/third_party_lib/data/libobs/", folder);
+    Log(0, "set OBSDataPath: " + folder);
+    obs_add_data_path(folder.c_str());
+    obs_add_data_path(PELIMOR_OBS_SYSTEM_DATA "/libobs/");
+}
+
+void PelimorOBS::init()
+{
+    startupOBS();
+
+    std::string binaries, data;
+    getAbsolutePath("/third_party_lib/plugins", binaries);
+    getAbsolutePath("/third_party_lib/data/obs-plugins", data);
+    int loaded = obs_initialized() ? LoadEngineModules(binaries, data) : 0;
+    Log(0, "modules loaded: " + std::to_string(loaded));
+    obs_post_load_modules();
+    if (!obs_initialized()) {
+        Log(2, "can't create rtmp service!");
+        return;
+    }
+    RegisterPelimorRtmpService();
+
+    service = obs_service_create(kPelimorRtmpServiceId, "rtmp_service", nullptr, nullptr);
+    if (!Created(service, "can't create rtmp service!", "obs_service_create success "))
+        return;
+    h264Streaming = obs_video_encoder_create("obs_x264", "pelimor_h264_stream", nullptr, nullptr);
+    if (!Created(h264Streaming, "Failed to create h264 streaming encoder (simple output)",
+                 "obs_video_encoder_create success "))
+        return;
+    aacStreaming = obs_audio_encoder_create("ffmpeg_aac", "pelimor_aac", nullptr, 0, nullptr);
+    if (!Created(aacStreaming, "Failed to create ffmpeg_aac streaming encoder (simple output)",
+                 "obs_audio_encoder_create success "))
+        return;
+    h264Recording = h264Streaming;
+    aacRecording = aacStreaming;
+    fileOutput = obs_output_create("ffmpeg_muxer", "simple_file_output", nullptr, nullptr);
+    if (!Created(fileOutput, "Failed to create recording output (simple output)",
+                 "obs_output_create success "))
+        return;
+    connectOutputSignals(fileOutput, OutputKind::Recording);
+    streamOutput = obs_output_create("rtmp_output", "simple_stream", nullptr, nullptr);
+    if (!Created(streamOutput, "Failed to create stream output (simple output)",
+                 "obs_output_create success "))
+        return;
+    connectOutputSignals(streamOutput, OutputKind::Stream);
+    initPrimitives();
+}
+
+bool PelimorOBS::startupOBS()
+{
+    // The X11-EGL platform needs its display before libobs starts.
+    obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+    display = OpenXDisplay();
+    obs_set_nix_platform_display(display);
+
+    if (!display || !obs_startup("en-US", nullptr, nullptr)) {
+        Log(2, "obs_startup failed!");
+        return false;
+    }
+    Log(0, "obs_startup success ");
+
+    obs_video_info ovi = {};
+    ovi.graphics_module = "libobs-opengl";
+    ovi.fps_num = 30;
+    ovi.fps_den = 1;
+    ovi.base_width = 1440;
+    ovi.base_height = 900;
+    ovi.output_width = 1440;
+    ovi.output_height = 900;
+    ovi.output_format = VIDEO_FORMAT_NV12;
+    ovi.adapter = 0;
+    ovi.gpu_conversion = true;
+    ovi.colorspace = VIDEO_CS_601;
+    ovi.range = VIDEO_RANGE_PARTIAL;
+    ovi.scale_type = OBS_SCALE_BICUBIC;
+    if (obs_reset_video(&ovi) != OBS_VIDEO_SUCCESS) {
+        Log(2, "obs_reset_video failed!");
+        return false;
+    }
+    Log(0, "obs_reset_video success ");
+
+    obs_audio_info oai = {};
+    oai.samples_per_sec = 44100;
+    oai.speakers = SPEAKERS_STEREO;
+    if (!obs_reset_audio(&oai)) {
+        Log(2, "obs_reset_audio failed!");
+        return false;
+    }
+    Log(0, "obs_reset_audio success ");
+    return true;
+}
+
+void PelimorOBS::getAbsolutePath(const char* suffix, std::string& out)
+{
+    if (!suffix) {
+        Log(2, "can't get the absolute path!");
+        return;
+    }
+    out = CommonTools::WideToUtf8(CommonTools::GetExeDirectory()) + suffix;
+}
+
+void PelimorOBS::logHandler(int level, const char* format, va_list args, void* param)
+{
+    // The stand-in for the debugger output: standard error, one line per message.
+    char text[4096];
+    vsnprintf(text, 4095, format, args);
+    std::fputs(text, stderr);
+    std::fputs("\n", stderr);
+}
+
+void PelimorOBS::setupEncoders()
+{
+    h264Recording = h264Streaming;
+    aacRecording = aacStreaming;
+
+    obs_data_t* video = obs_data_create();
+    obs_data_t* audio = obs_data_create();
+    obs_data_set_string(video, "rate_control", "CBR");
+    obs_data_set_int(video, "bitrate", 2500);
+    obs_data_set_string(audio, "rate_control", "CBR");
+    obs_data_set_int(audio, "bitrate", 160);
+
+    video_t* out = obs_get_video();
+    enum video_format format = out ? video_output_get_format(out) : VIDEO_FORMAT_NONE;
+    if (format != VIDEO_FORMAT_NV12 && format != VIDEO_FORMAT_I420)
+        obs_encoder_set_preferred_video_format(h264Streaming, VIDEO_FORMAT_NV12);
+
+    obs_service_apply_encoder_settings(service, video, audio);
+    obs_encoder_update(h264Streaming, video);
+    obs_encoder_update(aacStreaming, audio);
+
+    obs_encoder_set_video(h264Streaming, obs_get_video());
+    obs_encoder_set_audio(aacStreaming, obs_get_audio());
+    obs_encoder_set_video(h264Recording, obs_get_video());
+    obs_encoder_set_audio(aacRecording, obs_get_audio());
+
+    obs_data_release(video);
+    obs_data_release(audio);
+}

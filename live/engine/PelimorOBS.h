@@ -1,0 +1,132 @@
+#pragma once
+// The process's one media engine on libobs: the scene "Pelimor" with its sources, one H.264
+// and one AAC encoder shared by the recording and the RTMP stream, and the preview display.
+// Failures are logged at level 2 and show as null, false or empty results; nothing throws.
+// The object lives until the process ends and is never torn down.
+
+#include <graphics/matrix4.h>
+#include <obs.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "live/engine/CaptureDeviceInfo.h"
+#include "live/engine/OutputEvent.h"
+
+class PelimorOBS {
+public:
+    static PelimorOBS* getInstance();
+    static PelimorOBS* s_pInstance;
+    static std::mutex s_lock;
+
+    // Settings of the encoders, bound to libobs's video and audio. Once, after getInstance.
+    void setupEncoders();
+
+    // --- sources and capture devices ---
+    obs_source_t* createSource(const char* type, const char* name);
+    bool delSource(obs_source_t* source);
+    void selectSource(obs_source_t* source, bool select);
+    obs_sceneitem_t* getSceneItemFromSource(obs_source_t* source);
+    obs_source_t* createBackgroundSource();
+    void enumDevices();
+    void getSourceProperties(obs_source_t* source);
+    void getAudioDevices(obs_source_t* source);
+    void getVideoDevices(obs_source_t* source);
+    std::string getSourceDeviceId(const std::string& name);
+    static bool hasDeviceName(const std::vector<CaptureDeviceInfo>& list, const std::string& name);
+
+    static void updateImageSource(obs_scene_t* scene, obs_source_t* source);
+    static void updateAudioDevice(obs_source_t* source, const char* deviceId);
+    // False when the arguments are invalid or the camera delivered no picture within the wait:
+    // a camera that cannot open is not a working source.
+    static bool updateVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId);
+    static void updateMediaSource(obs_scene_t* scene, obs_source_t* source, const char* path);
+
+    // --- recording and stream outputs ---
+    static void setRecordPath(obs_output_t* output, std::string folder);
+    static std::string generateFileName();
+    // The server address comes from the broadcast server (a request on the calling thread).
+    static void setServiceSettings(obs_service_t* service, std::string key);
+    static void setServiceSettings(obs_service_t* service, std::string key, const std::string& server);
+    void startFileOutput();
+    void startStreamOutput();
+    void setStreamOutput();
+    void stopOutput();
+    // Both outputs of a live broadcast: the stream first, then the recording once the stream
+    // has connected (or failed, or kStreamStartWaitMs passed). They share the encoders, and an
+    // output that joins running encoders waits for their next keyframe: started this way
+    // both get the first frames.
+    void startOutputs();
+    static constexpr int kStreamStartWaitMs = 5000;
+
+    // What libobs reported about the outputs since the last call, oldest first. libobs's
+    // threads only queue the events, then call the handler (when set) on that thread: it
+    // should only post a wake-up to the caller's own loop.
+    std::vector<OutputEvent> takeOutputEvents();
+    void setOutputEventHandler(std::function<void()> handler);
+    // Waits until an event of that output and signal is queued (and takes it), or the time is up.
+    bool waitOutputEvent(OutputKind output, OutputSignal signal, int timeoutMs, OutputEvent* got);
+
+    // --- preview ---
+    // Draws the scene into the native (X11) window until the process ends.
+    void createDisplay(unsigned long window);
+    static void renderWindow(void* data, uint32_t cx, uint32_t cy);
+    void drawSelection();
+    static bool drawSelectedItem(obs_scene_t* scene, obs_sceneitem_t* item, void* param);
+    static void drawHandle(float x, float y);
+    static bool isBoxInvertible(const matrix4& box, const matrix4& inverse);
+    void initPrimitives();
+
+    static void getAbsolutePath(const char* suffix, std::string& out);
+    static void logHandler(int level, const char* format, va_list args, void* param);
+
+    gs_vertbuffer_t* box = nullptr;
+    gs_vertbuffer_t* circle = nullptr;
+    obs_scene_t* scene = nullptr;
+    obs_output_t* fileOutput = nullptr;
+    obs_output_t* streamOutput = nullptr;
+    obs_service_t* service = nullptr;
+    obs_encoder_t* h264Streaming = nullptr;
+    obs_encoder_t* aacStreaming = nullptr;
+    obs_encoder_t* h264Recording = nullptr;
+    obs_encoder_t* aacRecording = nullptr;
+    std::vector<obs_source_t*> sources;
+    std::vector<CaptureDeviceInfo> audioInputDevices;
+    std::vector<CaptureDeviceInfo> audioOutputDevices;
+    std::vector<CaptureDeviceInfo> videoDevices;
+    // What the program started (not what libobs still runs: see the output events).
+    bool isRecording = false;
+    bool isStreaming = false;
+    // Pause between reconnection attempts of a dropped stream, and their number.
+    int reconnectRetrySec = 10;
+    int reconnectRetries = 20;
+    // The X display libobs draws with; null when none could be opened.
+    void* display = nullptr;
+
+private:
+    PelimorOBS();
+    void init();
+    bool startupOBS();
+    void setDataPath();
+    void connectOutputSignals(obs_output_t* output, OutputKind kind);
+    void queueOutputEvent(const OutputEvent& event);
+
+    // The stream's last start or stop as libobs signalled it, for startOutputs.
+    enum class StreamPhase { Idle, Connecting, Started, Stopped };
+    StreamPhase m_streamPhase = StreamPhase::Idle;  // guarded by m_eventLock
+    std::mutex m_handlerLock;
+    std::function<void()> m_onOutputEvent;
+    std::mutex m_eventLock;
+    std::condition_variable m_eventCond;
+    std::deque<OutputEvent> m_events;
+    struct SignalContext {
+        PelimorOBS* engine;
+        OutputKind kind;
+    };
+    SignalContext m_signalContexts[2];
+};

@@ -1,0 +1,150 @@
+// The preview: the scene drawn into a native window, with the selected item outlined.
+#include <X11/Xlib.h>
+#include <graphics/matrix4.h>
+#include <graphics/vec3.h>
+#include <obs.h>
+
+#include <cmath>
+
+#include "CommonTools/log_helper.h"
+#include "live/engine/PelimorOBS.h"
+
+void PelimorOBS::createDisplay(unsigned long window)
+{
+    uint32_t width = 0, height = 0;
+    if (display && window) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(static_cast<Display*>(display), window, &attributes)) {
+            width = static_cast<uint32_t>(attributes.width);
+            height = static_cast<uint32_t>(attributes.height);
+        }
+    }
+    gs_init_data init = {};
+    init.window.id = window;
+    init.window.display = display;
+    init.cx = width;
+    init.cy = height;
+    init.format = GS_RGBA;
+    init.zsformat = GS_ZS_NONE;
+    init.adapter = 0;
+    obs_display_t* created = (width && height && obs_initialized()) ? obs_display_create(&init, 0x4C4C4C) : nullptr;
+    if (!created) {
+        CommonTools::log_helper::instance()->write(2, "createDisplay failed!");
+        return;
+    }
+    if (scene)
+        obs_set_output_source(0, obs_scene_get_source(scene));
+    obs_display_add_draw_callback(created, &PelimorOBS::renderWindow, nullptr);
+}
+
+void PelimorOBS::renderWindow(void* data, uint32_t cx, uint32_t cy)
+{
+    obs_video_info ovi;
+    if (!obs_get_video_info(&ovi))
+        return;
+    gs_viewport_push();
+    gs_projection_push();
+    gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
+    gs_set_viewport(0, 0, int(cx), int(cy));
+    obs_render_main_texture();
+    getInstance()->drawSelection();
+    gs_projection_pop();
+    gs_viewport_pop();
+}
+
+void PelimorOBS::drawSelection()
+{
+    gs_effect_t* solid = obs_get_base_effect(OBS_EFFECT_SOLID);
+    gs_technique_t* tech = gs_effect_get_technique(solid, "Solid");
+    vec4 red;
+    vec4_set(&red, 1.0f, 0.0f, 0.0f, 1.0f);
+    gs_effect_set_vec4(gs_effect_get_param_by_name(solid, "color"), &red);
+    gs_technique_begin(tech);
+    gs_technique_begin_pass(tech, 0);
+    if (scene) {
+        gs_matrix_push();
+        obs_scene_enum_items(scene, &PelimorOBS::drawSelectedItem, this);
+        gs_matrix_pop();
+    }
+    gs_load_vertexbuffer(nullptr);
+    gs_technique_end_pass(tech);
+    gs_technique_end(tech);
+}
+
+bool PelimorOBS::drawSelectedItem(obs_scene_t* scene, obs_sceneitem_t* item, void* param)
+{
+    auto* self = static_cast<PelimorOBS*>(param);
+    if (obs_sceneitem_locked(item))
+        return true;
+    if (!(obs_source_get_output_flags(obs_sceneitem_get_source(item)) & OBS_SOURCE_VIDEO))
+        return true;
+    if (!obs_sceneitem_selected(item))
+        return true;
+
+    matrix4 box, inverse;
+    obs_sceneitem_get_box_transform(item, &box);
+    matrix4_inv(&inverse, &box);
+    if (!isBoxInvertible(box, inverse))
+        return true;
+
+    gs_load_vertexbuffer(self->circle);
+    gs_matrix_push();
+    gs_matrix_mul(&box);
+    static const float kHandles[][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1},
+                                        {0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+    for (const auto& handle : kHandles)
+        drawHandle(handle[0], handle[1]);
+    gs_load_vertexbuffer(self->box);
+    gs_draw(GS_LINESTRIP, 0, 0);
+    gs_matrix_pop();
+    return true;
+}
+
+bool PelimorOBS::isBoxInvertible(const matrix4& box, const matrix4& inverse)
+{
+    static const float kCorners[][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const auto& corner : kCorners) {
+        vec3 point, there, back;
+        vec3_set(&point, corner[0], corner[1], 0.0f);
+        vec3_transform(&there, &point, &box);
+        vec3_transform(&back, &there, &inverse);
+        if (std::fabs(back.x - corner[0]) > 0.01f || std::fabs(back.y - corner[1]) > 0.01f)
+            return false;
+    }
+    return true;
+}
+
+void PelimorOBS::drawHandle(float x, float y)
+{
+    matrix4 current;
+    gs_matrix_get(&current);
+    vec3 point, position;
+    vec3_set(&point, x, y, 0.0f);
+    vec3_transform(&position, &point, &current);
+    gs_matrix_push();
+    gs_matrix_identity();
+    gs_matrix_translate(&position);
+    gs_matrix_scale3f(6.0f, 6.0f, 1.0f);
+    gs_draw(GS_LINESTRIP, 0, 0);
+    gs_matrix_pop();
+}
+
+void PelimorOBS::initPrimitives()
+{
+    obs_enter_graphics();
+    gs_render_start(true);
+    gs_vertex2f(0.0f, 0.0f);
+    gs_vertex2f(0.0f, 1.0f);
+    gs_vertex2f(1.0f, 1.0f);
+    gs_vertex2f(1.0f, 0.0f);
+    gs_vertex2f(0.0f, 0.0f);
+    box = gs_render_save();
+
+    gs_render_start(true);
+    for (int degrees = 0; degrees <= 360; degrees += 18) {
+        float a = float(degrees) * float(M_PI) / 180.0f;
+        gs_vertex2f(std::cos(a), std::sin(a));
+    }
+    circle = gs_render_save();
+    obs_leave_graphics();
+}

@@ -1,0 +1,255 @@
+// The recording and the RTMP stream outputs.
+#include <obs.h>
+#include <sys/stat.h>
+#include <util/platform.h>
+
+#include <chrono>
+
+#include "CommonTools/log_helper.h"
+#include "live/engine/AnsiText.h"
+#include "live/engine/PelimorOBS.h"
+
+#include "service/LoginGlobals.h"
+#include "service/ManageService.h"
+
+namespace {
+
+void Log(int level, const std::string& text)
+{
+    CommonTools::log_helper::instance()->write(level, text);
+}
+
+struct SignalName {
+    const char* name;
+    OutputSignal signal;
+};
+const SignalName kSignals[] = {
+    {"start", OutputSignal::Started},
+    {"stop", OutputSignal::Stopped},
+    {"reconnect", OutputSignal::Reconnecting},
+    {"reconnect_success", OutputSignal::Reconnected},
+};
+
+}  // namespace
+
+void PelimorOBS::setRecordPath(obs_output_t* output, std::string folder)
+{
+    if (!output || folder.empty()) {
+        Log(2, "The param is invalid!");
+        return;
+    }
+    std::string utf8Folder = folder;
+    AnsiToUtf8(utf8Folder);
+    struct stat st;
+    if (stat(utf8Folder.c_str(), &st) != 0)
+        mkdir(utf8Folder.c_str(), 0755);  // only the last level; a missing parent fails here
+    std::string path = folder + "/" + generateFileName();
+    AnsiToUtf8(path);
+
+    obs_data_t* settings = obs_output_get_settings(output);
+    obs_data_set_string(settings, "path", path.c_str());
+    obs_output_update(output, settings);
+    obs_data_release(settings);
+}
+
+std::string PelimorOBS::generateFileName()
+{
+    char* name = os_generate_formatted_filename("flv", true, "%CCYY-%MM-%DD %hh-%mm-%ss");
+    std::string result = name ? name : "";
+    bfree(name);
+    return result;
+}
+
+void PelimorOBS::setServiceSettings(obs_service_t* service, std::string key)
+{
+    if (!service)
+        return;
+    setServiceSettings(service, key, GetStreamMediaServerAddr(g_strServerAddr));
+}
+
+void PelimorOBS::setServiceSettings(obs_service_t* service, std::string key, const std::string& server)
+{
+    if (!service)
+        return;
+    obs_data_t* settings = obs_service_get_settings(service);
+    obs_data_set_string(settings, "key", key.c_str());
+    obs_data_set_string(settings, "server", server.c_str());
+    obs_service_update(service, settings);
+    obs_data_release(settings);
+}
+
+void PelimorOBS::startFileOutput()
+{
+    if (!fileOutput || !h264Recording) {
+        Log(2, "startFileOutput failed");
+        return;
+    }
+    obs_output_set_video_encoder(fileOutput, h264Recording);
+    obs_output_set_audio_encoder(fileOutput, aacRecording, 0);
+    if (!obs_output_start(fileOutput)) {
+        const char* error = obs_output_get_last_error(fileOutput);
+        Log(2, std::string("Can't start fileOutput") + (error ? std::string(": ") + error : ""));
+        return;
+    }
+    isRecording = true;
+}
+
+void PelimorOBS::startStreamOutput()
+{
+    if (!streamOutput || !h264Streaming || !aacStreaming || !service) {
+        Log(2, "startStreamOutput failed");
+        return;
+    }
+    obs_output_set_video_encoder(streamOutput, h264Streaming);
+    obs_output_set_audio_encoder(streamOutput, aacStreaming, 0);
+    obs_output_set_service(streamOutput, service);
+    setStreamOutput();
+    if (!obs_output_start(streamOutput)) {
+        Log(2, "obs_output_start failed");
+        return;
+    }
+    isStreaming = true;
+}
+
+void PelimorOBS::setStreamOutput()
+{
+    if (!streamOutput) {
+        Log(2, "setStreamOutput failed");
+        return;
+    }
+    obs_data_t* settings = obs_data_create();
+    obs_data_set_string(settings, "bind_ip", "default");
+    obs_data_set_bool(settings, "new_socket_loop_enabled", false);
+    obs_data_set_bool(settings, "low_latency_mode_enabled", false);
+    obs_output_update(streamOutput, settings);
+    obs_data_release(settings);
+    obs_output_set_delay(streamOutput, 0, OBS_OUTPUT_DELAY_PRESERVE);
+    obs_output_set_reconnect_settings(streamOutput, reconnectRetries, reconnectRetrySec);
+}
+
+void PelimorOBS::stopOutput()
+{
+    if (isRecording) {
+        if (obs_output_active(fileOutput))
+            obs_output_stop(fileOutput);
+        isRecording = false;
+    }
+    if (isStreaming) {
+        if (obs_output_active(streamOutput))
+            obs_output_stop(streamOutput);
+        isStreaming = false;
+    }
+}
+
+void PelimorOBS::startOutputs()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_eventLock);
+        m_streamPhase = StreamPhase::Connecting;
+    }
+    bool wasStreaming = isStreaming;
+    isStreaming = false;
+    startStreamOutput();
+    if (isStreaming) {
+        std::unique_lock<std::mutex> guard(m_eventLock);
+        bool settled = m_eventCond.wait_for(guard, std::chrono::milliseconds(kStreamStartWaitMs),
+                                            [this] { return m_streamPhase != StreamPhase::Connecting; });
+        if (!settled)
+            Log(2, "the stream has not connected yet; the recording starts without it");
+    } else {
+        isStreaming = wasStreaming;
+    }
+    startFileOutput();
+}
+
+void PelimorOBS::connectOutputSignals(obs_output_t* output, OutputKind kind)
+{
+    SignalContext* context = &m_signalContexts[kind == OutputKind::Recording ? 0 : 1];
+    signal_handler_t* handler = obs_output_get_signal_handler(output);
+    for (const SignalName& entry : kSignals) {
+        // One callback per signal: the signal is known from which callback runs.
+        signal_callback_t callback = nullptr;
+        switch (entry.signal) {
+        case OutputSignal::Started:
+            callback = [](void* data, calldata_t*) {
+                auto* c = static_cast<SignalContext*>(data);
+                c->engine->queueOutputEvent({c->kind, OutputSignal::Started, 0});
+            };
+            break;
+        case OutputSignal::Stopped:
+            callback = [](void* data, calldata_t* cd) {
+                auto* c = static_cast<SignalContext*>(data);
+                c->engine->queueOutputEvent(
+                    {c->kind, OutputSignal::Stopped, static_cast<int>(calldata_int(cd, "code"))});
+            };
+            break;
+        case OutputSignal::Reconnecting:
+            callback = [](void* data, calldata_t*) {
+                auto* c = static_cast<SignalContext*>(data);
+                c->engine->queueOutputEvent({c->kind, OutputSignal::Reconnecting, 0});
+            };
+            break;
+        case OutputSignal::Reconnected:
+            callback = [](void* data, calldata_t*) {
+                auto* c = static_cast<SignalContext*>(data);
+                c->engine->queueOutputEvent({c->kind, OutputSignal::Reconnected, 0});
+            };
+            break;
+        }
+        signal_handler_connect(handler, entry.name, callback, context);
+    }
+}
+
+void PelimorOBS::queueOutputEvent(const OutputEvent& event)
+{
+    if (event.signal == OutputSignal::Stopped && event.code != OBS_OUTPUT_SUCCESS)
+        Log(2, std::string(event.output == OutputKind::Stream ? "stream" : "recording") +
+                   " output stopped with code " + std::to_string(event.code));
+    {
+        std::lock_guard<std::mutex> guard(m_eventLock);
+        m_events.push_back(event);
+        if (event.output == OutputKind::Stream && event.signal == OutputSignal::Started)
+            m_streamPhase = StreamPhase::Started;
+        if (event.output == OutputKind::Stream && event.signal == OutputSignal::Stopped)
+            m_streamPhase = StreamPhase::Stopped;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_handlerLock);
+        if (m_onOutputEvent)
+            m_onOutputEvent();
+    }
+    m_eventCond.notify_all();
+}
+
+void PelimorOBS::setOutputEventHandler(std::function<void()> handler)
+{
+    std::lock_guard<std::mutex> guard(m_handlerLock);
+    m_onOutputEvent = std::move(handler);
+}
+
+std::vector<OutputEvent> PelimorOBS::takeOutputEvents()
+{
+    std::lock_guard<std::mutex> guard(m_eventLock);
+    std::vector<OutputEvent> events(m_events.begin(), m_events.end());
+    m_events.clear();
+    return events;
+}
+
+bool PelimorOBS::waitOutputEvent(OutputKind output, OutputSignal signal, int timeoutMs, OutputEvent* got)
+{
+    std::unique_lock<std::mutex> guard(m_eventLock);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        for (auto it = m_events.begin(); it != m_events.end(); ++it) {
+            if (it->output == output && it->signal == signal) {
+                if (got)
+                    *got = *it;
+                m_events.erase(it);
+                return true;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        m_eventCond.wait_until(guard, deadline);
+    }
+}

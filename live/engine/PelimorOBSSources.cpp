@@ -1,0 +1,467 @@
+// The scene's sources and the machine's capture devices.
+#include <obs.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "CommonTools/log_helper.h"
+#include "live/engine/AnsiText.h"
+#include "live/engine/PelimorOBS.h"
+
+namespace {
+
+constexpr float kCanvasWidth = 1440.0f;
+constexpr float kCanvasHeight = 900.0f;
+
+void Log(int level, const std::string& text)
+{
+    CommonTools::log_helper::instance()->write(level, text);
+}
+
+// Messages for libobs's own log (the debugger output stand-in), tagged with the operation.
+#define DEBUG_LOG(tag, message) blog(LOG_ERROR, "[%s:%d] %s", tag, __LINE__, message)
+
+void AddToScene(obs_scene_t* scene, obs_source_t* source)
+{
+    // Added inside a graphics section as one scene update, so the preview's draw callback
+    // never sees a half-added item.
+    obs_enter_graphics();
+    obs_scene_atomic_update(
+        scene,
+        [](void* data, obs_scene_t* s) {
+            auto* src = static_cast<obs_source_t*>(data);
+            obs_sceneitem_t* item = obs_scene_add(s, src);
+            obs_sceneitem_set_visible(item, true);
+            obs_source_inc_showing(src);
+        },
+        source);
+    obs_leave_graphics();
+}
+
+// Polls the source's size for up to 3 seconds of local time (compared in whole seconds).
+bool WaitForSize(obs_source_t* source, uint32_t& width, uint32_t& height)
+{
+    time_t start = time(nullptr);
+    for (;;) {
+        width = obs_source_get_width(source);
+        height = obs_source_get_height(source);
+        if (width && height)
+            return true;
+        double passed = difftime(time(nullptr), start);
+        if (passed >= 3)
+            return false;
+        // A short pause instead of a spin: the source's thread needs the core.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void SetItemGeometry(obs_sceneitem_t* item, const vec2* pos, const vec2* scale)
+{
+    obs_sceneitem_select(item, true);
+    if (scale)
+        obs_sceneitem_set_scale(item, scale);
+    if (pos)
+        obs_sceneitem_set_pos(item, pos);
+    obs_sceneitem_select(item, false);
+}
+
+obs_sceneitem_t* FindItem(obs_scene_t* scene, obs_source_t* source)
+{
+    const char* name = obs_source_get_name(source);
+    return name ? obs_scene_find_source(scene, name) : nullptr;
+}
+
+}  // namespace
+
+obs_source_t* PelimorOBS::createSource(const char* type, const char* name)
+{
+    obs_source_t* source = (type && name && scene) ? obs_source_create(type, name, nullptr, nullptr) : nullptr;
+    if (!source) {
+        Log(2, "can't create source!");
+        return nullptr;
+    }
+    sources.push_back(source);
+    AddToScene(scene, source);
+    return source;
+}
+
+void PelimorOBS::selectSource(obs_source_t* source, bool select)
+{
+    obs_sceneitem_t* item = getSceneItemFromSource(source);
+    if (!item) {
+        DEBUG_LOG("PelimorOBS::selectSource", "can't find the item!");
+        return;
+    }
+    obs_sceneitem_select(item, select);
+}
+
+obs_sceneitem_t* PelimorOBS::getSceneItemFromSource(obs_source_t* source)
+{
+    if (!scene || !source) {
+        Log(2, "getSceneItemFromSource failed");
+        return nullptr;
+    }
+    const char* name = obs_source_get_name(source);
+    if (!name) {
+        Log(2, "can't get the source name!");
+        return nullptr;
+    }
+    return obs_scene_find_source(scene, name);
+}
+
+bool PelimorOBS::delSource(obs_source_t* source)
+{
+    const char* name = source ? obs_source_get_name(source) : nullptr;
+    if (!name) {
+        DEBUG_LOG("PelimorOBS::delSource", "the source name is null! Can't delete source!");
+        return false;
+    }
+    if (!scene) {
+        DEBUG_LOG("PelimorOBS::delSource", "the scene is null! Can't delete source!");
+        return false;
+    }
+    for (auto it = sources.begin(); it != sources.end(); ++it) {
+        const char* other = obs_source_get_name(*it);
+        if (other && std::strcmp(other, name) == 0) {
+            sources.erase(it);
+            break;
+        }
+    }
+    std::vector<obs_sceneitem_t*> selected;
+    obs_scene_enum_items(
+        scene,
+        [](obs_scene_t*, obs_sceneitem_t* item, void* param) {
+            if (obs_sceneitem_selected(item)) {
+                obs_sceneitem_addref(item);
+                static_cast<std::vector<obs_sceneitem_t*>*>(param)->push_back(item);
+            }
+            return true;
+        },
+        &selected);
+    bool removed = !selected.empty();
+    if (!removed) {
+        DEBUG_LOG("PelimorOBS::delSource", "Can't find the source!");
+    } else {
+        for (obs_sceneitem_t* item : selected)
+            obs_sceneitem_remove(item);
+        obs_source_release(source);
+    }
+    for (obs_sceneitem_t* item : selected)
+        obs_sceneitem_release(item);
+    return removed;
+}
+
+obs_source_t* PelimorOBS::createBackgroundSource()
+{
+    obs_source_t* source = scene ? obs_source_create("image_source", "BackgroundSource", nullptr, nullptr) : nullptr;
+    if (!source) {
+        Log(2, "can't create source!");
+        return nullptr;
+    }
+    AddToScene(scene, source);
+    if (obs_sceneitem_t* item = obs_scene_find_source(scene, "BackgroundSource"))
+        obs_sceneitem_set_locked(item, true);
+    return source;
+}
+
+void PelimorOBS::updateImageSource(obs_scene_t* scene, obs_source_t* source)
+{
+    if (!scene || !source) {
+        Log(2, "updateImageSource failed! Invalid param!");
+        return;
+    }
+    std::string file;
+    getAbsolutePath("/skin/web/VideoDisplayBackground.png", file);
+    obs_data_t* settings = obs_source_get_settings(source);
+    if (!settings) {
+        Log(2, "obs_source_get_settings failed!");
+        return;
+    }
+    obs_data_set_string(settings, "file", file.c_str());
+    obs_source_update(source, settings);
+    obs_data_release(settings);
+
+    obs_sceneitem_t* item = FindItem(scene, source);
+    if (!item)
+        return;
+    uint32_t width = 0, height = 0;
+    if (!WaitForSize(source, width, height)) {
+        Log(0, " sourceHeight/sourceWidth = 0");
+        return;
+    }
+    vec2 pos;
+    vec2_set(&pos, (kCanvasWidth - width) / 2, (kCanvasHeight - height) / 2);
+    SetItemGeometry(item, &pos, nullptr);
+}
+
+void PelimorOBS::updateAudioDevice(obs_source_t* source, const char* deviceId)
+{
+    if (!source || !deviceId) {
+        Log(2, "The param is invalid!");
+        return;
+    }
+    obs_data_t* settings = obs_source_get_settings(source);
+    if (std::strcmp(obs_data_get_string(settings, "device_id"), deviceId) != 0)
+        obs_data_set_string(settings, "device_id", deviceId);
+    obs_source_update(source, settings);
+    obs_data_release(settings);
+}
+
+bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId)
+{
+    if (!source || !deviceId || !scene) {
+        Log(2, "The param is invalid!");
+        return false;
+    }
+    obs_properties_t* props = obs_source_properties(source);
+    obs_property_t* property = props ? obs_properties_get(props, "device_id") : nullptr;
+    obs_data_t* settings = obs_source_get_settings(source);
+    bool same = std::strcmp(obs_data_get_string(settings, "device_id"), deviceId) == 0;
+    if (same) {
+        Log(0, "The oldDeviceID is equal to newDeviceID!");
+    } else {
+        obs_data_set_string(settings, "device_id", deviceId);
+        obs_source_update(source, settings);
+        if (property)
+            obs_property_modified(property, settings);
+    }
+    obs_data_release(settings);
+    obs_properties_destroy(props);
+    if (same)
+        return obs_source_get_width(source) > 0;
+
+    obs_sceneitem_t* item = FindItem(scene, source);
+    if (!item)
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    uint32_t width = 0, height = 0;
+    if (!WaitForSize(source, width, height)) {
+        Log(0, " sourceHeight/sourceWidth = 0");
+        Log(2, std::string("the camera can't be opened: ") + deviceId);
+        return false;
+    }
+    const char* name = obs_source_get_name(source);
+    Log(0, std::string(name ? name : "") + " sourceWidth = " + std::to_string(width));
+    Log(0, std::string(name ? name : "") + " sourceHeight = " + std::to_string(height));
+    vec2 scale;
+    vec2_set(&scale, kCanvasWidth / width, kCanvasHeight / height);
+    SetItemGeometry(item, nullptr, &scale);
+    return true;
+}
+
+void PelimorOBS::updateMediaSource(obs_scene_t* scene, obs_source_t* source, const char* path)
+{
+    if (!source || !path || !scene) {
+        Log(2, "The param is invalid!");
+        return;
+    }
+    obs_data_t* settings = obs_source_get_settings(source);
+    if (std::strcmp(obs_data_get_string(settings, "local_file"), path) == 0) {
+        Log(0, "The oldPath is equal to newPath!");
+        obs_data_release(settings);
+        return;
+    }
+    obs_data_set_string(settings, "local_file", path);
+    if (!obs_data_get_bool(settings, "looping"))
+        obs_data_set_bool(settings, "looping", true);
+    obs_source_update(source, settings);
+    obs_data_release(settings);
+
+    obs_sceneitem_t* item = FindItem(scene, source);
+    if (!item)
+        return;
+    const char* dot = std::strrchr(path, '.');
+    if (dot) {
+        static const char* const audioOnly[] = {".mp3", ".ogg", ".aac", ".wav"};
+        for (const char* ext : audioOnly)
+            if (std::strcmp(dot, ext) == 0)
+                return;
+    }
+    uint32_t width = 0, height = 0;
+    if (!WaitForSize(source, width, height))
+        return;
+    float s = std::min(kCanvasWidth / width, kCanvasHeight / height);
+    vec2 scale, pos;
+    vec2_set(&scale, s, s);
+    vec2_set(&pos, (kCanvasWidth - width * s) / 2, (kCanvasHeight - height * s) / 2);
+    SetItemGeometry(item, &pos, &scale);
+}
+
+void PelimorOBS::enumDevices()
+{
+    struct Temporary {
+        const char* type;
+        const char* name;
+        const char* failure;
+        const char* success;
+    };
+    static const Temporary kTemporaries[] = {
+        {"pulse_input_capture", "default audio source", "can't create default audio source!",
+         "create default audio source successfully "},
+        {"v4l2_input", "default video source", "can't create default video source!",
+         "create default video source successfully  "},
+        {"pulse_output_capture", "default audio output source",
+         "can't create default audio output source!",
+         "create default audio output source successfully  "},
+    };
+    std::vector<obs_source_t*> made;
+    for (const Temporary& t : kTemporaries) {
+        obs_source_t* source = obs_source_create_private(t.type, t.name, nullptr);
+        if (!source) {
+            Log(2, t.failure);
+            break;
+        }
+        Log(0, t.success);
+        made.push_back(source);
+    }
+    if (made.size() == std::size(kTemporaries))
+        for (obs_source_t* source : made)
+            getSourceProperties(source);
+    for (obs_source_t* source : made)
+        obs_source_release(source);
+}
+
+void PelimorOBS::getSourceProperties(obs_source_t* source)
+{
+    if (!source) {
+        Log(2, "The source is null! ");
+        return;
+    }
+    const char* id = obs_source_get_id(source);
+    if (!id) {
+        Log(2, "can't get the source id!");
+        return;
+    }
+    if (std::strcmp(id, "v4l2_input") == 0)
+        getVideoDevices(source);
+    else if (std::strcmp(id, "pulse_input_capture") == 0 || std::strcmp(id, "pulse_output_capture") == 0)
+        getAudioDevices(source);
+    Log(0, "getSourceProperties end ");
+}
+
+bool PelimorOBS::hasDeviceName(const std::vector<CaptureDeviceInfo>& list, const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (const CaptureDeviceInfo& device : list)
+        if (device.name == name)
+            return true;
+    return false;
+}
+
+namespace {
+
+// Appends the record; a name already in the list gets " <k>" with one counter for the list.
+void AppendDevice(std::vector<CaptureDeviceInfo>& list, CaptureDeviceInfo device, int& counter)
+{
+    if (PelimorOBS::hasDeviceName(list, device.name))
+        device.name += " " + std::to_string(counter++);
+    list.push_back(std::move(device));
+}
+
+}  // namespace
+
+void PelimorOBS::getAudioDevices(obs_source_t* source)
+{
+    if (!source) {
+        Log(2, "the source is null!");
+        return;
+    }
+    const char* id = obs_source_get_id(source);
+    if (!id) {
+        Log(2, "obs_source_get_id failed!");
+        return;
+    }
+    std::vector<CaptureDeviceInfo>* list = nullptr;
+    if (std::strcmp(id, "pulse_input_capture") == 0)
+        list = &audioInputDevices;
+    else if (std::strcmp(id, "pulse_output_capture") == 0)
+        list = &audioOutputDevices;
+    if (!list) {
+        Log(2, "unknown audio type!");
+        return;
+    }
+    list->clear();
+    obs_properties_t* props = obs_source_properties(source);
+    if (!props) {
+        Log(2, "There are no source properties!");
+        return;
+    }
+    obs_property_t* property = obs_properties_get(props, "device_id");
+    int count = property ? static_cast<int>(obs_property_list_item_count(property)) : 0;
+    Log(0, "there are " + std::to_string(count - 1) + " audio devices.");
+    if (count <= 0) {
+        Log(0, "There are no audio devices.");
+        obs_properties_destroy(props);
+        return;
+    }
+    int counter = 1;
+    for (int i = 0; i < count; ++i) {
+        const char* value = obs_property_list_item_string(property, i);
+        const char* name = obs_property_list_item_name(property, i);
+        if (!value || std::strcmp(value, "default") == 0)
+            continue;
+        AppendDevice(*list, {value, Utf8ToAnsi(name ? name : "")}, counter);
+    }
+    obs_properties_destroy(props);
+}
+
+void PelimorOBS::getVideoDevices(obs_source_t* source)
+{
+    if (!source) {
+        Log(2, "the source is null!");
+        return;
+    }
+    videoDevices.clear();
+    obs_properties_t* props = obs_source_properties(source);
+    if (!props) {
+        Log(2, "obs_source_properties failed!");
+        return;
+    }
+    obs_property_t* property = obs_properties_get(props, "device_id");
+    int count = property ? static_cast<int>(obs_property_list_item_count(property)) : 0;
+    if (!property)
+        Log(2, "obs_properties_get get device_id failed!");
+    else if (count <= 0)
+        Log(2, "There are no video devices!");
+    if (count <= 0) {
+        obs_properties_destroy(props);
+        return;
+    }
+    Log(0, "There are " + std::to_string(count) + " video devices!");
+    int counter = 1;
+    for (int i = 0; i < count; ++i) {
+        const char* value = obs_property_list_item_string(property, i);
+        const char* rawName = obs_property_list_item_name(property, i);
+        std::string name = Utf8ToAnsi(rawName ? rawName : "");
+        Log(0, Utf8ToAnsi("video 设备的名字：") + name);
+        if (name == "screen-capture-recorder" || name == "NetCapSource") {
+            Log(0, Utf8ToAnsi("ignore video 设备的名字：") + name);
+            continue;
+        }
+        AppendDevice(videoDevices, {value ? value : "", name}, counter);
+    }
+    obs_properties_destroy(props);
+}
+
+std::string PelimorOBS::getSourceDeviceId(const std::string& name)
+{
+    if (name.empty())
+        return "";
+    for (obs_source_t* source : sources) {
+        const char* sourceName = obs_source_get_name(source);
+        if (!sourceName || name != sourceName)
+            continue;
+        obs_data_t* settings = obs_source_get_settings(source);
+        if (!settings)
+            continue;
+        std::string id = obs_data_get_string(settings, "device_id");
+        obs_data_release(settings);
+        if (!id.empty())
+            return id;
+    }
+    return "";
+}

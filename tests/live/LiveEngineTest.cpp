@@ -1,0 +1,431 @@
+// The media engine against the real world of media-env.sh: Xvfb, PulseAudio tones and nginx
+// with its RTMP module. The cases share the one engine and run in table order.
+#include <gtest/gtest.h>
+#include <obs.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "live/engine/PelimorOBS.h"
+#include "live/engine/VolControl.h"
+#include "tests/live/MediaProbe.h"
+#include "tests/live/TestWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Rgb kBackground = {40, 160, 90};
+// Left of the letterboxed 4:3 clip, so only the background shows there.
+constexpr int kBackgroundX = 40, kBackgroundY = 450;
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool Near(const Rgb& got, const Rgb& want, int tolerance)
+{
+    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+           std::abs(got.b - want.b) <= tolerance;
+}
+
+std::string Describe(const Rgb& c)
+{
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+// What the cases share: the engine, its scene's sources and the files they made.
+struct World {
+    PelimorOBS* obs = nullptr;
+    fs::path dir;
+    obs_source_t* background = nullptr;
+    obs_source_t* clip = nullptr;
+    obs_source_t* mic = nullptr;
+    std::string lastRecording;
+    StreamFacts lastFacts;
+};
+
+World& W()
+{
+    static World world;
+    return world;
+}
+
+std::string NewestFlv(const fs::path& dir)
+{
+    std::string newest;
+    fs::file_time_type when{};
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".flv" && (newest.empty() || entry.last_write_time() >= when)) {
+            when = entry.last_write_time();
+            newest = entry.path().string();
+        }
+    return newest;
+}
+
+// Stops the outputs and waits for libobs to end the ones that run.
+void StopAndWait(PelimorOBS* obs)
+{
+    bool recording = obs->isRecording && obs_output_active(obs->fileOutput);
+    bool streaming = obs->isStreaming && obs_output_active(obs->streamOutput);
+    obs->stopOutput();
+    if (recording)
+        EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Stopped, 10000, nullptr));
+    if (streaming)
+        EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 10000, nullptr));
+    // The stop signal comes just before libobs marks the output inactive.
+    for (int i = 0; i < 100 && (obs_output_active(obs->fileOutput) || obs_output_active(obs->streamOutput)); ++i)
+        Sleep(20);
+}
+
+// The meter lags the source by libobs's audio buffering: wait for it to settle in range.
+int WaitLevel(const VolControl& control, int low, int high)
+{
+    int level = control.level.load();
+    for (int i = 0; i < 60 && (level < low || level > high); ++i) {
+        Sleep(100);
+        level = control.level.load();
+    }
+    return level;
+}
+
+// A file nginx has finished: its size no longer changes.
+void WaitFileSettled(const std::string& path)
+{
+    uintmax_t last = uintmax_t(-1);
+    for (int i = 0; i < 40; ++i) {
+        std::error_code ec;
+        uintmax_t size = fs::file_size(path, ec);
+        if (!ec && size == last && size > 0)
+            return;
+        last = ec ? uintmax_t(-1) : size;
+        Sleep(100);
+    }
+}
+
+void ExpectBroadcastFacts(const StreamFacts& facts, double seconds)
+{
+    EXPECT_EQ(facts.videoCodec, "h264");
+    EXPECT_EQ(facts.width, 1440);
+    EXPECT_EQ(facts.height, 900);
+    EXPECT_NEAR(facts.fps, 30.0, 0.5);
+    EXPECT_NEAR(facts.frames, seconds * 30, seconds * 30 * 0.1);
+    EXPECT_EQ(facts.audioCodec, "aac");
+    EXPECT_EQ(facts.sampleRate, 44100);
+}
+
+// ---- the cases ----
+
+void EngineStarts()
+{
+    World& w = W();
+    w.obs = PelimorOBS::getInstance();
+    w.obs->setupEncoders();
+    ASSERT_TRUE(obs_initialized());
+    ASSERT_NE(w.obs->scene, nullptr);
+    EXPECT_STREQ(obs_source_get_name(obs_scene_get_source(w.obs->scene)), "Pelimor");
+    EXPECT_NE(w.obs->service, nullptr);
+    EXPECT_NE(w.obs->h264Streaming, nullptr);
+    EXPECT_NE(w.obs->aacStreaming, nullptr);
+    EXPECT_EQ(w.obs->h264Recording, w.obs->h264Streaming);
+    EXPECT_NE(w.obs->fileOutput, nullptr);
+    EXPECT_NE(w.obs->streamOutput, nullptr);
+    EXPECT_NE(w.obs->box, nullptr);
+    // Several threads asking at once get the one object.
+    std::vector<std::thread> threads;
+    std::vector<PelimorOBS*> seen(4);
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&seen, i] { seen[i] = PelimorOBS::getInstance(); });
+    for (auto& t : threads)
+        t.join();
+    for (PelimorOBS* p : seen)
+        EXPECT_EQ(p, w.obs);
+    obs_video_info ovi;
+    ASSERT_TRUE(obs_get_video_info(&ovi));
+    EXPECT_EQ(ovi.base_width, 1440u);
+    EXPECT_EQ(ovi.fps_num, 30u);
+}
+
+void DeviceLists()
+{
+    PelimorOBS* obs = W().obs;
+    obs->enumDevices();
+    bool micFound = false;
+    for (const CaptureDeviceInfo& d : obs->audioInputDevices) {
+        EXPECT_NE(d.id, "default");
+        micFound = micFound || d.id == Env("MEDIA_MIC");
+    }
+    EXPECT_TRUE(micFound) << "microphones: " << obs->audioInputDevices.size();
+    bool monitorFound = false;
+    for (const CaptureDeviceInfo& d : obs->audioOutputDevices)
+        monitorFound = monitorFound || d.id == "pelimor_speakers.monitor";
+    EXPECT_TRUE(monitorFound) << "outputs: " << obs->audioOutputDevices.size();
+}
+
+void CameraThatCannotOpen()
+{
+    World& w = W();
+    obs_source_t* camera = w.obs->createSource("v4l2_input", "Camera");
+    ASSERT_NE(camera, nullptr);
+    std::string missing = (w.dir / "no-such-video-device").string();
+    EXPECT_FALSE(PelimorOBS::updateVideoDevice(w.obs->scene, camera, missing.c_str()));
+    EXPECT_EQ(w.obs->getSourceDeviceId("Camera"), missing);
+    w.obs->selectSource(camera, true);
+    EXPECT_TRUE(w.obs->delSource(camera));
+    EXPECT_EQ(w.obs->getSceneItemFromSource(camera), nullptr);
+    EXPECT_EQ(w.obs->getSourceDeviceId("Camera"), "");
+}
+
+void SceneSources()
+{
+    World& w = W();
+    PelimorOBS* obs = w.obs;
+    w.background = obs->createBackgroundSource();
+    ASSERT_NE(w.background, nullptr);
+    PelimorOBS::updateImageSource(obs->scene, w.background);
+    obs_sceneitem_t* bgItem = obs->getSceneItemFromSource(w.background);
+    ASSERT_NE(bgItem, nullptr);
+    EXPECT_TRUE(obs_sceneitem_locked(bgItem));
+    EXPECT_EQ(obs_source_get_width(w.background), 1440u);
+    EXPECT_TRUE(obs->sources.empty());
+
+    std::string clipPath = (w.dir / "clip.mp4").string();
+    ASSERT_TRUE(MakeClip(clipPath, 320, 240, 10));
+    w.clip = obs->createSource("ffmpeg_source", "Clip");
+    ASSERT_NE(w.clip, nullptr);
+    PelimorOBS::updateMediaSource(obs->scene, w.clip, clipPath.c_str());
+    vec2 pos, scale;
+    obs_sceneitem_get_pos(obs->getSceneItemFromSource(w.clip), &pos);
+    obs_sceneitem_get_scale(obs->getSceneItemFromSource(w.clip), &scale);
+    EXPECT_NEAR(scale.x, 3.75, 0.001);  // 900 / 240: letterboxed
+    EXPECT_NEAR(pos.x, 120, 0.5);
+    EXPECT_NEAR(pos.y, 0, 0.5);
+
+    w.mic = obs->createSource("pulse_input_capture", "Mic");
+    ASSERT_NE(w.mic, nullptr);
+    PelimorOBS::updateAudioDevice(w.mic, Env("MEDIA_MIC").c_str());
+    EXPECT_EQ(obs->getSourceDeviceId("Mic"), Env("MEDIA_MIC"));
+    EXPECT_EQ(obs->getSourceDeviceId("Clip"), "");
+    ASSERT_EQ(obs->sources.size(), 2u);
+    // Nothing selected: the delete finds no item and keeps the source in the scene.
+    obs_source_t* spare = obs->createSource("pulse_output_capture", "Speakers");
+    ASSERT_NE(spare, nullptr);
+    EXPECT_FALSE(obs->delSource(spare));
+    EXPECT_NE(obs->getSceneItemFromSource(spare), nullptr);
+    obs->selectSource(spare, true);
+    obs_sceneitem_remove(obs->getSceneItemFromSource(spare));
+    obs_source_release(spare);
+}
+
+void MicMeterFollowsFader()
+{
+    World& w = W();
+    VolControl control(w.mic);
+    EXPECT_EQ(control.getSourceName(), "Mic");
+    // The tone is -18 dBFS RMS: 100 - 18.
+    int full = WaitLevel(control, 79, 85);
+    EXPECT_NEAR(full, 82, 3);
+    obs_fader_set_deflection(control.fader, 0.5f);  // cubic: a factor 1/8, -18 dB
+    int half = WaitLevel(control, full - 21, full - 15);
+    EXPECT_NEAR(full - half, 18, 3) << "full " << full << " half " << half;
+    obs_fader_set_deflection(control.fader, 0.0f);
+    EXPECT_EQ(WaitLevel(control, 0, 0), 0);  // minus infinity dB
+    obs_fader_set_deflection(control.fader, 1.0f);
+}
+
+void Recording5Seconds()
+{
+    World& w = W();
+    PelimorOBS* obs = w.obs;
+    // The folder "录像": GBK for the engine, UTF-8 on disk.
+    fs::path folder = w.dir / "录像";
+    PelimorOBS::setRecordPath(obs->fileOutput, w.dir.string() + "/\xC2\xBC\xCF\xF1");
+    obs->startFileOutput();
+    ASSERT_TRUE(obs->isRecording);
+    Sleep(5000);
+    StopAndWait(obs);
+    EXPECT_FALSE(obs->isRecording);
+    ASSERT_TRUE(fs::is_directory(folder));
+    w.lastRecording = NewestFlv(folder);
+    ASSERT_FALSE(w.lastRecording.empty());
+    std::string name = fs::path(w.lastRecording).filename().string();
+    // "2024-05-06 14-03-09.flv"
+    ASSERT_EQ(name.size(), 23u) << name;
+    EXPECT_EQ(name[4], '-');
+    EXPECT_EQ(name[10], ' ');
+    EXPECT_EQ(name[13], '-');
+    w.lastFacts = ProbeStreams(w.lastRecording);
+    ExpectBroadcastFacts(w.lastFacts, 5);
+    Rgb pixel = FramePixel(w.lastRecording, 3.0, kBackgroundX, kBackgroundY);
+    EXPECT_TRUE(Near(pixel, kBackground, 16)) << Describe(pixel);
+    EXPECT_NEAR(ToneFrequency(w.lastRecording, 2.0, 2.0), 1000, 20);
+}
+
+std::string StreamRecord(const std::string& key)
+{
+    return Env("MEDIA_RTMP_RECORDS") + "/" + key + ".flv";
+}
+
+void StreamMatchesRecording()
+{
+    World& w = W();
+    PelimorOBS* obs = w.obs;
+    PelimorOBS::setRecordPath(obs->fileOutput, w.dir.string());
+    PelimorOBS::setServiceSettings(obs->service, "lesson", Env("MEDIA_RTMP_URL"));
+    obs->takeOutputEvents();
+    obs->startOutputs();
+    ASSERT_TRUE(obs->isRecording);
+    ASSERT_TRUE(obs->isStreaming);
+    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Started, 0, nullptr));
+    Sleep(5000);
+    StopAndWait(obs);
+    std::string pushed = StreamRecord("lesson");
+    WaitFileSettled(pushed);
+    StreamFacts local = ProbeStreams(NewestFlv(w.dir));
+    StreamFacts remote = ProbeStreams(pushed);
+    ExpectBroadcastFacts(local, 5);
+    EXPECT_EQ(remote.videoCodec, "h264");
+    EXPECT_EQ(remote.audioCodec, "aac");
+    EXPECT_EQ(remote.width, 1440);
+    // Both got the first frames: neither joined the shared encoders after their first keyframe.
+    EXPECT_NEAR(remote.frames, local.frames, 10)
+        << "recorded " << local.frames << " streamed " << remote.frames;
+    std::printf("[ figures  ] recorded frames %d, streamed frames %d\n", local.frames, remote.frames);
+}
+
+void StopTwiceIsHarmless()
+{
+    PelimorOBS* obs = W().obs;
+    obs->takeOutputEvents();
+    obs->stopOutput();
+    obs->stopOutput();
+    EXPECT_FALSE(obs->isRecording);
+    EXPECT_FALSE(obs->isStreaming);
+    Sleep(200);
+    EXPECT_TRUE(obs->takeOutputEvents().empty());
+}
+
+// A stream that cannot reach its server ends with a stop code, and the caller hears of it.
+void StreamFailsWithCode(const std::string& url, int expected)
+{
+    PelimorOBS* obs = W().obs;
+    obs->takeOutputEvents();
+    std::atomic<int> notified{0};
+    obs->setOutputEventHandler([&notified] { ++notified; });
+    PelimorOBS::setServiceSettings(obs->service, "lesson-fail", url);
+    obs->startStreamOutput();
+    OutputEvent event;
+    bool stopped = obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 8000, &event);
+    obs->setOutputEventHandler(nullptr);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(event.code, expected);
+    EXPECT_GE(notified, 1);
+    EXPECT_FALSE(obs_output_active(obs->streamOutput));
+    obs->stopOutput();
+    EXPECT_FALSE(obs->isStreaming);
+}
+
+void ClosedPort()
+{
+    StreamFailsWithCode("rtmp://127.0.0.1:1/live", OBS_OUTPUT_CONNECT_FAILED);
+}
+
+void UnknownApplication()
+{
+    std::string url = Env("MEDIA_RTMP_URL");
+    StreamFailsWithCode(url.substr(0, url.rfind('/')) + "/nosuchapp", OBS_OUTPUT_INVALID_STREAM);
+}
+
+void ServerRestartReconnects()
+{
+    PelimorOBS* obs = W().obs;
+    std::string ctl = ShellQuote(Env("MEDIA_NGINX_CTL"));
+    obs->reconnectRetrySec = 1;
+    PelimorOBS::setServiceSettings(obs->service, "lesson-again", Env("MEDIA_RTMP_URL"));
+    obs->takeOutputEvents();
+    obs->startStreamOutput();
+    ASSERT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Started, 5000, nullptr));
+    Sleep(1000);
+    RunCommand(ctl + " stop");
+    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnecting, 8000, nullptr));
+    RunCommand(ctl + " start");
+    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, 8000, nullptr));
+    Sleep(1000);
+    EXPECT_TRUE(obs_output_active(obs->streamOutput));
+    StopAndWait(obs);
+    obs->reconnectRetrySec = 10;
+}
+
+void PreviewDrawsScene()
+{
+    PelimorOBS* obs = W().obs;
+    const int width = 480, height = 300;
+    // Kept open: closing the X connection would end the window the display draws into.
+    static TestWindow window(width, height);
+    ASSERT_TRUE(window.ok());
+    Sleep(200);
+    obs->createDisplay(window.id());
+    Sleep(1500);
+    // The canvas is stretched over the window: canvas (40, 450) is window (13, 150).
+    Rgb pixel = window.pixel(kBackgroundX / 3, kBackgroundY / 3);
+    EXPECT_TRUE(Near(pixel, kBackground, 16)) << Describe(pixel);
+    // The middle shows the clip, not the background.
+    Rgb middle = window.pixel(width / 2, height / 2);
+    EXPECT_FALSE(Near(middle, kBackground, 16)) << Describe(middle);
+}
+
+struct Case {
+    const char* name;
+    void (*run)();
+};
+
+const Case kCases[] = {
+    {"EngineStarts", EngineStarts},
+    {"DeviceLists", DeviceLists},
+    {"CameraThatCannotOpen", CameraThatCannotOpen},
+    {"SceneSources", SceneSources},
+    {"MicMeterFollowsFader", MicMeterFollowsFader},
+    {"Recording5Seconds", Recording5Seconds},
+    {"StreamMatchesRecording", StreamMatchesRecording},
+    {"StopTwiceIsHarmless", StopTwiceIsHarmless},
+    {"ClosedPort", ClosedPort},
+    {"UnknownApplication", UnknownApplication},
+    {"ServerRestartReconnects", ServerRestartReconnects},
+    {"PreviewDrawsScene", PreviewDrawsScene},
+};
+
+class LiveEngine : public ::testing::TestWithParam<Case> {
+public:
+    static void SetUpTestSuite()
+    {
+        World& w = W();
+        char pattern[] = "/tmp/live-engine.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        w.dir = pattern;
+        fs::path skin = fs::path(Env("PELIMOR_HOME")) / "skin" / "web";
+        fs::create_directories(skin);
+        ASSERT_TRUE(MakePicture((skin / "VideoDisplayBackground.png").string(), 1440, 900, kBackground));
+    }
+};
+
+TEST_P(LiveEngine, Case)
+{
+    // A case whose engine did not start has nothing to test.
+    if (std::string(GetParam().name) != "EngineStarts")
+        ASSERT_NE(W().obs, nullptr);
+    GetParam().run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LiveEngine, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// What ffprobe and ffmpeg find in a recording: codecs, size, rate, frame count, a pixel of a
+// frame and the main frequency of the audio.
+
+#include <string>
+
+struct StreamFacts {
+    std::string videoCodec;
+    int width = 0;
+    int height = 0;
+    double fps = 0;
+    int frames = 0;
+    std::string audioCodec;
+    int sampleRate = 0;
+};
+
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+};
+
+// Runs a shell line and returns its standard output.
+std::string RunCommand(const std::string& line);
+// A path quoted for the shell.
+std::string ShellQuote(const std::string& text);
+
+StreamFacts ProbeStreams(const std::string& path);
+// The pixel (x, y) of the frame at `seconds`; -1s when no frame could be read.
+Rgb FramePixel(const std::string& path, double seconds, int x, int y);
+// The strongest frequency of the audio from `from` for `length` seconds.
+double ToneFrequency(const std::string& path, double from, double length);
+// Writes a picture of one colour (PNG) or a video clip without sound.
+bool MakePicture(const std::string& path, int width, int height, const Rgb& colour);
+bool MakeClip(const std::string& path, int width, int height, int seconds);
