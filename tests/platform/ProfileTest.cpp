@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/profile/Profile.h"
+#include "tests/platform/FileText.h"
 #include "tests/platform/ProcessRace.h"
 #include "tests/platform/TempFolder.h"
 
@@ -19,13 +20,6 @@ std::wstring Wide(const std::string& ascii) {
 
 void Put(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
 }
 
 bool Exists(const std::string& path) {
@@ -128,7 +122,7 @@ TEST(Profile, WriteTable) {
         if (std::string(c.after) == "-")
             EXPECT_FALSE(Exists(file)) << c.name;
         else
-            EXPECT_EQ(Get(file), c.after) << c.name;
+            EXPECT_EQ(FileText(file), c.after) << c.name;
     }
 }
 

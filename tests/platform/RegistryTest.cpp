@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/registry/Registry.h"
+#include "tests/platform/FileText.h"
 #include "tests/platform/ProcessRace.h"
 #include "tests/platform/TempFolder.h"
 
@@ -14,13 +15,6 @@ using namespace platform;
 namespace {
 
 const wchar_t kAppPaths[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Pelimor";
-
-std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // Every test gets an empty store of its own.
 class Registry : public ::testing::Test {
@@ -55,7 +49,7 @@ TEST_F(Registry, KeysAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
                          parent), RegStatus::Ok);
     ASSERT_EQ(RegListSubKeys(parent, names), RegStatus::Ok);
     EXPECT_EQ(names, std::vector<std::wstring>{L"Pelimor"});
-    EXPECT_NE(Get(HiveFile("HKEY_LOCAL_MACHINE.json")).find("\"ServerIp\""), std::string::npos);
+    EXPECT_NE(FileText(HiveFile("HKEY_LOCAL_MACHINE.json")).find("\"ServerIp\""), std::string::npos);
 }
 
 TEST_F(Registry, MissingKeysValuesAndBadNames) {
@@ -115,7 +109,7 @@ TEST_F(Registry, DamagedHiveFileIsReportedAndKept) {
     EXPECT_EQ(RegOpenKey(RegHive::LocalMachine, L"A", key), RegStatus::Failed);
     EXPECT_EQ(RegSetValue(key, L"V", L"x"), RegStatus::Failed);
     EXPECT_EQ(RegCreateKey(RegHive::LocalMachine, L"B", key), RegStatus::Failed);
-    EXPECT_EQ(Get(file), "{\"keys\": {\"A\": ");
+    EXPECT_EQ(FileText(file), "{\"keys\": {\"A\": ");
 }
 
 TEST_F(Registry, FolderFollowsTheEnvironment) {
