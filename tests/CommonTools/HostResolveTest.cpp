@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "CommonTools/HostResolve.h"
+
+using namespace CommonTools;
+
+namespace {
+
+TEST(HostResolve, IsIPv4Table) {
+    struct Case {
+        const char* text;
+        bool ipv4;
+    } cases[] = {
+        {"192.168.1.10", true},    {"0.0.0.0", true},          {"255.255.255.255", true},
+        {"010.001.002.003", true}, {"199.249.250.251", true},  {"1.2.3.4", true},
+        {"01.2.3.4", false},       {"256.1.1.1", false},       {"1.2.3.260", false},
+        {"300.1.1.1", false},      {"1.2.3", false},           {"1.2.3.4.5", false},
+        {"1.2.3.4:8080", false},   {" 1.2.3.4", false},        {"1.2.3.4 ", false},
+        {"1..3.4", false},         {"1.2.3.", false},          {"", false},
+        {"a.b.c.d", false},        {"1234.1.1.1", false},      {"localhost", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsIPv4(c.text), c.ipv4) << c.text;
+}
+
+TEST(HostResolve, NamesWithoutTheNetwork) {
+    EXPECT_EQ(ResolveHostName("localhost"), "127.0.0.1");
+    EXPECT_EQ(ResolveHostName("10.20.30.40"), "10.20.30.40");
+    EXPECT_EQ(ResolveHostName(""), "");
+}
+
+struct UrlCase {
+    std::string url;
+    bool ok;
+    std::string after;
+};
+
+// Resolution of names that no hosts file knows would ask a DNS server: the table runs in a
+// child process inside a network namespace of its own, where no query leaves the machine.
+TEST(HostResolve, ResolveUrlHostTable) {
+    const UrlCase cases[] = {
+        {"http://192.168.1.5:8080/api/", true, "http://192.168.1.5:8080/api/"},
+        {"http://010.001.002.003:80/", true, "http://010.001.002.003:80/"},
+        {"http://localhost:8080/path?id=1", true, "http://127.0.0.1:8080/path?id=1"},
+        {"localhost:81/x", true, "127.0.0.1:81/x"},
+        {"http://LOCALHOST", true, "http://127.0.0.1"},
+        {"http://localhost/api/", true, "http://127.0.0.1/api/"},
+        {"http://no-such-host.invalid:80/", false, "http://no-such-host.invalid:80/"},
+        {"no-such-host.invalid/x", false, "no-such-host.invalid/x"},
+        {"http://", false, "http://"},
+    };
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        if (unshare(CLONE_NEWNET) != 0) _exit(77);
+        std::string report;
+        for (const UrlCase& c : cases) {
+            std::string url = c.url;
+            bool ok = ResolveUrlHost(url);
+            report += (ok ? "1 " : "0 ") + url + "\n";
+        }
+        ssize_t written = write(out[1], report.data(), report.size());
+        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string report;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no network namespace to be had here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    std::istringstream lines(report);
+    for (const UrlCase& c : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << c.url;
+        EXPECT_EQ(line, std::string(c.ok ? "1 " : "0 ") + c.after) << c.url;
+    }
+}
+
+}  // namespace
