@@ -37,6 +37,21 @@ bool ReadDocument(const std::string& reply, Json::Value& root, std::string& erro
     return false;
 }
 
+bool IsJsonDocument(const std::string& reply)
+{
+    const char* begin = reply.c_str();
+    const char* end = begin + std::strlen(begin);
+    try {
+        Json::CharReaderBuilder builder;
+        builder["failIfExtra"] = true;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        Json::Value root;
+        return reader->parse(begin, end, &root, nullptr);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool IsMissing(const Json::Value& value)
 {
     if (value.isNull())

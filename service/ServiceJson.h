@@ -17,6 +17,10 @@ namespace ServiceJson {
 // On a reader error `error` holds the reader's text and false is returned.
 bool ReadDocument(const std::string& reply, Json::Value& root, std::string& error);
 
+// True when the whole text (up to its first NUL) is one JSON value and nothing else. The
+// default reader stops after a leading value, so "404 Not Found" reads as the number 404.
+bool IsJsonDocument(const std::string& reply);
+
 // True when the value is null or an object or array without elements.
 bool IsMissing(const Json::Value& value);
 

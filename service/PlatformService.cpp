@@ -1,0 +1,383 @@
+#include "service/PlatformService.h"
+
+#include "CommonTools/CodePage.h"
+#include "service/LoginGlobals.h"
+#include "service/ServiceEnvelope.h"
+#include "service/ServiceJson.h"
+#include "service/UrlEncode.h"
+
+#if __has_include("CommonTools/IniSettings.h")
+#include "CommonTools/IniSettings.h"
+#define PELIMOR_HAVE_INI_SETTINGS 1
+#endif
+
+#include <tinyxml2.h>
+
+#include <cstring>
+
+using ServiceJson::IsMissing;
+
+namespace {
+
+// The program's own system code on the platform, and that of the platform's base services.
+const char kOwnSystemCode[] = "K47";
+const char kBaseSystemCode[] = "K01";
+const char kDefaultProductAccessToken[] = "5f0c2a9e7b1d4e63a8c9f2b04d6e1a37";
+const char kNotFoundPage[] = "404\xB4\xED\xCE\xF3";  // "404错误" in GBK
+
+// The platform's XML replies, read up to the first NUL like every reply.
+bool LoadXml(const std::string& reply, tinyxml2::XMLDocument& doc)
+{
+    if (reply.c_str()[0] == '\0')
+        return false;
+    return doc.Parse(reply.c_str()) == tinyxml2::XML_SUCCESS;
+}
+
+std::string ChildText(const tinyxml2::XMLElement* parent, const char* name)
+{
+    const tinyxml2::XMLElement* child = parent->FirstChildElement(name);
+    const char* text = child ? child->GetText() : nullptr;
+    return text ? text : "";
+}
+
+std::wstring Wide(const std::string& gbk)
+{
+    return CommonTools::GbkToWide(gbk, CommonTools::BadChar::Skip);
+}
+
+// The platform's JSON parsers: a reader error or a member of the wrong type is -1.
+template <typename Body>
+int GuardedParse(Body body)
+{
+    try {
+        return body();
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace
+
+// ---- Sub-system server information ---------------------------------------------------------
+
+bool ParseGetSubSystemServerInfo(const std::string& reply, std::string& item3, std::string& item4)
+{
+    try {
+        tinyxml2::XMLDocument doc;
+        if (!LoadXml(reply, doc))
+            return false;
+        const tinyxml2::XMLElement* root = doc.RootElement();
+        if (!root || !root->FirstChildElement())
+            return false;
+        std::string third, fourth;
+        int index = 0;
+        for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e && index <= 3;
+             e = e->NextSiblingElement(), ++index) {
+            if (index != 2 && index != 3)
+                continue;
+            const tinyxml2::XMLNode* first = e->FirstChild();
+            if (first && first->ToText() && first->Value())
+                (index == 2 ? third : fourth) = first->Value();
+        }
+        item3 = third;
+        item4 = fourth;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void GetSubSystemServerInfo(std::string& item3, std::string& item4, const std::string& code,
+                            const std::string& host)
+{
+    const std::string url = "http://" + host + "/Base/WS/Service_Basic.asmx" +
+                            "/WS_G_GetSubSystemServerInfo" + "?sysID=" + UrlEncodeValue(code) +
+                            "&subjectID=";
+    std::string reply;
+    if (!HttpGetReply(url, reply))
+        return;
+    std::string third, fourth;
+    if (!ParseGetSubSystemServerInfo(reply, third, fourth))
+        return;
+    item3 = third;
+    item4 = fourth;
+}
+
+std::string GetSubSystemAddress(const std::string& host)
+{
+    std::string item3, item4;
+    GetSubSystemServerInfo(item3, item4, kOwnSystemCode, host);
+    return item4;
+}
+
+// ---- Token check ---------------------------------------------------------------------------
+
+int ParseCheckUserToken(const std::string& reply, bool& valid)
+{
+    return GuardedParse([&] {
+        Json::Value root, error, data, result;
+        std::string why, errorText;
+        if (!ServiceJson::ReadDocument(reply, root, why))
+            return -1;
+        if (!ServiceJson::Member(root, "error", error))
+            return -1;
+        if (IsMissing(error))
+            return -2;
+        if (!ServiceJson::AsText(error, errorText))
+            return -1;
+        if (errorText != "0")
+            return -2;
+        if (!ServiceJson::Member(root, "data", data))
+            return -1;
+        if (IsMissing(data))
+            return -2;
+        if (!ServiceJson::Member(data, "result", result))
+            return -1;
+        if (IsMissing(result))
+            return -2;
+        bool flag = false;
+        if (!ServiceJson::AsBool(result, flag))
+            return -1;
+        valid = flag;
+        return 0;
+    });
+}
+
+int CheckUserToken(const std::string& token)
+{
+    const std::string url = PlatformUrl("/UserMgr/Login/Api/Login.ashx") + "?token=" +
+                            UrlEncodeValue(token) + "&method=TokenCheck" + "&params=" +
+                            kOwnSystemCode;
+    std::string reply;
+    if (!HttpGetReply(url, reply))
+        return -1;
+    bool valid = false;
+    if (ParseCheckUserToken(reply, valid) < 0)
+        return -1;
+    return valid ? 1 : 0;
+}
+
+// ---- School logo ---------------------------------------------------------------------------
+
+std::string ProductAccessToken()
+{
+#ifdef PELIMOR_HAVE_INI_SETTINGS
+    const std::wstring value = CommonTools::ReadBasicSetting(L"ProductAccessToken");
+    if (!value.empty())
+        return CommonTools::WideToGbk(value, CommonTools::BadChar::Skip);
+#endif
+    return kDefaultProductAccessToken;
+}
+
+int ParseGetSchoolLogoUrl(const std::string& reply, std::string& rootUrl)
+{
+    return GuardedParse([&] {
+        Json::Value root, data, url;
+        std::string why, text;
+        if (!ServiceJson::ReadDocument(reply, root, why))
+            return -1;
+        if (!ServiceJson::Member(root, "Data", data))
+            return -1;
+        if (IsMissing(data))
+            return -2;
+        if (!ServiceJson::Member(data, "ResHttpRootUrl", url))
+            return -1;
+        if (IsMissing(url))
+            return 0;
+        if (!ServiceJson::AsText(url, text))
+            return -1;
+        rootUrl = text;
+        return 0;
+    });
+}
+
+std::string GetSchoolLogoUrl()
+{
+    const std::string url = PlatformUrl("/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token=") +
+                            UrlEncodeValue(ProductAccessToken());
+    std::string reply, rootUrl;
+    if (!HttpGetReply(url, reply) || ParseGetSchoolLogoUrl(reply, rootUrl) < 0 || rootUrl.empty())
+        return {};
+    return rootUrl + "Base/Product/SchoolLogo.png";
+}
+
+// ---- Identities ----------------------------------------------------------------------------
+
+int ParseGetIdentityTypes(const std::string& reply, IdentityInfoList& list)
+{
+    list.clear();
+    const int result = GuardedParse([&] {
+        // Only the platform's not-found page means "no identity service": a JSON reply
+        // that merely carries those words (a name, a message) is read as JSON.
+        if (!ServiceJson::IsJsonDocument(reply) && std::strstr(reply.c_str(), kNotFoundPage))
+            return 1;
+        Json::Value root, data;
+        std::string why;
+        if (!ServiceJson::ReadDocument(reply, root, why))
+            return -1;
+        unsigned status = 0;
+        if (!ServiceJson::ReadUInt(root, "StatusCode", status) || status != 200)
+            return -1;
+        if (!ServiceJson::ReadArray(root, "Data", data))
+            return -1;
+        for (Json::ArrayIndex i = 0; i < data.size(); ++i) {
+            const Json::Value& e = data[i];
+            IdentityInfo info;
+            if (!ServiceJson::ReadText(e, "IconUrl", info.IconUrl) ||
+                !ServiceJson::ReadText(e, "IdentityCode", info.IdentityCode) ||
+                !ServiceJson::ReadText(e, "IdentityName", info.IdentityName) ||
+                !ServiceJson::ReadBool(e, "IsPreset", info.IsPreset))
+                return -1;
+            list.push_back(info);
+        }
+        return 0;
+    });
+    if (result < 0)
+        list.clear();  // a failed read hands back no half list
+    return result;
+}
+
+int GetIdentityTypes(IdentityInfoList& list)
+{
+    const std::string url = PlatformUrl("/UserMgr/PowerMgr/GetIdentityTypeByUserID") +
+                            "?UserID=" + UrlEncodeValue(g_strRMLoginClusterUserID);
+    std::string reply;
+    if (!HttpGetReply(url, reply, XTokenHeader(XTokenContent::Form)))
+        return -1;
+    return ParseGetIdentityTypes(reply, list);
+}
+
+std::string BuildValidateIdentityBody(const std::string& identityCode, const std::string& moduleId)
+{
+    Json::Value body(Json::objectValue);
+    body["IdentityCode"] = identityCode;
+    body["ModuleID"] = moduleId;
+    body["UserID"] = g_strRMLoginClusterUserID;
+    return StyledFlatBody(body);
+}
+
+int ParseValidateIdentity(const std::string& reply, bool& valid)
+{
+    valid = false;
+    return GuardedParse([&] {
+        Json::Value root;
+        std::string why;
+        if (!ServiceJson::ReadDocument(reply, root, why))
+            return -1;
+        StatusCodeReply status;
+        if (!ReadStatusCodeReply(root, status) || status.StatusCode != 200)
+            return -1;
+        if (IsMissing(status.Data))
+            return 0;
+        bool flag = false;
+        if (!ServiceJson::AsBool(status.Data, flag))
+            return -1;
+        valid = flag;
+        return 0;
+    });
+}
+
+bool ValidateIdentity(const std::string& identityCode, const std::string& moduleId)
+{
+    const std::string url = PlatformUrl("/UserMgr/PowerMgr/ValidateIdentity");
+    std::string reply;
+    if (!HttpPostReply(url, BuildValidateIdentityBody(identityCode, moduleId), reply,
+                       XTokenHeader(XTokenContent::Json)))
+        return false;
+    bool valid = false;
+    ParseValidateIdentity(reply, valid);
+    return valid;
+}
+
+// ---- Class hours ---------------------------------------------------------------------------
+
+int ParseGetScheduleHours(const std::string& reply, ScheduleHourInfoList& list)
+{
+    try {
+        tinyxml2::XMLDocument doc;
+        if (!LoadXml(reply, doc) || !doc.RootElement())
+            return -2;
+        for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("ScheduleHoursInfo");
+             e; e = e->NextSiblingElement("ScheduleHoursInfo")) {
+            ScheduleHourInfo hour;
+            hour.ClassHourID = ServiceJson::DecimalToInt(ChildText(e, "ClassHourID"));
+            hour.ClassHourName = ChildText(e, "ClassHourName");
+            hour.StartTime = ChildText(e, "StartTime");
+            hour.EndTime = ChildText(e, "EndTime");
+            list.push_back(hour);
+        }
+        return 0;
+    } catch (...) {
+        return -2;
+    }
+}
+
+int GetScheduleHours()
+{
+    g_listScheduleHours.clear();
+    // The sub-system query takes the platform's bare host and port.
+    std::string host = g_strBasicAddr;
+    if (host.compare(0, 7, "http://") == 0)
+        host.erase(0, 7);
+    if (!host.empty() && host.back() == '/')
+        host.pop_back();
+    std::string item3, item4;
+    GetSubSystemServerInfo(item3, item4, kBaseSystemCode, host);
+    if (item4.empty())
+        return -1;
+    const std::string url = item4 + "WebService/Mgr_Classroom_PC.asmx" + "/WS_VKSP_GetScheduleHours" +
+                            "?token=" + UrlEncodeValue(g_strToken) + "&schoolId=" +
+                            UrlEncodeValue(g_strSchoolID);
+    std::string reply;
+    if (!HttpGetReply(url, reply))
+        return -1;
+    ScheduleHourInfoList hours;
+    const int result = ParseGetScheduleHours(reply, hours);
+    if (result == 0)
+        g_listScheduleHours.swap(hours);
+    return result;
+}
+
+// ---- Administrators and teachers -----------------------------------------------------------
+
+int ParseGetPlatformUsers(const std::string& reply, PlatformUserMap& users, int kind)
+{
+    try {
+        tinyxml2::XMLDocument doc;
+        if (!LoadXml(reply, doc) || !doc.RootElement())
+            return -2;
+        for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("anyType"); e;
+             e = e->NextSiblingElement("anyType")) {
+            PlatformUserInfo user;
+            user.UserID = Wide(ChildText(e, "UserID"));
+            user.UserClass = ServiceJson::DecimalToInt(ChildText(e, "UserClass"));
+            user.UserName = Wide(ChildText(e, "UserName"));
+            user.Kind = kind;
+            users[user.UserID] = user;
+        }
+        return 0;
+    } catch (...) {
+        return -2;
+    }
+}
+
+int GetPlatformUsers(PlatformUserMap& users, int kind)
+{
+    const char* method = nullptr;
+    const char* rest = nullptr;
+    if (kind == 1) {
+        method = "WS_UserMgr_G_GetAdmin?Token=";
+        rest = "&UserID=&UserName=&SchoolID=&UserType=&UpdateTime=&DataModel=all";
+    } else if (kind == 2) {
+        method = "WS_UserMgr_G_GetTeacher?Token=";
+        rest = "&UserID=&UserName=&GroupID=&SchoolID=&UserClass=&UpdateTime=&DataModel=base";
+    } else {
+        return -1;
+    }
+    const std::string url = PlatformUrl("UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/") + method +
+                            UrlEncodeValue(g_strToken) + rest;
+    std::string reply;
+    if (!HttpGetReply(url, reply))
+        return -1;
+    return ParseGetPlatformUsers(reply, users, kind);
+}

@@ -1,0 +1,58 @@
+#include "tests/service/ServiceTestSupport.h"
+
+#include "CommonTools/CodePage.h"
+#include "CommonTools/log_helper.h"
+#include "service/LoginGlobals.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace servicetest {
+
+void UsePrivateHome()
+{
+    static const bool done = [] {
+        char pattern[] = "/tmp/pelimor-svc-XXXXXX";
+        if (const char* dir = mkdtemp(pattern))
+            setenv("PELIMOR_HOME", dir, 1);
+        return true;
+    }();
+    (void)done;
+}
+
+std::string ErrorLogText()
+{
+    CommonTools::FlushLog();
+    const std::string path = CommonTools::WideToUtf8(CommonTools::GetLogFilePath(CommonTools::LOG_ERROR));
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t Count(const std::string& text, const std::string& needle)
+{
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+GlobalsGuard::GlobalsGuard()
+    : basicAddr_(g_strBasicAddr), serverAddr_(g_strServerAddr), token_(g_strToken),
+      userId_(g_strRMLoginClusterUserID), schoolId_(g_strSchoolID)
+{
+}
+
+GlobalsGuard::~GlobalsGuard()
+{
+    g_strBasicAddr = basicAddr_;
+    g_strServerAddr = serverAddr_;
+    g_strToken = token_;
+    g_strRMLoginClusterUserID = userId_;
+    g_strSchoolID = schoolId_;
+    g_listScheduleHours.clear();
+}
+
+}  // namespace servicetest
