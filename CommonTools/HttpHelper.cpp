@@ -84,6 +84,12 @@ public:
         timer_.expires_after(std::chrono::seconds(timeoutSeconds));
         timer_.async_wait([self, timeoutSeconds](beast::error_code ec) {
             if (ec == net::error::operation_aborted) return;
+            if (self->replyRead_) {
+                // Only the TLS close is left, and the peer does not answer it: the reply
+                // counts, the connection is dropped.
+                beast::get_lowest_layer(self->stream_).close(ec);
+                return;
+            }
             Abandon("timeout: no complete reply within " + std::to_string(timeoutSeconds) +
                     " seconds");
         });
@@ -169,6 +175,7 @@ private:
 
     void on_read(beast::error_code ec, std::size_t) {
         if (ec) return fail(ec, "read");
+        replyRead_ = true;
         if constexpr (kTls) {
             stream_.async_shutdown(
                 beast::bind_front_handler(&session::on_shutdown, this->shared_from_this()));
@@ -183,11 +190,11 @@ private:
         // Many TLS servers close without their close_notify, which shows as stream_truncated.
         if (ec == net::error::not_connected || ec == net::error::eof ||
             ec == ssl::error::stream_truncated || ec == net::error::broken_pipe ||
-            ec == net::error::connection_reset)
+            ec == net::error::connection_reset || ec == net::error::operation_aborted)
             ec = {};
         if (ec) return fail(ec, "shutdown");
         finished_ = true;
-        timer_.cancel();
+        timer_.cancel();  // harmless when the timer has already fired
     }
 
     tcp::resolver resolver_;
@@ -197,6 +204,7 @@ private:
     http::response_parser<http::string_body> parser_;
     net::steady_timer timer_;
     std::string host_;
+    bool replyRead_ = false;
     bool finished_ = false;
 };
 

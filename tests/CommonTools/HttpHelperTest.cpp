@@ -267,6 +267,23 @@ TEST(HttpHelper, ServerThatNeverAnswersTimesOut) {
     }
 }
 
+// A reply that was read in full counts even when the server never closes the connection.
+TEST(HttpHelper, ServerThatKeepsTheConnectionOpenAfterItsReply) {
+    const TimeoutSeconds limit(1);
+    for (bool tls : {false, true}) {
+        LoopbackOptions options;
+        options.tls = tls;
+        LoopbackHttpServer server(options);
+        LoopbackReply reply = LoopbackReply::Status(200, "kept open");
+        reply.keepOpen = true;
+        server.SetReply(reply);
+        const TrustedCertificate trust(server.CertificateFile());
+        std::string response;
+        EXPECT_EQ(Get(server.BaseUrl("localhost") + "/x", response), 0) << tls;
+        EXPECT_EQ(response, "kept open");
+    }
+}
+
 TEST(HttpHelper, TwentyThreadsAtOnceEachGetTheirOwnReply) {
     LoopbackHttpServer server;
     server.SetScript([](const std::string& raw) {
