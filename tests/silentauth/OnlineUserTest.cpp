@@ -255,11 +255,14 @@ TEST_F(OnlineUserTest, NetworkAndServerFailures) {
     EXPECT_EQ(Login(L"admin", L"Admin@123"), L"0|服务器异常！");
     ASSERT_TRUE(server_->ClearFaults());
 
-    // An address without its closing "/" probes a wrong URL.
-    CBstr bad(Wide(server_->Base()).substr(0, Wide(server_->Base()).size() - 1)), sys(L"K47");
+    // An address without its closing "/" probes a wrong URL; the caller's text comes back
+    // trimmed all the same.
+    const std::wstring noSlash = Wide(server_->Base()).substr(0, Wide(server_->Base()).size() - 1);
+    CBstr bad(L" " + noSlash + L"  "), sys(L"K47");
     VARIANT_BOOL ok = VARIANT_TRUE;
     EXPECT_EQ(user_->InitDLL(&bad, &sys, &ok), S_OK);
     EXPECT_EQ(ok, VARIANT_FALSE);
+    EXPECT_EQ(bad.Str(), noSlash);
 }
 
 TEST_F(OnlineUserTest, MachineTokenIsAdoptedAtInit) {
@@ -319,6 +322,10 @@ TEST_F(OnlineUserTest, TokenCheckAndLogout) {
     const int logouts = Count("Logout");
     EXPECT_FALSE(Flag(&_OnlineUser::Logout));  // nobody to log out: nothing is sent
     EXPECT_EQ(Count("Logout"), logouts);
+    // The remembered login holds no password, so logging in again needs the user.
+    const int sentLogins = Count("Login");
+    EXPECT_FALSE(Flag(&_OnlineUser::ReLogin));
+    EXPECT_EQ(Count("Login"), sentLogins);
 }
 
 TEST_F(OnlineUserTest, TimerRefreshesAtMinuteThreeAndAnnouncesExpiryOnce) {

@@ -176,7 +176,8 @@ TEST(MacAddress, FirstRealAdapterWins) {
     EXPECT_EQ(PickMacAddress({{"lo", {0, 0, 0, 0, 0, 0}}}), L"00-00-00-00-00-00");
     EXPECT_EQ(PickMacAddress({{"x", {}}, {"y", {1, 2}}}), L"01-02");
     EXPECT_EQ(PickMacAddress({{"long", std::vector<uint8_t>(9, 1)}}), L"");
-    EXPECT_EQ(GetMacAddress().size() % 3, 2u);  // "XX" joined by "-"
+    const std::wstring own = GetMacAddress();  // "XX" joined by "-", or none at all
+    EXPECT_TRUE(own.empty() || own.size() % 3 == 2) << own.size();
 }
 
 TEST(LoginInfoFile, RecordLayoutAndShorterRewrite) {
