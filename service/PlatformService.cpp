@@ -1,15 +1,12 @@
 #include "service/PlatformService.h"
 
 #include "CommonTools/CodePage.h"
+#include "CommonTools/IniSettings.h"
 #include "service/LoginGlobals.h"
 #include "service/ServiceEnvelope.h"
 #include "service/ServiceJson.h"
 #include "service/UrlEncode.h"
 
-#if __has_include("CommonTools/IniSettings.h")
-#include "CommonTools/IniSettings.h"
-#define PELIMOR_HAVE_INI_SETTINGS 1
-#endif
 
 #include <tinyxml2.h>
 
@@ -161,11 +158,9 @@ int CheckUserToken(const std::string& token)
 
 std::string ProductAccessToken()
 {
-#ifdef PELIMOR_HAVE_INI_SETTINGS
     const std::wstring value = CommonTools::ReadBasicSetting(L"ProductAccessToken");
     if (!value.empty())
         return CommonTools::WideToGbk(value, CommonTools::BadChar::Skip);
-#endif
     return kDefaultProductAccessToken;
 }
 

@@ -4,6 +4,7 @@
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpHelper.h"
+#include "CommonTools/IniSettings.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
 #include "service/ServiceEnvelope.h"
@@ -184,6 +185,18 @@ TEST_F(PlatformServiceTest, SchoolLogoFromTheResourceRoot)
     EXPECT_EQ(r.target, server.Base() + "/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token=" +
                             ProductAccessToken());
     EXPECT_EQ(ProductAccessToken().size(), 32u);
+}
+
+TEST_F(PlatformServiceTest, SchoolLogoAccessTokenIsASetting)
+{
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"ProductAccessToken", L"0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(ProductAccessToken(), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(GetSchoolLogoUrl(), "") << "the emulator knows only the program's own token";
+    EXPECT_EQ(OnlyRequest().target, server.Base() +
+                                        "/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token="
+                                        "0123456789abcdef0123456789abcdef");
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"ProductAccessToken", L""));
+    EXPECT_EQ(ProductAccessToken(), "5f0c2a9e7b1d4e63a8c9f2b04d6e1a37");
 }
 
 TEST(PlatformJson, SchoolLogoReplies)
