@@ -10,10 +10,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/component/Bstr.h"
 #include "platform/component/CreateInstance.h"
 #include "platform/component/ErrorInfo.h"
+#include "platform/host/HostHooks.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/ManualClock.h"
 #include "platform/loop/UiLoop.h"
@@ -263,6 +265,23 @@ TEST_F(OnlineUserTest, NetworkAndServerFailures) {
     EXPECT_EQ(user_->InitDLL(&bad, &sys, &ok), S_OK);
     EXPECT_EQ(ok, VARIANT_FALSE);
     EXPECT_EQ(bad.Str(), noSlash);
+}
+
+TEST_F(OnlineUserTest, DamagedUserInformationShowsTheHostsMessageBox) {
+    std::vector<std::wstring> boxes;
+    platform::SetHostMessageBox([&](const std::wstring& text, const std::wstring& title) { boxes.push_back(title + L": " + text); });
+    // The probe, the machine's token and then its user information all read this body.
+    fixtures::DevFault damaged;
+    damaged.replaceBody = true;
+    damaged.body = "{0},{a,b,c}";
+    damaged.times = 3;
+    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", damaged));
+    ASSERT_NO_FATAL_FAILURE(CreateAndInit());
+    platform::SetHostMessageBox(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(L"QbRiDiderNowin: ", 0), 0u);
+    EXPECT_EQ(Prop(&_OnlineUser::get_Token), L"");
+    EXPECT_EQ(Prop(&_OnlineUser::get_UserID), L"");
 }
 
 TEST_F(OnlineUserTest, MachineTokenIsAdoptedAtInit) {
