@@ -37,30 +37,36 @@ struct UrlCase {
     std::string url;
     bool ok;
     std::string after;
+    bool asksDns;  // no hosts file knows the name
 };
 
-// Resolution of names that no hosts file knows would ask a DNS server: the table runs in a
-// child process inside a network namespace of its own, where no query leaves the machine.
+// A name that no hosts file knows would be asked of a DNS server: the table runs in a child
+// process inside a network namespace of its own, where no query leaves the machine. Without
+// one, those rows are left out.
 TEST(HostResolve, ResolveUrlHostTable) {
     const UrlCase cases[] = {
-        {"http://192.168.1.5:8080/api/", true, "http://192.168.1.5:8080/api/"},
-        {"http://010.001.002.003:80/", true, "http://010.001.002.003:80/"},
-        {"http://localhost:8080/path?id=1", true, "http://127.0.0.1:8080/path?id=1"},
-        {"localhost:81/x", true, "127.0.0.1:81/x"},
-        {"http://LOCALHOST", true, "http://127.0.0.1"},
-        {"http://localhost/api/", true, "http://127.0.0.1/api/"},
-        {"http://no-such-host.invalid:80/", false, "http://no-such-host.invalid:80/"},
-        {"no-such-host.invalid/x", false, "no-such-host.invalid/x"},
-        {"http://", false, "http://"},
+        {"http://192.168.1.5:8080/api/", true, "http://192.168.1.5:8080/api/", false},
+        {"http://010.001.002.003:80/", true, "http://010.001.002.003:80/", false},
+        {"http://localhost:8080/path?id=1", true, "http://127.0.0.1:8080/path?id=1", false},
+        {"localhost:81/x", true, "127.0.0.1:81/x", false},
+        {"http://LOCALHOST", true, "http://127.0.0.1", false},
+        {"http://localhost/api/", true, "http://127.0.0.1/api/", false},
+        {"http://no-such-host.invalid:80/", false, "http://no-such-host.invalid:80/", true},
+        {"no-such-host.invalid/x", false, "no-such-host.invalid/x", true},
+        {"http://", false, "http://", false},
     };
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     pid_t pid = fork();
     if (pid == 0) {
         close(out[0]);
-        if (unshare(CLONE_NEWNET) != 0) _exit(77);
+        bool isolated = unshare(CLONE_NEWNET) == 0;
         std::string report;
         for (const UrlCase& c : cases) {
+            if (c.asksDns && !isolated) {
+                report += "-\n";
+                continue;
+            }
             std::string url = c.url;
             bool ok = ResolveUrlHost(url);
             report += (ok ? "1 " : "0 ") + url + "\n";
@@ -77,13 +83,13 @@ TEST(HostResolve, ResolveUrlHostTable) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no network namespace to be had here";
     ASSERT_EQ(WEXITSTATUS(status), 0);
 
     std::istringstream lines(report);
     for (const UrlCase& c : cases) {
         std::string line;
         ASSERT_TRUE(std::getline(lines, line)) << c.url;
+        if (line == "-") continue;
         EXPECT_EQ(line, std::string(c.ok ? "1 " : "0 ") + c.after) << c.url;
     }
 }
