@@ -26,8 +26,11 @@ function(pelimor_add_test)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  # The environment goes through a launcher: gtest_discover_tests would split a list-valued
+  # ENVIRONMENT property into separate arguments and keep only its first entry.
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;PELIMOR_HOME=${home};PELIMOR_REGISTRY=${home}/registry;PELIMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};PELIMOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
-               ENVIRONMENT "PELIMOR_HOME=${home};PELIMOR_REGISTRY=${home}/registry;PELIMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};PELIMOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
