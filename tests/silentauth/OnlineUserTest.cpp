@@ -23,6 +23,7 @@
 #include "silentauth/MD5Helper.h"
 #include "silentauth/MacAddrHelper.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/silentauth/TempFolder.h"
 
 namespace {
 
@@ -86,9 +87,8 @@ struct BroadcastCounter {
 class OnlineUserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/silentauth-com-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_TRUE(folder_.Made());
+        dir_ = folder_.Path();
         // Registry and user key of this test alone: the cases run side by side.
         setenv("PELIMOR_REGISTRY", (dir_ + "/registry").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
@@ -151,6 +151,7 @@ protected:
         return n;
     }
 
+    TempFolder folder_;
     std::string dir_;
     std::string library_;
     std::shared_ptr<platform::ManualClock> clock_;

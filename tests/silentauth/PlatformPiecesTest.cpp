@@ -12,14 +12,9 @@
 #include "platform/http/UrlRequest.h"
 #include "platform/protect/Protect.h"
 #include "tests/fixtures/LoopbackHttpServer.h"
+#include "tests/silentauth/TempFolder.h"
 
 namespace {
-
-std::string TempDir() {
-    char pattern[] = "/tmp/silentauth-platform-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "/tmp";
-}
 
 }  // namespace
 
@@ -57,7 +52,8 @@ TEST(UrlRequest, FollowsRedirectsAndReportsStatus) {
 }
 
 TEST(Protect, RoundTripUnderAPrivateKey) {
-    const std::string dir = TempDir();
+    TempFolder folder, other;
+    const std::string dir = folder.Path();
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     std::string sealed, plain;
     ASSERT_TRUE(platform::ProtectForCurrentUser("秘密 secret", sealed));
@@ -79,7 +75,7 @@ TEST(Protect, RoundTripUnderAPrivateKey) {
     EXPECT_FALSE(platform::UnprotectForCurrentUser(tampered, plain));
     EXPECT_FALSE(platform::UnprotectForCurrentUser("c2VjcmV0", plain));  // plain Base64
 
-    setenv("XDG_CONFIG_HOME", TempDir().c_str(), 1);  // another user's key
+    setenv("XDG_CONFIG_HOME", other.Path().c_str(), 1);  // another user's key
     EXPECT_FALSE(platform::UnprotectForCurrentUser(sealed, plain));
     std::string empty;
     ASSERT_TRUE(platform::ProtectForCurrentUser("", empty));

@@ -14,16 +14,11 @@
 #include "silentauth/MD5Helper.h"
 #include "silentauth/MacAddrHelper.h"
 #include "silentauth/UriCodec.h"
+#include "tests/silentauth/TempFolder.h"
 
 using namespace silentauth;
 
 namespace {
-
-std::string TempDir() {
-    char pattern[] = "/tmp/silentauth-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "/tmp";
-}
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -181,7 +176,8 @@ TEST(MacAddress, FirstRealAdapterWins) {
 }
 
 TEST(LoginInfoFile, RecordLayoutAndShorterRewrite) {
-    const std::string path = TempDir() + "/LoginInfo.dat";
+    TempFolder folder;
+    const std::string path = folder.Path() + "/LoginInfo.dat";
     EXPECT_TRUE(ReadLoginInfo(path).userId.empty());
     ASSERT_TRUE(WriteLoginInfo(path, {L"longuser", L"", 0}));
     ASSERT_TRUE(WriteLoginInfo(path, {L"张", L"", 0}));
@@ -194,7 +190,8 @@ TEST(LoginInfoFile, RecordLayoutAndShorterRewrite) {
 }
 
 TEST(LoginInfoFile, PasswordNeverInTheClear) {
-    const std::string dir = TempDir();
+    TempFolder folder;
+    const std::string dir = folder.Path();
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     const std::string path = dir + "/LoginInfo.dat";
     ASSERT_TRUE(WriteLoginInfo(path, {L"u1", L"27f71e82d7f3696d0bf42dc389051009", 0}));
