@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,25 +37,26 @@ private:
 
 const std::string kText = "[ParseSearchBroadcast] reply read, 12 rows, first id 3f2a9c1e";
 
-// The queue is emptied between batches of 128 calls, with the clock stopped, so no call in the
-// measured part waits for the writer.
+// One iteration is a batch of 128 calls, timed by hand; the queue is emptied between batches,
+// outside the time, so no measured call waits for the writer.
 void BM_CallerWhileQueueHasRoom(benchmark::State& state) {
     BenchHome home;
+    const int kBatch = 128;
     log_helper::instance()->write(CommonTools::LOG_NORMAL, "start");
     FlushLog();
-    int inBatch = 0;
     for (auto _ : state) {
-        log_helper::instance()->write(CommonTools::LOG_NORMAL, kText);
-        if (++inBatch == 128) {
-            state.PauseTiming();
-            FlushLog();
-            inBatch = 0;
-            state.ResumeTiming();
-        }
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) log_helper::instance()->write(CommonTools::LOG_NORMAL, kText);
+        auto spent = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+        FlushLog();
     }
-    state.SetItemsProcessed(state.iterations());
+    // The time shown is that of a batch; the rate is of single calls.
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    state.counters["ns_per_call"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kBatch), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CallerWhileQueueHasRoom);
+BENCHMARK(BM_CallerWhileQueueHasRoom)->UseManualTime();
 
 // Callers keep the queue full; the time runs until the last record is on disk.
 void BM_WriterRecordsPerSecond(benchmark::State& state) {
