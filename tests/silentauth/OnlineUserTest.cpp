@@ -23,7 +23,7 @@
 #include "silentauth/MD5Helper.h"
 #include "silentauth/MacAddrHelper.h"
 #include "tests/fixtures/DevServer.h"
-#include "tests/silentauth/TempFolder.h"
+#include "tests/platform/TempFolder.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ struct BroadcastCounter {
 class OnlineUserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder_.Made());
-        dir_ = folder_.Path();
+        ASSERT_TRUE(!folder_.path().empty());
+        dir_ = folder_.path();
         // Registry and user key of this test alone: the cases run side by side.
         setenv("PELIMOR_REGISTRY", (dir_ + "/registry").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);

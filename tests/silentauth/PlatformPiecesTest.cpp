@@ -12,7 +12,7 @@
 #include "platform/http/UrlRequest.h"
 #include "platform/protect/Protect.h"
 #include "tests/fixtures/LoopbackHttpServer.h"
-#include "tests/silentauth/TempFolder.h"
+#include "tests/platform/TempFolder.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(UrlRequest, FollowsRedirectsAndReportsStatus) {
 
 TEST(Protect, RoundTripUnderAPrivateKey) {
     TempFolder folder, other;
-    const std::string dir = folder.Path();
+    const std::string dir = folder.path();
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     std::string sealed, plain;
     ASSERT_TRUE(platform::ProtectForCurrentUser("秘密 secret", sealed));
@@ -75,7 +75,7 @@ TEST(Protect, RoundTripUnderAPrivateKey) {
     EXPECT_FALSE(platform::UnprotectForCurrentUser(tampered, plain));
     EXPECT_FALSE(platform::UnprotectForCurrentUser("c2VjcmV0", plain));  // plain Base64
 
-    setenv("XDG_CONFIG_HOME", other.Path().c_str(), 1);  // another user's key
+    setenv("XDG_CONFIG_HOME", other.path().c_str(), 1);  // another user's key
     EXPECT_FALSE(platform::UnprotectForCurrentUser(sealed, plain));
     std::string empty;
     ASSERT_TRUE(platform::ProtectForCurrentUser("", empty));

@@ -14,7 +14,7 @@
 #include "silentauth/MD5Helper.h"
 #include "silentauth/MacAddrHelper.h"
 #include "silentauth/UriCodec.h"
-#include "tests/silentauth/TempFolder.h"
+#include "tests/platform/TempFolder.h"
 
 using namespace silentauth;
 
@@ -177,7 +177,7 @@ TEST(MacAddress, FirstRealAdapterWins) {
 
 TEST(LoginInfoFile, RecordLayoutAndShorterRewrite) {
     TempFolder folder;
-    const std::string path = folder.Path() + "/LoginInfo.dat";
+    const std::string path = folder.path() + "/LoginInfo.dat";
     EXPECT_TRUE(ReadLoginInfo(path).userId.empty());
     ASSERT_TRUE(WriteLoginInfo(path, {L"longuser", L"", 0}));
     ASSERT_TRUE(WriteLoginInfo(path, {L"张", L"", 0}));
@@ -191,7 +191,7 @@ TEST(LoginInfoFile, RecordLayoutAndShorterRewrite) {
 
 TEST(LoginInfoFile, PasswordNeverInTheClear) {
     TempFolder folder;
-    const std::string dir = folder.Path();
+    const std::string dir = folder.path();
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     const std::string path = dir + "/LoginInfo.dat";
     ASSERT_TRUE(WriteLoginInfo(path, {L"u1", L"27f71e82d7f3696d0bf42dc389051009", 0}));
