@@ -1,0 +1,96 @@
+#include "kit/core/COptionUI.h"
+
+#include "kit/core/AttributeParser.h"
+#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/NotifyTypes.h"
+
+namespace kit {
+
+COptionUI::~COptionUI() {
+    if (m_pManager && !m_sGroupName.empty()) m_pManager->RemoveOptionGroup(m_sGroupName, this);
+}
+
+void COptionUI::SetGroup(const std::wstring& group) {
+    if (group == m_sGroupName) return;
+    if (m_pManager && !m_sGroupName.empty()) m_pManager->RemoveOptionGroup(m_sGroupName, this);
+    m_sGroupName = group;
+    if (m_pManager && !m_sGroupName.empty()) m_pManager->AddOptionGroup(m_sGroupName, this);
+}
+
+void COptionUI::Selected(bool selected, bool triggerEvent) {
+    if (m_bSelected == selected) return;
+    m_bSelected = selected;
+    if (selected)
+        m_uButtonState |= UISTATE_SELECTED;
+    else
+        m_uButtonState &= ~UISTATE_SELECTED;
+    Invalidate();
+    if (m_listener) m_listener(*this);
+    if (!m_pManager) return;
+    if (!m_sGroupName.empty()) {
+        if (!selected) return;
+        if (const auto* group = m_pManager->GetOptionGroup(m_sGroupName)) {
+            std::vector<CControlUI*> members = *group;
+            for (CControlUI* c : members)
+                if (c != this)
+                    if (auto* option = dynamic_cast<COptionUI*>(c)) option->Selected(false, triggerEvent);
+        }
+    }
+    if (triggerEvent) Notify(kNotifySelectChanged);
+}
+
+bool COptionUI::Activate() {
+    if (!CButtonUI::Activate()) return false;
+    if (!m_sGroupName.empty())
+        Selected(true);
+    else
+        Selected(!m_bSelected);
+    return true;
+}
+
+void COptionUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+    CButtonUI::SetManager(manager, parent, init);
+    if (init && manager && !m_sGroupName.empty()) manager->AddOptionGroup(m_sGroupName, this);
+}
+
+void COptionUI::OnReap(CPaintManagerUI& manager) {
+    if (!m_sGroupName.empty()) manager.RemoveOptionGroup(m_sGroupName, this);
+}
+
+bool COptionUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+    if (name == L"group") {
+        SetGroup(value);
+    } else if (name == L"selected") {
+        bool flag = false;
+        if (!ParseBool(value, flag)) {
+            ReportBadValue(name, value);
+            return true;
+        }
+        Selected(flag);
+    } else if (name == L"selectedimage" || name == L"selectedhotimage" || name == L"selectedpushedimage" ||
+               name == L"selectedforeimage") {
+        TImageInfo info;
+        if (!value.empty() && !ParseImageDescription(value, info)) {
+            ReportBadValue(name, value);
+            return true;
+        }
+    } else if (name == L"selectedtextcolor" || name == L"selectedbkcolor") {
+        DWORD color = 0;
+        if (!ParseColor(value, color)) {
+            ReportBadValue(name, value);
+            return true;
+        }
+    } else {
+        return CButtonUI::SetAttribute(name, value);
+    }
+    RememberAttribute(name, value);
+    return true;
+}
+
+std::wstring COptionUI::GetAttribute(const std::wstring& name) const {
+    if (name == L"selected") return m_bSelected ? L"true" : L"false";
+    if (name == L"group") return m_sGroupName;
+    return CButtonUI::GetAttribute(name);
+}
+
+}  // namespace kit

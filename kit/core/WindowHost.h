@@ -1,0 +1,35 @@
+#pragma once
+// The seam to the drawing backend: one host per kit window (a native window that paints
+// the control tree), made by a factory the backend installs. Headless there is none.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/loop/WinTypes.h"
+#include "kit/core/KitFwd.h"
+
+namespace kit {
+
+class IWindowHost {
+public:
+    virtual ~IWindowHost() = default;
+    virtual void Show(bool show) = 0;
+    virtual void SetRect(const RECT& rc) = 0;  // screen coordinates (children: parent's client)
+    virtual void SetTitle(const std::wstring& title) = 0;
+    virtual void Invalidate(const RECT& rc) = 0;
+    virtual void SetTopMost(bool topMost) = 0;
+    virtual void Minimize() = 0;
+    virtual void Restore() = 0;
+};
+
+using WindowHostFactory = std::function<std::unique_ptr<IWindowHost>(CPaintManagerUI& manager)>;
+
+void SetWindowHostFactory(WindowHostFactory factory);
+std::unique_ptr<IWindowHost> CreateWindowHost(CPaintManagerUI& manager);
+
+// The backend reloads cached images from their files (a picture replaced on disk).
+void SetImageReloadHook(std::function<void(CPaintManagerUI& manager)> hook);
+void ReloadImages(CPaintManagerUI& manager);
+
+}  // namespace kit
