@@ -1,0 +1,84 @@
+// The emulator takes what the program's HTTP client really sends, and its control route.
+
+#include "CommonTools/CodePage.h"
+#include "CommonTools/HttpHelper.h"
+#include "tests/fixtures/DevServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using fixtures::DevFault;
+using fixtures::DevServer;
+
+int Get(const std::string& url, std::string& reply, const std::string& extra = {})
+{
+    std::string target = url;
+    return CommonTools::HttpHelper::Instance()->Get(target, reply, extra);
+}
+
+TEST(Emulator, TakesRawUtf8AndTheExtraHeaderLines)
+{
+    DevServer server;
+    ASSERT_TRUE(server.Started());
+    std::string reply;
+    // A GBK URL goes out as raw UTF-8 bytes in an absolute-form target.
+    ASSERT_EQ(Get(server.Base() + "/UserMgr/Login/Api/Login.ashx?token=" +
+                      CommonTools::Utf8ToGbk("令牌") + "&method=TokenCheck&params=K47",
+                  reply, "Content-Type: text/plain\r\nAuthorization: X-Token=abc"),
+              0);
+    EXPECT_EQ(reply, "{\"data\":{\"result\":false},\"error\":\"0\"}");
+    const auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].target, server.Base() + "/UserMgr/Login/Api/Login.ashx?token=令牌&method=TokenCheck&params=K47");
+    EXPECT_EQ(seen[0].Header("Authorization"), "X-Token=abc");
+    EXPECT_EQ(seen[0].Header("Host"), "127.0.0.1");
+}
+
+TEST(Emulator, UnknownPathGivesThePlatformsNotFoundPage)
+{
+    DevServer server;
+    std::string reply;
+    ASSERT_EQ(Get(server.Base() + "no/such/page.aspx", reply), 0);
+    EXPECT_NE(reply.find(CommonTools::Utf8ToGbk("404错误")), std::string::npos);
+}
+
+TEST(Emulator, FaultsCountDownAndResetClearsThem)
+{
+    DevServer server;
+    const std::string url = server.Base() + "UserMgr/Login/Api/Login.ashx?token=tk-admin-0001&method=TokenCheck";
+    DevFault fault;
+    fault.status = 503;
+    fault.replaceBody = true;
+    fault.body = "busy";
+    fault.times = 1;
+    ASSERT_TRUE(server.SetFault("/UserMgr/Login/Api/Login.ashx", fault));
+    std::string reply;
+    ASSERT_EQ(Get(url, reply), 0);
+    EXPECT_EQ(reply, "busy");
+    ASSERT_EQ(Get(url, reply), 0);
+    EXPECT_EQ(reply, "{\"data\":{\"result\":true},\"error\":\"0\"}");
+
+    fault.times = -1;
+    fault.mode = "slow";
+    fault.delayMs = 300;
+    fault.replaceBody = false;
+    fault.status = 0;
+    ASSERT_TRUE(server.SetFault("*", fault));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Get(url, reply), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(server.Requests().size(), 3u);
+
+    ASSERT_TRUE(server.Reset());
+    EXPECT_TRUE(server.Requests().empty());
+    ASSERT_EQ(Get(url, reply), 0);
+    EXPECT_EQ(reply, "{\"data\":{\"result\":true},\"error\":\"0\"}");
+    bool ok = true;
+    server.Control("action=nonsense", &ok);
+    EXPECT_FALSE(ok);
+}
+
+}  // namespace
