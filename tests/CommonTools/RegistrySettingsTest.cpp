@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "CommonTools/RegistrySettings.h"
 #include "tests/platform/FileText.h"
