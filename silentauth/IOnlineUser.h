@@ -13,7 +13,7 @@
 
 #include "platform/component/Bstr.h"
 #include "platform/component/ComTypes.h"
-#include "platform/component/IUnknown.h"
+#include "platform/component/IDispatch.h"
 
 constexpr const wchar_t* kOnlineUserProgId = L"QbRiDiderNowin.OnlineUser";
 // {56BDB165-DB3D-46BA-AD9C-826278F7A7BB}
@@ -24,7 +24,7 @@ constexpr IID IID__OnlineUser = {0x910AC10A, 0x41FC, 0x42D8, {0xB6, 0x59, 0x93, 
 constexpr GUID LIBID_QbRiDiderNowin = {0x3836043F, 0xB912, 0x450F, {0xB3, 0x4A, 0x6C, 0x85, 0xEC, 0x25, 0x37, 0x9B}};
 
 // Dispatch ids of the members, for callers that go by number.
-enum OnlineUserDispId : int32_t {
+enum OnlineUserDispId : DISPID {
     DISPID_InitDLL = 0x60030018,
     DISPID_OnlineUserCheck = 0x6003001A,
     DISPID_CheckTokenByBS = 0x6003001B,
@@ -58,7 +58,8 @@ enum OnlineUserDispId : int32_t {
     DISPID_LoginInfo = 0x68030001,
 };
 
-struct _OnlineUser : IUnknown {
+// Slots 0-2 are IUnknown's and 3-6 IDispatch's; the members follow in this order.
+struct _OnlineUser : IDispatch {
     virtual HRESULT InitDLL(BSTR* WsServerAddr, BSTR* SysID, VARIANT_BOOL* result) = 0;
     virtual HRESULT OnlineUserCheck(VARIANT_BOOL* result) = 0;
     virtual HRESULT CheckTokenByBS(BSTR* Token, VARIANT_BOOL* result) = 0;

@@ -1,5 +1,6 @@
 #include "silentauth/OnlineUser.h"
 
+#include <cwctype>
 #include <exception>
 #include <new>
 #include <string>
@@ -87,7 +88,7 @@ HRESULT OnlineUser::Create(const IID& iid, void** out) {
 
 HRESULT OnlineUser::QueryInterface(const IID& iid, void** out) {
     if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID__OnlineUser) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID__OnlineUser) {
         *out = static_cast<_OnlineUser*>(this);
         AddRef();
         return S_OK;
@@ -181,5 +182,141 @@ HRESULT OnlineUser::get_Token(BSTR* value) { return ReturnText(value, LoginBase:
 HRESULT OnlineUser::get_SubjectIDs(BSTR* value) { return ReturnText(value, User().SubjectIDs); }
 HRESULT OnlineUser::get_SubjectNames(BSTR* value) { return ReturnText(value, User().SubjectNames); }
 HRESULT OnlineUser::get_LoginInfo(BSTR* value) { return ReturnText(value, User().LoginInfo); }
+
+// Late binding: the same members, found by name or dispatch id.
+namespace {
+
+using TextGetter = HRESULT (_OnlineUser::*)(BSTR*);
+using FlagMethod = HRESULT (_OnlineUser::*)(VARIANT_BOOL*);
+using TextMethod = HRESULT (_OnlineUser::*)(BSTR*, BSTR*, BSTR*);
+
+struct DispatchEntry {
+    const wchar_t* name;
+    DISPID id;
+};
+
+const DispatchEntry kDispatch[] = {
+    {L"InitDLL", DISPID_InitDLL}, {L"OnlineUserCheck", DISPID_OnlineUserCheck},
+    {L"CheckTokenByBS", DISPID_CheckTokenByBS}, {L"DoNoWinLogin", DISPID_DoNoWinLogin},
+    {L"DoNoWinLoginBySecPwd", DISPID_DoNoWinLoginBySecPwd}, {L"ReLogin", DISPID_ReLogin},
+    {L"Logout", DISPID_Logout}, {L"UserID", DISPID_UserID}, {L"UserName", DISPID_UserName},
+    {L"Gender", DISPID_Gender}, {L"GradeID", DISPID_GradeID}, {L"GradeName", DISPID_GradeName},
+    {L"GlobalGrade", DISPID_GlobalGrade}, {L"StudyLevel", DISPID_StudyLevel}, {L"GroupID", DISPID_GroupID},
+    {L"GroupName", DISPID_GroupName}, {L"UserType", DISPID_UserType}, {L"UserClass", DISPID_UserClass},
+    {L"PhotoPath", DISPID_PhotoPath}, {L"PreLoginTime", DISPID_PreLoginTime}, {L"PreLoginIP", DISPID_PreLoginIP},
+    {L"ShortName", DISPID_ShortName}, {L"Sign", DISPID_Sign}, {L"SchoolID", DISPID_SchoolID},
+    {L"SchoolName", DISPID_SchoolName}, {L"UpdateTime", DISPID_UpdateTime}, {L"Token", DISPID_Token},
+    {L"SubjectIDs", DISPID_SubjectIDs}, {L"SubjectNames", DISPID_SubjectNames}, {L"LoginInfo", DISPID_LoginInfo},
+};
+
+TextGetter TextProperty(DISPID id) {
+    switch (id) {
+    case DISPID_UserID: return &_OnlineUser::get_UserID;
+    case DISPID_UserName: return &_OnlineUser::get_UserName;
+    case DISPID_Gender: return &_OnlineUser::get_Gender;
+    case DISPID_GradeID: return &_OnlineUser::get_GradeID;
+    case DISPID_GradeName: return &_OnlineUser::get_GradeName;
+    case DISPID_GlobalGrade: return &_OnlineUser::get_GlobalGrade;
+    case DISPID_StudyLevel: return &_OnlineUser::get_StudyLevel;
+    case DISPID_GroupID: return &_OnlineUser::get_GroupID;
+    case DISPID_GroupName: return &_OnlineUser::get_GroupName;
+    case DISPID_PhotoPath: return &_OnlineUser::get_PhotoPath;
+    case DISPID_PreLoginTime: return &_OnlineUser::get_PreLoginTime;
+    case DISPID_PreLoginIP: return &_OnlineUser::get_PreLoginIP;
+    case DISPID_ShortName: return &_OnlineUser::get_ShortName;
+    case DISPID_Sign: return &_OnlineUser::get_Sign;
+    case DISPID_SchoolID: return &_OnlineUser::get_SchoolID;
+    case DISPID_SchoolName: return &_OnlineUser::get_SchoolName;
+    case DISPID_UpdateTime: return &_OnlineUser::get_UpdateTime;
+    case DISPID_Token: return &_OnlineUser::get_Token;
+    case DISPID_SubjectIDs: return &_OnlineUser::get_SubjectIDs;
+    case DISPID_SubjectNames: return &_OnlineUser::get_SubjectNames;
+    case DISPID_LoginInfo: return &_OnlineUser::get_LoginInfo;
+    default: return nullptr;
+    }
+}
+
+bool SameName(const wchar_t* a, const wchar_t* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::towlower(*a) != std::towlower(*b)) return false;
+    return *a == *b;
+}
+
+bool TextArgs(VARIANT* args, uint32_t count, uint32_t wanted) {
+    if (count != wanted) return false;
+    for (uint32_t i = 0; i < count; ++i)
+        if (args[i].vt != VT_BSTR) return false;
+    return true;
+}
+
+}  // namespace
+
+HRESULT OnlineUser::GetTypeInfoCount(uint32_t* count) {
+    if (!count) return E_POINTER;
+    *count = 0;  // no type information object: callers go by name or id
+    return S_OK;
+}
+
+HRESULT OnlineUser::GetTypeInfo(uint32_t, void** typeInfo) {
+    if (typeInfo) *typeInfo = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT OnlineUser::GetIDsOfNames(const wchar_t* name, DISPID* id) {
+    if (!name || !id) return E_POINTER;
+    for (const DispatchEntry& entry : kDispatch) {
+        if (SameName(entry.name, name)) {
+            *id = entry.id;
+            return S_OK;
+        }
+    }
+    *id = -1;
+    return DISP_E_UNKNOWNNAME;
+}
+
+HRESULT OnlineUser::Invoke(DISPID id, VARIANT* args, uint32_t argCount, VARIANT* result) {
+    if (!result || (argCount && !args)) return E_POINTER;
+    VariantClear(result);
+    if (TextGetter getter = TextProperty(id)) {
+        if (argCount) return DISP_E_BADPARAMCOUNT;
+        result->vt = VT_BSTR;
+        return (this->*getter)(&result->bstrVal);
+    }
+    FlagMethod flag = id == DISPID_OnlineUserCheck ? &_OnlineUser::OnlineUserCheck
+                      : id == DISPID_ReLogin       ? &_OnlineUser::ReLogin
+                      : id == DISPID_Logout        ? &_OnlineUser::Logout
+                                                   : nullptr;
+    TextMethod login = id == DISPID_DoNoWinLogin          ? &_OnlineUser::DoNoWinLogin
+                       : id == DISPID_DoNoWinLoginBySecPwd ? &_OnlineUser::DoNoWinLoginBySecPwd
+                                                           : nullptr;
+    switch (id) {
+    case DISPID_UserType:
+    case DISPID_UserClass:
+        if (argCount) return DISP_E_BADPARAMCOUNT;
+        result->vt = VT_I4;
+        return id == DISPID_UserType ? get_UserType(&result->lVal) : get_UserClass(&result->lVal);
+    case DISPID_OnlineUserCheck:
+    case DISPID_ReLogin:
+    case DISPID_Logout:
+        if (argCount) return DISP_E_BADPARAMCOUNT;
+        result->vt = VT_BOOL;
+        return (this->*flag)(&result->boolVal);
+    case DISPID_InitDLL:
+        if (!TextArgs(args, argCount, 2)) return argCount == 2 ? DISP_E_TYPEMISMATCH : DISP_E_BADPARAMCOUNT;
+        result->vt = VT_BOOL;
+        return InitDLL(&args[0].bstrVal, &args[1].bstrVal, &result->boolVal);
+    case DISPID_CheckTokenByBS:
+        if (!TextArgs(args, argCount, 1)) return argCount == 1 ? DISP_E_TYPEMISMATCH : DISP_E_BADPARAMCOUNT;
+        result->vt = VT_BOOL;
+        return CheckTokenByBS(&args[0].bstrVal, &result->boolVal);
+    case DISPID_DoNoWinLogin:
+    case DISPID_DoNoWinLoginBySecPwd:
+        if (!TextArgs(args, argCount, 2)) return argCount == 2 ? DISP_E_TYPEMISMATCH : DISP_E_BADPARAMCOUNT;
+        result->vt = VT_BSTR;
+        return (this->*login)(&args[0].bstrVal, &args[1].bstrVal, &result->bstrVal);
+    default:
+        return DISP_E_MEMBERNOTFOUND;
+    }
+}
 
 }  // namespace silentauth

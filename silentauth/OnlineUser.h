@@ -16,6 +16,11 @@ public:
     uint32_t AddRef() override;
     uint32_t Release() override;
 
+    HRESULT GetTypeInfoCount(uint32_t* count) override;
+    HRESULT GetTypeInfo(uint32_t index, void** typeInfo) override;
+    HRESULT GetIDsOfNames(const wchar_t* name, DISPID* id) override;
+    HRESULT Invoke(DISPID id, VARIANT* args, uint32_t argCount, VARIANT* result) override;
+
     HRESULT InitDLL(BSTR* WsServerAddr, BSTR* SysID, VARIANT_BOOL* result) override;
     HRESULT OnlineUserCheck(VARIANT_BOOL* result) override;
     HRESULT CheckTokenByBS(BSTR* Token, VARIANT_BOOL* result) override;

@@ -227,6 +227,42 @@ TEST_F(OnlineUserTest, PasswordLoginFillsTheUserAndRemembersOnlyTheId) {
     EXPECT_EQ(remembered.find(Narrow(token)), std::string::npos);
 }
 
+TEST_F(OnlineUserTest, LateBoundCallsReachTheSameMembers) {
+    ASSERT_NO_FATAL_FAILURE(CreateAndInit());
+    DISPID login = 0, token = 0, type = 0;
+    ASSERT_EQ(user_->GetIDsOfNames(L"donowinlogin", &login), S_OK);
+    EXPECT_EQ(login, DISPID_DoNoWinLogin);
+    ASSERT_EQ(user_->GetIDsOfNames(L"Token", &token), S_OK);
+    EXPECT_EQ(token, 0x68030004);
+    ASSERT_EQ(user_->GetIDsOfNames(L"UserType", &type), S_OK);
+    DISPID unknown = 0;
+    EXPECT_EQ(user_->GetIDsOfNames(L"Password", &unknown), DISP_E_UNKNOWNNAME);
+
+    VARIANT args[2];
+    args[0].vt = args[1].vt = VT_BSTR;
+    args[0].bstrVal = WStringToBstr(L"liqiang");
+    args[1].bstrVal = WStringToBstr(L"Lq!5678");
+    VARIANT result;
+    ASSERT_EQ(user_->Invoke(login, args, 2, &result), S_OK);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    const std::wstring reply = BstrToWString(result.bstrVal);
+    EXPECT_EQ(reply.substr(0, 2), L"1|") << Narrow(reply);
+    EXPECT_EQ(BstrToWString(args[1].bstrVal), silentauth::PasswordHash(L"Lq!5678"));  // [in, out]
+    VariantClear(&result);
+
+    ASSERT_EQ(user_->Invoke(token, nullptr, 0, &result), S_OK);
+    EXPECT_EQ(L"1|" + BstrToWString(result.bstrVal), reply);
+    EXPECT_EQ(BstrToWString(result.bstrVal), Prop(&_OnlineUser::get_Token));
+    VariantClear(&result);
+    ASSERT_EQ(user_->Invoke(type, nullptr, 0, &result), S_OK);
+    EXPECT_EQ(result.vt, VT_I4);
+    EXPECT_EQ(result.lVal, 1);
+    EXPECT_EQ(user_->Invoke(login, args, 1, &result), DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(user_->Invoke(0x12345, nullptr, 0, &result), DISP_E_MEMBERNOTFOUND);
+    VariantClear(&args[0]);
+    VariantClear(&args[1]);
+}
+
 TEST_F(OnlineUserTest, HashedLoginAndResultTexts) {
     ASSERT_NO_FATAL_FAILURE(CreateAndInit());
     EXPECT_EQ(Login(L"", L"x"), L"-1|登录账号不可为空！");
