@@ -13,11 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <functional>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,20 +22,6 @@ using fixtures::DevServer;
 using fixtures::SeenRequest;
 
 std::string Gbk(const char* utf8) { return CommonTools::Utf8ToGbk(utf8); }
-
-// A loopback port that nobody listens on.
-unsigned short ClosedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class PlatformServiceTest : public ::testing::Test {
 protected:
@@ -525,7 +507,7 @@ TEST_P(PlatformFailures, Succeeds)
 TEST_P(PlatformFailures, Refused)
 {
     const Call c = TheCall();
-    const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+    const std::string closed = "127.0.0.1:" + std::to_string(servicetest::ClosedPort());
     // The timetable's own server is the one that refuses.
     if (std::string(c.name) == "GetScheduleHours") {
         DevFault fault;

@@ -4,9 +4,13 @@
 #include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
 
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace servicetest {
 
@@ -29,6 +33,19 @@ std::string ErrorLogText()
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+unsigned short ClosedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
 }
 
 size_t Count(const std::string& text, const std::string& needle)

@@ -11,6 +11,8 @@ namespace servicetest {
 void UsePrivateHome();
 // The whole error.log of today (GBK), after every queued record was written.
 std::string ErrorLogText();
+// A loopback port that nobody listens on (for a refused connection).
+unsigned short ClosedPort();
 // How often `needle` occurs in `text`.
 size_t Count(const std::string& text, const std::string& needle);
 
