@@ -2,6 +2,7 @@
 // An emulator of the user platform and the broadcast server on 127.0.0.1, for tests and the
 // demo run. Prints "listening <port>" once it accepts connections.
 
+#include "devserver/BroadcastRoutes.h"
 #include "devserver/HttpServer.h"
 #include "devserver/LoginComponentRoutes.h"
 #include "devserver/PlatformRoutes.h"
@@ -24,6 +25,7 @@ namespace {
 void (*const kFamilies[])(devserver::Router&) = {
     devserver::RegisterPlatformRoutes,
     devserver::RegisterLoginComponentRoutes,  // after the platform's TokenCheck of the same path
+    devserver::RegisterBroadcastRoutes,
 };
 
 std::vector<std::string> DefaultSeeds()

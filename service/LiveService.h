@@ -1,0 +1,35 @@
+#pragma once
+// Live broadcasts on the broadcast server: start and end (kind 0 our own stream, kind 1 a
+// relay of an outside stream), the running live broadcast of the user, and whether relays are
+// enabled. `base` is the server's base address (a copy of g_strServerAddr).
+
+#include "service/LiveRecords.h"
+
+#include <string>
+#include <vector>
+
+std::string BuildLiveBody(const std::vector<int>& targets, const std::string& stream);
+std::string BuildOtherLiveBody(const std::vector<int>& targets, const std::string& stream);
+std::string BuildGetLivingBody();
+std::string BuildGetOtherLivingBody();
+
+// data.Success; `content` receives data.Content. On a reader error, or a reply without
+// "data", false with `content` untouched.
+bool ParseLiveResult(const std::string& reply, int* content);
+// Fill the record; on false it is unchanged.
+bool ParseGetLiving(const std::string& reply, LiveInfo& info);
+bool ParseGetOtherLiving(const std::string& reply, LiveInfo& info);
+// 1 answered (`enabled` set), -2 the server reported an error, -1 unreadable.
+int ParseGetotherLiveEnable(const std::string& reply, bool& enabled);
+
+// `stream` is the stream name (kind 0) or the relayed URL (kind 1); `unused` is not sent.
+bool StartLive(const std::string& base, const std::string& stream, const std::string& unused,
+               const std::vector<int>& targets, int kind, int* content);
+bool EndLive(const std::string& base, const std::vector<int>& targets, int kind,
+             const std::string& stream, const std::string& unused);
+bool GetLiving(const std::string& base, LiveInfo& info);
+bool GetOtherLiving(const std::string& base, LiveInfo& info);
+int GetOtherLiveEnable(const std::string& base, bool& enabled);
+
+// [Setting] StreamName of BasicSet.ini beside the executable; empty when absent.
+std::wstring ReadStreamName();
