@@ -1,0 +1,268 @@
+#include "kit/core/test/Driver.h"
+
+#include <cstdlib>
+
+#include "kit/core/CComboUI.h"
+#include "kit/core/CListUI.h"
+#include "kit/core/CSliderUI.h"
+#include "kit/core/CTabLayoutUI.h"
+#include "kit/core/KitText.h"
+#include "platform/loop/UiLoop.h"
+
+namespace kit::test {
+namespace {
+platform::UiLoop& Loop() { return platform::UiLoop::Instance(); }
+POINT Center(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+}  // namespace
+
+Driver::Driver() : m_clock(std::make_shared<platform::ManualClock>()) {
+    Loop().SetClock(m_clock);
+    Loop().SetIdleLimit(2000);
+    Loop().SetModalHook([this](HWND hwnd) {
+        if (m_answers.empty()) return;
+        auto answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        if (WindowImplBase* window = WindowImplBase::FromHandle(hwnd)) window->GetPaintManager().UpdateLayout();
+        answer(hwnd);
+    });
+    CPaintManagerUI::SetNotifyObserver([this](const TNotifyUI& msg, CPaintManagerUI& manager) {
+        m_notifications.push_back(RecordedNotify{msg.sType, msg.pSender ? msg.pSender->GetName() : std::wstring(),
+                                                 msg.pSender, msg.wParam, msg.lParam, manager.GetPaintWindow()});
+    });
+    m_previousSink = platform::SetLogSink([this](platform::LogLevel, const std::string& text) {
+        m_log.push_back(text);
+        std::fprintf(stderr, "[log] %s\n", text.c_str());
+    });
+    if (CPaintManagerUI::GetResourcePath().empty())
+        if (const char* source = std::getenv("PELIMOR_SOURCE_DIR"))
+            CPaintManagerUI::SetResourcePath(Utf8ToWide(std::string(source) + "/skin/"));
+}
+
+Driver::~Driver() {
+    m_opened.clear();
+    Pump();
+    CPaintManagerUI::SetNotifyObserver(nullptr);
+    Loop().SetModalHook(nullptr);
+    Loop().SetIdleLimit(15000);
+    Loop().SetClock(nullptr);
+    platform::SetLogSink(m_previousSink);
+}
+
+SkinWindow* Driver::Open(const std::wstring& skin, int cx, int cy, HWND parent) {
+    auto window = std::make_unique<SkinWindow>(skin, L"KitTestWnd");
+    window->Create(parent, L"test", 0, 0, CW_USEDEFAULT, CW_USEDEFAULT, cx > 0 ? cx : CW_USEDEFAULT,
+                   cy > 0 ? cy : CW_USEDEFAULT);
+    window->ShowWindow(true);
+    window->GetPaintManager().UpdateLayout();
+    m_opened.push_back(std::move(window));
+    return m_opened.back().get();
+}
+
+CControlUI* Driver::Find(HWND window, const std::wstring& name) const {
+    WindowImplBase* w = WindowImplBase::FromHandle(window);
+    return w ? w->GetPaintManager().FindControl(name) : nullptr;
+}
+
+CControlUI* Driver::Find(const std::wstring& name) const {
+    const auto& all = CPaintManagerUI::All();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        HWND hwnd = (*it)->GetPaintWindow();
+        if (hwnd && Loop().AcceptsInput(hwnd))
+            if (CControlUI* c = (*it)->FindControl(name)) return c;
+    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->GetPaintWindow())
+            if (CControlUI* c = (*it)->FindControl(name)) return c;
+    return nullptr;
+}
+
+CPaintManagerUI* Driver::ManagerOf(CControlUI* control) const { return control ? control->GetManager() : nullptr; }
+
+LRESULT Driver::Send(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return Loop().SendMessage(window, msg, wParam, lParam);
+}
+
+bool Driver::Prepare(const std::wstring& name, CControlUI*& control, HWND& window, POINT& center) {
+    Pump();
+    control = Find(name);
+    CPaintManagerUI* manager = ManagerOf(control);
+    if (!manager || !manager->GetPaintWindow()) {
+        m_log.push_back("driver: no control named " + WideToUtf8(name));
+        return false;
+    }
+    manager->UpdateLayout();
+    window = manager->GetPaintWindow();
+    if (!control->IsVisible() || RectEmpty(control->GetPos())) {
+        m_log.push_back("driver: control " + WideToUtf8(name) + " is hidden or has no size");
+        return false;
+    }
+    center = Center(control->GetPos());
+    return true;
+}
+
+bool Driver::ClickAt(HWND window, POINT pt) {
+    LPARAM at = MakePointParam(pt.x, pt.y);
+    Send(window, WM_MOUSEMOVE, 0, at);
+    Send(window, WM_LBUTTONDOWN, 0, at);
+    Send(window, WM_LBUTTONUP, 0, at);
+    Pump();
+    return true;
+}
+
+bool Driver::MoveTo(HWND window, POINT pt) {
+    Send(window, WM_MOUSEMOVE, 0, MakePointParam(pt.x, pt.y));
+    Pump();
+    return true;
+}
+
+bool Driver::Click(const std::wstring& name) {
+    CControlUI* control;
+    HWND window;
+    POINT pt;
+    return Prepare(name, control, window, pt) && ClickAt(window, pt);
+}
+
+bool Driver::RightClick(const std::wstring& name) {
+    CControlUI* control;
+    HWND window;
+    POINT pt;
+    if (!Prepare(name, control, window, pt)) return false;
+    LPARAM at = MakePointParam(pt.x, pt.y);
+    Send(window, WM_MOUSEMOVE, 0, at);
+    Send(window, WM_RBUTTONDOWN, 0, at);
+    Send(window, WM_RBUTTONUP, 0, at);
+    Pump();
+    return true;
+}
+
+bool Driver::DoubleClick(const std::wstring& name) {
+    CControlUI* control;
+    HWND window;
+    POINT pt;
+    if (!Prepare(name, control, window, pt)) return false;
+    LPARAM at = MakePointParam(pt.x, pt.y);
+    // The order a real double click arrives in.
+    Send(window, WM_MOUSEMOVE, 0, at);
+    Send(window, WM_LBUTTONDOWN, 0, at);
+    Send(window, WM_LBUTTONUP, 0, at);
+    Send(window, WM_LBUTTONDBLCLK, 0, at);
+    Send(window, WM_LBUTTONUP, 0, at);
+    Pump();
+    return true;
+}
+
+bool Driver::Hover(const std::wstring& name) {
+    CControlUI* control;
+    HWND window;
+    POINT pt;
+    return Prepare(name, control, window, pt) && MoveTo(window, pt);
+}
+
+bool Driver::Focus(const std::wstring& name) {
+    Pump();
+    CControlUI* control = Find(name);
+    if (!control || !control->GetManager()) return false;
+    control->GetManager()->SetFocus(control);
+    return control->IsFocused();
+}
+
+bool Driver::Type(const std::wstring& name, const std::wstring& text) {
+    if (!Focus(name)) return false;
+    HWND window = Find(name)->GetManager()->GetPaintWindow();
+    for (wchar_t c : text) Send(window, WM_CHAR, static_cast<WPARAM>(c), 0);
+    Pump();
+    return true;
+}
+
+bool Driver::PressKey(const std::wstring& name, WPARAM key) {
+    if (!Focus(name)) return false;
+    HWND window = Find(name)->GetManager()->GetPaintWindow();
+    Send(window, WM_KEYDOWN, key, 0);
+    Send(window, WM_KEYUP, key, 0);
+    Pump();
+    return true;
+}
+
+bool Driver::SelectItem(const std::wstring& name, int index) {
+    Pump();
+    CControlUI* control = Find(name);
+    if (auto* combo = dynamic_cast<CComboUI*>(control)) {
+        if (!Click(name)) return false;
+        combo->SelectItem(index);
+        Pump();
+        return true;
+    }
+    if (auto* list = dynamic_cast<CListUI*>(control)) {
+        CControlUI* row = list->GetItemAt(index);
+        if (!row) return false;
+        list->EnsureVisible(index);
+        list->GetManager()->UpdateLayout();
+        return ClickAt(list->GetManager()->GetPaintWindow(), Center(row->GetPos()));
+    }
+    if (auto* tab = dynamic_cast<CTabLayoutUI*>(control)) return tab->SelectItem(index);
+    return false;
+}
+
+bool Driver::SetSliderValue(const std::wstring& name, int value) {
+    CControlUI* control;
+    HWND window;
+    POINT pt;
+    if (!Prepare(name, control, window, pt)) return false;
+    auto* slider = dynamic_cast<CSliderUI*>(control);
+    if (!slider) return false;
+    POINT at = slider->PointFor(value);
+    Send(window, WM_MOUSEMOVE, 0, MakePointParam(at.x, at.y));
+    Send(window, WM_LBUTTONDOWN, 0, MakePointParam(at.x, at.y));
+    Send(window, WM_LBUTTONUP, 0, MakePointParam(at.x, at.y));
+    Pump();
+    return true;
+}
+
+void Driver::AnswerNextModal(std::function<void(HWND)> answer) { m_answers.push_back(std::move(answer)); }
+
+void Driver::AnswerNextModalWithClick(const std::wstring& name) {
+    AnswerNextModal([this, name](HWND) { Click(name); });
+}
+
+void Driver::Advance(std::int64_t ms) {
+    m_clock->Advance(ms);
+    Pump();
+}
+
+void Driver::Pump() {
+    for (int i = 0; i < 1000; ++i)
+        if (Loop().PumpPending() == 0) break;
+}
+
+std::wstring Driver::Attribute(const std::wstring& name, const std::wstring& attribute) const {
+    CControlUI* control = Find(name);
+    if (!control) return std::wstring();
+    if (control->GetManager()) control->GetManager()->UpdateLayout();
+    return control->GetAttribute(attribute);
+}
+
+RECT Driver::Rect(const std::wstring& name) const {
+    CControlUI* control = Find(name);
+    if (!control) return RECT{};
+    if (control->GetManager()) control->GetManager()->UpdateLayout();
+    return control->GetPos();
+}
+
+bool Driver::IsVisible(const std::wstring& name) const {
+    CControlUI* control = Find(name);
+    return control && control->IsVisible();
+}
+
+std::vector<std::wstring> Driver::NotificationTrail() const {
+    std::vector<std::wstring> trail;
+    for (const auto& n : m_notifications) trail.push_back(n.type + L":" + n.sender);
+    return trail;
+}
+
+bool Driver::LogContains(const std::string& text) const {
+    for (const auto& line : m_log)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace kit::test
