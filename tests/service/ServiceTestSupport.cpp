@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <sstream>
@@ -17,9 +18,16 @@ namespace servicetest {
 void UsePrivateHome()
 {
     static const bool done = [] {
-        char pattern[] = "/tmp/pelimor-svc-XXXXXX";
-        if (const char* dir = mkdtemp(pattern))
-            setenv("PELIMOR_HOME", dir, 1);
+        // Below the folder the test run gave us, removed again when the process ends.
+        const char* base = std::getenv("PELIMOR_HOME");
+        static std::string dir = std::string(base && *base ? base : "/tmp") + "/svc-XXXXXX";
+        if (mkdtemp(dir.data())) {
+            setenv("PELIMOR_HOME", dir.c_str(), 1);
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(dir, ec);
+            });
+        }
         return true;
     }();
     (void)done;
