@@ -51,6 +51,13 @@ const Json::Value& Array(const Json::Value& parent, const char* key) {
     return value;
 }
 
+bool HasAny(const Json::Value& object, std::initializer_list<const char*> keys) {
+    if (!object.isObject()) return false;
+    for (const char* key : keys)
+        if (object.isMember(key)) return true;
+    return false;
+}
+
 std::string StrictText(const Json::Value& parent, const char* key) {
     const Json::Value& value = Get(parent, key);
     if (!value.isString()) Fail("a text member is not a string");

@@ -6,6 +6,7 @@
 
 #include <json/value.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace BroadcastReply {
@@ -36,6 +37,10 @@ inline float Real(const Json::Value& parent, const char* key) { return Get(paren
 inline std::string Text(const Json::Value& parent, const char* key) {
     return Get(parent, key).asString();
 }
+// True when `object` holds at least one of `keys`: a record none of whose members came is no
+// record at all.
+bool HasAny(const Json::Value& object, std::initializer_list<const char*> keys);
+
 // A text member that must be a JSON string (a number or a missing member fails).
 std::string StrictText(const Json::Value& parent, const char* key);
 

@@ -150,7 +150,11 @@ bool ParseBroadDetailByBroadId(const std::string& reply, BroadcastInfo& info) {
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
-        if (data.isNull()) return false;
+        if (!HasAny(data, {"ID", "UserID", "Name", "Type", "State", "PlayMode", "TimeType",
+                           "StartDay", "EndDay", "Pattern", "PeriodicDay", "SelectDay",
+                           "ReSelectDay", "SMSRPath", "PLevel", "SwitchingTime", "Volume", "Rich",
+                           "Extends", "Musics", "JobTimes", "Devices", "Files"}))
+            return false;
         // Read into a copy: a reply that fails half-way must not leave a half-filled task
         // that the caller would take for a detail.
         BroadcastInfo r = info;
@@ -336,7 +340,7 @@ bool ParseGetDeviceJob(const std::string& reply, std::vector<DeviceJobInfo>& job
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
-        if (!data.isMember("TodayJob") && !data.isMember("LiveJob")) return false;
+        if (!HasAny(data, {"TodayJob", "LiveJob"})) return false;
         const Json::Value& today = Array(data, "TodayJob");
         const Json::Value& live = Object(data, "LiveJob");
         if (!live.isNull()) {

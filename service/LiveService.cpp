@@ -45,7 +45,7 @@ bool ReadLiving(const std::string& reply, LiveInfo& info, const char* idKey, con
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
-        if (data.isNull()) return false;
+        if (!HasAny(data, {idKey, pathKey, "Time", userKey, "Devices"})) return false;
         LiveInfo r = info;
         r.LiveID = Text(data, idKey);
         r.SMSRelativePath = Text(data, pathKey);
@@ -98,7 +98,7 @@ bool ParseLiveResult(const std::string& reply, int* content) {
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
-        if (data.isNull()) return false;
+        if (!HasAny(data, {"Success", "Content"})) return false;
         const int code = Int(data, "Content");
         const bool success = Bool(data, "Success");
         if (content) *content = code;

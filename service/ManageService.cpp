@@ -78,7 +78,7 @@ int ParseGetOnScreen(const std::string& reply, OnScreenInfo& info) {
     if (!Read(reply, root, tag)) return 0;
     return Guarded(tag, 0, [&] {
         const Json::Value& data = Object(root, "data");
-        if (!data.isMember("Config") && !data.isMember("Start") && !data.isMember("End")) return 0;
+        if (!HasAny(data, {"Config", "Start", "End"})) return 0;
         OnScreenInfo r;
         r.Config = Int(data, "Config");
         r.Start = Text(data, "Start");

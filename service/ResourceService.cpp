@@ -120,7 +120,7 @@ bool ParseGetResourcePage(const std::string& reply, ResourcePageInfo& page) {
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
-        if (data.isNull()) return false;
+        if (!HasAny(data, {"Total", "Index", "TotalIndex", "Size", "Infos"})) return false;
         ResourcePageInfo r;
         r.Total = Int(data, "Total");
         r.Index = Int(data, "Index");
@@ -152,7 +152,7 @@ bool ParseGetResourceFilesAndFolders(const std::string& reply,
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
-        if (!data.isMember("Folders") && !data.isMember("Files")) return false;
+        if (!HasAny(data, {"Folders", "Files"})) return false;
         for (const Json::Value& e : Array(data, "Folders")) {
             ResourceFolderInfo d;
             d.ID = Int(e, "ID");
