@@ -1,0 +1,53 @@
+#pragma once
+// One request on a worker thread under the loading window: the worker runs after a short
+// delay, the user-interface thread waits in the loading window and adopts the result when
+// the worker finished in time. A result that comes after the wait ended is dropped.
+//
+//   std::vector<AreaInfo> areas;               // the failure value
+//   RunUnderLoading<std::vector<AreaInfo>>(GetMainFrameWindow(), 5,
+//       [addr] { std::vector<AreaInfo> v; GetAreas(addr, v); return v; }, areas);
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "platform/loop/WinTypes.h"
+
+// The pause every worker makes before its request.
+constexpr int kWorkerDelayMs = 50;
+
+class LoadingTask {
+public:
+    // Starts `work` on a detached thread after `delayMs`. `work` must not touch any window:
+    // it only computes, and whatever it writes must be owned by the closure itself.
+    static LoadingTask Start(std::function<void()> work, int delayMs = kWorkerDelayMs);
+
+    // User-interface thread. Shows the loading window over `parent` until the worker ends or
+    // `timeoutSeconds` pass (0: no time-out). A worker that is already done ends the wait
+    // at once without a window. True when the worker finished before the wait ended.
+    bool Wait(HWND parent, int timeoutSeconds);
+
+    // Any thread: the worker has returned.
+    bool IsFinished() const;
+
+    struct State;
+
+private:
+    explicit LoadingTask(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+// Runs `work` under the loading window and, when it finished in time, moves its result
+// into `slot`. Otherwise `slot` keeps the failure value it held. Returns whether it adopted.
+template <class Result>
+bool RunUnderLoading(HWND parent, int timeoutSeconds, std::function<Result()> work,
+                     Result& slot, int delayMs = kWorkerDelayMs) {
+    // Shared by the worker and this frame: a late worker writes into it after we have gone.
+    auto box = std::make_shared<std::optional<Result>>();
+    LoadingTask task = LoadingTask::Start([box, work = std::move(work)] { box->emplace(work()); },
+                                          delayMs);
+    if (!task.Wait(parent, timeoutSeconds) || !box->has_value()) return false;
+    slot = std::move(**box);
+    return true;
+}

@@ -1,0 +1,52 @@
+#include "DialogFixture.h"
+
+#include "kit/core/WindowImplBase.h"
+#include "platform/loop/UiLoop.h"
+
+void DialogFixture::SetUp() { driver_ = std::make_unique<kit::test::Driver>(); }
+
+void DialogFixture::TearDown() {
+    EXPECT_EQ(driver_->PendingAnswers(), sentinelQueued_ ? 1u : 0u)
+        << "a modal loop that was to be answered never began";
+    driver_.reset();
+}
+
+void DialogFixture::AnswerNextModal(std::function<void(HWND)> answer) {
+    ASSERT_FALSE(sentinelQueued_) << "answers queued after the last expected modal loop";
+    driver_->AnswerNextModal(std::move(answer));
+}
+
+void DialogFixture::ExpectNoMoreModals() {
+    AnswerNextModal([](HWND hwnd) {
+        ADD_FAILURE() << "unexpected modal loop of class "
+                      << std::string(ClassOf(hwnd).begin(), ClassOf(hwnd).end());
+        platform::UiLoop::Instance().EndModal(hwnd, -1);
+    });
+    sentinelQueued_ = true;
+}
+
+void DialogFixture::Advance(int ms) { driver_->Advance(ms); }
+
+kit::CControlUI* DialogFixture::Control(HWND hwnd, const std::wstring& name) const {
+    return driver_->Find(hwnd, name);
+}
+
+std::wstring DialogFixture::ClassOf(HWND hwnd) {
+    return platform::UiLoop::Instance().GetClassName(hwnd);
+}
+
+RECT DialogFixture::WindowRect(HWND hwnd) {
+    kit::WindowImplBase* wnd = kit::WindowImplBase::FromHandle(hwnd);
+    return wnd ? wnd->GetWindowRect() : RECT{};
+}
+
+void DialogFixture::Click(const std::wstring& name) {
+    EXPECT_TRUE(driver_->Click(name)) << std::string(name.begin(), name.end());
+}
+
+HWND DialogFixture::MakeFrame(RECT rc) {
+    kit::test::SkinWindow* frame =
+        driver_->Open(L"<Window size=\"800,600\"><VerticalLayout /></Window>");
+    frame->MoveWindow(rc);
+    return frame->GetHWND();
+}

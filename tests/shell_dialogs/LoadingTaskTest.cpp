@@ -1,0 +1,328 @@
+// The loading window and the worker under it: time-outs, early and late workers, the race
+// of both ends, and waits nested in each other's modal loops.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "DialogFixture.h"
+#include "kit/core/CPaintManagerUI.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
+#include "shell/CLoadingGifWndUI.h"
+#include "shell/LoadingTask.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ShowLoadingGif.h"
+
+namespace {
+
+// A gate a worker waits at until the test opens it.
+class Gate {
+public:
+    void Open() {
+        std::lock_guard<std::mutex> lock(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    void Pass() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
+
+// Real time: a worker thread is really running.
+template <class Pred>
+bool WaitUntil(Pred done) {
+    for (int i = 0; i < 400; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+const std::wstring kTimeoutText = L"与服务器连接异常，请检查网络！";
+
+}  // namespace
+
+class LoadingTest : public DialogFixture {
+protected:
+    void SetUp() override {
+        DialogFixture::SetUp();
+        frame_ = MakeFrame(RECT{0, 0, 1280, 800});
+        SetMainFrameWindow(frame_);
+        g_bFirstLoad = false;
+    }
+    void TearDown() override {
+        g_bFirstLoad = true;
+        SetMainFrameWindow(0);
+        DialogFixture::TearDown();
+    }
+    // The time-out message: records its text and confirms it.
+    void ExpectTimeoutMessage() {
+        AnswerNextModal([this](HWND box) {
+            ASSERT_EQ(ClassOf(box), L"MyMessageBoxWnd");
+            messages_.push_back(Control(box, L"content")->GetText());
+            Click(L"btnOk");
+        });
+    }
+    HWND frame_ = 0;
+    std::vector<std::wstring> messages_;
+};
+
+TEST_F(LoadingTest, TimeoutTellsTheUserUnlessFirstLoad) {
+    for (bool firstLoad : {false, true}) {
+        SCOPED_TRACE(firstLoad ? "first load" : "later");
+        g_bFirstLoad = firstLoad;
+        messages_.clear();
+        bool openAtEnd = false, openAfter = true;
+        std::wstring cls;
+        AnswerNextModal([&](HWND wnd) {
+            cls = ClassOf(wnd);
+            EXPECT_NE(g_pLoadingWnd, nullptr);
+            Advance(4999);
+            openAtEnd = platform::UiLoop::Instance().IsModal(wnd);
+            if (!firstLoad) ExpectTimeoutMessage();
+            Advance(1);
+            openAfter = platform::UiLoop::Instance().IsModal(wnd);
+        });
+        ShowLoadingGif(frame_, 5);
+        EXPECT_EQ(cls, L"LoadingGifWndUI");
+        EXPECT_TRUE(openAtEnd);
+        EXPECT_FALSE(openAfter);
+        EXPECT_EQ(g_pLoadingWnd, nullptr);
+        if (firstLoad)
+            EXPECT_TRUE(messages_.empty());
+        else
+            EXPECT_EQ(messages_, std::vector<std::wstring>{kTimeoutText});
+    }
+}
+
+TEST_F(LoadingTest, ZeroSecondsWaitsUntilClosed) {
+    bool openLater = false;
+    AnswerNextModal([&](HWND wnd) {
+        Advance(10 * 60 * 1000);
+        openLater = platform::UiLoop::Instance().IsModal(wnd);
+        // How a window handler ends the wait it started (an answer that arrived).
+        g_pLoadingWnd->Close(2);
+        g_pLoadingWnd = nullptr;
+    });
+    ExpectNoMoreModals();
+    ShowLoadingGif(frame_, 0);
+    EXPECT_TRUE(openLater);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(LoadingTest, SkinWithoutAnimationHasNoTimeout) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/loading_skin_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    fs::path dir = pattern;
+    std::ofstream(dir / "LoadingGifWnd.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Window size=\"120,120\"><VerticalLayout /></Window>\n";
+    std::ofstream(dir / "MyMessageBox.xml")
+        << std::ifstream(fs::path(getenv("PELIMOR_SOURCE_DIR")) / "skin/MyMessageBox.xml").rdbuf();
+    std::wstring previous = kit::CPaintManagerUI::GetResourcePath();
+    kit::CPaintManagerUI::SetResourcePath(dir.wstring() + L"/");
+    bool openLater = false;
+    AnswerNextModal([&](HWND wnd) {
+        Advance(60 * 1000);
+        openLater = platform::UiLoop::Instance().IsModal(wnd);
+        g_pLoadingWnd->EndWait();
+    });
+    ShowLoadingGif(frame_, 1);
+    kit::CPaintManagerUI::SetResourcePath(previous);
+    fs::remove_all(dir);
+    EXPECT_TRUE(openLater);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(LoadingTest, WorkerDoneBeforeTheWindowEndsTheWaitAtOnce) {
+    std::atomic<int> slot{-1};
+    LoadingTask task = LoadingTask::Start([&] { slot = 7; }, 0);
+    ASSERT_TRUE(WaitUntil([&] { return task.IsFinished(); }));
+    std::int64_t before = driver_->Clock().NowMs();
+    ExpectNoMoreModals();  // no window, no time-out message
+    EXPECT_TRUE(task.Wait(frame_, 5));
+    EXPECT_EQ(slot, 7);
+    EXPECT_EQ(driver_->Clock().NowMs(), before);
+    EXPECT_EQ(g_pLoadingWnd, nullptr);
+    platform::PumpPending();  // the worker's close request finds nothing to close
+}
+
+TEST_F(LoadingTest, WorkerInTimeHandsItsResultBack) {
+    Gate gate;
+    std::vector<int> slot;  // the failure value: empty
+    CLoadingGifWndUI* shown = nullptr;
+    AnswerNextModal([&](HWND) {
+        shown = g_pLoadingWnd;
+        gate.Open();
+    });
+    bool adopted = RunUnderLoading<std::vector<int>>(
+        frame_, 5,
+        [&] {
+            gate.Pass();
+            return std::vector<int>{1, 2, 3};
+        },
+        slot);
+    EXPECT_TRUE(adopted);
+    EXPECT_NE(shown, nullptr);
+    EXPECT_EQ(slot, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(g_pLoadingWnd, nullptr);
+}
+
+TEST_F(LoadingTest, LateResultIsDropped) {
+    auto gate = std::make_shared<Gate>();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    int slot = -1;
+    AnswerNextModal([&](HWND) {
+        // The request is under way when the time-out passes.
+        ASSERT_TRUE(WaitUntil([&] { return started->load(); }));
+        ExpectTimeoutMessage();
+        Advance(5000);
+    });
+    bool adopted = RunUnderLoading<int>(
+        frame_, 5,
+        [gate, started, returned] {
+            started->store(true);
+            gate->Pass();
+            returned->store(true);
+            return 42;
+        },
+        slot);
+    EXPECT_FALSE(adopted);
+    EXPECT_EQ(slot, -1);
+    EXPECT_EQ(messages_, std::vector<std::wstring>{kTimeoutText});
+    EXPECT_EQ(g_pLoadingWnd, nullptr);
+
+    ExpectNoMoreModals();
+    gate->Open();
+    ASSERT_TRUE(WaitUntil([&] { return returned->load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    platform::PumpPending();
+    EXPECT_EQ(slot, -1);
+}
+
+TEST_F(LoadingTest, WorkerCloseAndTimeoutAtOnceAreHarmless) {
+    Gate gate;
+    int slot = 0;
+    std::unique_ptr<LoadingTask> task;
+    task = std::make_unique<LoadingTask>(LoadingTask::Start([&] {
+        gate.Pass();
+        slot = 5;
+    }, 0));
+    AnswerNextModal([&](HWND) {
+        gate.Open();
+        // The worker's close request is queued; the time-out falls due before it runs.
+        ASSERT_TRUE(WaitUntil([&] { return task->IsFinished(); }));
+        Advance(5000);
+    });
+    ExpectNoMoreModals();
+    EXPECT_TRUE(task->Wait(frame_, 5));
+    EXPECT_EQ(slot, 5);
+    EXPECT_TRUE(messages_.empty());
+    Advance(5000);
+    platform::PumpPending();
+}
+
+TEST_F(LoadingTest, WorkerThatThrowsEndsTheWaitWithoutResult) {
+    int slot = -1;
+    bool adopted = RunUnderLoading<int>(
+        frame_, 5, []() -> int { throw std::runtime_error("reply unreadable"); }, slot, 0);
+    EXPECT_FALSE(adopted);
+    EXPECT_EQ(slot, -1);
+    EXPECT_TRUE(messages_.empty());
+}
+
+// Outer wait A, and inside its modal loop (a page timer) wait B.
+TEST_F(LoadingTest, NestedWaitsEachEndTheirOwn) {
+    enum Order { OuterFirst, InnerFirst, InnerTimesOut };
+    for (Order order : {OuterFirst, InnerFirst, InnerTimesOut}) {
+        SCOPED_TRACE(order);
+        messages_.clear();
+        Gate gateA, gateB;
+        std::atomic<bool> doneA{false};
+        int slotA = 0, slotB = 0;
+        bool adoptedB = false;
+        CLoadingGifWndUI *wndA = nullptr, *wndB = nullptr, *afterB = nullptr;
+        bool aOpenAfterB = false;
+        HWND hA = 0;
+
+        AnswerNextModal([&](HWND a) {
+            hA = a;
+            wndA = g_pLoadingWnd;
+            AnswerNextModal([&](HWND b) {
+                wndB = g_pLoadingWnd;
+                if (order == OuterFirst) {
+                    gateA.Open();
+                    ASSERT_TRUE(WaitUntil([&] { return doneA.load(); }));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    platform::PumpPending();  // A's close runs while B still waits
+                    EXPECT_EQ(g_pLoadingWnd, wndB);
+                    EXPECT_TRUE(platform::UiLoop::Instance().IsModal(b));
+                    gateB.Open();
+                } else if (order == InnerFirst) {
+                    gateB.Open();
+                } else {
+                    ExpectTimeoutMessage();
+                    Advance(5000);
+                }
+            });
+            adoptedB = RunUnderLoading<int>(
+                frame_, 5,
+                [&] {
+                    gateB.Pass();
+                    return 2;
+                },
+                slotB, 0);
+            afterB = g_pLoadingWnd;
+            aOpenAfterB = platform::UiLoop::Instance().IsModal(a);
+            gateA.Open();
+        });
+        bool adoptedA = RunUnderLoading<int>(
+            frame_, 30,
+            [&] {
+                gateA.Pass();
+                doneA = true;
+                return 1;
+            },
+            slotA, 0);
+        gateB.Open();  // let a timed-out inner worker go
+
+        EXPECT_TRUE(adoptedA);
+        EXPECT_EQ(slotA, 1);
+        ASSERT_NE(wndA, nullptr);
+        ASSERT_NE(wndB, nullptr);
+        EXPECT_NE(wndA, wndB);
+        if (order == InnerTimesOut) {
+            EXPECT_FALSE(adoptedB);
+            EXPECT_EQ(slotB, 0);
+            EXPECT_EQ(messages_, std::vector<std::wstring>{kTimeoutText});
+        } else {
+            EXPECT_TRUE(adoptedB);
+            EXPECT_EQ(slotB, 2);
+            EXPECT_TRUE(messages_.empty());
+        }
+        // The inner wait never closes or clears the outer one.
+        if (order == OuterFirst) {
+            EXPECT_EQ(afterB, nullptr);
+            EXPECT_FALSE(aOpenAfterB);
+        } else {
+            EXPECT_EQ(afterB, wndA);
+            EXPECT_TRUE(aOpenAfterB);
+        }
+        EXPECT_EQ(g_pLoadingWnd, nullptr);
+    }
+}
