@@ -1,9 +1,13 @@
 #include "kit/core/CButtonUI.h"
 
+#include <string_view>
+
 #include "kit/core/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 void CButtonUI::SetNormalImage(const std::wstring& image) {
     m_sNormalImage = image;
@@ -81,8 +85,8 @@ bool CButtonUI::SetStateAttribute(const std::wstring& name, const std::wstring& 
                 ReportBadValue(name, value);
                 return true;
             }
-            if (name == L"normalimage") m_sNormalImage = value;
-            if (name == L"hotimage") m_sHotImage = value;
+            if (name == L"normalimage"sv) m_sNormalImage = value;
+            if (name == L"hotimage"sv) m_sHotImage = value;
             RememberAttribute(name, value);
             Invalidate();
             return true;

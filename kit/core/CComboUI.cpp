@@ -1,9 +1,13 @@
 #include "kit/core/CComboUI.h"
 
+#include <string_view>
+
 #include "kit/core/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 std::wstring CComboUI::GetText() const {
     CControlUI* item = GetItemAt(m_iCurSel);
@@ -78,19 +82,19 @@ void CComboUI::DoEvent(TEventUI& event) {
 }
 
 bool CComboUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-    if (name == L"font") {
+    if (name == L"font"sv) {
         int n = 0;
         if (!ParseInt(value, n)) {
             ReportBadValue(name, value);
             return true;
         }
         m_iFont = n;
-    } else if (name == L"textpadding" || name == L"normalimage" || name == L"hotimage" ||
-               name == L"pushedimage" || name == L"disabledimage" || name == L"focusedimage" ||
-               name == L"dropboxsize" || name == L"dropbox" || name == L"textcolor" || name == L"align" ||
+    } else if (name == L"textpadding"sv || name == L"normalimage"sv || name == L"hotimage"sv ||
+               name == L"pushedimage"sv || name == L"disabledimage"sv || name == L"focusedimage"sv ||
+               name == L"dropboxsize"sv || name == L"dropbox"sv || name == L"textcolor"sv || name == L"align"sv ||
                name.compare(0, 4, L"item") == 0) {
         // Drawn by the backend.
-    } else if (name == L"selectedid") {
+    } else if (name == L"selectedid"sv) {
         int n = 0;
         if (!ParseInt(value, n)) {
             ReportBadValue(name, value);
@@ -105,8 +109,8 @@ bool CComboUI::SetAttribute(const std::wstring& name, const std::wstring& value)
 }
 
 std::wstring CComboUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"selectedid") return std::to_wstring(m_iCurSel);
-    if (name == L"text") return GetText();
+    if (name == L"selectedid"sv) return std::to_wstring(m_iCurSel);
+    if (name == L"text"sv) return GetText();
     return CContainerUI::GetAttribute(name);
 }
 

@@ -1,5 +1,7 @@
 #include "kit/core/CContainerUI.h"
 
+#include <string_view>
+
 #include <algorithm>
 
 #include "kit/core/AttributeParser.h"
@@ -7,6 +9,8 @@
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 CContainerUI::CContainerUI() = default;
 
@@ -277,26 +281,26 @@ bool CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& va
     int n = 0;
     bool flag = false;
     bool ok = true;
-    if (name == L"inset") {
+    if (name == L"inset"sv) {
         if ((ok = ParseRect(value, rc))) SetInset(rc);
-    } else if (name == L"childpadding") {
+    } else if (name == L"childpadding"sv) {
         if ((ok = ParseInt(value, n))) SetChildPadding(n);
-    } else if (name == L"mousechild") {
+    } else if (name == L"mousechild"sv) {
         if ((ok = ParseBool(value, flag))) SetMouseChildEnabled(flag);
-    } else if (name == L"vscrollbar") {
+    } else if (name == L"vscrollbar"sv) {
         if ((ok = ParseBool(value, flag))) EnableScrollBar(flag, m_bHScroll);
-    } else if (name == L"hscrollbar") {
+    } else if (name == L"hscrollbar"sv) {
         if ((ok = ParseBool(value, flag))) EnableScrollBar(m_bVScroll, flag);
-    } else if (name == L"scrollstepsize") {
+    } else if (name == L"scrollstepsize"sv) {
         if ((ok = ParseInt(value, n) && n > 0)) m_nScrollStep = n;
-    } else if (name == L"childalign") {
+    } else if (name == L"childalign"sv) {
         UINT flags = m_uChildAlign;
         if ((ok = ParseAlign(value, flags))) m_uChildAlign = flags;
-    } else if (name == L"childvalign") {
+    } else if (name == L"childvalign"sv) {
         UINT flags = m_uChildVAlign;
         if ((ok = ParseAlign(value, flags))) m_uChildVAlign = flags;
-    } else if (name == L"vscrollbarstyle" || name == L"hscrollbarstyle" || name == L"autodestroy" ||
-               name == L"delayeddestroy") {
+    } else if (name == L"vscrollbarstyle"sv || name == L"hscrollbarstyle"sv || name == L"autodestroy"sv ||
+               name == L"delayeddestroy"sv) {
     } else {
         return CControlUI::SetAttribute(name, value);
     }
@@ -308,10 +312,10 @@ bool CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& va
 }
 
 std::wstring CContainerUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"inset") return FormatRect(m_rcInset);
-    if (name == L"childpadding") return std::to_wstring(m_iChildPadding);
-    if (name == L"scrollpos") return std::to_wstring(m_szScrollPos.cx) + L"," + std::to_wstring(m_szScrollPos.cy);
-    if (name == L"scrollrange")
+    if (name == L"inset"sv) return FormatRect(m_rcInset);
+    if (name == L"childpadding"sv) return std::to_wstring(m_iChildPadding);
+    if (name == L"scrollpos"sv) return std::to_wstring(m_szScrollPos.cx) + L"," + std::to_wstring(m_szScrollPos.cy);
+    if (name == L"scrollrange"sv)
         return std::to_wstring(m_szScrollRange.cx) + L"," + std::to_wstring(m_szScrollRange.cy);
     return CControlUI::GetAttribute(name);
 }

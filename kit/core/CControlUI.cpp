@@ -1,5 +1,7 @@
 #include "kit/core/CControlUI.h"
 
+#include <string_view>
+
 #include <algorithm>
 
 #include "kit/core/AttributeParser.h"
@@ -8,6 +10,8 @@
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 CControlUI::CControlUI() = default;
 
@@ -158,73 +162,73 @@ bool CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
     RECT rc{};
     SIZE sz{};
     DWORD color = 0;
-    if (name == L"pos") {
+    if (name == L"pos"sv) {
         if ((ok = ParseRect(value, rc))) {
             m_cXY = SIZE{rc.left, rc.top};
             m_cxyFixed = SIZE{std::max(0, rc.right - rc.left), std::max(0, rc.bottom - rc.top)};
             NeedParentUpdate();
         }
-    } else if (name == L"padding") {
+    } else if (name == L"padding"sv) {
         if ((ok = ParseRect(value, rc))) SetPadding(rc);
-    } else if (name == L"bkcolor" || name == L"bkcolor1") {
+    } else if (name == L"bkcolor"sv || name == L"bkcolor1"sv) {
         if ((ok = ParseColor(value, color))) SetBkColor(color);
-    } else if (name == L"bordercolor") {
+    } else if (name == L"bordercolor"sv) {
         if ((ok = ParseColor(value, color))) m_dwBorderColor = color;
-    } else if (name == L"bordersize") {
+    } else if (name == L"bordersize"sv) {
         if (ParseInt(value, n))
             m_nBorderSize = n;
         else if ((ok = ParseRect(value, rc)))
             m_nBorderSize = rc.left;
-    } else if (name == L"focusbordercolor" || name == L"bkcolor2" || name == L"bkcolor3" ||
-               name == L"disabledbkcolor") {
+    } else if (name == L"focusbordercolor"sv || name == L"bkcolor2"sv || name == L"bkcolor3"sv ||
+               name == L"disabledbkcolor"sv) {
         ok = ParseColor(value, color);
-    } else if (name == L"borderround") {
+    } else if (name == L"borderround"sv) {
         ok = ParseSize(value, sz);
-    } else if (name == L"bkimage") {
+    } else if (name == L"bkimage"sv) {
         TImageInfo info;
         if ((ok = value.empty() || ParseImageDescription(value, info))) m_sBkImage = value;
-    } else if (name == L"foreimage") {
+    } else if (name == L"foreimage"sv) {
         TImageInfo info;
         if ((ok = value.empty() || ParseImageDescription(value, info))) m_sForeImage = value;
-    } else if (name == L"width") {
+    } else if (name == L"width"sv) {
         if ((ok = ParseInt(value, n))) SetFixedWidth(n);
-    } else if (name == L"height") {
+    } else if (name == L"height"sv) {
         if ((ok = ParseInt(value, n))) SetFixedHeight(n);
-    } else if (name == L"minwidth") {
+    } else if (name == L"minwidth"sv) {
         if ((ok = ParseInt(value, n))) SetMinWidth(n);
-    } else if (name == L"minheight") {
+    } else if (name == L"minheight"sv) {
         if ((ok = ParseInt(value, n))) SetMinHeight(n);
-    } else if (name == L"maxwidth") {
+    } else if (name == L"maxwidth"sv) {
         if ((ok = ParseInt(value, n))) SetMaxWidth(n);
-    } else if (name == L"maxheight") {
+    } else if (name == L"maxheight"sv) {
         if ((ok = ParseInt(value, n))) SetMaxHeight(n);
-    } else if (name == L"name") {
+    } else if (name == L"name"sv) {
         SetName(value);
-    } else if (name == L"text") {
+    } else if (name == L"text"sv) {
         SetText(value);
-    } else if (name == L"tooltip") {
+    } else if (name == L"tooltip"sv) {
         SetToolTip(value);
-    } else if (name == L"userdata") {
+    } else if (name == L"userdata"sv) {
         SetUserData(value);
-    } else if (name == L"virtualwnd") {
+    } else if (name == L"virtualwnd"sv) {
         m_sVirtualWnd = value;
-    } else if (name == L"enabled") {
+    } else if (name == L"enabled"sv) {
         if ((ok = ParseBool(value, flag))) SetEnabled(flag);
-    } else if (name == L"mouse") {
+    } else if (name == L"mouse"sv) {
         if ((ok = ParseBool(value, flag))) SetMouseEnabled(flag);
-    } else if (name == L"keyboard") {
+    } else if (name == L"keyboard"sv) {
         if ((ok = ParseBool(value, flag))) SetKeyboardEnabled(flag);
-    } else if (name == L"visible") {
+    } else if (name == L"visible"sv) {
         if ((ok = ParseBool(value, flag))) SetVisible(flag);
-    } else if (name == L"menu") {
+    } else if (name == L"menu"sv) {
         if ((ok = ParseBool(value, flag))) m_bMenuUsed = flag;
-    } else if (name == L"float") {
+    } else if (name == L"float"sv) {
         // The percentage form "l,t,r,b" floats too; its relative anchoring is not kept.
         if (ParseBool(value, flag))
             SetFloat(flag);
         else if ((ok = ParseRect(value, rc) || value.find(L'.') != std::wstring::npos))
             SetFloat(true);
-    } else if (name == L"cursor" || name == L"shortcut" || name == L"drag" || name == L"tag") {
+    } else if (name == L"cursor"sv || name == L"shortcut"sv || name == L"drag"sv || name == L"tag"sv) {
         // Kept for the backend.
     } else {
         return false;
@@ -237,20 +241,20 @@ bool CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
 }
 
 std::wstring CControlUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"name") return m_sName;
-    if (name == L"text") return GetText();
-    if (name == L"tooltip") return m_sToolTip;
-    if (name == L"userdata") return m_sUserData;
-    if (name == L"visible") return IsVisible() ? L"true" : L"false";
-    if (name == L"enabled") return m_bEnabled ? L"true" : L"false";
-    if (name == L"mouse") return m_bMouseEnabled ? L"true" : L"false";
-    if (name == L"float") return m_bFloat ? L"true" : L"false";
-    if (name == L"width") return std::to_wstring(m_cxyFixed.cx);
-    if (name == L"height") return std::to_wstring(m_cxyFixed.cy);
-    if (name == L"padding") return FormatRect(m_rcPadding);
-    if (name == L"bkimage") return m_sBkImage;
-    if (name == L"foreimage") return m_sForeImage;
-    if (name == L"class") return GetClass();
+    if (name == L"name"sv) return m_sName;
+    if (name == L"text"sv) return GetText();
+    if (name == L"tooltip"sv) return m_sToolTip;
+    if (name == L"userdata"sv) return m_sUserData;
+    if (name == L"visible"sv) return IsVisible() ? L"true" : L"false";
+    if (name == L"enabled"sv) return m_bEnabled ? L"true" : L"false";
+    if (name == L"mouse"sv) return m_bMouseEnabled ? L"true" : L"false";
+    if (name == L"float"sv) return m_bFloat ? L"true" : L"false";
+    if (name == L"width"sv) return std::to_wstring(m_cxyFixed.cx);
+    if (name == L"height"sv) return std::to_wstring(m_cxyFixed.cy);
+    if (name == L"padding"sv) return FormatRect(m_rcPadding);
+    if (name == L"bkimage"sv) return m_sBkImage;
+    if (name == L"foreimage"sv) return m_sForeImage;
+    if (name == L"class"sv) return GetClass();
     for (const auto& a : m_attributes)
         if (a.first == name) return a.second;
     return std::wstring();

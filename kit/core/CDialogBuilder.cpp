@@ -1,5 +1,7 @@
 #include "kit/core/CDialogBuilder.h"
 
+#include <string_view>
+
 #include <sys/stat.h>
 #include <tinyxml2.h>
 
@@ -15,6 +17,8 @@
 #include "kit/core/AttributeParser.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 namespace {
 
 constexpr int kMaxIncludeDepth = 8;
@@ -131,7 +135,7 @@ void CDialogBuilder::ApplyWindow(const tinyxml2::XMLElement* window) {
     for (const tinyxml2::XMLAttribute* a = window->FirstAttribute(); a; a = a->Next()) {
         std::wstring name = Utf8ToWide(a->Name());
         std::wstring value = Utf8ToWide(a->Value());
-        if (name == L"size") {
+        if (name == L"size"sv) {
             SIZE sz{};
             if (ParseSize(value, sz) && sz.cx >= 0 && sz.cy >= 0)
                 m_manager->SetInitSize(sz.cx, sz.cy);

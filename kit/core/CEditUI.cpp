@@ -1,11 +1,15 @@
 #include "kit/core/CEditUI.h"
 
+#include <string_view>
+
 #include <algorithm>
 
 #include "kit/core/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 void CEditUI::SetText(const std::wstring& text) {
     CLabelUI::SetText(text);
@@ -92,20 +96,20 @@ bool CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
     bool flag = false;
     int n = 0;
     bool ok = true;
-    if (name == L"maxchar") {
+    if (name == L"maxchar"sv) {
         if ((ok = ParseInt(value, n) && n > 0)) SetMaxChar(n);
-    } else if (name == L"numberonly") {
+    } else if (name == L"numberonly"sv) {
         if ((ok = ParseBool(value, flag))) SetNumberOnly(flag);
-    } else if (name == L"password") {
+    } else if (name == L"password"sv) {
         if ((ok = ParseBool(value, flag))) SetPasswordMode(flag);
-    } else if (name == L"readonly") {
+    } else if (name == L"readonly"sv) {
         if ((ok = ParseBool(value, flag))) SetReadOnly(flag);
-    } else if (name == L"prompttext" || name == L"passwordchar") {
-    } else if (name == L"prompttextcolor" || name == L"nativebkcolor" || name == L"nativetextcolor") {
+    } else if (name == L"prompttext"sv || name == L"passwordchar"sv) {
+    } else if (name == L"prompttextcolor"sv || name == L"nativebkcolor"sv || name == L"nativetextcolor"sv) {
         DWORD color = 0;
         ok = ParseColor(value, color);
-    } else if (name == L"normalimage" || name == L"hotimage" || name == L"focusedimage" ||
-               name == L"disabledimage") {
+    } else if (name == L"normalimage"sv || name == L"hotimage"sv || name == L"focusedimage"sv ||
+               name == L"disabledimage"sv) {
         TImageInfo info;
         ok = value.empty() || ParseImageDescription(value, info);
     } else {
@@ -119,9 +123,9 @@ bool CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
 }
 
 std::wstring CEditUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"maxchar") return std::to_wstring(m_nMaxChar);
-    if (name == L"numberonly") return m_bNumberOnly ? L"true" : L"false";
-    if (name == L"readonly") return m_bReadOnly ? L"true" : L"false";
+    if (name == L"maxchar"sv) return std::to_wstring(m_nMaxChar);
+    if (name == L"numberonly"sv) return m_bNumberOnly ? L"true" : L"false";
+    if (name == L"readonly"sv) return m_bReadOnly ? L"true" : L"false";
     return CLabelUI::GetAttribute(name);
 }
 

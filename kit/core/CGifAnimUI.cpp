@@ -1,8 +1,12 @@
 #include "kit/core/CGifAnimUI.h"
 
+#include <string_view>
+
 #include "kit/core/AttributeParser.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 void CGifAnimUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
     CControlUI::SetManager(manager, parent, init);
@@ -16,13 +20,13 @@ bool CGifAnimUI::SetAttribute(const std::wstring& name, const std::wstring& valu
         ReportBadValue(name, value);
         return true;
     }
-    (name == L"autoplay" ? m_bAutoPlay : m_bAutoSize) = flag;
+    (name == L"autoplay"sv ? m_bAutoPlay : m_bAutoSize) = flag;
     RememberAttribute(name, value);
     return true;
 }
 
 std::wstring CGifAnimUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"playing") return m_bPlaying ? L"true" : L"false";
+    if (name == L"playing"sv) return m_bPlaying ? L"true" : L"false";
     return CControlUI::GetAttribute(name);
 }
 

@@ -1,9 +1,13 @@
 #include "kit/core/CLabelUI.h"
 
+#include <string_view>
+
 #include "kit/core/AttributeParser.h"
 #include "kit/core/CPaintManagerUI.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 void CLabelUI::SetText(const std::wstring& text) {
     if (text == m_sText) return;
@@ -55,27 +59,27 @@ bool CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
     int n = 0;
     RECT rc{};
     DWORD color = 0;
-    if (name == L"align" || name == L"valign") {
+    if (name == L"align"sv || name == L"valign"sv) {
         UINT style = m_uTextStyle;
         if ((ok = ParseAlign(value, style))) SetTextStyle(style);
-    } else if (name == L"endellipsis") {
+    } else if (name == L"endellipsis"sv) {
         if ((ok = ParseBool(value, flag)))
             SetTextStyle(flag ? (m_uTextStyle | DT_END_ELLIPSIS) : (m_uTextStyle & ~DT_END_ELLIPSIS));
-    } else if (name == L"wordbreak" || name == L"multiline") {
+    } else if (name == L"wordbreak"sv || name == L"multiline"sv) {
         if ((ok = ParseBool(value, flag)))
             SetTextStyle(flag ? ((m_uTextStyle | DT_WORDBREAK) & ~DT_SINGLELINE)
                               : ((m_uTextStyle & ~DT_WORDBREAK) | DT_SINGLELINE));
-    } else if (name == L"font") {
+    } else if (name == L"font"sv) {
         if ((ok = ParseInt(value, n))) SetFont(n);
-    } else if (name == L"textcolor") {
+    } else if (name == L"textcolor"sv) {
         if ((ok = ParseColor(value, color))) SetTextColor(color);
-    } else if (name == L"disabledtextcolor") {
+    } else if (name == L"disabledtextcolor"sv) {
         if ((ok = ParseColor(value, color))) m_dwDisabledTextColor = color;
-    } else if (name == L"textpadding") {
+    } else if (name == L"textpadding"sv) {
         if ((ok = ParseRect(value, rc))) SetTextPadding(rc);
-    } else if (name == L"showhtml") {
+    } else if (name == L"showhtml"sv) {
         if ((ok = ParseBool(value, flag))) m_bShowHtml = flag;
-    } else if (name == L"autocalcwidth") {
+    } else if (name == L"autocalcwidth"sv) {
         if ((ok = ParseBool(value, flag))) SetAutoCalcWidth(flag);
     } else {
         return CControlUI::SetAttribute(name, value);
@@ -88,9 +92,9 @@ bool CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
 }
 
 std::wstring CLabelUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"font") return std::to_wstring(m_iFont);
-    if (name == L"textpadding") return FormatRect(m_rcTextPadding);
-    if (name == L"endellipsis") return IsEndEllipsis() ? L"true" : L"false";
+    if (name == L"font"sv) return std::to_wstring(m_iFont);
+    if (name == L"textpadding"sv) return FormatRect(m_rcTextPadding);
+    if (name == L"endellipsis"sv) return IsEndEllipsis() ? L"true" : L"false";
     return CControlUI::GetAttribute(name);
 }
 

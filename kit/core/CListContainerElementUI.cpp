@@ -1,8 +1,12 @@
 #include "kit/core/CListContainerElementUI.h"
 
+#include <string_view>
+
 #include "kit/core/CListHeaderUI.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 void CListContainerElementUI::SetSelectedState(bool selected) {
     IListItemUI::SetSelectedState(selected);
@@ -47,7 +51,7 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
 }
 
 std::wstring CListContainerElementUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"selected") return m_bSelected ? L"true" : L"false";
+    if (name == L"selected"sv) return m_bSelected ? L"true" : L"false";
     return CHorizontalLayoutUI::GetAttribute(name);
 }
 

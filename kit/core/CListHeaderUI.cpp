@@ -1,8 +1,12 @@
 #include "kit/core/CListHeaderUI.h"
 
+#include <string_view>
+
 #include <algorithm>
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 int CListHeaderUI::GetHeaderHeight() {
     if (!IsVisible() || GetCount() == 0) return 0;
@@ -13,8 +17,8 @@ int CListHeaderUI::GetHeaderHeight() {
 }
 
 bool CListHeaderItemUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-    if (name == L"dragable" || name == L"sepwidth" || name == L"sepimage" || name == L"normalimage" ||
-        name == L"hotimage" || name == L"pushedimage" || name == L"focusedimage") {
+    if (name == L"dragable"sv || name == L"sepwidth"sv || name == L"sepimage"sv || name == L"normalimage"sv ||
+        name == L"hotimage"sv || name == L"pushedimage"sv || name == L"focusedimage"sv) {
         RememberAttribute(name, value);
         return true;
     }

@@ -1,6 +1,10 @@
 #include "kit/core/CListLabelElementUI.h"
 
+#include <string_view>
+
 namespace kit {
+
+using namespace std::string_view_literals;
 
 void CListLabelElementUI::SetSelectedState(bool selected) {
     IListItemUI::SetSelectedState(selected);
@@ -19,7 +23,7 @@ void CListLabelElementUI::DoEvent(TEventUI& event) {
 }
 
 std::wstring CListLabelElementUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"selected") return m_bSelected ? L"true" : L"false";
+    if (name == L"selected"sv) return m_bSelected ? L"true" : L"false";
     return CLabelUI::GetAttribute(name);
 }
 

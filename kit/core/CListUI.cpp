@@ -1,10 +1,14 @@
 #include "kit/core/CListUI.h"
 
+#include <string_view>
+
 #include "kit/core/AttributeParser.h"
 #include "kit/core/CPaintManagerUI.h"
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 CListUI::CListUI() : m_pHeader(new CListHeaderUI), m_pBody(new CVerticalLayoutUI) {
     m_pBody->EnableScrollBar(true, false);
@@ -98,9 +102,9 @@ void CListUI::SetPos(RECT rc, bool needInvalidate) {
 }
 
 bool CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-    if (name == L"header") {
+    if (name == L"header"sv) {
         m_pHeader->SetVisible(value != L"hidden" && value != L"false");
-    } else if (name == L"vscrollbar" || name == L"hscrollbar" || name == L"scrollstepsize") {
+    } else if (name == L"vscrollbar"sv || name == L"hscrollbar"sv || name == L"scrollstepsize"sv) {
         return m_pBody->SetAttribute(name, value);
     } else if (name.compare(0, 4, L"item") == 0) {
         // Row styling (itemfont, itemtextcolor, itembkcolor, ...) is the backend's.

@@ -1,10 +1,14 @@
 #include "kit/core/COptionUI.h"
 
+#include <string_view>
+
 #include "kit/core/AttributeParser.h"
 #include "kit/core/CPaintManagerUI.h"
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 COptionUI::~COptionUI() {
     if (m_pManager && !m_sGroupName.empty()) m_pManager->RemoveOptionGroup(m_sGroupName, this);
@@ -58,23 +62,23 @@ void COptionUI::OnReap(CPaintManagerUI& manager) {
 }
 
 bool COptionUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-    if (name == L"group") {
+    if (name == L"group"sv) {
         SetGroup(value);
-    } else if (name == L"selected") {
+    } else if (name == L"selected"sv) {
         bool flag = false;
         if (!ParseBool(value, flag)) {
             ReportBadValue(name, value);
             return true;
         }
         Selected(flag);
-    } else if (name == L"selectedimage" || name == L"selectedhotimage" || name == L"selectedpushedimage" ||
-               name == L"selectedforeimage") {
+    } else if (name == L"selectedimage"sv || name == L"selectedhotimage"sv || name == L"selectedpushedimage"sv ||
+               name == L"selectedforeimage"sv) {
         TImageInfo info;
         if (!value.empty() && !ParseImageDescription(value, info)) {
             ReportBadValue(name, value);
             return true;
         }
-    } else if (name == L"selectedtextcolor" || name == L"selectedbkcolor") {
+    } else if (name == L"selectedtextcolor"sv || name == L"selectedbkcolor"sv) {
         DWORD color = 0;
         if (!ParseColor(value, color)) {
             ReportBadValue(name, value);
@@ -88,8 +92,8 @@ bool COptionUI::SetAttribute(const std::wstring& name, const std::wstring& value
 }
 
 std::wstring COptionUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"selected") return m_bSelected ? L"true" : L"false";
-    if (name == L"group") return m_sGroupName;
+    if (name == L"selected"sv) return m_bSelected ? L"true" : L"false";
+    if (name == L"group"sv) return m_sGroupName;
     return CButtonUI::GetAttribute(name);
 }
 

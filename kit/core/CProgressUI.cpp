@@ -1,10 +1,14 @@
 #include "kit/core/CProgressUI.h"
 
+#include <string_view>
+
 #include <algorithm>
 
 #include "kit/core/AttributeParser.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 void CProgressUI::SetMinValue(int min) {
     m_nMin = min;
@@ -28,15 +32,15 @@ bool CProgressUI::SetAttribute(const std::wstring& name, const std::wstring& val
     int n = 0;
     bool flag = false;
     bool ok = true;
-    if (name == L"min") {
+    if (name == L"min"sv) {
         if ((ok = ParseInt(value, n))) SetMinValue(n);
-    } else if (name == L"max") {
+    } else if (name == L"max"sv) {
         if ((ok = ParseInt(value, n))) SetMaxValue(n);
-    } else if (name == L"value") {
+    } else if (name == L"value"sv) {
         if ((ok = ParseInt(value, n))) SetValue(n);
-    } else if (name == L"hor") {
+    } else if (name == L"hor"sv) {
         if ((ok = ParseBool(value, flag))) m_bHorizontal = flag;
-    } else if (name == L"isstretchfore") {
+    } else if (name == L"isstretchfore"sv) {
         ok = ParseBool(value, flag);
     } else {
         return CLabelUI::SetAttribute(name, value);
@@ -49,9 +53,9 @@ bool CProgressUI::SetAttribute(const std::wstring& name, const std::wstring& val
 }
 
 std::wstring CProgressUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"min") return std::to_wstring(m_nMin);
-    if (name == L"max") return std::to_wstring(m_nMax);
-    if (name == L"value") return std::to_wstring(m_nValue);
+    if (name == L"min"sv) return std::to_wstring(m_nMin);
+    if (name == L"max"sv) return std::to_wstring(m_nMax);
+    if (name == L"value"sv) return std::to_wstring(m_nValue);
     return CLabelUI::GetAttribute(name);
 }
 

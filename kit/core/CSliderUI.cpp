@@ -1,11 +1,15 @@
 #include "kit/core/CSliderUI.h"
 
+#include <string_view>
+
 #include <algorithm>
 
 #include "kit/core/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 int CSliderUI::ValueAt(POINT pt) const {
     int span = m_bHorizontal ? GetWidth() - m_szThumb.cx : GetHeight() - m_szThumb.cy;
@@ -74,13 +78,13 @@ bool CSliderUI::SetAttribute(const std::wstring& name, const std::wstring& value
     bool flag = false;
     int n = 0;
     SIZE sz{};
-    if (name == L"thumbsize") {
+    if (name == L"thumbsize"sv) {
         if ((ok = ParseSize(value, sz) && sz.cx >= 0 && sz.cy >= 0)) m_szThumb = sz;
-    } else if (name == L"step") {
+    } else if (name == L"step"sv) {
         if ((ok = ParseInt(value, n) && n > 0)) m_nStep = n;
-    } else if (name == L"sendmove") {
+    } else if (name == L"sendmove"sv) {
         if ((ok = ParseBool(value, flag))) m_bSendMove = flag;
-    } else if (name == L"thumbimage" || name == L"thumbhotimage" || name == L"thumbpushedimage") {
+    } else if (name == L"thumbimage"sv || name == L"thumbhotimage"sv || name == L"thumbpushedimage"sv) {
         TImageInfo info;
         ok = value.empty() || ParseImageDescription(value, info);
     } else {

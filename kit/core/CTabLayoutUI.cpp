@@ -1,9 +1,13 @@
 #include "kit/core/CTabLayoutUI.h"
 
+#include <string_view>
+
 #include "kit/core/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 bool CTabLayoutUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
 
@@ -64,7 +68,7 @@ bool CTabLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& va
 }
 
 std::wstring CTabLayoutUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"selectedid") return std::to_wstring(m_iCurSel);
+    if (name == L"selectedid"sv) return std::to_wstring(m_iCurSel);
     return CContainerUI::GetAttribute(name);
 }
 

@@ -1,10 +1,14 @@
 #include "kit/core/CTileLayoutUI.h"
 
+#include <string_view>
+
 #include <algorithm>
 
 #include "kit/core/AttributeParser.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 void CTileLayoutUI::SetItemSize(SIZE size) {
     m_szItem = size;
@@ -76,7 +80,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate) {
 }
 
 bool CTileLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-    if (name == L"itemsize") {
+    if (name == L"itemsize"sv) {
         SIZE sz{};
         if (ParseSize(value, sz) && sz.cx >= 0 && sz.cy >= 0)
             SetItemSize(sz), RememberAttribute(name, value);
@@ -84,7 +88,7 @@ bool CTileLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& v
             ReportBadValue(name, value);
         return true;
     }
-    if (name == L"columns") {
+    if (name == L"columns"sv) {
         int n = 0;
         if (ParseInt(value, n) && n > 0)
             SetColumns(n), RememberAttribute(name, value);
@@ -96,7 +100,7 @@ bool CTileLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& v
 }
 
 std::wstring CTileLayoutUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"columns") return std::to_wstring(m_nCurrentColumns);
+    if (name == L"columns"sv) return std::to_wstring(m_nCurrentColumns);
     return CContainerUI::GetAttribute(name);
 }
 

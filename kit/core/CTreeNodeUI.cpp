@@ -1,9 +1,13 @@
 #include "kit/core/CTreeNodeUI.h"
 
+#include <string_view>
+
 #include "kit/core/CTreeViewUI.h"
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 
 CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parentNode)
     : m_pParentNode(parentNode),
@@ -125,22 +129,22 @@ void CTreeNodeUI::DoEvent(TEventUI& event) {
 }
 
 bool CTreeNodeUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-    CControlUI* part = name == L"horizattr"      ? static_cast<CControlUI*>(m_pHoriz)
-                       : name == L"dotlineattr"  ? m_pDottedLine
-                       : name == L"folderattr"   ? m_pFolderButton
-                       : name == L"checkboxattr" ? m_pCheckBox
-                       : name == L"itemattr"     ? m_pItemButton
-                       : name == L"extraattr"    ? m_pExtraButton
+    CControlUI* part = name == L"horizattr"sv      ? static_cast<CControlUI*>(m_pHoriz)
+                       : name == L"dotlineattr"sv  ? m_pDottedLine
+                       : name == L"folderattr"sv   ? m_pFolderButton
+                       : name == L"checkboxattr"sv ? m_pCheckBox
+                       : name == L"itemattr"sv     ? m_pItemButton
+                       : name == L"extraattr"sv    ? m_pExtraButton
                                                  : nullptr;
     if (part) {
         part->ApplyAttributeList(value);
-    } else if (name == L"text") {
+    } else if (name == L"text"sv) {
         SetItemText(value);
-    } else if (name == L"visiblefolderbtn" || name == L"visiblecheckbtn") {
-        (name == L"visiblefolderbtn" ? m_pFolderButton : m_pCheckBox)->SetVisible(value == L"true");
-    } else if (name == L"itemtextcolor" || name == L"itemhottextcolor" || name == L"selitemtextcolor" ||
-               name == L"selitemhottextcolor") {
-        m_pItemButton->SetAttribute(name == L"itemtextcolor" ? L"textcolor" : L"hottextcolor", value);
+    } else if (name == L"visiblefolderbtn"sv || name == L"visiblecheckbtn"sv) {
+        (name == L"visiblefolderbtn"sv ? m_pFolderButton : m_pCheckBox)->SetVisible(value == L"true");
+    } else if (name == L"itemtextcolor"sv || name == L"itemhottextcolor"sv || name == L"selitemtextcolor"sv ||
+               name == L"selitemhottextcolor"sv) {
+        m_pItemButton->SetAttribute(name == L"itemtextcolor"sv ? L"textcolor" : L"hottextcolor", value);
     } else {
         return CListContainerElementUI::SetAttribute(name, value);
     }

@@ -1,8 +1,12 @@
 #include "kit/core/CWebBrowserUI.h"
 
+#include <string_view>
+
 #include "kit/core/AttributeParser.h"
 
 namespace kit {
+
+using namespace std::string_view_literals;
 namespace {
 CWebBrowserUI::Backend& CurrentBackend() {
     static CWebBrowserUI::Backend backend;
@@ -23,9 +27,9 @@ void CWebBrowserUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, boo
 }
 
 bool CWebBrowserUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-    if (name == L"homepage" || name == L"url") {
+    if (name == L"homepage"sv || name == L"url"sv) {
         m_sHomePage = value;
-    } else if (name == L"autonavi") {
+    } else if (name == L"autonavi"sv) {
         bool flag = false;
         if (!ParseBool(value, flag)) {
             ReportBadValue(name, value);
@@ -40,7 +44,7 @@ bool CWebBrowserUI::SetAttribute(const std::wstring& name, const std::wstring& v
 }
 
 std::wstring CWebBrowserUI::GetAttribute(const std::wstring& name) const {
-    if (name == L"url") return m_sUrl;
+    if (name == L"url"sv) return m_sUrl;
     return CControlUI::GetAttribute(name);
 }
 
