@@ -326,3 +326,37 @@ TEST_F(LoadingTest, NestedWaitsEachEndTheirOwn) {
         EXPECT_EQ(g_pLoadingWnd, nullptr);
     }
 }
+
+// The worker comes back while the user reads the time-out message: the wait has ended.
+TEST_F(LoadingTest, WorkerEndingDuringTimeoutMessageIsDropped) {
+    auto gate = std::make_shared<Gate>();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    int slot = -1;
+    AnswerNextModal([&](HWND) {
+        ASSERT_TRUE(WaitUntil([&] { return started->load(); }));
+        Advance(5000);
+    });
+    AnswerNextModal([&](HWND box) {
+        EXPECT_EQ(Control(box, L"content")->GetText(), kTimeoutText);
+        gate->Open();
+        ASSERT_TRUE(WaitUntil([&] { return returned->load(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        driver_->Pump();
+        EXPECT_TRUE(platform::UiLoop::Instance().IsModal(box));
+        Click(L"btnOk");
+    });
+    ExpectNoMoreModals();
+    bool adopted = RunUnderLoading<int>(
+        frame_, 5,
+        [gate, started, returned] {
+            started->store(true);
+            gate->Pass();
+            returned->store(true);
+            return 42;
+        },
+        slot, 0);
+    EXPECT_FALSE(adopted);
+    EXPECT_EQ(slot, -1);
+    EXPECT_EQ(g_pLoadingWnd, nullptr);
+}

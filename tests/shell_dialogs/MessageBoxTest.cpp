@@ -63,6 +63,19 @@ TEST_F(MessageBoxTest, KindDecidesTheButtons) {
             if (ok && ok->IsVisible()) okText = ok->GetText(), okWidth = ok->GetFixedWidth();
             kit::CControlUI* cancel = Control(box, L"btnCancel");
             if (cancel && cancel->IsVisible()) cancelText = cancel->GetText();
+            // The shown buttons lie inside the box, side by side.
+            RECT client{0, 0, RectWidth(WindowRect(box)), RectHeight(WindowRect(box))};
+            RECT last{};
+            for (kit::CControlUI* b : {ok, cancel}) {
+                if (!b || !b->IsVisible()) continue;
+                RECT rc = b->GetPos();
+                EXPECT_GT(RectWidth(rc), 0);
+                EXPECT_GE(rc.left, client.left);
+                EXPECT_LE(rc.right, client.right);
+                EXPECT_LE(rc.bottom, client.bottom);
+                EXPECT_GE(rc.left, last.right);
+                last = rc;
+            }
             Click(L"btnClose");
         });
         EXPECT_FALSE(ShowMessageBox(0, c.kind, L"正文", L"提示", 5, false));
