@@ -304,11 +304,7 @@ bool CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& va
     } else {
         return CControlUI::SetAttribute(name, value);
     }
-    if (ok)
-        RememberAttribute(name, value);
-    else
-        ReportBadValue(name, value);
-    return true;
+    return Accept(ok, name, value);
 }
 
 std::wstring CContainerUI::GetAttribute(const std::wstring& name) const {

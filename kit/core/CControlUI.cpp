@@ -155,6 +155,14 @@ void CControlUI::ReportBadValue(const std::wstring& name, const std::wstring& va
                 L"\" has a value that cannot be read; ignored");
 }
 
+bool CControlUI::Accept(bool readable, const std::wstring& name, const std::wstring& value) {
+    if (readable)
+        RememberAttribute(name, value);
+    else
+        ReportBadValue(name, value);
+    return true;
+}
+
 bool CControlUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
     bool ok = true;
     bool flag = false;

@@ -118,6 +118,8 @@ protected:
     SIZE ClampSize(SIZE sz) const;
     // Logs an attribute value that cannot be read (the attribute keeps its old value).
     void ReportBadValue(const std::wstring& name, const std::wstring& value) const;
+    // Ends a SetAttribute branch: remembers a readable value, reports the others; true.
+    bool Accept(bool readable, const std::wstring& name, const std::wstring& value);
 
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;

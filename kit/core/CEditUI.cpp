@@ -115,11 +115,7 @@ bool CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
     } else {
         return CLabelUI::SetAttribute(name, value);
     }
-    if (ok)
-        RememberAttribute(name, value);
-    else
-        ReportBadValue(name, value);
-    return true;
+    return Accept(ok, name, value);
 }
 
 std::wstring CEditUI::GetAttribute(const std::wstring& name) const {

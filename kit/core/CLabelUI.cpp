@@ -84,11 +84,7 @@ bool CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
     } else {
         return CControlUI::SetAttribute(name, value);
     }
-    if (ok)
-        RememberAttribute(name, value);
-    else
-        ReportBadValue(name, value);
-    return true;
+    return Accept(ok, name, value);
 }
 
 std::wstring CLabelUI::GetAttribute(const std::wstring& name) const {

@@ -45,11 +45,7 @@ bool CProgressUI::SetAttribute(const std::wstring& name, const std::wstring& val
     } else {
         return CLabelUI::SetAttribute(name, value);
     }
-    if (ok)
-        RememberAttribute(name, value);
-    else
-        ReportBadValue(name, value);
-    return true;
+    return Accept(ok, name, value);
 }
 
 std::wstring CProgressUI::GetAttribute(const std::wstring& name) const {

@@ -90,11 +90,7 @@ bool CSliderUI::SetAttribute(const std::wstring& name, const std::wstring& value
     } else {
         return CProgressUI::SetAttribute(name, value);
     }
-    if (ok)
-        RememberAttribute(name, value);
-    else
-        ReportBadValue(name, value);
-    return true;
+    return Accept(ok, name, value);
 }
 
 }  // namespace kit

@@ -99,7 +99,9 @@ TEST(KitLayout, SkinsProduceTheirRectangles) {
             SCOPED_TRACE(std::string(e.name, e.name + wcslen(e.name)));
             ASSERT_NE(driver.Find(e.name), nullptr);
             EXPECT_EQ(driver.IsVisible(e.name), e.visible);
-            if (e.visible) EXPECT_EQ(Str(driver.Rect(e.name)), Str(e.rect));
+            if (e.visible) {
+                EXPECT_EQ(Str(driver.Rect(e.name)), Str(e.rect));
+            }
         }
         EXPECT_FALSE(driver.LogContains("[kit]")) << "a valid skin logs nothing";
     }

@@ -100,63 +100,35 @@ bool Driver::Prepare(const std::wstring& name, CControlUI*& control, HWND& windo
     return true;
 }
 
-bool Driver::ClickAt(HWND window, POINT pt) {
+bool Driver::SendMouse(HWND window, POINT pt, std::initializer_list<UINT> messages) {
     LPARAM at = MakePointParam(pt.x, pt.y);
     Send(window, WM_MOUSEMOVE, 0, at);
-    Send(window, WM_LBUTTONDOWN, 0, at);
-    Send(window, WM_LBUTTONUP, 0, at);
+    for (UINT msg : messages) Send(window, msg, 0, at);
     Pump();
     return true;
 }
 
-bool Driver::MoveTo(HWND window, POINT pt) {
-    Send(window, WM_MOUSEMOVE, 0, MakePointParam(pt.x, pt.y));
-    Pump();
-    return true;
-}
+bool Driver::ClickAt(HWND window, POINT pt) { return SendMouse(window, pt, {WM_LBUTTONDOWN, WM_LBUTTONUP}); }
 
-bool Driver::Click(const std::wstring& name) {
+bool Driver::MoveTo(HWND window, POINT pt) { return SendMouse(window, pt, {}); }
+
+bool Driver::SendToControl(const std::wstring& name, std::initializer_list<UINT> messages) {
     CControlUI* control;
     HWND window;
     POINT pt;
-    return Prepare(name, control, window, pt) && ClickAt(window, pt);
+    return Prepare(name, control, window, pt) && SendMouse(window, pt, messages);
 }
 
-bool Driver::RightClick(const std::wstring& name) {
-    CControlUI* control;
-    HWND window;
-    POINT pt;
-    if (!Prepare(name, control, window, pt)) return false;
-    LPARAM at = MakePointParam(pt.x, pt.y);
-    Send(window, WM_MOUSEMOVE, 0, at);
-    Send(window, WM_RBUTTONDOWN, 0, at);
-    Send(window, WM_RBUTTONUP, 0, at);
-    Pump();
-    return true;
-}
+bool Driver::Click(const std::wstring& name) { return SendToControl(name, {WM_LBUTTONDOWN, WM_LBUTTONUP}); }
+
+bool Driver::RightClick(const std::wstring& name) { return SendToControl(name, {WM_RBUTTONDOWN, WM_RBUTTONUP}); }
 
 bool Driver::DoubleClick(const std::wstring& name) {
-    CControlUI* control;
-    HWND window;
-    POINT pt;
-    if (!Prepare(name, control, window, pt)) return false;
-    LPARAM at = MakePointParam(pt.x, pt.y);
     // The order a real double click arrives in.
-    Send(window, WM_MOUSEMOVE, 0, at);
-    Send(window, WM_LBUTTONDOWN, 0, at);
-    Send(window, WM_LBUTTONUP, 0, at);
-    Send(window, WM_LBUTTONDBLCLK, 0, at);
-    Send(window, WM_LBUTTONUP, 0, at);
-    Pump();
-    return true;
+    return SendToControl(name, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP});
 }
 
-bool Driver::Hover(const std::wstring& name) {
-    CControlUI* control;
-    HWND window;
-    POINT pt;
-    return Prepare(name, control, window, pt) && MoveTo(window, pt);
-}
+bool Driver::Hover(const std::wstring& name) { return SendToControl(name, {}); }
 
 bool Driver::Focus(const std::wstring& name) {
     Pump();
@@ -210,12 +182,7 @@ bool Driver::SetSliderValue(const std::wstring& name, int value) {
     if (!Prepare(name, control, window, pt)) return false;
     auto* slider = dynamic_cast<CSliderUI*>(control);
     if (!slider) return false;
-    POINT at = slider->PointFor(value);
-    Send(window, WM_MOUSEMOVE, 0, MakePointParam(at.x, at.y));
-    Send(window, WM_LBUTTONDOWN, 0, MakePointParam(at.x, at.y));
-    Send(window, WM_LBUTTONUP, 0, MakePointParam(at.x, at.y));
-    Pump();
-    return true;
+    return SendMouse(window, slider->PointFor(value), {WM_LBUTTONDOWN, WM_LBUTTONUP});
 }
 
 void Driver::AnswerNextModal(std::function<void(HWND)> answer) { m_answers.push_back(std::move(answer)); }

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,8 @@ private:
     CPaintManagerUI* ManagerOf(CControlUI* control) const;
     bool Prepare(const std::wstring& name, CControlUI*& control, HWND& window, POINT& center);
     LRESULT Send(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+    bool SendMouse(HWND window, POINT pt, std::initializer_list<UINT> messages);
+    bool SendToControl(const std::wstring& name, std::initializer_list<UINT> messages);
 
     std::shared_ptr<platform::ManualClock> m_clock;
     std::deque<std::function<void(HWND)>> m_answers;
