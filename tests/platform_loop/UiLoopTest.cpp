@@ -265,3 +265,24 @@ TEST(UiLoop, DestroyingAWindowDestroysWhatItOwnsAndItsTimers) {
     time.clock->Advance(100);
     EXPECT_EQ(page.timers.size(), 0u);
 }
+
+TEST(UiLoop, PumpPendingRunsOnlyWhatWasQueuedBeforeIt) {
+    int first = 0, second = 0;
+    platform::PostUITask([&] {
+        ++first;
+        platform::PostUITask([&] { ++second; });
+    });
+    EXPECT_EQ(platform::PumpPending(), 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    platform::PumpPending();
+    EXPECT_EQ(second, 1);
+}
+
+TEST(UiLoop, AnIdleModalLoopOnAManualClockGivesUpInsteadOfHanging) {
+    ManualTime time;
+    UiLoop::Instance().SetIdleLimit(50);
+    Recorder dialog;
+    EXPECT_EQ(UiLoop::Instance().RunModal(dialog.hwnd), -1);
+    UiLoop::Instance().SetIdleLimit(15000);
+}
