@@ -4,7 +4,7 @@
 #include <obs.h>
 #include <sys/stat.h>
 
-#include "CommonTools/log_helper.h"
+#include "live/engine/EngineLog.h"
 
 namespace {
 
@@ -12,11 +12,6 @@ bool FileExists(const std::string& path)
 {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void Log(int level, const std::string& text)
-{
-    CommonTools::log_helper::instance()->write(level, text);
 }
 
 bool OpenOne(const std::string& name, const std::string& binDir, const std::string& dataDir)
@@ -35,17 +30,17 @@ bool OpenOne(const std::string& name, const std::string& binDir, const std::stri
         obs_module_t* module = nullptr;
         int rc = obs_open_module(&module, place.bin.c_str(), place.data.c_str());
         if (rc != MODULE_SUCCESS) {
-            Log(2, "obs_open_module failed: " + place.bin + " code " + std::to_string(rc));
+            EngineLog(2, "obs_open_module failed: " + place.bin + " code " + std::to_string(rc));
             return false;
         }
         if (!obs_init_module(module)) {
-            Log(2, "obs_init_module failed: " + place.bin);
+            EngineLog(2, "obs_init_module failed: " + place.bin);
             return false;
         }
-        Log(0, "module loaded: " + place.bin);
+        EngineLog(0, "module loaded: " + place.bin);
         return true;
     }
-    Log(2, "module not found: " + name);
+    EngineLog(2, "module not found: " + name);
     return false;
 }
 

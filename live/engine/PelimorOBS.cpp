@@ -11,7 +11,7 @@
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
-#include "CommonTools/log_helper.h"
+#include "live/engine/EngineLog.h"
 #include "live/engine/EngineModules.h"
 #include "live/engine/PelimorRtmpService.h"
 
@@ -20,16 +20,11 @@ std::mutex PelimorOBS::s_lock;
 
 namespace {
 
-void Log(int level, const std::string& text)
-{
-    CommonTools::log_helper::instance()->write(level, text);
-}
-
 // A creation of the table: logs and tells whether the next one may run.
 template <typename T>
 bool Created(T* handle, const char* failure, const char* success)
 {
-    Log(handle ? 0 : 2, handle ? success : failure);
+    EngineLog(handle ? 0 : 2, handle ? success : failure);
     return handle != nullptr;
 }
 
@@ -40,7 +35,7 @@ void* OpenXDisplay()
     std::call_once(once, [] { XInitThreads(); });
     Display* display = XOpenDisplay(nullptr);
     if (!display)
-        Log(2, "can't open the X display!");
+        EngineLog(2, "can't open the X display!");
     return display;
 }
 
@@ -71,7 +66,7 @@ PelimorOBS::PelimorOBS()
     // Without a running libobs its creation functions would touch a core that is not there.
     scene = obs_initialized() ? obs_scene_create("Pelimor") : nullptr;
     if (!scene) {
-        Log(2, "can't create scene!");
+        EngineLog(2, "can't create scene!");
         return;
     }
     // The outputs encode output channel 0: it shows the scene from the start, so a preview
@@ -83,7 +78,7 @@ void PelimorOBS::setDataPath()
 {
     std::string folder;
     getAbsolutePath("/third_party_lib/data/libobs/", folder);
-    Log(0, "set OBSDataPath: " + folder);
+    EngineLog(0, "set OBSDataPath: " + folder);
     obs_add_data_path(folder.c_str());
     obs_add_data_path(PELIMOR_OBS_SYSTEM_DATA "/libobs/");
 }
@@ -96,10 +91,10 @@ void PelimorOBS::init()
     getAbsolutePath("/third_party_lib/plugins", binaries);
     getAbsolutePath("/third_party_lib/data/obs-plugins", data);
     int loaded = obs_initialized() ? LoadEngineModules(binaries, data) : 0;
-    Log(0, "modules loaded: " + std::to_string(loaded));
+    EngineLog(0, "modules loaded: " + std::to_string(loaded));
     obs_post_load_modules();
     if (!obs_initialized()) {
-        Log(2, "can't create rtmp service!");
+        EngineLog(2, "can't create rtmp service!");
         return;
     }
     RegisterPelimorRtmpService();
@@ -138,10 +133,10 @@ bool PelimorOBS::startupOBS()
     obs_set_nix_platform_display(display);
 
     if (!display || !obs_startup("en-US", nullptr, nullptr)) {
-        Log(2, "obs_startup failed!");
+        EngineLog(2, "obs_startup failed!");
         return false;
     }
-    Log(0, "obs_startup success ");
+    EngineLog(0, "obs_startup success ");
 
     obs_video_info ovi = {};
     ovi.graphics_module = "libobs-opengl";
@@ -158,26 +153,26 @@ bool PelimorOBS::startupOBS()
     ovi.range = VIDEO_RANGE_PARTIAL;
     ovi.scale_type = OBS_SCALE_BICUBIC;
     if (obs_reset_video(&ovi) != OBS_VIDEO_SUCCESS) {
-        Log(2, "obs_reset_video failed!");
+        EngineLog(2, "obs_reset_video failed!");
         return false;
     }
-    Log(0, "obs_reset_video success ");
+    EngineLog(0, "obs_reset_video success ");
 
     obs_audio_info oai = {};
     oai.samples_per_sec = 44100;
     oai.speakers = SPEAKERS_STEREO;
     if (!obs_reset_audio(&oai)) {
-        Log(2, "obs_reset_audio failed!");
+        EngineLog(2, "obs_reset_audio failed!");
         return false;
     }
-    Log(0, "obs_reset_audio success ");
+    EngineLog(0, "obs_reset_audio success ");
     return true;
 }
 
 void PelimorOBS::getAbsolutePath(const char* suffix, std::string& out)
 {
     if (!suffix) {
-        Log(2, "can't get the absolute path!");
+        EngineLog(2, "can't get the absolute path!");
         return;
     }
     out = CommonTools::WideToUtf8(CommonTools::GetExeDirectory()) + suffix;

@@ -115,6 +115,8 @@ private:
     void setDataPath();
     void connectOutputSignals(obs_output_t* output, OutputKind kind);
     void queueOutputEvent(const OutputEvent& event);
+    template <OutputSignal Signal>
+    static void onOutputSignal(void* data, calldata_t* cd);
 
     // The stream's last start or stop as libobs signalled it, for startOutputs.
     enum class StreamPhase { Idle, Connecting, Started, Stopped };

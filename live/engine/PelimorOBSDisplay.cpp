@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "CommonTools/log_helper.h"
+#include "live/engine/EngineLog.h"
 #include "live/engine/PelimorOBS.h"
 
 void PelimorOBS::createDisplay(unsigned long window)
@@ -29,7 +29,7 @@ void PelimorOBS::createDisplay(unsigned long window)
     init.adapter = 0;
     obs_display_t* created = (width && height && obs_initialized()) ? obs_display_create(&init, 0x4C4C4C) : nullptr;
     if (!created) {
-        CommonTools::log_helper::instance()->write(2, "createDisplay failed!");
+        EngineLog(2, "createDisplay failed!");
         return;
     }
     if (scene)

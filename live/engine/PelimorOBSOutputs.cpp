@@ -5,37 +5,17 @@
 
 #include <chrono>
 
-#include "CommonTools/log_helper.h"
+#include "live/engine/EngineLog.h"
 #include "live/engine/AnsiText.h"
 #include "live/engine/PelimorOBS.h"
 
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 
-namespace {
-
-void Log(int level, const std::string& text)
-{
-    CommonTools::log_helper::instance()->write(level, text);
-}
-
-struct SignalName {
-    const char* name;
-    OutputSignal signal;
-};
-const SignalName kSignals[] = {
-    {"start", OutputSignal::Started},
-    {"stop", OutputSignal::Stopped},
-    {"reconnect", OutputSignal::Reconnecting},
-    {"reconnect_success", OutputSignal::Reconnected},
-};
-
-}  // namespace
-
 void PelimorOBS::setRecordPath(obs_output_t* output, std::string folder)
 {
     if (!output || folder.empty()) {
-        Log(2, "The param is invalid!");
+        EngineLog(2, "The param is invalid!");
         return;
     }
     std::string utf8Folder = folder;
@@ -81,14 +61,14 @@ void PelimorOBS::setServiceSettings(obs_service_t* service, std::string key, con
 void PelimorOBS::startFileOutput()
 {
     if (!fileOutput || !h264Recording) {
-        Log(2, "startFileOutput failed");
+        EngineLog(2, "startFileOutput failed");
         return;
     }
     obs_output_set_video_encoder(fileOutput, h264Recording);
     obs_output_set_audio_encoder(fileOutput, aacRecording, 0);
     if (!obs_output_start(fileOutput)) {
         const char* error = obs_output_get_last_error(fileOutput);
-        Log(2, std::string("Can't start fileOutput") + (error ? std::string(": ") + error : ""));
+        EngineLog(2, std::string("Can't start fileOutput") + (error ? std::string(": ") + error : ""));
         return;
     }
     isRecording = true;
@@ -97,7 +77,7 @@ void PelimorOBS::startFileOutput()
 void PelimorOBS::startStreamOutput()
 {
     if (!streamOutput || !h264Streaming || !aacStreaming || !service) {
-        Log(2, "startStreamOutput failed");
+        EngineLog(2, "startStreamOutput failed");
         return;
     }
     obs_output_set_video_encoder(streamOutput, h264Streaming);
@@ -105,7 +85,7 @@ void PelimorOBS::startStreamOutput()
     obs_output_set_service(streamOutput, service);
     setStreamOutput();
     if (!obs_output_start(streamOutput)) {
-        Log(2, "obs_output_start failed");
+        EngineLog(2, "obs_output_start failed");
         return;
     }
     isStreaming = true;
@@ -114,7 +94,7 @@ void PelimorOBS::startStreamOutput()
 void PelimorOBS::setStreamOutput()
 {
     if (!streamOutput) {
-        Log(2, "setStreamOutput failed");
+        EngineLog(2, "setStreamOutput failed");
         return;
     }
     obs_data_t* settings = obs_data_create();
@@ -155,55 +135,45 @@ void PelimorOBS::startOutputs()
         bool settled = m_eventCond.wait_for(guard, std::chrono::milliseconds(kStreamStartWaitMs),
                                             [this] { return m_streamPhase != StreamPhase::Connecting; });
         if (!settled)
-            Log(2, "the stream has not connected yet; the recording starts without it");
+            EngineLog(2, "the stream has not connected yet; the recording starts without it");
     } else {
         isStreaming = wasStreaming;
     }
     startFileOutput();
 }
 
+// One callback per signal: the signal is known from which callback runs. Only the stop
+// signal carries a code.
+template <OutputSignal Signal>
+void PelimorOBS::onOutputSignal(void* data, calldata_t* cd)
+{
+    auto* context = static_cast<SignalContext*>(data);
+    int code = Signal == OutputSignal::Stopped ? static_cast<int>(calldata_int(cd, "code")) : 0;
+    context->engine->queueOutputEvent({context->kind, Signal, code});
+}
+
 void PelimorOBS::connectOutputSignals(obs_output_t* output, OutputKind kind)
 {
+    struct Connection {
+        const char* name;
+        signal_callback_t callback;
+    };
+    const Connection connections[] = {
+        {"start", &PelimorOBS::onOutputSignal<OutputSignal::Started>},
+        {"stop", &PelimorOBS::onOutputSignal<OutputSignal::Stopped>},
+        {"reconnect", &PelimorOBS::onOutputSignal<OutputSignal::Reconnecting>},
+        {"reconnect_success", &PelimorOBS::onOutputSignal<OutputSignal::Reconnected>},
+    };
     SignalContext* context = &m_signalContexts[kind == OutputKind::Recording ? 0 : 1];
     signal_handler_t* handler = obs_output_get_signal_handler(output);
-    for (const SignalName& entry : kSignals) {
-        // One callback per signal: the signal is known from which callback runs.
-        signal_callback_t callback = nullptr;
-        switch (entry.signal) {
-        case OutputSignal::Started:
-            callback = [](void* data, calldata_t*) {
-                auto* c = static_cast<SignalContext*>(data);
-                c->engine->queueOutputEvent({c->kind, OutputSignal::Started, 0});
-            };
-            break;
-        case OutputSignal::Stopped:
-            callback = [](void* data, calldata_t* cd) {
-                auto* c = static_cast<SignalContext*>(data);
-                c->engine->queueOutputEvent(
-                    {c->kind, OutputSignal::Stopped, static_cast<int>(calldata_int(cd, "code"))});
-            };
-            break;
-        case OutputSignal::Reconnecting:
-            callback = [](void* data, calldata_t*) {
-                auto* c = static_cast<SignalContext*>(data);
-                c->engine->queueOutputEvent({c->kind, OutputSignal::Reconnecting, 0});
-            };
-            break;
-        case OutputSignal::Reconnected:
-            callback = [](void* data, calldata_t*) {
-                auto* c = static_cast<SignalContext*>(data);
-                c->engine->queueOutputEvent({c->kind, OutputSignal::Reconnected, 0});
-            };
-            break;
-        }
-        signal_handler_connect(handler, entry.name, callback, context);
-    }
+    for (const Connection& connection : connections)
+        signal_handler_connect(handler, connection.name, connection.callback, context);
 }
 
 void PelimorOBS::queueOutputEvent(const OutputEvent& event)
 {
     if (event.signal == OutputSignal::Stopped && event.code != OBS_OUTPUT_SUCCESS)
-        Log(2, std::string(event.output == OutputKind::Stream ? "stream" : "recording") +
+        EngineLog(2, std::string(event.output == OutputKind::Stream ? "stream" : "recording") +
                    " output stopped with code " + std::to_string(event.code));
     {
         std::lock_guard<std::mutex> guard(m_eventLock);

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <thread>
 
-#include "CommonTools/log_helper.h"
+#include "live/engine/EngineLog.h"
 #include "live/engine/AnsiText.h"
 #include "live/engine/PelimorOBS.h"
 
@@ -15,11 +15,6 @@ namespace {
 
 constexpr float kCanvasWidth = 1440.0f;
 constexpr float kCanvasHeight = 900.0f;
-
-void Log(int level, const std::string& text)
-{
-    CommonTools::log_helper::instance()->write(level, text);
-}
 
 // Messages for libobs's own log (the debugger output stand-in), tagged with the operation.
 #define DEBUG_LOG(tag, message) blog(LOG_ERROR, "[%s:%d] %s", tag, __LINE__, message)
@@ -80,7 +75,7 @@ obs_source_t* PelimorOBS::createSource(const char* type, const char* name)
 {
     obs_source_t* source = (type && name && scene) ? obs_source_create(type, name, nullptr, nullptr) : nullptr;
     if (!source) {
-        Log(2, "can't create source!");
+        EngineLog(2, "can't create source!");
         return nullptr;
     }
     sources.push_back(source);
@@ -101,12 +96,12 @@ void PelimorOBS::selectSource(obs_source_t* source, bool select)
 obs_sceneitem_t* PelimorOBS::getSceneItemFromSource(obs_source_t* source)
 {
     if (!scene || !source) {
-        Log(2, "getSceneItemFromSource failed");
+        EngineLog(2, "getSceneItemFromSource failed");
         return nullptr;
     }
     const char* name = obs_source_get_name(source);
     if (!name) {
-        Log(2, "can't get the source name!");
+        EngineLog(2, "can't get the source name!");
         return nullptr;
     }
     return obs_scene_find_source(scene, name);
@@ -158,7 +153,7 @@ obs_source_t* PelimorOBS::createBackgroundSource()
 {
     obs_source_t* source = scene ? obs_source_create("image_source", "BackgroundSource", nullptr, nullptr) : nullptr;
     if (!source) {
-        Log(2, "can't create source!");
+        EngineLog(2, "can't create source!");
         return nullptr;
     }
     AddToScene(scene, source);
@@ -170,14 +165,14 @@ obs_source_t* PelimorOBS::createBackgroundSource()
 void PelimorOBS::updateImageSource(obs_scene_t* scene, obs_source_t* source)
 {
     if (!scene || !source) {
-        Log(2, "updateImageSource failed! Invalid param!");
+        EngineLog(2, "updateImageSource failed! Invalid param!");
         return;
     }
     std::string file;
     getAbsolutePath("/skin/web/VideoDisplayBackground.png", file);
     obs_data_t* settings = obs_source_get_settings(source);
     if (!settings) {
-        Log(2, "obs_source_get_settings failed!");
+        EngineLog(2, "obs_source_get_settings failed!");
         return;
     }
     obs_data_set_string(settings, "file", file.c_str());
@@ -189,7 +184,7 @@ void PelimorOBS::updateImageSource(obs_scene_t* scene, obs_source_t* source)
         return;
     uint32_t width = 0, height = 0;
     if (!WaitForSize(source, width, height)) {
-        Log(0, " sourceHeight/sourceWidth = 0");
+        EngineLog(0, " sourceHeight/sourceWidth = 0");
         return;
     }
     vec2 pos;
@@ -200,7 +195,7 @@ void PelimorOBS::updateImageSource(obs_scene_t* scene, obs_source_t* source)
 void PelimorOBS::updateAudioDevice(obs_source_t* source, const char* deviceId)
 {
     if (!source || !deviceId) {
-        Log(2, "The param is invalid!");
+        EngineLog(2, "The param is invalid!");
         return;
     }
     obs_data_t* settings = obs_source_get_settings(source);
@@ -213,7 +208,7 @@ void PelimorOBS::updateAudioDevice(obs_source_t* source, const char* deviceId)
 bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId)
 {
     if (!source || !deviceId || !scene) {
-        Log(2, "The param is invalid!");
+        EngineLog(2, "The param is invalid!");
         return false;
     }
     obs_properties_t* props = obs_source_properties(source);
@@ -221,7 +216,7 @@ bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, con
     obs_data_t* settings = obs_source_get_settings(source);
     bool same = std::strcmp(obs_data_get_string(settings, "device_id"), deviceId) == 0;
     if (same) {
-        Log(0, "The oldDeviceID is equal to newDeviceID!");
+        EngineLog(0, "The oldDeviceID is equal to newDeviceID!");
     } else {
         obs_data_set_string(settings, "device_id", deviceId);
         obs_source_update(source, settings);
@@ -239,13 +234,13 @@ bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, con
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     uint32_t width = 0, height = 0;
     if (!WaitForSize(source, width, height)) {
-        Log(0, " sourceHeight/sourceWidth = 0");
-        Log(2, std::string("the camera can't be opened: ") + deviceId);
+        EngineLog(0, " sourceHeight/sourceWidth = 0");
+        EngineLog(2, std::string("the camera can't be opened: ") + deviceId);
         return false;
     }
     const char* name = obs_source_get_name(source);
-    Log(0, std::string(name ? name : "") + " sourceWidth = " + std::to_string(width));
-    Log(0, std::string(name ? name : "") + " sourceHeight = " + std::to_string(height));
+    EngineLog(0, std::string(name ? name : "") + " sourceWidth = " + std::to_string(width));
+    EngineLog(0, std::string(name ? name : "") + " sourceHeight = " + std::to_string(height));
     vec2 scale;
     vec2_set(&scale, kCanvasWidth / width, kCanvasHeight / height);
     SetItemGeometry(item, nullptr, &scale);
@@ -255,12 +250,12 @@ bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, con
 void PelimorOBS::updateMediaSource(obs_scene_t* scene, obs_source_t* source, const char* path)
 {
     if (!source || !path || !scene) {
-        Log(2, "The param is invalid!");
+        EngineLog(2, "The param is invalid!");
         return;
     }
     obs_data_t* settings = obs_source_get_settings(source);
     if (std::strcmp(obs_data_get_string(settings, "local_file"), path) == 0) {
-        Log(0, "The oldPath is equal to newPath!");
+        EngineLog(0, "The oldPath is equal to newPath!");
         obs_data_release(settings);
         return;
     }
@@ -311,10 +306,10 @@ void PelimorOBS::enumDevices()
     for (const Temporary& t : kTemporaries) {
         obs_source_t* source = obs_source_create_private(t.type, t.name, nullptr);
         if (!source) {
-            Log(2, t.failure);
+            EngineLog(2, t.failure);
             break;
         }
-        Log(0, t.success);
+        EngineLog(0, t.success);
         made.push_back(source);
     }
     if (made.size() == std::size(kTemporaries))
@@ -327,19 +322,19 @@ void PelimorOBS::enumDevices()
 void PelimorOBS::getSourceProperties(obs_source_t* source)
 {
     if (!source) {
-        Log(2, "The source is null! ");
+        EngineLog(2, "The source is null! ");
         return;
     }
     const char* id = obs_source_get_id(source);
     if (!id) {
-        Log(2, "can't get the source id!");
+        EngineLog(2, "can't get the source id!");
         return;
     }
     if (std::strcmp(id, "v4l2_input") == 0)
         getVideoDevices(source);
     else if (std::strcmp(id, "pulse_input_capture") == 0 || std::strcmp(id, "pulse_output_capture") == 0)
         getAudioDevices(source);
-    Log(0, "getSourceProperties end ");
+    EngineLog(0, "getSourceProperties end ");
 }
 
 bool PelimorOBS::hasDeviceName(const std::vector<CaptureDeviceInfo>& list, const std::string& name)
@@ -367,12 +362,12 @@ void AppendDevice(std::vector<CaptureDeviceInfo>& list, CaptureDeviceInfo device
 void PelimorOBS::getAudioDevices(obs_source_t* source)
 {
     if (!source) {
-        Log(2, "the source is null!");
+        EngineLog(2, "the source is null!");
         return;
     }
     const char* id = obs_source_get_id(source);
     if (!id) {
-        Log(2, "obs_source_get_id failed!");
+        EngineLog(2, "obs_source_get_id failed!");
         return;
     }
     std::vector<CaptureDeviceInfo>* list = nullptr;
@@ -381,20 +376,20 @@ void PelimorOBS::getAudioDevices(obs_source_t* source)
     else if (std::strcmp(id, "pulse_output_capture") == 0)
         list = &audioOutputDevices;
     if (!list) {
-        Log(2, "unknown audio type!");
+        EngineLog(2, "unknown audio type!");
         return;
     }
     list->clear();
     obs_properties_t* props = obs_source_properties(source);
     if (!props) {
-        Log(2, "There are no source properties!");
+        EngineLog(2, "There are no source properties!");
         return;
     }
     obs_property_t* property = obs_properties_get(props, "device_id");
     int count = property ? static_cast<int>(obs_property_list_item_count(property)) : 0;
-    Log(0, "there are " + std::to_string(count - 1) + " audio devices.");
+    EngineLog(0, "there are " + std::to_string(count - 1) + " audio devices.");
     if (count <= 0) {
-        Log(0, "There are no audio devices.");
+        EngineLog(0, "There are no audio devices.");
         obs_properties_destroy(props);
         return;
     }
@@ -412,34 +407,34 @@ void PelimorOBS::getAudioDevices(obs_source_t* source)
 void PelimorOBS::getVideoDevices(obs_source_t* source)
 {
     if (!source) {
-        Log(2, "the source is null!");
+        EngineLog(2, "the source is null!");
         return;
     }
     videoDevices.clear();
     obs_properties_t* props = obs_source_properties(source);
     if (!props) {
-        Log(2, "obs_source_properties failed!");
+        EngineLog(2, "obs_source_properties failed!");
         return;
     }
     obs_property_t* property = obs_properties_get(props, "device_id");
     int count = property ? static_cast<int>(obs_property_list_item_count(property)) : 0;
     if (!property)
-        Log(2, "obs_properties_get get device_id failed!");
+        EngineLog(2, "obs_properties_get get device_id failed!");
     else if (count <= 0)
-        Log(2, "There are no video devices!");
+        EngineLog(2, "There are no video devices!");
     if (count <= 0) {
         obs_properties_destroy(props);
         return;
     }
-    Log(0, "There are " + std::to_string(count) + " video devices!");
+    EngineLog(0, "There are " + std::to_string(count) + " video devices!");
     int counter = 1;
     for (int i = 0; i < count; ++i) {
         const char* value = obs_property_list_item_string(property, i);
         const char* rawName = obs_property_list_item_name(property, i);
         std::string name = Utf8ToAnsi(rawName ? rawName : "");
-        Log(0, Utf8ToAnsi("video 设备的名字：") + name);
+        EngineLog(0, Utf8ToAnsi("video 设备的名字：") + name);
         if (name == "screen-capture-recorder" || name == "NetCapSource") {
-            Log(0, Utf8ToAnsi("ignore video 设备的名字：") + name);
+            EngineLog(0, Utf8ToAnsi("ignore video 设备的名字：") + name);
             continue;
         }
         AppendDevice(videoDevices, {value ? value : "", name}, counter);

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,10 +80,12 @@ void StopAndWait(PelimorOBS* obs)
     bool recording = obs->isRecording && obs_output_active(obs->fileOutput);
     bool streaming = obs->isStreaming && obs_output_active(obs->streamOutput);
     obs->stopOutput();
-    if (recording)
+    if (recording) {
         EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Stopped, 10000, nullptr));
-    if (streaming)
+    }
+    if (streaming) {
         EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 10000, nullptr));
+    }
     // The stop signal comes just before libobs marks the output inactive.
     for (int i = 0; i < 100 && (obs_output_active(obs->fileOutput) || obs_output_active(obs->streamOutput)); ++i)
         Sleep(20);
@@ -124,6 +128,33 @@ void ExpectBroadcastFacts(const StreamFacts& facts, double seconds)
 }
 
 // ---- the cases ----
+
+void MeterLevels()
+{
+    struct Row {
+        float db;
+        int level;
+    };
+    const Row rows[] = {
+        {0.0f, 100}, {-20.0f, 80}, {-20.5f, 79}, {-99.4f, 1}, {-100.0f, 0}, {-140.0f, 0},
+        {-INFINITY, 0}, {NAN, 0}, {3.0f, 97},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(VolControl::levelFromDb(row.db), row.level) << row.db;
+    VolControl none(nullptr);
+    EXPECT_EQ(none.getSourceName(), "");
+    EXPECT_EQ(none.level.load(), 0);
+}
+
+void RecordingFileName()
+{
+    std::string name = PelimorOBS::generateFileName();
+    std::tm tm{};
+    ASSERT_EQ(name.size(), 23u) << name;
+    ASSERT_NE(strptime(name.c_str(), "%Y-%m-%d %H-%M-%S.flv", &tm), nullptr) << name;
+    time_t now = time(nullptr);
+    EXPECT_LE(std::abs(difftime(mktime(&tm), now)), 2.0) << name;
+}
 
 void EngineStarts()
 {
@@ -357,8 +388,10 @@ void ServerRestartReconnects()
     Sleep(1000);
     RunCommand(ctl + " stop");
     EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnecting, 8000, nullptr));
-    RunCommand(ctl + " start");
-    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, 8000, nullptr));
+    std::string started = RunCommand(ctl + " start && echo started");
+    EXPECT_NE(started.find("started"), std::string::npos);
+    // Retries come 1 s, 1.5 s, 2.25 s ... apart; a busy machine may need a few of them.
+    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, 20000, nullptr));
     Sleep(1000);
     EXPECT_TRUE(obs_output_active(obs->streamOutput));
     StopAndWait(obs);
@@ -390,6 +423,8 @@ struct Case {
 
 const Case kCases[] = {
     {"EngineStarts", EngineStarts},
+    {"MeterLevels", MeterLevels},
+    {"RecordingFileName", RecordingFileName},
     {"DeviceLists", DeviceLists},
     {"CameraThatCannotOpen", CameraThatCannotOpen},
     {"SceneSources", SceneSources},
@@ -420,8 +455,9 @@ public:
 TEST_P(LiveEngine, Case)
 {
     // A case whose engine did not start has nothing to test.
-    if (std::string(GetParam().name) != "EngineStarts")
+    if (GetParam().run != EngineStarts && GetParam().run != MeterLevels && GetParam().run != RecordingFileName) {
         ASSERT_NE(W().obs, nullptr);
+    }
     GetParam().run();
 }
 
