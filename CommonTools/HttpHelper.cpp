@@ -25,6 +25,7 @@
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpError.h"
 #include "CommonTools/HttpUrl.h"
+#include "CommonTools/IniSettings.h"
 
 namespace CommonTools {
 namespace {
@@ -44,9 +45,19 @@ constexpr int kDefaultTimeoutSeconds = 20;
 const char kUserAgent[] = "Boost.Beast/144";
 const char kBadUrlText[] = u8"http_error_url，url为：";
 
-std::atomic<int> g_timeoutSeconds{kDefaultTimeoutSeconds};
+// Set through SetTimeoutSeconds; 0 means "take BasicSet.ini [Setting] HttpTimeoutSeconds".
+std::atomic<int> g_timeoutOverride{0};
 
-int TimeoutSeconds() { return g_timeoutSeconds.load(std::memory_order_relaxed); }
+// Read at every call, so a changed setting applies to the next request.
+int TimeoutSeconds() {
+    int forced = g_timeoutOverride.load(std::memory_order_relaxed);
+    if (forced > 0) return forced;
+    std::wstring text = ReadBasicSetting(L"HttpTimeoutSeconds");
+    if (text.empty() || text.size() > 6 || text.find_first_not_of(L"0123456789") != std::wstring::npos)
+        return kDefaultTimeoutSeconds;
+    int seconds = std::stoi(text);
+    return seconds < 1 ? kDefaultTimeoutSeconds : seconds;
+}
 
 bool IsIpAddress(const std::string& host) {
     boost::system::error_code ec;
@@ -281,7 +292,7 @@ HttpHelper* HttpHelper::Instance() {
 }
 
 void HttpHelper::SetTimeoutSeconds(int seconds) {
-    g_timeoutSeconds.store(seconds < 1 ? kDefaultTimeoutSeconds : seconds, std::memory_order_relaxed);
+    g_timeoutOverride.store(seconds < 1 ? 0 : seconds, std::memory_order_relaxed);
 }
 
 HttpResult HttpHelper::Get(std::string& url, std::string& response, std::string extraHeader) {

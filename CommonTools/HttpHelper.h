@@ -24,8 +24,9 @@ public:
                     std::string extraHeader);
 
     // Limit of one whole exchange, from the name look-up to the last byte of the reply; when
-    // it passes, the call returns 3 with a text that begins with "timeout". Default 20
-    // seconds; a value below 1 restores the default. Safe from any thread.
+    // it passes, the call returns 3 with a text that begins with "timeout". The limit is
+    // BasicSet.ini [Setting] HttpTimeoutSeconds (default 20); a value set here takes its
+    // place until a value below 1 hands it back to the setting. Safe from any thread.
     static void SetTimeoutSeconds(int seconds);
 
 private:

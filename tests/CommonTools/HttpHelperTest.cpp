@@ -1,4 +1,5 @@
 #include "CommonTools/HttpHelper.h"
+#include "CommonTools/IniSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "CommonTools/HttpError.h"
 #include "CommonTools/HttpUrl.h"
 #include "tests/fixtures/LoopbackHttpServer.h"
+#include "tests/platform/TempFolder.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ private:
 class TimeoutSeconds {
 public:
     explicit TimeoutSeconds(int seconds) { HttpHelper::SetTimeoutSeconds(seconds); }
-    ~TimeoutSeconds() { HttpHelper::SetTimeoutSeconds(20); }
+    ~TimeoutSeconds() { HttpHelper::SetTimeoutSeconds(0); }
 };
 
 TEST(HttpUrl, SplitsHostAndPort) {
@@ -265,6 +267,23 @@ TEST(HttpHelper, ServerThatNeverAnswersTimesOut) {
         EXPECT_LT(took, std::chrono::seconds(10));
         EXPECT_EQ(server.Requests().size(), 1u);
     }
+}
+
+// Without a value set in code the limit comes from BasicSet.ini, read at every call.
+TEST(HttpHelper, TimeOutComesFromTheSettingsFile) {
+    // A program folder of its own: other cases read the shared one at the same time.
+    const TempFolder home;
+    const std::string savedHome = std::getenv("PELIMOR_HOME") ? std::getenv("PELIMOR_HOME") : "";
+    setenv("PELIMOR_HOME", home.path().c_str(), 1);
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"HttpTimeoutSeconds", L"1"));
+    LoopbackHttpServer server;
+    server.SetReply(LoopbackReply::Hang());
+    std::string response;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Get(server.BaseUrl("127.0.0.1") + "/x", response), 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(StartsWith(response, "timeout")) << response;
+    setenv("PELIMOR_HOME", savedHome.c_str(), 1);
 }
 
 // A reply that was read in full counts even when the server never closes the connection.
