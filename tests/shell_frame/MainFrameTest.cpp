@@ -1,0 +1,386 @@
+// The main frame headless on the manual clock: its timers, the pages behind the tabs, the
+// routing of upload results, close, logout and the restart, against the emulator.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/DevServer.h"
+#include "kit/core/CControlUI.h"
+#include "kit/core/test/Driver.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
+#include "platform/loop/WindowMessages.h"
+#include "platform/screen/ScreenMetrics.h"
+#include "platform/shell/ShellOpen.h"
+#include "service/LoginGlobals.h"
+#include "shell/CBroadcastMonitorWnd.h"
+#include "shell/CLibraryManageWnd.h"
+#include "shell/CLivingWnd.h"
+#include "shell/CMainFrameWnd.h"
+#include "shell/CSystemSettingWnd.h"
+#include "shell/ShellGlobals.h"
+
+namespace {
+
+constexpr char kValidToken[] = "tk-admin-0001";
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Started());
+        g_strBasicAddr = server_.Base();
+        g_strServerAddr = server_.Base() + "Broadcast/";
+        g_strToken = kValidToken;
+        g_strUserName = "admin";
+        g_strPhotoPath.clear();
+        g_strIdentityIconUrl.clear();
+        g_bFromPlatformShell = false;
+        platform::SetScreenMetrics(platform::ScreenMetrics{});
+        GetMainFrameHooks() = MainFrameHooks{};
+        GetMainFrameHooks().logout = [this] { events_.push_back("logout"); };
+        GetMainFrameHooks().startProcess = [this](const std::string& exe,
+                                                  const std::vector<std::string>& args) {
+            events_.push_back("start " + std::to_string(args.size()) + (exe.empty() ? "" : " exe"));
+            return true;
+        };
+        previousLauncher_ = platform::SetShellLauncher([this](const std::vector<std::string>& argv) {
+            opened_.push_back(argv.empty() ? std::string() : argv.back());
+            return true;
+        });
+        driver_ = std::make_unique<kit::test::Driver>();
+    }
+
+    void TearDown() override {
+        if (frame_ && platform::IsWindow(frame_->GetHWND())) platform::DestroyWindow(frame_->GetHWND());
+        driver_->Pump();
+        frame_.reset();
+        driver_.reset();
+        platform::SetShellLauncher(previousLauncher_);
+        GetMainFrameHooks() = MainFrameHooks{};
+        EXPECT_EQ(answers_, 0) << "a message box that was to be answered never opened";
+    }
+
+    CMainFrameWnd& OpenFrame(int startMode = 1) {
+        frame_ = std::make_unique<CMainFrameWnd>(startMode);
+        frame_->Create(0, L"Pelimor", 0, 0);
+        frame_->ShowWindow(true, false);
+        driver_->Pump();
+        return *frame_;
+    }
+
+    // Answers the next message box with the button `button`, noting its text.
+    void AnswerBox(const std::wstring& button, std::wstring* text = nullptr) {
+        ++answers_;
+        driver_->AnswerNextModal([this, button, text](HWND box) {
+            --answers_;
+            if (kit::CControlUI* content = driver_->Find(box, L"content"))
+                if (text) *text = content->GetText();
+            EXPECT_TRUE(driver_->Click(button));
+        });
+    }
+
+    int TokenChecks() {
+        int n = 0;
+        for (const auto& r : server_.Requests())
+            if (r.target.find("method=TokenCheck") != std::string::npos) ++n;
+        return n;
+    }
+
+    kit::CControlUI* Control(const wchar_t* name) {
+        return frame_->GetPaintManager().FindControl(name);
+    }
+
+    fixtures::DevServer server_;
+    std::unique_ptr<kit::test::Driver> driver_;
+    std::unique_ptr<CMainFrameWnd> frame_;
+    std::vector<std::string> events_;
+    std::vector<std::string> opened_;
+    platform::ShellLauncher previousLauncher_;
+    int answers_ = 0;
+};
+
+TEST(MainFrameSkin, ChosenByScreenSize) {
+    struct Case {
+        SIZE screen;
+        const wchar_t* skin;
+    } cases[] = {
+        {{1366, 768}, L"MainFrameWnd-Small.xml"}, {{1920, 1080}, L"MainFrameWnd.xml"},
+        {{1367, 800}, L"MainFrameWnd-Small.xml"}, {{1366, 1024}, L"MainFrameWnd-Small.xml"},
+        {{1367, 801}, L"MainFrameWnd.xml"},       {{1280, 720}, L"MainFrameWnd-Small.xml"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainFrameSkinFor(c.screen), c.skin) << c.screen.cx << "x" << c.screen.cy;
+}
+
+TEST(MainFrameClock, WeekdayNames) {
+    // 2026-12-13 is a Sunday; the days after it run Monday to Saturday.
+    const wchar_t* names[] = {L"日", L"一", L"二", L"三", L"四", L"五", L"六"};
+    for (int i = 0; i < 7; ++i) {
+        struct tm t {};
+        t.tm_year = 2026 - 1900;
+        t.tm_mon = 11;
+        t.tm_mday = 13 + i;
+        t.tm_hour = 8;
+        t.tm_min = 5;
+        t.tm_sec = 9;
+        t.tm_isdst = -1;
+        std::mktime(&t);
+        wchar_t expected[64];
+        std::swprintf(expected, 64, L"2026-12-%02d 星期%ls 08:05:09", 13 + i, names[i]);
+        EXPECT_EQ(FormatFrameClock(t), expected);
+    }
+}
+
+TEST_F(MainFrameTest, SetUpFillsTheWorkAreaAndStartsOnTheLivePage) {
+    platform::ScreenMetrics metrics;
+    metrics.screen = {1366, 768};
+    metrics.workArea = {0, 0, 1366, 728};
+    platform::SetScreenMetrics(metrics);
+    CMainFrameWnd& frame = OpenFrame();
+    EXPECT_EQ(GetMainFrameWindow(), frame.GetHWND());
+    EXPECT_EQ(g_pMainFrame, &frame);
+    RECT rc = frame.GetWindowRect();
+    EXPECT_EQ(RectWidth(rc), 1366);
+    EXPECT_EQ(RectHeight(rc), 728);
+    EXPECT_EQ(frame.GetPageRect().top, 58);
+    EXPECT_EQ(frame.GetPageRect().bottom, 728);
+    EXPECT_EQ(Control(L"hlHeader")->GetPadding().top, -7);
+    EXPECT_EQ(Control(L"btnUserName")->GetText(), L"admin");
+    EXPECT_GT(Control(L"btnUserName")->GetFixedWidth(), 0);
+    EXPECT_FALSE(Control(L"labSystemTime")->GetText().empty());
+    EXPECT_EQ(frame.GetCurrentPage(), -1);
+    driver_->Advance(99);
+    EXPECT_EQ(frame.GetLivingPage(), nullptr);
+    driver_->Advance(1);
+    ASSERT_NE(frame.GetLivingPage(), nullptr);
+    EXPECT_EQ(frame.GetCurrentPage(), 1);
+    EXPECT_EQ(frame.GetMonitorPage(), nullptr);
+    EXPECT_TRUE(Control(L"btn_logout")->IsVisible());
+}
+
+TEST_F(MainFrameTest, StartedFromThePlatformShellHasNoLogout) {
+    g_bFromPlatformShell = true;
+    OpenFrame();
+    EXPECT_FALSE(Control(L"btn_logout")->IsVisible());
+    EXPECT_FALSE(Control(L"labRightSpe")->IsVisible());
+    EXPECT_EQ(Control(L"vlRightTop")->GetFixedWidth(), 260);
+    g_bFromPlatformShell = false;
+}
+
+TEST_F(MainFrameTest, ValidTokenIsTestedEveryFiveSecondsWithoutAsking) {
+    OpenFrame();
+    server_.ClearLog();
+    driver_->Advance(100 + 4999);
+    EXPECT_EQ(TokenChecks(), 0);
+    driver_->Advance(1);
+    EXPECT_EQ(TokenChecks(), 1);
+    driver_->Advance(10000);
+    EXPECT_EQ(TokenChecks(), 3);
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(MainFrameTest, InvalidTokenCancelAsksAgainThenOkRestarts) {
+    CMainFrameWnd& frame = OpenFrame();
+    g_strToken = "tk-expired";
+    driver_->Advance(100);
+    server_.ClearLog();
+    std::wstring text;
+    AnswerBox(L"btnCancel", &text);
+    driver_->Advance(5000);
+    EXPECT_EQ(text, L"当前用户认证失效，请点击确定按重新登录！");
+    EXPECT_EQ(TokenChecks(), 1);
+    EXPECT_TRUE(events_.empty());
+    // Paused while the box was open, armed again after Cancel.
+    driver_->Advance(4999);
+    EXPECT_EQ(TokenChecks(), 1);
+    AnswerBox(L"btnOk");
+    driver_->Advance(1);
+    EXPECT_EQ(TokenChecks(), 2);
+    EXPECT_EQ(events_, (std::vector<std::string>{"logout", "start 0 exe"}));
+    EXPECT_FALSE(platform::IsWindow(frame.GetHWND()));
+}
+
+TEST_F(MainFrameTest, FailedTokenRequestCountsAsInvalid) {
+    OpenFrame();
+    driver_->Advance(100);
+    fixtures::DevFault fault;
+    fault.replaceBody = true;
+    fault.body = "<html>Server Error</html>";
+    server_.SetFault("/UserMgr/Login/Api/Login.ashx", fault);
+    AnswerBox(L"btnCancel");
+    driver_->Advance(5000);
+    server_.ClearFaults();
+    driver_->Advance(5000);  // valid again: no box
+}
+
+TEST_F(MainFrameTest, OnlyTheFrameTimerIdsAct) {
+    CMainFrameWnd& frame = OpenFrame();
+    server_.ClearLog();
+    for (WPARAM id : {1004, 1005, 1006, 1007, 1008, 999, 1010})
+        frame.SendMessage(WM_TIMER, id, 0);
+    EXPECT_EQ(frame.GetCurrentPage(), -1);
+    EXPECT_EQ(TokenChecks(), 0);
+    frame.SendMessage(WM_TIMER, TIMER_TOKEN_CHECK, 0);
+    EXPECT_EQ(TokenChecks(), 1);
+    Control(L"labSystemTime")->SetText(L"");
+    frame.SendMessage(WM_TIMER, TIMER_CLOCK, 0);
+    EXPECT_NE(Control(L"labSystemTime")->GetText().find(L"星期"), std::wstring::npos);
+    frame.SendMessage(WM_TIMER, TIMER_FRAME_START, 0);
+    EXPECT_EQ(frame.GetCurrentPage(), 1);
+    EXPECT_EQ(TIMER_FRAME_START, 1001u);
+    EXPECT_EQ(TIMER_TOKEN_CHECK, 1002u);
+    EXPECT_EQ(TIMER_RESUME_LIVE, 1003u);
+    EXPECT_EQ(TIMER_MONITOR_REFRESH, 1006u);
+    EXPECT_EQ(TIMER_CLOCK, 1009u);
+}
+
+TEST_F(MainFrameTest, ClockTicksEverySecond) {
+    OpenFrame();
+    Control(L"labSystemTime")->SetText(L"");
+    driver_->Advance(999);
+    EXPECT_EQ(Control(L"labSystemTime")->GetText(), L"");
+    driver_->Advance(1);
+    EXPECT_NE(Control(L"labSystemTime")->GetText().find(L"星期"), std::wstring::npos);
+}
+
+TEST_F(MainFrameTest, SwitchPageCreatesEachPageOnce) {
+    CMainFrameWnd& frame = OpenFrame(3);
+    driver_->Advance(100);  // the live page first, by the start timer
+    ASSERT_EQ(frame.GetCurrentPage(), 1);
+    struct Step {
+        int index;
+        int refreshes;  // of the monitor page after the step
+    } steps[] = {{0, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {3, 1}, {2, 1}, {0, 2}, {0, 2}};
+    kit::WindowImplBase* first[4] = {};
+    const wchar_t* names[] = {L"Pelimor-广播管理", L"Pelimor-直播", L"Pelimor-多媒体库", L"Pelimor-设置"};
+    for (const auto& s : steps) {
+        frame.SwitchPage(s.index);
+        driver_->Advance(100);
+        kit::WindowImplBase* pages[4] = {frame.GetMonitorPage(), frame.GetLivingPage(),
+                                         frame.GetLibraryPage(), frame.GetSettingPage()};
+        ASSERT_NE(pages[s.index], nullptr);
+        if (!first[s.index]) first[s.index] = pages[s.index];
+        EXPECT_EQ(pages[s.index], first[s.index]) << "page " << s.index << " made again";
+        EXPECT_EQ(pages[s.index]->GetWindowText(), names[s.index]);
+        EXPECT_EQ(pages[s.index]->GetStyle(), 0x56000000u);
+        EXPECT_EQ(pages[s.index]->GetExStyle(), 0x100u);
+        for (int i = 0; i < 4; ++i)
+            if (pages[i]) {
+                EXPECT_EQ(pages[i]->IsWindowVisible(), i == s.index) << i;
+            }
+        EXPECT_EQ(frame.GetCurrentPage(), s.index);
+        EXPECT_EQ(frame.GetMonitorPage()->RefreshCount(), s.refreshes);
+    }
+    EXPECT_EQ(frame.GetMonitorPage()->GetStartMode(), 3);
+    EXPECT_EQ(frame.GetMonitorPage()->GetPageRect().top, 58);
+}
+
+TEST_F(MainFrameTest, TabsSwitchPagesAndHideThePreview) {
+    CMainFrameWnd& frame = OpenFrame();
+    driver_->Advance(100);
+    kit::test::SkinWindow* preview = driver_->Open(L"<Window size=\"320,180\"><VerticalLayout /></Window>");
+    frame.GetLivingPage()->m_pPlayWnd = preview;
+    EXPECT_TRUE(driver_->Click(L"tabLibraryManage"));
+    EXPECT_EQ(frame.GetCurrentPage(), 2);
+    EXPECT_FALSE(preview->IsWindowVisible());
+    EXPECT_TRUE(driver_->Click(L"tabLive"));
+    EXPECT_EQ(frame.GetCurrentPage(), 1);
+    EXPECT_TRUE(preview->IsWindowVisible());
+    EXPECT_TRUE(driver_->Click(L"tabSystemSetting"));
+    EXPECT_EQ(frame.GetCurrentPage(), 3);
+    EXPECT_TRUE(driver_->Click(L"tabBroadcastMonitor"));
+    EXPECT_EQ(frame.GetCurrentPage(), 0);
+    frame.GetLivingPage()->m_pPlayWnd = nullptr;
+}
+
+TEST_F(MainFrameTest, UploadResultsReachTheLibraryPage) {
+    CMainFrameWnd& frame = OpenFrame();
+    // No library page yet: nothing to reach, nothing shown.
+    frame.SendMessage(WM_UPLOAD_RESULT, 1, 0);
+    frame.SwitchPage(2);
+    CLibraryManageWnd* library = frame.GetLibraryPage();
+    struct Case {
+        WPARAM wParam;
+        int results;
+        bool last;
+        bool box;
+    } cases[] = {
+        {1, 1, true, false},
+        {static_cast<WPARAM>(-1), 2, false, true},
+        {0, 2, false, false},
+        {2, 2, false, false},
+        {static_cast<WPARAM>(-2), 2, false, false},
+        {1, 3, true, false},
+    };
+    for (const auto& c : cases) {
+        std::wstring text;
+        if (c.box) AnswerBox(L"btnOk", &text);
+        frame.SendMessage(WM_UPLOAD_RESULT, c.wParam, 0);
+        driver_->Pump();
+        EXPECT_EQ(library->UploadResults(), c.results) << static_cast<long>(c.wParam);
+        EXPECT_EQ(library->LastUploadResult(), c.last) << static_cast<long>(c.wParam);
+        if (c.box) {
+            EXPECT_EQ(text, L"上传失败！");
+        }
+    }
+}
+
+TEST_F(MainFrameTest, EnterIsSwallowed) {
+    CMainFrameWnd& frame = OpenFrame();
+    EXPECT_EQ(frame.SendMessage(WM_KEYDOWN, VK_RETURN, 0), 0);
+    EXPECT_TRUE(platform::IsWindow(frame.GetHWND()));
+}
+
+TEST_F(MainFrameTest, LogoutRestartsWithoutArgumentsAfterLoggingOut) {
+    CMainFrameWnd& frame = OpenFrame();
+    driver_->Advance(100);
+    std::wstring text;
+    AnswerBox(L"btnCancel", &text);
+    EXPECT_TRUE(driver_->Click(L"btn_logout"));
+    EXPECT_EQ(text, L"确定退出当前账号吗？");
+    EXPECT_TRUE(events_.empty());
+    EXPECT_TRUE(platform::IsWindow(frame.GetHWND()));
+    AnswerBox(L"btnOk");
+    EXPECT_TRUE(driver_->Click(L"btn_logout"));
+    driver_->Pump();
+    EXPECT_EQ(events_, (std::vector<std::string>{"logout", "start 0 exe"}));
+    EXPECT_FALSE(platform::IsWindow(frame.GetHWND()));
+}
+
+TEST_F(MainFrameTest, CloseAsksFirst) {
+    CMainFrameWnd& frame = OpenFrame();
+    driver_->Advance(100);
+    std::wstring text;
+    AnswerBox(L"btnCancel", &text);
+    EXPECT_TRUE(driver_->Click(L"btn_close"));
+    EXPECT_EQ(text, L"确定要关闭Pelimor吗？");
+    EXPECT_TRUE(platform::IsWindow(frame.GetHWND()));
+    AnswerBox(L"btnOk");
+    EXPECT_TRUE(driver_->Click(L"btn_close"));
+    driver_->Pump();
+    EXPECT_FALSE(platform::IsWindow(frame.GetHWND()));
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(MainFrameTest, PersonalAndHelpPagesOpenInTheSystemBrowser) {
+    OpenFrame();
+    EXPECT_TRUE(driver_->Click(L"btnUserName"));
+    EXPECT_TRUE(driver_->Click(L"btn_help"));
+    ASSERT_EQ(opened_.size(), 2u);
+    EXPECT_EQ(opened_[0], server_.Base() + "usermgr/personalmgr/Default.aspx?qb_tk=" + kValidToken);
+    EXPECT_EQ(opened_[1], server_.Base() + "Broadcast/HelpInfo/K47-M.html?qb_tk=" + kValidToken);
+}
+
+TEST_F(MainFrameTest, StreamSettingsGoThroughTheHook) {
+    CMainFrameWnd& frame = OpenFrame();
+    HWND seen = 0;
+    GetMainFrameHooks().openStreamSettings = [&](HWND parent) { seen = parent; };
+    EXPECT_TRUE(driver_->Click(L"btn_setting"));
+    EXPECT_EQ(seen, frame.GetHWND());
+}
+
+}  // namespace
