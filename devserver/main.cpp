@@ -7,6 +7,7 @@
 #include "devserver/LoginComponentRoutes.h"
 #include "devserver/PlatformRoutes.h"
 #include "devserver/Router.h"
+#include "devserver/WebPagesRoutes.h"
 
 #include <json/reader.h>
 
@@ -26,6 +27,7 @@ void (*const kFamilies[])(devserver::Router&) = {
     devserver::RegisterPlatformRoutes,
     devserver::RegisterLoginComponentRoutes,  // after the platform's TokenCheck of the same path
     devserver::RegisterBroadcastRoutes,
+    devserver::RegisterWebPagesRoutes,
 };
 
 std::vector<std::string> DefaultSeeds()
