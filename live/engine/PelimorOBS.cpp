@@ -125,6 +125,47 @@ void PelimorOBS::init()
     initPrimitives();
 }
 
+void PelimorOBS::shutdown()
+{
+    if (!obs_initialized())
+        return;
+    for (obs_output_t* output : {streamOutput, fileOutput})
+        if (output && obs_output_active(output))
+            obs_output_force_stop(output);
+    destroyDisplay();
+    obs_set_output_source(0, nullptr);
+    obs_output_release(streamOutput);
+    obs_output_release(fileOutput);
+    streamOutput = fileOutput = nullptr;
+    obs_service_release(service);
+    service = nullptr;
+    // The recording shares the stream's encoders.
+    if (h264Recording != h264Streaming)
+        obs_encoder_release(h264Recording);
+    if (aacRecording != aacStreaming)
+        obs_encoder_release(aacRecording);
+    obs_encoder_release(h264Streaming);
+    obs_encoder_release(aacStreaming);
+    h264Recording = h264Streaming = nullptr;
+    aacRecording = aacStreaming = nullptr;
+    for (obs_source_t* source : sources)
+        obs_source_release(source);
+    sources.clear();
+    obs_scene_release(scene);
+    scene = nullptr;
+    obs_enter_graphics();
+    gs_vertexbuffer_destroy(box);
+    gs_vertexbuffer_destroy(circle);
+    obs_leave_graphics();
+    box = circle = nullptr;
+    obs_shutdown();
+    EngineLog(0, "obs_shutdown success ");
+    if (display) {
+        XCloseDisplay(static_cast<Display*>(display));
+        display = nullptr;
+    }
+}
+
 bool PelimorOBS::startupOBS()
 {
     // The X11-EGL platform needs its display before libobs starts.

@@ -73,14 +73,22 @@ public:
     bool waitOutputEvent(OutputKind output, OutputSignal signal, int timeoutMs, OutputEvent* got);
 
     // --- preview ---
-    // Draws the scene into the native (X11) window until the process ends.
+    // Draws the scene into the native (X11) window until destroyDisplay; a second call
+    // moves the preview to the new window (a native window that was recreated).
     void createDisplay(unsigned long window);
+    // Stops drawing; call before the window or its X connection goes away.
+    void destroyDisplay();
     static void renderWindow(void* data, uint32_t cx, uint32_t cy);
     void drawSelection();
     static bool drawSelectedItem(obs_scene_t* scene, obs_sceneitem_t* item, void* param);
     static void drawHandle(float x, float y);
     static bool isBoxInvertible(const matrix4& box, const matrix4& inverse);
     void initPrimitives();
+
+    // Stops the outputs, releases every object and shuts libobs down. Call it before the
+    // process exits: libobs's threads must not run on while static objects are destroyed.
+    // Harmless twice; the engine cannot be started again in the same process.
+    void shutdown();
 
     static void getAbsolutePath(const char* suffix, std::string& out);
     static void logHandler(int level, const char* format, va_list args, void* param);
@@ -107,6 +115,7 @@ public:
     int reconnectRetries = 20;
     // The X display libobs draws with; null when none could be opened.
     void* display = nullptr;
+    obs_display_t* preview = nullptr;
 
 private:
     PelimorOBS();

@@ -11,6 +11,7 @@
 
 void PelimorOBS::createDisplay(unsigned long window)
 {
+    destroyDisplay();
     uint32_t width = 0, height = 0;
     if (display && window) {
         XWindowAttributes attributes;
@@ -35,6 +36,16 @@ void PelimorOBS::createDisplay(unsigned long window)
     if (scene)
         obs_set_output_source(0, obs_scene_get_source(scene));
     obs_display_add_draw_callback(created, &PelimorOBS::renderWindow, nullptr);
+    preview = created;
+}
+
+void PelimorOBS::destroyDisplay()
+{
+    if (!preview)
+        return;
+    obs_display_remove_draw_callback(preview, &PelimorOBS::renderWindow, nullptr);
+    obs_display_destroy(preview);
+    preview = nullptr;
 }
 
 void PelimorOBS::renderWindow(void* data, uint32_t cx, uint32_t cy)

@@ -62,6 +62,18 @@ World& W()
     return world;
 }
 
+// libobs must be down before the process exits, or its threads run on into the static
+// destructors.
+class EngineShutdown : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (W().obs)
+            W().obs->shutdown();
+    }
+};
+::testing::Environment* const kEngineShutdown = ::testing::AddGlobalTestEnvironment(new EngineShutdown);
+
 std::string NewestFlv(const fs::path& dir)
 {
     std::string newest;
@@ -402,8 +414,7 @@ void PreviewDrawsScene()
 {
     PelimorOBS* obs = W().obs;
     const int width = 480, height = 300;
-    // Kept open: closing the X connection would end the window the display draws into.
-    static TestWindow window(width, height);
+    TestWindow window(width, height);
     ASSERT_TRUE(window.ok());
     Sleep(200);
     obs->createDisplay(window.id());
@@ -414,6 +425,8 @@ void PreviewDrawsScene()
     // The middle shows the clip, not the background.
     Rgb middle = window.pixel(width / 2, height / 2);
     EXPECT_FALSE(Near(middle, kBackground, 16)) << Describe(middle);
+    // The window goes with this case: the engine must stop drawing into it first.
+    obs->destroyDisplay();
 }
 
 struct Case {
