@@ -21,6 +21,7 @@
 #include "shell/CLibraryManageWnd.h"
 #include "shell/CLivingWnd.h"
 #include "shell/CMainFrameWnd.h"
+#include "shell/CMainFrameWndRun.h"
 #include "shell/CSystemSettingWnd.h"
 #include "shell/ShellGlobals.h"
 
@@ -381,6 +382,28 @@ TEST_F(MainFrameTest, StreamSettingsGoThroughTheHook) {
     GetMainFrameHooks().openStreamSettings = [&](HWND parent) { seen = parent; };
     EXPECT_TRUE(driver_->Click(L"btn_setting"));
     EXPECT_EQ(seen, frame.GetHWND());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, RunEndsWithTheCloseCode) {
+    HWND seen = 0;
+    // The frame's own modal loop begins first; inside it the close button asks, OK ends it.
+    ++answers_;
+    driver_->AnswerNextModal([this](HWND) {
+        --answers_;
+        EXPECT_TRUE(driver_->Click(L"btn_close"));
+    });
+    AnswerBox(L"btnOk");
+    const int code = RunMainFrameWnd(1, [&](CMainFrameWnd& frame) {
+        seen = frame.GetHWND();
+        EXPECT_EQ(GetMainFrameWindow(), seen);
+    });
+    EXPECT_EQ(code, 8);
+    EXPECT_NE(seen, 0u);
+    EXPECT_EQ(GetMainFrameWindow(), 0u);
 }
 
 }  // namespace
