@@ -1,0 +1,19 @@
+#pragma once
+// Crash dumps: on a fatal signal a handler on its own stack writes
+// "YYYY-MM-DD_HHMMSS_Pelimor.dmp" (mode 0600) into the current folder: the signal, the fault
+// address, the registers, a backtrace and /proc/self/maps. Then the hook runs (the program
+// tells the user and stops a running live broadcast there) and the signal takes its default
+// course.
+
+namespace platform {
+
+using CrashHook = void (*)();
+
+// Installs the handlers; call again after a library that sets its own (Qt, libobs) has
+// started, so ours stay in place.
+void InstallCrashHandler();
+void PinCrashHandler();
+// Runs after the dump is written, on the crashing thread; nullptr for none.
+void SetCrashHook(CrashHook hook);
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+// The program's entry: crash dumps, the skin folder, one of the three ways in, the identity
+// check, the hand-over to a running copy, two settings, then the main frame's loop.
+#include <time.h>
+
+#include <string>
+
+#include "CommonTools/AppDirectory.h"
+#include "CommonTools/CodePage.h"
+#include "CommonTools/IniSettings.h"
+#include "CommonTools/StringConvert.h"
+#include "CommonTools/log_helper.h"
+#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/WindowImplBase.h"
+#include "platform/crash/CrashHandler.h"
+#include "platform/loop/LoopApi.h"
+#include "service/LoginGlobals.h"
+#include "shell/CLoginMethod.h"
+#include "shell/CMyMessageBox.h"
+#include "shell/LoginGlobalsHelpers.h"
+#include "shell/LoginLog.h"
+#include "shell/LoginSequence.h"
+#include "shell/ProgramInstance.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ShowMessageBox.h"
+#include "shell/StartFromUrl.h"
+#include "shell/StartFromUrlCommandLine.h"
+
+namespace {
+
+// Stands in for the main frame until it is built: an empty window that closes cleanly.
+class CPlaceholderFrameWnd : public kit::WindowImplBase {
+protected:
+    const wchar_t* GetWindowClassName() const override { return L"CMainFrameWnd"; }
+    std::wstring GetSkinFile() override {
+        return L"<Window size=\"1024,680\"><VerticalLayout bkcolor=\"#f4f6fa\" /></Window>";
+    }
+};
+
+std::wstring CommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
+    return CommonTools::Utf8ToWide(line);
+}
+
+long MillisecondsSinceBoot() {
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+void WriteStreamName() {
+    const std::string name = g_strRMLoginClusterUserID + "-" + std::to_string(MillisecondsSinceBoot() % 999 + 1);
+    CommonTools::WriteIniString(L"Setting", L"StreamName", CommonTools::StringToWString(name), L"BasicSet.ini");
+}
+
+void WriteDownloadPath() {
+    if (!CommonTools::ReadIniString(L"Setting", L"DownLoadPath", 1000, L"BasicSet.ini").empty()) return;
+    CommonTools::WriteIniString(L"Setting", L"DownLoadPath", CommonTools::AppPath(L"DownLoad"), L"BasicSet.ini");
+}
+
+int RunMainFrame(int startMode) {
+    (void)startMode;  // handed to the monitor page by the main frame
+    CPlaceholderFrameWnd frame;
+    frame.Create(0, L"Pelimor", 0x96C80000, 0x100);
+    SetMainFrameWindow(frame.GetHWND());
+    StartInstanceListener([&frame] {
+        frame.Restore();
+        frame.ShowWindow(true, true);
+    });
+    frame.CenterWindow();
+    frame.ShowModal();
+    StopInstanceListener();
+    SetMainFrameWindow(0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::InstallCrashHandler();
+    platform::PinCrashHandler();  // again once the window backend has started its own
+    kit::CPaintManagerUI::SetResourcePath(CommonTools::AppPath(L"skin"));
+
+    const std::wstring line = TrimCommandLineQuotes(CommandLine(argc, argv));
+    LoginLog(L"strCmdLine=", CommonTools::WStringToString(MaskCommandLine(line)));
+
+    const StartCommand command = ParseStartCommandLine(line);
+    switch (command.way) {
+    case StartWay::PlatformUrl:
+        if (!StartFromPlatformUrl(command.payload)) {
+            LoginLog(L"从云平台登录失败!\n");
+            return -1;
+        }
+        break;
+    case StartWay::ShellUrl:
+        if (!StartFromShellUrl(command.payload)) {
+            if (platform::FindWindow(L"OrbitHostWndUI", nullptr))
+                ShowMessageBox(0, MSGBOX_NOTICE, L"Token已失效，当前账号可能在其它地方登陆！", L"提示", 5, false);
+            return -1;
+        }
+        g_bFromPlatformShell = true;
+        break;
+    case StartWay::Interactive:
+        if (!RunLoginSequence()) return -1;
+        break;
+    }
+
+    if (!JudgeAuthorization()) {
+        ShowMessageBox(0, MSGBOX_OK, L"您暂无访问该系统的权限！", L"提示", 5, false);
+        CLoginMethod::GetInstance()->Logout();
+        return 0;
+    }
+    if (HandOverToRunningInstance()) return 0;
+
+    WriteStreamName();
+    WriteDownloadPath();
+    return RunMainFrame(command.startMode);
+}

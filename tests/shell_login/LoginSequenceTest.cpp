@@ -1,0 +1,77 @@
+// The interactive sequence: the platform-address dialog when nothing is stored, the stored
+// addresses otherwise, and a login the component already holds.
+#include <string>
+
+#include "CommonTools/IniSettings.h"
+#include "CommonTools/RegistrySettings.h"
+#include "kit/core/CControlUI.h"
+#include "platform/loop/UiLoop.h"
+#include "service/LoginGlobals.h"
+#include "shell/CLoginMethod.h"
+#include "shell/LoginSequence.h"
+#include "tests/shell_login/LoginFixture.h"
+
+namespace {
+
+class LoginSequenceTest : public LoginFixture {
+protected:
+    void LogInAsAdmin() {
+        driver_->AnswerNextModal([&](HWND) {
+            EXPECT_TRUE(driver_->Type(L"user_id", L"admin"));
+            EXPECT_TRUE(driver_->Type(L"user_pwd", L"Admin@123"));
+            EXPECT_TRUE(driver_->Click(L"btn_login"));
+        });
+    }
+};
+
+TEST_F(LoginSequenceTest, WithoutStoredAddressesTheDialogStoresBoth) {
+    const std::wstring host = Wide(server_->HostPort());
+    driver_->AnswerNextModal([&](HWND) {
+        EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", host));
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    LogInAsAdmin();
+    ASSERT_TRUE(RunLoginSequence());
+    EXPECT_EQ(g_strBasicAddr, server_->Base());
+    EXPECT_EQ(RegistryValue(L"BasicAddr"), Wide(server_->Base()));
+    EXPECT_FALSE(RegistryValue(L"ServerIP").empty());
+    const std::wstring server = RegistryValue(L"ServerIP");
+    EXPECT_EQ(std::string(server.begin(), server.end()), g_strServerAddr);
+    EXPECT_EQ(CommonTools::ReadIniString(L"Address", L"QBBaseAddr", 300, L"BasicSet.ini"), Wide(server_->Base()));
+    EXPECT_EQ(CommonTools::ReadIniString(L"Address", L"QBServerIp", 300, L"BasicSet.ini"), RegistryValue(L"ServerIP"));
+    EXPECT_FALSE(g_strToken.empty());
+}
+
+TEST_F(LoginSequenceTest, ATypedSchemeShowsTheTipAndCancelStoresNothing) {
+    driver_->AnswerNextModal([&](HWND) {
+        EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", L"http://" + Wide(server_->HostPort())));
+        EXPECT_TRUE(driver_->PressEnter(L"QBBaseAddrEdit"));
+        EXPECT_TRUE(driver_->IsVisible(L"check_tips"));
+        EXPECT_TRUE(driver_->Click(L"btnCancel"));
+    });
+    EXPECT_FALSE(RunLoginSequence());
+    EXPECT_TRUE(RegistryValue(L"BasicAddr").empty());
+    EXPECT_TRUE(RegistryValue(L"ServerIP").empty());
+}
+
+TEST_F(LoginSequenceTest, StoredAddressesAndAHeldLoginShowNoWindow) {
+    StoreAddresses();
+    LogInAsAdmin();
+    ASSERT_TRUE(RunLoginSequence());
+    const std::string token = g_strToken;
+    // A second start on the same thread finds the component's login and adopts it.
+    g_strToken.clear();
+    g_bLoginDllReady = false;
+    ExpectNoModal();
+    ASSERT_TRUE(RunLoginSequence());
+    EXPECT_EQ(g_strToken, token);
+    EXPECT_EQ(g_strRMLoginClusterUserID, "admin");
+}
+
+TEST_F(LoginSequenceTest, AStoredServerWithoutPlatformAddressFails) {
+    ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", Wide(server_->Base())));
+    ExpectNoModal();
+    EXPECT_FALSE(RunLoginSequence());
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The login window inside the interactive sequence, headless, through the real component.
+#include <string>
+
+#include "CommonTools/Base64.h"
+#include "CommonTools/IniSettings.h"
+#include "kit/core/CCheckBoxUI.h"
+#include "kit/core/CControlUI.h"
+#include "platform/loop/UiLoop.h"
+#include "platform/protect/Protect.h"
+#include "service/LoginGlobals.h"
+#include "shell/CLoginMethod.h"
+#include "shell/LoginSequence.h"
+#include "tests/shell_login/LoginFixture.h"
+
+namespace {
+
+class LoginWndTest : public LoginFixture {
+protected:
+    void SetUp() override {
+        LoginFixture::SetUp();
+        StoreAddresses();
+    }
+    // Runs the sequence; `inWindow` runs inside the login window's modal loop.
+    bool RunWithWindow(std::function<void(HWND)> inWindow) {
+        driver_->AnswerNextModal(std::move(inWindow));
+        return RunLoginSequence();
+    }
+    void LogIn(const std::wstring& id, const std::wstring& pwd) {
+        LogInLater(id, pwd);
+        EXPECT_TRUE(driver_->Click(L"btn_login"));
+    }
+    // Fills both fields; a remembered id is replaced.
+    void LogInLater(const std::wstring& id, const std::wstring& pwd) {
+        if (kit::CControlUI* edit = driver_->Find(L"user_id")) edit->SetText(L"");
+        EXPECT_TRUE(driver_->Type(L"user_id", id));
+        EXPECT_TRUE(driver_->Type(L"user_pwd", pwd));
+    }
+    static void Leave(HWND hwnd) { platform::UiLoop::Instance().EndModal(hwnd, 2); }
+    std::wstring Text(const std::wstring& name) const {
+        kit::CControlUI* c = driver_->Find(name);
+        return c ? c->GetText() : L"<missing>";
+    }
+    std::wstring Ini(const wchar_t* section, const wchar_t* key) {
+        return CommonTools::ReadIniString(section, key, 1024, L"Login.ini");
+    }
+};
+
+TEST_F(LoginWndTest, EmptyFieldsShowTheirTipsAndTheErrorImage) {
+    EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
+        EXPECT_TRUE(driver_->Click(L"btn_login"));
+        EXPECT_TRUE(driver_->IsVisible(L"tip_id"));
+        EXPECT_EQ(Text(L"tip_id"), L"请输入用户名");
+        EXPECT_EQ(driver_->Attribute(L"conn_user_id", L"bkimage"), L"file='LoginWnd/账号-error.png'");
+        EXPECT_TRUE(driver_->Type(L"user_id", L"admin"));
+        EXPECT_FALSE(driver_->IsVisible(L"tip_id"));  // typing hides the tips
+        EXPECT_TRUE(driver_->Click(L"btn_login"));
+        EXPECT_TRUE(driver_->IsVisible(L"tip_pwd"));
+        EXPECT_EQ(driver_->Attribute(L"conn_user_pwd", L"bkimage"), L"file='LoginWnd/密码-error.png'");
+        Leave(hwnd);
+    }));
+    EXPECT_TRUE(g_strToken.empty());
+}
+
+TEST_F(LoginWndTest, WrongPasswordAndUnknownUserReachTheirTips) {
+    EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
+        LogIn(L"admin", L"wrong");
+        EXPECT_TRUE(driver_->IsVisible(L"tip_check"));
+        EXPECT_EQ(Text(L"tip_check"), L"密码错误！");
+        LogIn(L"nobody", L"x");
+        EXPECT_TRUE(driver_->IsVisible(L"tip_id"));
+        EXPECT_EQ(Text(L"tip_id"), L"验证失败");
+        Leave(hwnd);
+    }));
+}
+
+TEST_F(LoginWndTest, TypingTheIdEmptiesThePassword) {
+    EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
+        EXPECT_TRUE(driver_->Type(L"user_id", L"adm"));
+        EXPECT_TRUE(driver_->Type(L"user_pwd", L"secret"));
+        EXPECT_TRUE(driver_->Type(L"user_id", L"in"));
+        EXPECT_EQ(Text(L"user_pwd"), L"");
+        Leave(hwnd);
+    }));
+}
+
+TEST_F(LoginWndTest, LoginFillsTheGlobalsAndRemembersTheIdOnly) {
+    EXPECT_TRUE(RunWithWindow([&](HWND) { LogIn(L"admin", L"Admin@123"); }));
+    EXPECT_FALSE(g_strToken.empty());
+    EXPECT_EQ(g_strRMLoginClusterUserID, "admin");
+    EXPECT_EQ(g_strUserName, "\xCF\xB5\xCD\xB3\xB9\xDC\xC0\xED\xD4\xB1");  // GBK
+    EXPECT_EQ(g_nUserClass, 2);
+    std::string id;
+    CommonTools::Base64Encode(id, "admin");
+    EXPECT_EQ(Ini(L"Login", L"Secret_ID"), std::wstring(id.begin(), id.end()));
+    EXPECT_EQ(Ini(L"Login", L"Secret_PWD"), L"");
+    // The last login keeps the password, protected, never in the clear.
+    const std::wstring last = Ini(L"LoginCluster", L"Secret_PWD");
+    EXPECT_TRUE(platform::IsProtectedValue(std::string(last.begin(), last.end())));
+    EXPECT_EQ(ReadHomeFile("Login.ini").find("Admin@123"), std::string::npos);
+}
+
+TEST_F(LoginWndTest, EnterInThePasswordFieldLogsInAndRememberedPasswordComesBack) {
+    EXPECT_TRUE(RunWithWindow([&](HWND) {
+        EXPECT_TRUE(driver_->Type(L"user_id", L"zhangmin"));
+        EXPECT_TRUE(driver_->Type(L"user_pwd", L"Zm#2024"));
+        EXPECT_TRUE(driver_->Click(L"remember_pwd"));
+        EXPECT_TRUE(driver_->PressEnter(L"user_pwd"));
+    }));
+    EXPECT_EQ(g_strRMLoginClusterUserID, "zhangmin");
+    const std::wstring stored = Ini(L"Login", L"Secret_PWD");
+    EXPECT_TRUE(platform::IsProtectedValue(std::string(stored.begin(), stored.end())));
+
+    // The next window shows both and the box checked. A held login would skip the window,
+    // so this one is ended first.
+    CLoginMethod::DestroyInstance();
+    g_bLoginDllReady = false;
+    EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
+        EXPECT_EQ(Text(L"user_id"), L"zhangmin");
+        EXPECT_EQ(Text(L"user_pwd"), L"Zm#2024");
+        auto* box = driver_->FindAs<kit::CCheckBoxUI>(L"remember_pwd");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->GetCheck());
+        Leave(hwnd);
+    }));
+}
+
+TEST_F(LoginWndTest, RememberedIdWithoutPasswordLeavesTheBoxUnchecked) {
+    std::string id;
+    CommonTools::Base64Encode(id, "liqiang");
+    WriteHomeFile("Login.ini", "[Login]\nSecret_ID=" + id + "\nSecret_PWD=\n");
+    EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
+        EXPECT_EQ(Text(L"user_id"), L"liqiang");
+        EXPECT_EQ(Text(L"user_pwd"), L"");
+        auto* box = driver_->FindAs<kit::CCheckBoxUI>(L"remember_pwd");
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->GetCheck());
+        Leave(hwnd);
+    }));
+}
+
+TEST_F(LoginWndTest, AnOlderBase64PasswordIsReadThenStoredProtected) {
+    std::string id, pwd;
+    CommonTools::Base64Encode(id, "liqiang");
+    CommonTools::Base64Encode(pwd, "Lq!5678");
+    WriteHomeFile("Login.ini", "[Login]\nSecret_ID=" + id + "\nSecret_PWD=" + pwd + "\n");
+    EXPECT_TRUE(RunWithWindow([&](HWND) {
+        EXPECT_EQ(Text(L"user_pwd"), L"Lq!5678");
+        EXPECT_TRUE(driver_->Click(L"btn_login"));
+    }));
+    EXPECT_EQ(g_strRMLoginClusterUserID, "liqiang");
+    const std::wstring stored = Ini(L"Login", L"Secret_PWD");
+    EXPECT_TRUE(platform::IsProtectedValue(std::string(stored.begin(), stored.end())));
+}
+
+TEST_F(LoginWndTest, StudentsAndParentsAreRefusedAndLoggedOut) {
+    for (const auto& account : {std::make_pair(L"chenxiao", L"Cx2015"), std::make_pair(L"chenjian", L"Cj1980")}) {
+        driver_->AnswerNextModal([&](HWND) {
+            LogInLater(account.first, account.second);
+            driver_->AnswerNextModal([&](HWND) {
+                EXPECT_EQ(Text(L"content"), L"您当前没有权限！");
+                EXPECT_TRUE(driver_->Click(L"btnOk"));
+            });
+            EXPECT_TRUE(driver_->Click(L"btn_login"));
+            EXPECT_EQ(driver_->PendingAnswers(), 0u);
+            // Still open: another account may log in.
+            LogIn(L"admin", L"Admin@123");
+        });
+        EXPECT_TRUE(RunLoginSequence());
+        EXPECT_EQ(g_strRMLoginClusterUserID, "admin");
+        CLoginMethod::DestroyInstance();
+        g_bLoginDllReady = false;
+    }
+}
+
+}  // namespace
