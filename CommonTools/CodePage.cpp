@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
+#include <vector>
 
 namespace CommonTools {
 namespace {
@@ -60,10 +62,24 @@ private:
     iconv_t cd_;
 };
 
+// Opening a converter costs more than converting a short text, so each thread keeps the
+// ones it used. The charset names are the constants above, compared by address.
+Converter& CachedConverter(const char* to, const char* from) {
+    struct Entry {
+        const char* to;
+        const char* from;
+        std::unique_ptr<Converter> converter;
+    };
+    thread_local std::vector<Entry> cache;
+    for (Entry& entry : cache)
+        if (entry.to == to && entry.from == from) return *entry.converter;
+    cache.push_back({to, from, std::make_unique<Converter>(to, from)});
+    return *cache.back().converter;
+}
+
 std::string Convert(const char* to, const char* from, const char* data, size_t size, size_t unit,
                     BadChar bad, const std::string& replacement) {
-    Converter converter(to, from);
-    return converter.Run(data, size, unit, bad, replacement);
+    return CachedConverter(to, from).Run(data, size, unit, bad, replacement);
 }
 
 std::wstring AsWide(const std::string& bytes) {
@@ -75,13 +91,22 @@ std::string WideReplacement() {
     return std::string(reinterpret_cast<const char*>(&mark), sizeof mark);
 }
 
+// Plain ASCII reads the same in GBK and UTF-8; most texts of a reply are.
+bool IsAscii(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string GbkToUtf8(const std::string& gbk, BadChar bad) {
+    if (IsAscii(gbk)) return gbk;
     return Convert(kUtf8, kGbk, gbk.data(), gbk.size(), 1, bad, "\xEF\xBF\xBD");
 }
 
 std::string Utf8ToGbk(const std::string& utf8, BadChar bad) {
+    if (IsAscii(utf8)) return utf8;
     return Convert(kGbk, kUtf8, utf8.data(), utf8.size(), 1, bad, "?");
 }
 
