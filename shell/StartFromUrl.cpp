@@ -73,7 +73,14 @@ bool StartFromPlatformUrl(const std::wstring& payload) {
     CLoginMethod* login = CLoginMethod::GetInstance();
     if (!login->InitializeDll()) return false;
     g_bLoginDllReady = true;
-    if (!userId.empty()) token = login->LoginWithPassword(userId, password);
+    if (!userId.empty()) {
+        // The reply is "code|message": the token is the message of a code 1, and any other
+        // code is a refused login (the whole reply is no token the component would accept).
+        const std::string reply = login->LoginWithPassword(userId, password);
+        const std::size_t bar = reply.find('|');
+        if (bar == std::string::npos || reply.substr(0, bar) != "1") return false;
+        token = reply.substr(bar + 1);
+    }
     LoginUserInfo info;
     if (!login->LoginTokenAndReadUser(token, &info)) return false;
 

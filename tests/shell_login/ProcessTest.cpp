@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -121,6 +122,13 @@ TEST_F(ProcessTest, ASecondStartHandsOverAndACrashLeavesItsDump) {
     const std::string settings = ReadBytes(home_ + "/BasicSet.ini");
     EXPECT_TRUE(std::regex_search(settings, std::regex("StreamName=admin-([1-9][0-9]{0,2})")));
     EXPECT_NE(settings.find("DownLoadPath=" + home_ + "/DownLoad"), std::string::npos);
+
+    // Every log line of both copies: the command line is there, its token is not.
+    std::string logs;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home_ + "/logs"))
+        if (e.is_regular_file()) logs += ReadBytes(e.path().string());
+    EXPECT_NE(logs.find("strCmdLine=pelimor://***$"), std::string::npos);
+    EXPECT_EQ(logs.find("tk-admin-0001"), std::string::npos);
 
     ASSERT_EQ(kill(first, SIGSEGV), 0);
     EXPECT_EQ(WaitFor(first, 30), 128 + SIGSEGV);

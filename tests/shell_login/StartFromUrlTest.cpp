@@ -1,9 +1,14 @@
 // The windowless start through a link: addresses, token or user name, and what is stored.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/RegistrySettings.h"
 #include "service/LoginGlobals.h"
+#include "shell/CLoginMethod.h"
 #include "shell/StartFromUrl.h"
 #include "tests/shell_login/LoginFixture.h"
 
@@ -44,6 +49,47 @@ TEST_F(StartFromUrlTest, AUserNameNeedsTheConfiguredAdministratorPassword) {
     ExpectNoModal();
     // Not configured: refused before anything is sent.
     EXPECT_FALSE(StartFromPlatformUrl(Wide("&admin$" + server_->HostPort())));
+    EXPECT_TRUE(RegistryValue(L"BasicAddr").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The emulator's seed with one platform-generated administrator account.
+class AdminAccountTest : public LoginFixture {
+protected:
+    void SetUp() override {
+        LoginFixture::SetUp();
+        std::string seed;
+        std::ifstream in(std::string(std::getenv("PELIMOR_SOURCE_DIR")) + "/devserver/seed/platform.json");
+        seed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::size_t users = seed.find("\"users\"");
+        ASSERT_NE(users, std::string::npos);
+        const std::size_t open = seed.find('[', users);
+        seed.insert(open + 1,
+                    "{\"userId\": \"admin_demo\", \"userName\": \"demo\", \"password\": \"135790\", \"userType\": 0,"
+                    " \"userClass\": 2, \"token\": \"tk-admin-demo\", \"photoPath\": \"\", \"identities\": []},");
+        WriteHomeFile("seed.json", seed);
+        server_ = std::make_unique<fixtures::DevServer>(std::vector<std::string>{home_ + "/seed.json"});
+        ASSERT_TRUE(server_->Started());
+    }
+};
+
+TEST_F(AdminAccountTest, OneOrTwoAmpersandsLogInAsAdminUnderscoreName) {
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"AdminPassword", L"135790"));
+    for (const char* first : {"&demo", "&&demo"}) {
+        SCOPED_TRACE(first);
+        ASSERT_TRUE(StartFromPlatformUrl(Wide(std::string(first) + "$" + server_->HostPort())));
+        EXPECT_EQ(g_strRMLoginClusterUserID, "admin_demo");
+        EXPECT_EQ(g_nUserClass, 2);
+        CLoginMethod::DestroyInstance();
+    }
+}
+
+TEST_F(AdminAccountTest, AWrongAdministratorPasswordIsRefused) {
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"AdminPassword", L"000000"));
+    EXPECT_FALSE(StartFromPlatformUrl(Wide("&demo$" + server_->HostPort())));
     EXPECT_TRUE(RegistryValue(L"BasicAddr").empty());
 }
 
