@@ -28,6 +28,7 @@
 #include "service/UrlEncode.h"
 #include "shell/CBroadcastMonitorWnd.h"
 #include "shell/CLibraryManageWnd.h"
+#include "shell/CLoginMethod.h"
 #include "shell/CLivingWnd.h"
 #include "shell/CSystemSettingWnd.h"
 #include "shell/MakeRoundImage.h"
@@ -342,7 +343,10 @@ void CMainFrameWnd::RestartProgram() { LogoutAndClose(true); }
 void CMainFrameWnd::LogoutAndClose(bool pause) {
     MainFrameHooks& hooks = GetMainFrameHooks();
     // The session ends before the new copy starts, so that copy never meets it.
-    if (hooks.logout) hooks.logout();
+    if (hooks.logout)
+        hooks.logout();
+    else
+        CLoginMethod::DestroyInstance();
     const std::string exe = OwnExecutable();
     bool started = false;
     if (hooks.startProcess)

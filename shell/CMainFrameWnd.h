@@ -26,7 +26,7 @@ constexpr int kFrameHeaderHeight = 58;
 // What the frame leaves to others: the login component's logout (the binding fills it),
 // the start of a new copy, and the stream-settings dialog until it exists.
 struct MainFrameHooks {
-    // Logs out of the login component and releases it; empty: nothing to log out of.
+    // Logs out of the login component and releases it; empty: CLoginMethod::DestroyInstance.
     std::function<void()> logout;
     // Starts `exe` with `args`; empty: platform::StartProcess.
     std::function<bool(const std::string& exe, const std::vector<std::string>& args)> startProcess;
