@@ -1,0 +1,75 @@
+#include "kit/qt/Backend.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/CWebBrowserUI.h"
+#include "kit/core/TextMetrics.h"
+#include "kit/core/WindowHost.h"
+#include "kit/qt/ImageCache.h"
+#include "kit/qt/KitWidget.h"
+#include "kit/qt/QtLoopDriver.h"
+#include "kit/qt/QtTextMetrics.h"
+#include "kit/qt/QtWindowHost.h"
+#include "kit/qt/WebBrowserHost.h"
+#include "platform/loop/UiLoop.h"
+#include "platform/screen/ScreenMetrics.h"
+
+namespace kit::qt {
+namespace {
+QApplication* g_app = nullptr;
+
+void ReadScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect all = screen->geometry();
+    QRect work = screen->availableGeometry();
+    platform::ScreenMetrics metrics;
+    metrics.screen = SIZE{all.width(), all.height()};
+    metrics.workArea = RECT{work.left(), work.top(), work.right() + 1, work.bottom() + 1};
+    platform::SetScreenMetrics(metrics);
+}
+}  // namespace
+
+bool Backend::Start(int& argc, char** argv) {
+    if (g_app) return true;
+    // The browser's sandbox cannot start as root; it is off only then.
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A native child (the preview) must not turn its siblings native too.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    g_app = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::UiLoop::Instance().SetDriver(std::make_shared<QtLoopDriver>());
+    SetTextMetrics(std::make_shared<QtTextMetrics>());
+    ReadScreen();
+    QObject::connect(g_app, &QGuiApplication::primaryScreenChanged, [] { ReadScreen(); });
+    SetWindowHostFactory([](CPaintManagerUI& manager) -> std::unique_ptr<IWindowHost> {
+        return std::make_unique<QtWindowHost>(manager);
+    });
+    SetImageReloadHook([](CPaintManagerUI& manager) {
+        ImageCache::Instance().Clear();
+        if (KitWidget* w = KitWidget::ForWindow(manager.GetPaintWindow())) w->update();
+    });
+    CWebBrowserUI::SetBackend([](CWebBrowserUI& control, const std::wstring& url) {
+        if (WebBrowserHost* host = WebBrowserHost::For(control)) host->LoadUrl(url);
+    });
+    return true;
+}
+
+bool Backend::IsStarted() { return g_app != nullptr; }
+
+void Backend::ProcessEvents() {
+    if (g_app) QCoreApplication::processEvents();
+}
+
+bool Backend::GrabWindow(HWND hwnd, const std::string& pngPath) {
+    KitWidget* widget = KitWidget::ForWindow(hwnd);
+    if (!widget) return false;
+    return widget->grab().save(QString::fromStdString(pngPath), "PNG");
+}
+
+}  // namespace kit::qt

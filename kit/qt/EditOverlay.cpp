@@ -1,0 +1,129 @@
+#include "kit/qt/EditOverlay.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "kit/core/CEditUI.h"
+#include "kit/core/CPaintManagerUI.h"
+#include "kit/qt/KitWidget.h"
+#include "kit/qt/QtTextMetrics.h"
+#include "kit/qt/TextPainter.h"
+
+namespace kit::qt {
+namespace {
+// Tab and Enter belong to the kit window, not to the line editor.
+class KeyFilter : public QObject {
+public:
+    explicit KeyFilter(KitWidget& host) : QObject(&host), host_(host) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            host_.MoveFocus(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            host_.Send(WM_KEYDOWN, VK_RETURN, 0);
+            host_.SyncOverlays();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    KitWidget& host_;
+};
+}  // namespace
+
+EditOverlay::EditOverlay(KitWidget& host) : host_(host) {}
+
+EditOverlay::~EditOverlay() { delete line_.data(); }
+
+bool EditOverlay::IsShowing() const { return line_ && target_ && line_->isVisible(); }
+
+bool EditOverlay::TargetAlive() const {
+    // A removed edit loses the focus first: focus is the proof the pointer still holds.
+    CPaintManagerUI* manager = host_.Manager();
+    return target_ && manager && manager->GetFocus() == target_;
+}
+
+void EditOverlay::Detach() {
+    target_ = nullptr;
+    if (line_) line_->hide();
+}
+
+void EditOverlay::Sync() {
+    CPaintManagerUI* manager = host_.Manager();
+    auto* edit = manager ? dynamic_cast<CEditUI*>(manager->GetFocus()) : nullptr;
+    if (edit && (!edit->IsVisible() || !edit->IsEnabled() || edit->IsReadOnly())) edit = nullptr;
+    if (!edit) {
+        if (line_ && line_->isVisible()) {
+            bool hadFocus = line_->hasFocus();
+            line_->hide();
+            if (hadFocus) host_.setFocus();
+        }
+        target_ = nullptr;
+        return;
+    }
+    if (edit != target_) Attach(edit);
+    Place();
+}
+
+void EditOverlay::Attach(CEditUI* edit) {
+    target_ = edit;
+    if (!line_) {
+        line_ = new QLineEdit(&host_);
+        line_->setFrame(false);
+        line_->setAttribute(Qt::WA_InputMethodEnabled, true);
+        line_->installEventFilter(new KeyFilter(host_));
+        QObject::connect(line_.data(), &QLineEdit::textEdited, [this](const QString&) { OnEdited(); });
+    }
+    line_->blockSignals(true);
+    line_->setEchoMode(edit->IsPasswordMode() ? QLineEdit::Password : QLineEdit::Normal);
+    line_->setMaxLength(edit->GetMaxChar() > 0 ? edit->GetMaxChar() : 32767);
+    if (edit->IsNumberOnly())
+        line_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line_));
+    else
+        line_->setValidator(nullptr);
+    line_->setFont(MakeFont(host_.Manager()->GetFontInfo(edit->GetFont())));
+    QPalette palette = line_->palette();
+    palette.setColor(QPalette::Text, ToColor(edit->GetTextColor()));
+    palette.setColor(QPalette::Base, Qt::transparent);
+    line_->setPalette(palette);
+    line_->setAutoFillBackground(false);
+    line_->setText(QString::fromStdWString(edit->GetText()));
+    line_->blockSignals(false);
+    line_->show();
+    line_->setFocus(Qt::OtherFocusReason);
+}
+
+void EditOverlay::Place() {
+    if (!line_ || !target_) return;
+    RECT rc = target_->GetPos();
+    RECT pad = target_->GetTextPadding();
+    line_->setGeometry(QRect(QPoint(rc.left + pad.left, rc.top + pad.top), QPoint(rc.right - 1 - pad.right, rc.bottom - 1 - pad.bottom)));
+    QString current = QString::fromStdWString(target_->GetText());
+    if (line_->text() != current && !line_->hasFocus()) {
+        line_->blockSignals(true);
+        line_->setText(current);
+        line_->blockSignals(false);
+    }
+}
+
+void EditOverlay::OnEdited() {
+    if (!TargetAlive()) return;
+    QString typed = line_->text();
+    target_->ReplaceTextByUser(typed.toStdWString());
+    if (!TargetAlive()) return;
+    // The kit's rules may have refused or cut the change: show what the edit holds.
+    QString kept = QString::fromStdWString(target_->GetText());
+    if (kept != typed) {
+        line_->blockSignals(true);
+        line_->setText(kept);
+        line_->blockSignals(false);
+    }
+    host_.update();
+}
+
+}  // namespace kit::qt

@@ -1,0 +1,245 @@
+#include "kit/qt/KitWidget.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <QWindow>
+#include <map>
+
+#include "kit/core/AttributeParser.h"
+#include "kit/core/CComboUI.h"
+#include "kit/core/CContainerUI.h"
+#include "kit/core/CEditUI.h"
+#include "kit/core/CPaintManagerUI.h"
+#include "kit/qt/ComboDropList.h"
+#include "kit/qt/ControlPainter.h"
+#include "kit/qt/EditOverlay.h"
+#include "kit/qt/WebBrowserHost.h"
+#include "platform/loop/UiLoop.h"
+
+namespace kit::qt {
+namespace {
+std::map<HWND, KitWidget*>& Widgets() {
+    static std::map<HWND, KitWidget*> widgets;
+    return widgets;
+}
+LPARAM PointParam(QPoint pt) { return MakePointParam(pt.x(), pt.y()); }
+WPARAM VirtualKey(int key) {
+    switch (key) {
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    default:
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<WPARAM>('A' + key - Qt::Key_A);
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<WPARAM>('0' + key - Qt::Key_0);
+        return 0;
+    }
+}
+bool TakesFocusByTab(CControlUI* c) {
+    if (!c->IsVisible() || !c->IsEnabled() || !c->IsKeyboardEnabled()) return false;
+    std::wstring cls = c->GetClass();
+    return cls == L"Edit" || cls == L"Button" || cls == L"Option" || cls == L"CheckBox" || cls == L"Combo" ||
+           cls == L"Slider";
+}
+}  // namespace
+
+KitWidget::KitWidget(CPaintManagerUI& manager, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), manager_(&manager), hwnd_(manager.GetPaintWindow()), gifs_([this] { update(); }) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    Widgets()[hwnd_] = this;
+    editor_ = std::make_unique<EditOverlay>(*this);
+}
+
+KitWidget::~KitWidget() {
+    editor_.reset();
+    auto it = Widgets().find(hwnd_);
+    if (it != Widgets().end() && it->second == this) Widgets().erase(it);
+}
+
+KitWidget* KitWidget::ForWindow(HWND hwnd) {
+    auto it = Widgets().find(hwnd);
+    return it == Widgets().end() ? nullptr : it->second;
+}
+
+void KitWidget::Detach() {
+    if (dropList_) dropList_->close();
+    editor_->Detach();
+    WebBrowserHost::ForgetWindow(hwnd_);
+    manager_ = nullptr;
+    auto it = Widgets().find(hwnd_);
+    if (it != Widgets().end() && it->second == this) Widgets().erase(it);
+    hwnd_ = 0;
+}
+
+bool KitWidget::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!manager_) return false;
+    QPointer<KitWidget> self(this);
+    platform::UiLoop::Instance().SendMessage(hwnd_, msg, wParam, lParam);
+    return self && manager_;
+}
+
+void KitWidget::AfterInput() {
+    if (!manager_) return;
+    if (auto* combo = dynamic_cast<CComboUI*>(manager_->GetFocus()); combo && combo->IsDropped() && !dropList_)
+        OpenDropList(combo);
+    SyncOverlays();
+    update();
+}
+
+void KitWidget::SyncOverlays() {
+    if (!manager_) return;
+    editor_->Sync();
+    WebBrowserHost::PlaceAll(hwnd_);
+}
+
+void KitWidget::OpenDropList(CComboUI* combo) {
+    dropList_ = new ComboDropList(*this, *combo);
+    dropList_->Popup();
+}
+
+QPainterPath KitWidget::WindowShape() const {
+    QPainterPath path;
+    SIZE round{};
+    std::wstring value = manager_ ? manager_->Resources().WindowAttribute(L"roundcorner") : std::wstring();
+    if (isWindow() && !value.empty() && ParseSize(value, round) && (round.cx > 0 || round.cy > 0))
+        path.addRoundedRect(QRectF(rect()), round.cx, round.cy);
+    else
+        path.addRect(QRectF(rect()));
+    return path;
+}
+
+void KitWidget::paintEvent(QPaintEvent* event) {
+    if (!manager_) return;
+    manager_->UpdateLayout();
+    if (!manager_ || !manager_->GetRoot()) return;
+    QPainter painter(this);
+    painter.setClipPath(WindowShape());
+    const CControlUI* hidden = editor_->IsShowing() ? editor_->Target() : nullptr;
+    ControlPainter(painter, *manager_, gifs_, hidden).Paint(manager_->GetRoot(), event->rect());
+}
+
+bool KitWidget::InCaption(QPoint pt) const {
+    RECT caption{};
+    std::wstring value = manager_->Resources().WindowAttribute(L"caption");
+    if (value.empty() || !ParseRect(value, caption) || !isWindow()) return false;
+    // "l,t,r,b": an area along the top, r and b measured from the right and top.
+    QRect area(caption.left, caption.top, width() - caption.left - caption.right, caption.bottom - caption.top);
+    if (!area.contains(pt)) return false;
+    CControlUI* under = manager_->FindControl(POINT{pt.x(), pt.y()});
+    return !under || !TakesFocusByTab(under);
+}
+
+void KitWidget::mousePressEvent(QMouseEvent* event) {
+    QPoint pt = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        if (manager_ && InCaption(pt) && windowHandle() && windowHandle()->startSystemMove()) return;
+        if (!Send(WM_LBUTTONDOWN, 0, PointParam(pt))) return;
+    } else if (event->button() == Qt::RightButton) {
+        if (!Send(WM_RBUTTONDOWN, 0, PointParam(pt))) return;
+    }
+    AfterInput();
+}
+
+void KitWidget::mouseReleaseEvent(QMouseEvent* event) {
+    QPoint pt = event->position().toPoint();
+    UINT msg = event->button() == Qt::LeftButton ? WM_LBUTTONUP : event->button() == Qt::RightButton ? WM_RBUTTONUP : 0;
+    if (msg && Send(msg, 0, PointParam(pt))) AfterInput();
+}
+
+void KitWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && Send(WM_LBUTTONDBLCLK, 0, PointParam(event->position().toPoint())))
+        AfterInput();
+}
+
+void KitWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (Send(WM_MOUSEMOVE, 0, PointParam(event->position().toPoint()))) update();
+}
+
+void KitWidget::wheelEvent(QWheelEvent* event) {
+    int delta = event->angleDelta().y();
+    if (delta == 0) return;
+    Send(WM_MOUSEMOVE, 0, PointParam(event->position().toPoint()));
+    WPARAM wParam = static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))) << 16;
+    if (Send(WM_MOUSEWHEEL, wParam, 0)) AfterInput();
+}
+
+void KitWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        MoveFocus(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    WPARAM key = VirtualKey(event->key());
+    if (key && !Send(WM_KEYDOWN, key, 0)) return;
+    for (QChar ch : event->text())
+        if (ch.unicode() >= 0x20 && !Send(WM_CHAR, ch.unicode(), 0)) return;
+    AfterInput();
+}
+
+void KitWidget::keyReleaseEvent(QKeyEvent* event) {
+    WPARAM key = VirtualKey(event->key());
+    if (key) Send(WM_KEYUP, key, 0);
+}
+
+void KitWidget::leaveEvent(QEvent*) {
+    // Off every control: hover ends.
+    if (Send(WM_MOUSEMOVE, 0, MakePointParam(-1, -1))) update();
+}
+
+void KitWidget::resizeEvent(QResizeEvent*) {
+    if (!manager_) return;
+    SIZE client = manager_->GetClientSize();
+    if (client.cx != width() || client.cy != height()) Send(WM_SIZE, 0, MakePointParam(width(), height()));
+    if (isWindow()) {
+        SIZE round{};
+        std::wstring value = manager_ ? manager_->Resources().WindowAttribute(L"roundcorner") : std::wstring();
+        if (!value.empty() && ParseSize(value, round) && (round.cx > 0 || round.cy > 0))
+            setMask(QRegion(WindowShape().toFillPolygon().toPolygon()));
+    }
+    SyncOverlays();
+}
+
+void KitWidget::closeEvent(QCloseEvent* event) {
+    // The kit decides: the window's own close path, as its close button would.
+    event->ignore();
+    if (hwnd_) platform::UiLoop::Instance().Post(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool KitWidget::focusNextPrevChild(bool) { return false; }
+
+void KitWidget::MoveFocus(bool backwards) {
+    if (!manager_ || !manager_->GetRoot() || !platform::UiLoop::Instance().AcceptsInput(hwnd_)) return;
+    std::vector<CControlUI*> order;
+    manager_->GetRoot()->ForEach([&](CControlUI* c) {
+        if (TakesFocusByTab(c)) order.push_back(c);
+    });
+    if (order.empty()) return;
+    auto it = std::find(order.begin(), order.end(), manager_->GetFocus());
+    std::size_t index = 0;
+    if (it != order.end()) {
+        std::size_t at = static_cast<std::size_t>(it - order.begin());
+        index = backwards ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+    } else if (backwards) {
+        index = order.size() - 1;
+    }
+    manager_->SetFocus(order[index]);
+    if (manager_) AfterInput();
+}
+
+}  // namespace kit::qt
+
+namespace kit::qt {
+bool KitWidget::IsDropListOpen() const { return !dropList_.isNull(); }
+}  // namespace kit::qt

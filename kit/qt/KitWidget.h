@@ -1,0 +1,69 @@
+#pragma once
+// The native window of one kit window: paints its control tree, turns Qt's mouse and key
+// events into the window messages the kit handles, keeps the native editor over the
+// focused edit and opens the drop list of a combo.
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "kit/qt/GifPlayer.h"
+#include "platform/loop/WinTypes.h"
+
+namespace kit {
+class CPaintManagerUI;
+class CComboUI;
+}  // namespace kit
+
+namespace kit::qt {
+
+class EditOverlay;
+class ComboDropList;
+
+class KitWidget : public QWidget {
+public:
+    KitWidget(CPaintManagerUI& manager, QWidget* parent, Qt::WindowFlags flags);
+    ~KitWidget() override;
+    static KitWidget* ForWindow(HWND hwnd);
+
+    HWND Hwnd() const { return hwnd_; }
+    CPaintManagerUI* Manager() const { return manager_; }
+    // The kit window is gone: no more messages; the widget is deleted later.
+    void Detach();
+    // Re-places the native editor and other overlays after input or layout.
+    void SyncOverlays();
+    EditOverlay* Editor() const { return editor_.get(); }
+    bool IsDropListOpen() const;
+    GifPlayer& Gifs() { return gifs_; }
+    // Sends a window message through the loop; false when the window went away meanwhile.
+    bool Send(UINT msg, WPARAM wParam, LPARAM lParam);
+    void MoveFocus(bool backwards);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void AfterInput();
+    void OpenDropList(CComboUI* combo);
+    bool InCaption(QPoint pt) const;
+    QPainterPath WindowShape() const;
+
+    CPaintManagerUI* manager_;
+    HWND hwnd_;
+    GifPlayer gifs_;
+    std::unique_ptr<EditOverlay> editor_;
+    QPointer<ComboDropList> dropList_;
+};
+
+}  // namespace kit::qt

@@ -1,0 +1,103 @@
+#include "kit/qt/PreviewHost.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "kit/qt/KitWidget.h"
+#include "kit/qt/WebBrowserHost.h"
+
+namespace kit::qt {
+namespace {
+// Notices a new native id (recreation) and tells the owner.
+class IdWatcher : public QObject {
+public:
+    IdWatcher(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+}  // namespace
+
+struct PreviewHost::Impl {
+    HWND hwnd = 0;
+    QPointer<QWidget> area;
+    QPointer<QTimer> waiting;
+    unsigned long id = 0;
+    std::function<void(unsigned long)> callback;
+
+    void MakeNative() {
+        if (!area) return;
+        area->setAttribute(Qt::WA_NativeWindow, true);
+        area->setAttribute(Qt::WA_DontCreateNativeAncestors, true);
+        area->setAttribute(Qt::WA_PaintOnScreen, true);
+        area->setUpdatesEnabled(false);
+        CheckId();
+    }
+    void CheckId() {
+        if (!area || !area->testAttribute(Qt::WA_NativeWindow)) return;
+        unsigned long now = static_cast<unsigned long>(area->winId());
+        if (now != id) {
+            id = now;
+            if (callback && id) callback(id);
+        }
+    }
+};
+
+PreviewHost::PreviewHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+PreviewHost::~PreviewHost() {
+    delete impl_->waiting.data();
+    delete impl_->area.data();
+}
+
+std::unique_ptr<PreviewHost> PreviewHost::Create(HWND window, const RECT& rc) {
+    KitWidget* host = KitWidget::ForWindow(window);
+    if (!host) return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->hwnd = window;
+    impl->area = new QWidget(host);
+    impl->area->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left), std::max(1, rc.bottom - rc.top));
+    impl->area->setAttribute(Qt::WA_NoSystemBackground, true);
+    Impl* raw = impl.get();
+    impl->area->installEventFilter(new IdWatcher(impl->area, [raw] { raw->CheckId(); }));
+    impl->area->show();
+    if (WebBrowserHost::AllViewsUp(window)) {
+        raw->MakeNative();
+    } else {
+        impl->waiting = new QTimer(impl->area);
+        QObject::connect(impl->waiting.data(), &QTimer::timeout, [raw] {
+            if (!WebBrowserHost::AllViewsUp(raw->hwnd)) return;
+            raw->waiting->stop();
+            raw->MakeNative();
+        });
+        impl->waiting->start(50);
+    }
+    return std::unique_ptr<PreviewHost>(new PreviewHost(std::move(impl)));
+}
+
+unsigned long PreviewHost::NativeId() const {
+    impl_->CheckId();
+    return impl_->id;
+}
+
+void PreviewHost::SetRect(const RECT& rc) {
+    if (impl_->area)
+        impl_->area->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left), std::max(1, rc.bottom - rc.top));
+}
+
+void PreviewHost::SetVisible(bool visible) {
+    if (impl_->area) impl_->area->setVisible(visible);
+}
+
+void PreviewHost::SetOnNativeWindow(std::function<void(unsigned long)> callback) {
+    impl_->callback = std::move(callback);
+    if (impl_->callback && impl_->id) impl_->callback(impl_->id);
+}
+
+}  // namespace kit::qt

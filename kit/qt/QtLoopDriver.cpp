@@ -1,0 +1,38 @@
+#include "kit/qt/QtLoopDriver.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace kit::qt {
+
+bool QtLoopDriver::WaitForWork(std::int64_t timeoutMs) {
+    if (woken_.exchange(false)) {
+        QCoreApplication::processEvents();
+        return true;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (timeoutMs >= 0) timer.start(static_cast<int>(std::min<std::int64_t>(timeoutMs, 1 << 30)));
+    loops_.push_back(&loop);
+    if (!woken_.load()) loop.exec();
+    loops_.pop_back();
+    // An outer wait whose Qt event ran this nested one must look at the queue again too.
+    QuitAll();
+    return woken_.exchange(false);
+}
+
+void QtLoopDriver::QuitAll() {
+    for (QEventLoop* loop : loops_) loop->quit();
+}
+
+void QtLoopDriver::WakeUp() {
+    woken_.store(true);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(app, [this] { QuitAll(); }, Qt::QueuedConnection);
+}
+
+}  // namespace kit::qt

@@ -1,0 +1,339 @@
+// The Qt backend on the offscreen platform: real windows of the shell's dialogs, drawn and
+// grabbed, real mouse clicks and input-method typing, nine-slice corners, the image cache
+// and the loop running on Qt's event loop.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "QtTestSupport.h"
+#include "kit/core/CEditUI.h"
+#include "kit/core/CGifAnimUI.h"
+#include "kit/core/test/Driver.h"
+#include "kit/qt/EditOverlay.h"
+#include "kit/qt/FileDialogs.h"
+#include "kit/qt/ImageCache.h"
+#include "kit/qt/KitWidget.h"
+#include "kit/qt/QtTextMetrics.h"
+#include "platform/loop/UiLoop.h"
+#include "shell/CLoadingGifWndUI.h"
+#include "shell/CMyMessageBox.h"
+
+using namespace kitqt_test;
+
+namespace {
+
+bool Near(QColor a, QColor b, int tolerance = 40) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Pixels of the region darker than a threshold: where text was drawn.
+int DarkPixels(const QImage& image, const QRect& area) {
+    int dark = 0;
+    QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++dark;
+    return dark;
+}
+
+QRect RectOf(const kit::CControlUI* c) {
+    const RECT& rc = c->GetPos();
+    return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
+}
+
+kit::test::SkinWindow* OpenSkin(const std::string& xml, int cx, int cy) {
+    std::string dir = MakeTempDir();
+    std::string path = dir + "/skin.xml";
+    std::ofstream(path) << xml;
+    auto* wnd = new kit::test::SkinWindow(QString::fromStdString(path).toStdWString(), L"KitQtTestWnd");
+    wnd->Create(0, L"test", kit::WS_POPUP, 0, 0, 0, cx, cy);
+    wnd->ShowWindow(true);
+    RunFor(50);
+    return wnd;
+}
+
+}  // namespace
+
+TEST(KitQtDialogs, MessageBoxIsDrawnWithItsChineseTextAndButtonsFromTheSkin) {
+    CMyMessageBox box(MSGBOX_OKCANCEL);
+    ASSERT_NE(box.Create(0, L"MyMessageBox", kit::WS_POPUP, 0), 0u);
+    const std::wstring text = L"确定要删除选中的节目吗？删除后不能恢复。";
+    box.SetContent(text, L"删除节目", 5);
+    box.ShowWindow(true);
+    RunFor(100);
+    QImage grab = Grab(box.GetHWND(), "message_box");
+    ASSERT_FALSE(grab.isNull());
+    EXPECT_EQ(grab.width(), 400);
+    EXPECT_EQ(grab.height(), 220);
+
+    // Every character of the texts has a glyph in the skin's font: no empty boxes.
+    kit::CPaintManagerUI& pm = box.GetPaintManager();
+    for (const std::wstring& s : {text, std::wstring(L"删除节目确定取消")}) {
+        QFontMetrics metrics(kit::qt::MakeFont(pm.GetFontInfo(5)));
+        for (wchar_t ch : s) EXPECT_TRUE(metrics.inFontUcs4(static_cast<uint>(ch))) << "no glyph for U+" << std::hex << int(ch);
+    }
+    // The content text is drawn (dark #333333 pixels) inside its control.
+    kit::CControlUI* content = pm.FindControl(L"content");
+    ASSERT_NE(content, nullptr);
+    EXPECT_GT(DarkPixels(grab, RectOf(content)), 200);
+
+    // The buttons sit where the skin's bottom row puts them: centred, 90 x 32, 24 apart,
+    // painted with their normal images.
+    kit::CControlUI* ok = pm.FindControl(L"btnOk");
+    kit::CControlUI* cancel = pm.FindControl(L"btnCancel");
+    ASSERT_TRUE(ok && cancel);
+    QRect okRect = RectOf(ok), cancelRect = RectOf(cancel);
+    EXPECT_EQ(okRect.size(), QSize(90, 32));
+    EXPECT_EQ(cancelRect.left() - okRect.right() - 1, 24);
+    EXPECT_EQ(okRect.bottom(), 220 - 20 - 1);
+    EXPECT_NEAR((okRect.left() + cancelRect.right()) / 2.0, 200, 1.0);
+    QImage okImage(QString::fromStdWString(SkinDir() + L"msgbox/btn_ok_normal.png"));
+    QImage cancelImage(QString::fromStdWString(SkinDir() + L"msgbox/btn_cancel_normal.png"));
+    ASSERT_FALSE(okImage.isNull());
+    QPoint okProbe = okRect.topLeft() + QPoint(6, okRect.height() / 2);
+    EXPECT_TRUE(Near(grab.pixelColor(okProbe), okImage.pixelColor(6, okImage.height() / 2)));
+    QPoint cancelProbe = cancelRect.topLeft() + QPoint(6, cancelRect.height() / 2);
+    EXPECT_TRUE(Near(grab.pixelColor(cancelProbe), cancelImage.pixelColor(6, cancelImage.height() / 2)));
+    // The button captions are drawn on them.
+    EXPECT_GT(DarkPixels(grab, cancelRect.adjusted(20, 6, -20, -6)), 20);
+}
+
+TEST(KitQtDialogs, RealClickOnOkEndsTheModalLoopWithOne) {
+    auto* box = new CMyMessageBox(MSGBOX_OKCANCEL);
+    ASSERT_NE(box->Create(0, L"MyMessageBox", kit::WS_POPUP, 0), 0u);
+    box->SetContent(L"现在开始广播吗？", L"提示", 5);
+    HWND hwnd = box->GetHWND();
+    bool clicked = false;
+    platform::UiLoop::Instance().SetModalHook([&](HWND modal) {
+        // Real mouse input, once Qt has shown and laid out the window.
+        QTimer::singleShot(150, [&, modal] {
+            kit::CControlUI* ok = box->GetPaintManager().FindControl(L"btnOk");
+            ASSERT_NE(ok, nullptr);
+            ClickAt(modal, CenterOf(ok));
+            clicked = true;
+        });
+    });
+    int code = box->ShowModal();
+    platform::UiLoop::Instance().SetModalHook(nullptr);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(platform::UiLoop::Instance().IsWindow(hwnd));
+    delete box;
+}
+
+TEST(KitQtDialogs, LoadingWindowPlaysItsAnimation) {
+    CLoadingGifWndUI wnd(10000);
+    ASSERT_NE(wnd.Create(0, L"LoadingGifWnd", kit::WS_POPUP, 0), 0u);
+    wnd.ShowWindow(true);
+    RunFor(100);
+    QImage first = Grab(wnd.GetHWND(), "loading_window");
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.size(), QSize(120, 120));
+    auto* gif = dynamic_cast<kit::CGifAnimUI*>(wnd.GetPaintManager().FindControl(L"LoadingGifAnim"));
+    ASSERT_NE(gif, nullptr);
+    EXPECT_TRUE(gif->IsPlaying());
+    kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(wnd.GetHWND());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_GT(widget->Gifs().FrameCount(gif), 1);
+    // The frames move: a later grab of the animation differs.
+    QRect anim = RectOf(gif);
+    bool changed = RunUntil([&] {
+        QImage later = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        return later.copy(anim) != first.copy(anim);
+    }, 2000);
+    EXPECT_TRUE(changed);
+}
+
+TEST(KitQtInput, TypingChineseThroughTheInputMethodRaisesTextChanged) {
+    auto* wnd = OpenSkin(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Window size="300,120"><Font id="0" name="Noto Sans CJK SC" size="14" default="true" />
+<VerticalLayout bkcolor="#ffffff" inset="10,10,10,10">
+  <Edit name="edtName" height="30" maxchar="6" bkcolor="#eeeeee" />
+  <Edit name="edtNumber" height="30" numberonly="true" />
+  <Edit name="edtPass" height="30" password="true" />
+</VerticalLayout></Window>)", 300, 120);
+    std::vector<std::pair<std::wstring, std::wstring>> changes;  // sender, text then
+    wnd->onNotify = [&](kit::TNotifyUI& msg) {
+        if (msg.sType == L"textchanged") changes.push_back({msg.pSender->GetName(), msg.pSender->GetText()});
+    };
+    kit::CPaintManagerUI& pm = wnd->GetPaintManager();
+    kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(wnd->GetHWND());
+    ASSERT_NE(widget, nullptr);
+    auto commit = [&](const QString& text) {
+        QLineEdit* line = widget->Editor()->LineEdit();
+        ASSERT_NE(line, nullptr);
+        QInputMethodEvent preedit(QStringLiteral("ni"), {});
+        QApplication::sendEvent(line, &preedit);
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(line, &event);
+    };
+
+    ClickAt(wnd->GetHWND(), CenterOf(pm.FindControl(L"edtName")));
+    ASSERT_TRUE(widget->Editor()->IsShowing());
+    EXPECT_EQ(widget->Editor()->Target(), pm.FindControl(L"edtName"));
+    commit(QStringLiteral("你好世界"));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].first, L"edtName");
+    EXPECT_EQ(changes[0].second, L"你好世界");
+    // maxchar holds for input-method text too.
+    commit(QStringLiteral("广播中心"));
+    EXPECT_EQ(pm.FindControl(L"edtName")->GetText(), L"你好世界广播");
+
+    // Tab moves the kit's focus and the native editor with it; digits only there.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(widget->Editor()->LineEdit(), &tab);
+    EXPECT_EQ(pm.GetFocus(), pm.FindControl(L"edtNumber"));
+    EXPECT_EQ(widget->Editor()->Target(), pm.FindControl(L"edtNumber"));
+    commit(QStringLiteral("中文"));
+    EXPECT_EQ(pm.FindControl(L"edtNumber")->GetText(), L"");
+    commit(QStringLiteral("2024"));
+    EXPECT_EQ(pm.FindControl(L"edtNumber")->GetText(), L"2024");
+
+    ClickAt(wnd->GetHWND(), CenterOf(pm.FindControl(L"edtPass")));
+    EXPECT_EQ(widget->Editor()->LineEdit()->echoMode(), QLineEdit::Password);
+    commit(QStringLiteral("密码abc"));
+    EXPECT_EQ(pm.FindControl(L"edtPass")->GetText(), L"密码abc");
+    // Setting text from code raises nothing.
+    std::size_t before = changes.size();
+    pm.FindControl(L"edtName")->SetText(L"代码");
+    EXPECT_EQ(changes.size(), before);
+    wnd->Close(kit::IDOK);
+    RunFor(20);
+    delete wnd;
+}
+
+TEST(KitQtPainting, NineSliceKeepsItsCornersAtTwoSizes) {
+    std::string dir = MakeTempDir();
+    // 30 x 30: 10-pixel corners red, green, blue, yellow; the rest white.
+    QImage picture(30, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.fillRect(0, 0, 10, 10, Qt::red);
+    p.fillRect(20, 0, 10, 10, Qt::green);
+    p.fillRect(0, 20, 10, 10, Qt::blue);
+    p.fillRect(20, 20, 10, 10, Qt::yellow);
+    p.end();
+    std::string file = dir + "/九宫格.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file)));
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Window size=\"60,40\"><Control bkimage=\"file='" +
+                      file + "' corner='10,10,10,10'\" /></Window>";
+    int size = 0;
+    for (QSize s : {QSize(60, 40), QSize(200, 120)}) {
+        auto* wnd = OpenSkin(xml, s.width(), s.height());
+        QImage grab = Grab(wnd->GetHWND(), "nine_slice_" + std::to_string(++size));
+        ASSERT_EQ(grab.size(), s);
+        int w = s.width(), h = s.height();
+        // Each corner is exactly 10 x 10, whatever the size.
+        for (auto [pt, color] : std::vector<std::pair<QPoint, QColor>>{
+                 {{0, 0}, Qt::red}, {{9, 9}, Qt::red}, {{w - 1, 0}, Qt::green}, {{w - 10, 9}, Qt::green},
+                 {{0, h - 1}, Qt::blue}, {{9, h - 10}, Qt::blue}, {{w - 1, h - 1}, Qt::yellow}, {{w - 10, h - 10}, Qt::yellow},
+                 {{10, 10}, Qt::white}, {{w / 2, 2}, Qt::white}, {{w / 2, h / 2}, Qt::white}, {{w - 11, h - 11}, Qt::white}})
+            EXPECT_TRUE(Near(grab.pixelColor(pt), color, 10))
+                << s.width() << "x" << s.height() << " at " << pt.x() << "," << pt.y();
+        wnd->Close(kit::IDOK);
+        RunFor(20);
+        delete wnd;
+    }
+}
+
+TEST(KitQtPainting, ImageCacheReloadsAFileThatChangedOnDisk) {
+    std::string dir = MakeTempDir();
+    std::wstring file = QString::fromStdString(dir + "/背景.png").toStdWString();
+    QImage a(4, 4, QImage::Format_ARGB32);
+    a.fill(Qt::red);
+    ASSERT_TRUE(a.save(QString::fromStdWString(file)));
+    auto& cache = kit::qt::ImageCache::Instance();
+    EXPECT_EQ(cache.Get(file).pixelColor(0, 0), QColor(Qt::red));
+    int loads = cache.Loads();
+    EXPECT_EQ(cache.Get(file).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(cache.Loads(), loads);  // unchanged: no second decode
+    QImage b(5, 5, QImage::Format_ARGB32);
+    b.fill(Qt::blue);
+    ASSERT_TRUE(b.save(QString::fromStdWString(file)));
+    EXPECT_EQ(cache.Get(file).pixelColor(0, 0), QColor(Qt::blue));
+    std::filesystem::remove(QString::fromStdWString(file).toStdString());
+    EXPECT_TRUE(cache.Get(file).isNull());
+}
+
+TEST(KitQtLoop, PostsFromAnotherThreadAndTimersReachAModalLoopOnQt) {
+    auto* wnd = OpenSkin("<Window size=\"100,100\"><Control /></Window>", 100, 100);
+    HWND hwnd = wnd->GetHWND();
+    int ticks = 0;
+    wnd->onMessage = [&](UINT msg, WPARAM id, LPARAM, BOOL& handled) -> LRESULT {
+        if (msg == WM_TIMER && id == 7) {
+            ++ticks;
+            handled = TRUE;
+        }
+        return 0;
+    };
+    platform::UiLoop::Instance().SetTimer(hwnd, 7, 20);
+    std::thread worker([hwnd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        platform::UiLoop::Instance().Post([hwnd] { platform::UiLoop::Instance().EndModal(hwnd, 42); });
+    });
+    int code = platform::UiLoop::Instance().RunModal(hwnd);
+    worker.join();
+    EXPECT_EQ(code, 42);
+    EXPECT_GE(ticks, 5);
+    wnd->Close(kit::IDOK);
+    RunFor(20);
+    delete wnd;
+}
+
+TEST(KitQtDialogs, FolderPickerConfirmsOnlyAnExistingFolder) {
+    std::string dir = MakeTempDir();
+    std::filesystem::create_directories(dir + "/节目");
+    std::wstring start = QString::fromStdString(dir).toStdWString();
+    bool okWasOffForMissing = false;
+    std::string seenFolder;
+    QTimer::singleShot(200, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog) return;  // the picker is then left open and the test times out
+        seenFolder = dialog->directory().absolutePath().toStdString();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        QPushButton* ok = box ? box->button(QDialogButtonBox::Open) : nullptr;
+        if (!ok && box) ok = box->button(QDialogButtonBox::Ok);
+        if (edit && ok) {
+            edit->setText(QStringLiteral("不存在"));
+            QApplication::processEvents();
+            okWasOffForMissing = !ok->isEnabled();
+        }
+        // What a user does: types the name of an existing folder and presses OK.
+        if (edit) edit->setText(QStringLiteral("节目"));
+        QApplication::processEvents();
+        if (ok && ok->isEnabled())
+            ok->click();
+        else
+            dialog->reject();
+    });
+    std::wstring chosen = kit::qt::PickFolder(0, L"选择文件夹", start);
+    EXPECT_EQ(seenFolder, dir);
+    EXPECT_TRUE(okWasOffForMissing);
+    EXPECT_EQ(QString::fromStdWString(chosen).toStdString(), dir + "/节目");
+    EXPECT_FALSE(kit::qt::IsPickableFolder(start + L"/不存在"));
+    EXPECT_FALSE(kit::qt::IsPickableFolder(L"/" + std::wstring(300, L'a')));
+    EXPECT_TRUE(kit::qt::IsPickableFolder(start));
+}
+
+int main(int argc, char** argv) {
+    StartBackend(argc, argv, "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

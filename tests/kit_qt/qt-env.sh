@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs a test program of the Qt backend in its own network namespace (only "lo" up: the
+# browser engine must not reach out) with an X server of its own (Xvfb picks a free display).
+# Xvfb is stopped by its pid when the script ends. Exit status 77: no namespace here.
+#
+#   qt-env.sh <program> [arguments...]
+set -euo pipefail
+
+if [ "${QT_ENV_INNER:-}" != 1 ]; then
+  export QT_ENV_INNER=1
+  if unshare -n true 2>/dev/null; then
+    exec unshare -n "$0" "$@"
+  elif unshare -rn true 2>/dev/null; then
+    exec unshare -rn "$0" "$@"
+  fi
+  echo "qt-env: no network namespace can be made here" >&2
+  exit 77
+fi
+
+ip link set lo up
+
+world=$(mktemp -d /tmp/qt-env.XXXXXX)
+xvfb_pid=""
+cleanup() {
+  local status=$?
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$world"
+  exit $status
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$world/display" \
+  >"$world/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$world/display" ] && break
+  sleep 0.05
+done
+[ -s "$world/display" ] || { echo "qt-env: Xvfb did not start" >&2; cat "$world/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$world/display")"
+export QT_QPA_PLATFORM=xcb
+mkdir -p "$world/home" "$world/runtime"
+chmod 700 "$world/runtime"
+export HOME="$world/home" XDG_RUNTIME_DIR="$world/runtime"
+
+status=0
+"$@" || status=$?
+exit $status
