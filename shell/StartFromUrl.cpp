@@ -12,17 +12,9 @@
 #include "shell/CLoginMethod.h"
 #include "shell/LoginGlobalsHelpers.h"
 #include "shell/LoginLog.h"
+#include "shell/StartFromUrlCommandLine.h"
 
 namespace {
-
-std::vector<std::string> SplitFields(const std::string& text) {
-    std::vector<std::string> fields(1);
-    for (char c : text) {
-        if (c == '$') fields.emplace_back();
-        else fields.back() += c;
-    }
-    return fields;
-}
 
 std::string UpperAscii(std::string text) {
     for (char& c : text)
@@ -42,7 +34,7 @@ std::string PlatformHost(std::string field) {
 std::wstring ReadAdminPassword() { return CommonTools::ReadBasicSetting(L"AdminPassword"); }
 
 bool StartFromPlatformUrl(const std::wstring& payload) {
-    const std::vector<std::string> fields = SplitFields(CommonTools::WStringToString(payload));
+    const std::vector<std::string> fields = SplitPayloadFields(CommonTools::WStringToString(payload));
     if (fields.size() < 2) return false;
     if (fields.size() > 2) g_strUserIC = UpperAscii(fields[2]);
 

@@ -14,16 +14,16 @@ std::wstring WithoutTrailing(std::wstring text, wchar_t c) {
     return text;
 }
 
-std::vector<std::string> Split(const std::string& text) {
+}  // namespace
+
+std::vector<std::string> SplitPayloadFields(const std::string& payload) {
     std::vector<std::string> parts(1);
-    for (char c : text) {
+    for (char c : payload) {
         if (c == '$') parts.emplace_back();
         else parts.back() += c;
     }
     return parts;
 }
-
-}  // namespace
 
 std::wstring TrimCommandLineQuotes(const std::wstring& line) {
     const std::size_t first = line.find_first_not_of(L'"');
@@ -43,7 +43,7 @@ StartCommand ParseStartCommandLine(const std::wstring& line) {
     if (at == std::wstring::npos) return command;
     command.way = StartWay::ShellUrl;
     const std::wstring rest = line.substr(at + kShellScheme.size());
-    std::vector<std::string> parts = Split(CommonTools::WStringToString(rest));
+    std::vector<std::string> parts = SplitPayloadFields(CommonTools::WStringToString(rest));
     if (parts.size() < 3) {
         command.payload = WithoutTrailing(rest, L'/');
         return command;

@@ -2,6 +2,7 @@
 // Reading the program's command line: which way in, its payload and the start mode.
 
 #include <string>
+#include <vector>
 
 enum class StartWay { Interactive, PlatformUrl, ShellUrl };
 
@@ -10,6 +11,9 @@ struct StartCommand {
     std::wstring payload;  // what follows the scheme, prepared for the way
     int startMode = 1;
 };
+
+// A payload (GBK) split at every "$"; empty fields count.
+std::vector<std::string> SplitPayloadFields(const std::string& payload);
 
 // The line without its leading and trailing double quotes.
 std::wstring TrimCommandLineQuotes(const std::wstring& line);
