@@ -22,7 +22,7 @@ void CCefBrowserUI::SetManager(kit::CPaintManagerUI* manager, kit::CControlUI* p
     const bool first = GetManager() == nullptr;
     kit::CControlUI::SetManager(manager, parent, init);
     if (init && first && manager && manager->GetPaintWindow())
-        m_handler->CreateBrowser(manager->GetPaintWindow(), GetPos());
+        m_handler->CreateBrowser(*this, manager->GetPaintWindow(), GetPos());
 }
 
 bool CCefBrowserUI::SetAttribute(const std::wstring& name, const std::wstring& value) {

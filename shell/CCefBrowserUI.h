@@ -1,6 +1,6 @@
 #pragma once
 // The kit control of the skin tag "CefWebKit": one embedded browser as a child of the kit
-// window. Work asked for before the browser exists waits in order and runs once its first
+// window, on the kit's web-view host where the GUI backend runs. Work asked for before the browser exists waits in order and runs once its first
 // page has loaded.
 
 #include <deque>
@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "kit/core/CControlUI.h"
+#include "kit/core/CWebBrowserUI.h"
 #include "shell/CProcessMessageHandler.h"
 
 class CCefClientHandler;
 class CefBrowser;
 
-class CCefBrowserUI : public kit::CControlUI {
+class CCefBrowserUI : public kit::CWebBrowserUI {
 public:
     CCefBrowserUI();
     ~CCefBrowserUI() override;

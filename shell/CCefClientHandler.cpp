@@ -5,8 +5,9 @@
 #include "shell/CCefBrowserUI.h"
 #include "shell/ClientTaskWindow.h"
 
-void CCefClientHandler::CreateBrowser(HWND parent, const RECT& rc) {
+void CCefClientHandler::CreateBrowser(kit::CWebBrowserUI& control, HWND parent, const RECT& rc) {
     CefBrowserCreateInfo info;
+    info.control = &control;
     info.parent = parent;
     info.style = kCefBrowserStyle;
     info.rect = rc;

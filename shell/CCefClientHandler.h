@@ -11,6 +11,9 @@
 #include "shell/CefBrowserEngine.h"
 
 class CCefBrowserUI;
+namespace kit {
+class CWebBrowserUI;
+}
 
 constexpr DWORD kCefBrowserStyle = 0x56010000;
 
@@ -20,7 +23,7 @@ public:
     explicit CCefClientHandler(CCefBrowserUI* owner) : m_pOwner(owner) {}
 
     // Asks the engine for a browser over `rc` of `parent`, first showing "about:blank".
-    void CreateBrowser(HWND parent, const RECT& rc);
+    void CreateBrowser(kit::CWebBrowserUI& control, HWND parent, const RECT& rc);
     // Runs `task` on the UI thread while the owner lives; dropped once it is gone.
     void RunOnUIThread(std::function<void()> task);
     void ClearOwner() { m_pOwner = nullptr; }

@@ -39,7 +39,12 @@ public:
     virtual bool OnProcessMessageReceived(const std::string& name, const std::string& args) = 0;
 };
 
+namespace kit {
+class CWebBrowserUI;
+}
+
 struct CefBrowserCreateInfo {
+    kit::CWebBrowserUI* control = nullptr;  // the control the browser shows in
     HWND parent = 0;
     DWORD style = 0;
     RECT rect{};

@@ -1,0 +1,60 @@
+#include "shell/qt/QtCefBrowserEngine.h"
+
+#include <memory>
+
+#include "kit/core/CWebBrowserUI.h"
+#include "kit/qt/WebBrowserHost.h"
+#include "shell/CefBrowserEngine.h"
+
+namespace {
+
+// A browser is its control's web view; it is looked up on every call, so a view that went
+// with its window is never touched.
+class QtCefBrowser : public CefBrowser {
+public:
+    explicit QtCefBrowser(kit::CWebBrowserUI* control) : control_(control) {}
+    void LoadURL(const std::wstring& url) override {
+        if (kit::qt::WebBrowserHost* host = Host()) host->LoadUrl(url);
+    }
+    void GetSource(std::function<void(const std::wstring&)> visit) override {
+        kit::qt::WebBrowserHost* host = Host();
+        if (!host) return;
+        host->RunScript(L"document.documentElement.outerHTML",
+                        [visit](std::wstring html) { visit(html); });
+    }
+    void MoveWindow(int, int, int, int) override {
+        if (kit::qt::WebBrowserHost* host = Host()) host->Place();
+    }
+    bool IsPopupWindow() const override { return false; }
+    void WasHidden(bool hidden) override {
+        if (kit::qt::WebBrowserHost* host = Host()) host->SetVisible(!hidden);
+    }
+    void CloseBrowser(bool) override {
+        if (kit::qt::WebBrowserHost* host = Host()) host->SetLoadFinished(nullptr);
+        closed_ = true;
+    }
+
+private:
+    kit::qt::WebBrowserHost* Host() const {
+        return closed_ || !control_ ? nullptr : kit::qt::WebBrowserHost::For(*control_);
+    }
+    kit::CWebBrowserUI* control_;
+    bool closed_ = false;
+};
+
+void CreateQtBrowser(const CefBrowserCreateInfo& info, std::shared_ptr<CefClientCallbacks> client) {
+    if (!info.control) return;
+    kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*info.control);
+    if (!host) return;  // no window yet: the control never gets a browser, its work stays queued
+    auto browser = std::make_shared<QtCefBrowser>(info.control);
+    std::weak_ptr<CefClientCallbacks> weak = client;
+    host->SetLoadFinished([weak, browser](bool ok) {
+        if (auto c = weak.lock()) c->OnLoadEnd(browser, ok ? 200 : 0);
+    });
+    client->OnAfterCreated(browser);
+    host->LoadUrl(info.firstUrl);
+}
+
+}  // namespace
+
+void InstallQtCefBrowserEngine() { SetCefBrowserEngine(CreateQtBrowser); }
