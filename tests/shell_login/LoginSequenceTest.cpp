@@ -75,3 +75,52 @@ TEST_F(LoginSequenceTest, AStoredServerWithoutPlatformAddressFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoginSequenceTest, AComponentThatCannotStartReopensTheDialogOnce) {
+    // Stored addresses of a platform that is gone: InitDLL's probe fails.
+    ASSERT_TRUE(CommonTools::WriteRegValue(L"BasicAddr", L"http://127.0.0.1:1/"));
+    ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", L"http://127.0.0.1:1/"));
+    const std::wstring host = Wide(server_->HostPort());
+    driver_->AnswerNextModal([&](HWND) {
+        EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", host));
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    LogInAsAdmin();
+    ASSERT_TRUE(RunLoginSequence());
+    EXPECT_EQ(g_strBasicAddr, server_->Base());
+    EXPECT_EQ(g_strRMLoginClusterUserID, "admin");
+}
+
+TEST_F(LoginSequenceTest, ASecondFailureOfTheComponentEndsTheSequence) {
+    ASSERT_TRUE(CommonTools::WriteRegValue(L"BasicAddr", L"http://127.0.0.1:1/"));
+    ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", L"http://127.0.0.1:1/"));
+    // The platform names a broadcast server, but its login handler does not answer.
+    fixtures::DevFault dead;
+    dead.mode = "close";
+    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", dead));
+    const std::wstring host = Wide(server_->HostPort());
+    driver_->AnswerNextModal([&](HWND) {
+        EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", host));
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    ExpectNoModal();
+    EXPECT_FALSE(RunLoginSequence());
+    EXPECT_EQ(RegistryValue(L"BasicAddr"), Wide(server_->Base()));  // the dialog did store
+}
+
+TEST_F(LoginSequenceTest, TheBindingAnswersFalseWithoutAComponentOrToken) {
+    CLoginMethod* login = CLoginMethod::GetInstance();
+    LoginUserInfo info;
+    EXPECT_FALSE(login->ReadLoginUser(&info));
+    EXPECT_EQ(login->LoginWithPassword(L"admin", L"Admin@123"), "");
+    g_strBasicAddr = server_->Base();
+    ASSERT_TRUE(login->InitializeDll());
+    EXPECT_FALSE(login->LoginTokenAndReadUser("", &info));
+    EXPECT_EQ(info.UserType, -1);
+    // Created again on every call: the first object is released, a second one starts.
+    EXPECT_TRUE(login->InitializeDll());
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The login window inside the interactive sequence, headless, through the real component.
 #include <string>
+#include <vector>
 
 #include "CommonTools/Base64.h"
 #include "CommonTools/IniSettings.h"
@@ -7,6 +8,7 @@
 #include "kit/core/CControlUI.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/protect/Protect.h"
+#include "platform/shell/ShellOpen.h"
 #include "service/LoginGlobals.h"
 #include "shell/CLoginMethod.h"
 #include "shell/LoginSequence.h"
@@ -170,6 +172,34 @@ TEST_F(LoginWndTest, StudentsAndParentsAreRefusedAndLoggedOut) {
         CLoginMethod::DestroyInstance();
         g_bLoginDllReady = false;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginWndTest, ForgottenPasswordOpensThePlatformPageAndTheLogoComesFromTheCache) {
+    std::vector<std::vector<std::string>> launched;
+    platform::ShellLauncher previous = platform::SetShellLauncher([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    fixtures::DevFault logo;
+    logo.status = 200;
+    logo.replaceBody = true;
+    logo.body = "\x89PNG-school-logo";
+    logo.contentType = "image/png";
+    ASSERT_TRUE(server_->SetFault("/res/Base/Product/SchoolLogo.png", logo));
+    EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
+        EXPECT_TRUE(driver_->Click(L"forget_pwd"));
+        // Downloaded into the writable cache, never into the skin folder.
+        EXPECT_EQ(driver_->Attribute(L"labSchoolLogo", L"bkimage"), L"file='" + Wide(home_) + L"/cache/SchoolLogo.png'");
+        Leave(hwnd);
+    }));
+    platform::SetShellLauncher(previous);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].back(), server_->Base() + "UserMgr/Login/GetPwdBack/CheckUserID.aspx");
+    EXPECT_EQ(ReadHomeFile("cache/SchoolLogo.png"), "\x89PNG-school-logo");
 }
 
 }  // namespace
