@@ -18,9 +18,13 @@
 #include <thread>
 
 #include "QtTestSupport.h"
+#include "kit/core/CCheckBoxUI.h"
+#include "kit/core/CComboUI.h"
 #include "kit/core/CEditUI.h"
+#include "kit/core/CListUI.h"
 #include "kit/core/CGifAnimUI.h"
 #include "kit/core/test/Driver.h"
+#include "kit/qt/ComboDropList.h"
 #include "kit/qt/EditOverlay.h"
 #include "kit/qt/FileDialogs.h"
 #include "kit/qt/ImageCache.h"
@@ -330,6 +334,94 @@ TEST(KitQtDialogs, FolderPickerConfirmsOnlyAnExistingFolder) {
     EXPECT_FALSE(kit::qt::IsPickableFolder(start + L"/不存在"));
     EXPECT_FALSE(kit::qt::IsPickableFolder(L"/" + std::wstring(300, L'a')));
     EXPECT_TRUE(kit::qt::IsPickableFolder(start));
+}
+
+namespace {
+void SendMouse(HWND hwnd, QEvent::Type type, QPoint pt, Qt::MouseButton button) {
+    QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
+    if (!widget) return;
+    Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent event(type, QPointF(pt), QPointF(widget->mapToGlobal(pt)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+}  // namespace
+
+TEST(KitQtInput, RealEventsKeepTheKitsNotificationOrder) {
+    std::string dir = MakeTempDir();
+    QImage green(4, 4, QImage::Format_ARGB32);
+    green.fill(QColor(0, 0xaa, 0));
+    ASSERT_TRUE(green.save(QString::fromStdString(dir + "/进度.png")));
+    std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Window size="320,300"><Font id="0" name="Noto Sans CJK SC" size="14" default="true" />
+<VerticalLayout bkcolor="#ffffff">
+  <CheckBox name="chkAuto" height="30" text="自动开始" />
+  <Combo name="cmbClass" height="30" textpadding="6,0,6,0">
+    <ListLabelElement text="一年级" /><ListLabelElement text="二年级" /><ListLabelElement text="三年级" />
+  </Combo>
+  <List name="lstRooms" height="120" itemselectedbkcolor="#ff3399ff">
+    <ListLabelElement name="row0" text="一号教室" height="30" /><ListLabelElement name="row1" text="二号教室" height="30" />
+  </List>
+  <Progress name="prg" height="20" value="50" foreimage="FORE" />
+</VerticalLayout></Window>)";
+    xml.replace(xml.find("FORE"), 4, "file='" + dir + "/进度.png'");
+    auto* wnd = OpenSkin(xml, 320, 300);
+    kit::CPaintManagerUI& pm = wnd->GetPaintManager();
+    std::vector<std::wstring> seen;  // "type:sender[:state]"
+    auto* check = dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl(L"chkAuto"));
+    ASSERT_NE(check, nullptr);
+    wnd->onNotify = [&](kit::TNotifyUI& msg) {
+        std::wstring entry = msg.sType + L":" + msg.pSender->GetName();
+        if (msg.pSender == check && msg.sType == L"click") entry += check->GetCheck() ? L":on" : L":off";
+        if (msg.sType != L"mouseleave" && msg.sType != L"setfocus" && msg.sType != L"killfocus" &&
+            !msg.pSender->GetName().empty())
+            seen.push_back(entry);
+    };
+    HWND hwnd = wnd->GetHWND();
+    QPoint at = CenterOf(check);
+    SendMouse(hwnd, QEvent::MouseMove, at, Qt::NoButton);
+    SendMouse(hwnd, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(hwnd, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SendMouse(hwnd, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    SendMouse(hwnd, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    // The check box's "click" comes before it flips.
+    std::vector<std::wstring> expected = {L"mouseenter:chkAuto", L"click:chkAuto:off", L"selectchanged:chkAuto",
+                                          L"checkboxdbclick:chkAuto"};
+    ASSERT_GE(seen.size(), expected.size());
+    EXPECT_EQ(std::vector<std::wstring>(seen.begin(), seen.begin() + 4), expected);
+
+    // The combo's drop list opens on a real click and a click in it picks the item.
+    seen.clear();
+    auto* combo = dynamic_cast<kit::CComboUI*>(pm.FindControl(L"cmbClass"));
+    ClickAt(hwnd, CenterOf(combo));
+    kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
+    ASSERT_TRUE(widget->IsDropListOpen());
+    auto* list = widget->findChild<kit::qt::ComboDropList*>();
+    ASSERT_NE(list, nullptr);
+    QPoint second(20, list->RowHeight() + list->RowHeight() / 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(second), QPointF(list->mapToGlobal(second)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &release);
+    RunFor(20);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(combo->GetText(), L"二年级");
+    EXPECT_NE(std::find(seen.begin(), seen.end(), L"itemselect:cmbClass"), seen.end());
+    EXPECT_FALSE(combo->IsDropped());
+
+    // A list row selected by a real press, then "itemclick"; drawn in the selected colour.
+    seen.clear();
+    kit::CControlUI* row = pm.FindControl(L"row1");
+    ClickAt(hwnd, CenterOf(row));
+    EXPECT_EQ(dynamic_cast<kit::CListUI*>(pm.FindControl(L"lstRooms"))->GetCurSel(), 1);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), L"itemclick:row1"), seen.end());
+    QImage grab = Grab(hwnd, "controls");
+    EXPECT_TRUE(Near(grab.pixelColor(RectOf(row).topLeft() + QPoint(2, 2)), QColor(0x33, 0x99, 0xff), 10));
+    // Half the progress bar is filled.
+    QRect bar = RectOf(pm.FindControl(L"prg"));
+    EXPECT_TRUE(Near(grab.pixelColor(bar.left() + bar.width() / 4, bar.center().y()), QColor(0, 0xaa, 0), 10));
+    EXPECT_TRUE(Near(grab.pixelColor(bar.right() - bar.width() / 4, bar.center().y()), Qt::white, 10));
+    wnd->Close(kit::IDOK);
+    RunFor(20);
+    delete wnd;
 }
 
 int main(int argc, char** argv) {
