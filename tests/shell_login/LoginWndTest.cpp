@@ -11,6 +11,7 @@
 #include "platform/shell/ShellOpen.h"
 #include "service/LoginGlobals.h"
 #include "shell/CLoginMethod.h"
+#include "shell/CLoginWnd.h"
 #include "shell/LoginSequence.h"
 #include "tests/shell_login/LoginFixture.h"
 
@@ -200,6 +201,27 @@ TEST_F(LoginWndTest, ForgottenPasswordOpensThePlatformPageAndTheLogoComesFromThe
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].back(), server_->Base() + "UserMgr/Login/GetPwdBack/CheckUserID.aspx");
     EXPECT_EQ(ReadHomeFile("cache/SchoolLogo.png"), "\x89PNG-school-logo");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginWndTest, AComponentThatDidNotStartIsReportedInABox) {
+    g_strBasicAddr = "http://127.0.0.1:1/";  // InitDLL's probe cannot reach it
+    CLoginWnd window;
+    window.Create(0, L"登录Pelimor", 0x96C80000, 0x100);
+    EXPECT_FALSE(g_bLoginDllReady);
+    driver_->AnswerNextModal([&](HWND hwnd) {
+        driver_->AnswerNextModal([&](HWND) {
+            EXPECT_EQ(Text(L"content"), L"登录框插件初始化失败，请重新登录或者联系管理员！");
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
+        });
+        EXPECT_TRUE(driver_->Click(L"btn_login"));
+        EXPECT_EQ(driver_->PendingAnswers(), 0u);
+        Leave(hwnd);
+    });
+    EXPECT_EQ(window.ShowModal(), 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/crash/CrashHandler.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/platform/TempFolder.h"
 
@@ -157,6 +159,38 @@ TEST_F(ProcessTest, AFailedLinkEndsWithMinusOne) {
     const pid_t pid = StartProgram("pelimor://tk-forged$" + server_->HostPort());
     EXPECT_EQ(WaitFor(pid, 30), 255);
     Forget(pid);
+}
+
+}  // namespace
+
+namespace {
+
+// The hook runs after the dump is written, on the crashing thread, and the signal then
+// takes its default course.
+TEST(CrashHandler, TheHookRunsAfterTheDumpAndTheSignalEndsTheProcess) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.path().c_str()) != 0) _exit(1);
+        platform::InstallCrashHandler();
+        platform::SetCrashHook([] {
+            const int fd = open("hook-ran", O_CREAT | O_WRONLY, 0600);
+            if (fd >= 0) close(fd);
+        });
+        platform::PinCrashHandler();
+        signal(SIGBUS, SIG_DFL);  // what a library might do: pinned again below
+        platform::PinCrashHandler();
+        raise(SIGBUS);
+        _exit(2);
+    }
+    EXPECT_EQ(WaitFor(pid, 20), 128 + SIGBUS);
+    struct stat st;
+    EXPECT_EQ(stat((folder.path() + "/hook-ran").c_str(), &st), 0);
+    bool dump = false;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        dump = dump || e.path().filename().string().find("_Pelimor.dmp") != std::string::npos;
+    EXPECT_TRUE(dump);
 }
 
 }  // namespace
