@@ -1,5 +1,6 @@
 #include "shell/StartFromUrlCommandLine.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "CommonTools/StringConvert.h"
@@ -61,15 +62,17 @@ StartCommand ParseStartCommandLine(const std::wstring& line) {
 }
 
 std::wstring MaskCommandLine(const std::wstring& line) {
+    std::wstring masked = line;
     for (const std::wstring& scheme : {kPlatformScheme, kShellScheme}) {
-        const std::size_t at = line.find(scheme);
-        if (at == std::wstring::npos) continue;
-        const std::size_t start = at + scheme.size();
-        std::size_t end = line.find(L'$', start);
-        if (end == std::wstring::npos) end = line.size();
-        const std::wstring first = line.substr(start, end - start);
-        if (first.find(L'&') != std::wstring::npos || first.empty()) return line;
-        return line.substr(0, start) + L"***" + line.substr(end);
+        for (std::size_t at = masked.find(scheme); at != std::wstring::npos; at = masked.find(scheme, at + 1)) {
+            const std::size_t start = at + scheme.size();
+            const std::size_t end = std::min(masked.find(L'$', start), masked.find(L' ', start));
+            const std::size_t stop = end == std::wstring::npos ? masked.size() : end;
+            const std::wstring first = masked.substr(start, stop - start);
+            // A user name ("&" name) is no secret; an empty field has nothing to hide.
+            if (first.empty() || first.find(L'&') != std::wstring::npos || first == L"***") continue;
+            masked.replace(start, stop - start, L"***");
+        }
     }
-    return line;
+    return masked;
 }

@@ -59,6 +59,7 @@ TEST(CommandLine, TheTokenIsMaskedInTheLog) {
     EXPECT_EQ(MaskCommandLine(L"pelimor://tk-secret"), L"pelimor://***");
     EXPECT_EQ(MaskCommandLine(L"pelimor://&name$host"), L"pelimor://&name$host");
     EXPECT_EQ(MaskCommandLine(L"plain"), L"plain");
+    EXPECT_EQ(MaskCommandLine(L"tevrin://tk-a$h pelimor://tk-b$h"), L"tevrin://***$h pelimor://***$h");
 }
 
 }  // namespace
