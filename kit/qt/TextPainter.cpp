@@ -14,6 +14,11 @@ QColor ToColor(DWORD argb) {
     return QColor::fromRgba(static_cast<QRgb>(argb));
 }
 
+std::wstring ElideText(const std::wstring& text, const TFontInfo& font, int width) {
+    QFontMetrics metrics(MakeFont(font));
+    return metrics.elidedText(QString::fromStdWString(text), Qt::ElideRight, width).toStdWString();
+}
+
 void DrawKitText(QPainter& painter, const QRect& rc, const std::wstring& text, const TFontInfo& font,
                  DWORD color, UINT style) {
     if (text.empty() || rc.isEmpty()) return;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QScreen>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFileDialog>
@@ -30,6 +31,8 @@
 #include "kit/qt/ImageCache.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/QtTextMetrics.h"
+#include "kit/qt/TextPainter.h"
+#include "platform/screen/ScreenMetrics.h"
 #include "platform/loop/UiLoop.h"
 #include "shell/CLoadingGifWndUI.h"
 #include "shell/CMyMessageBox.h"
@@ -422,6 +425,45 @@ TEST(KitQtInput, RealEventsKeepTheKitsNotificationOrder) {
     wnd->Close(kit::IDOK);
     RunFor(20);
     delete wnd;
+}
+
+TEST(KitQtPainting, EndEllipsisCutsAtWholeCharactersAndMetricsAreRealFonts) {
+    kit::TFontInfo font;
+    font.name = L"Noto Sans CJK SC";
+    font.size = 16;
+    // Characters outside the basic plane are surrogate pairs to Qt; a combining mark stays
+    // with its letter.
+    const std::wstring text = L"\U00020000\U00020001\U00020002教室e\u0301广播\U00020003";
+    for (int width = 10; width < 200; width += 7) {
+        std::wstring cut = kit::qt::ElideText(text, font, width);
+        QString q = QString::fromStdWString(cut);
+        for (int i = 0; i < q.size(); ++i) {
+            if (q[i].isHighSurrogate()) {
+                ASSERT_TRUE(i + 1 < q.size() && q[i + 1].isLowSurrogate()) << "width " << width;
+                ++i;
+            } else {
+                ASSERT_FALSE(q[i].isLowSurrogate()) << "width " << width;
+            }
+        }
+        // Too narrow even for the ellipsis: nothing is drawn.
+        if (cut != text && !cut.empty()) {
+            EXPECT_EQ(cut.back(), L'\u2026');
+            // The accent never stays behind without its letter, nor the letter without it.
+            if (cut.size() >= 2) EXPECT_NE(cut[cut.size() - 2], L'e') << "width " << width;
+        }
+    }
+    // Real metrics: CJK characters are about one font size wide, the line taller than the size.
+    kit::qt::QtTextMetrics metrics;
+    SIZE one = metrics.MeasureText(L"广", font);
+    SIZE four = metrics.MeasureText(L"广播中心", font);
+    EXPECT_NEAR(one.cx, 16, 2);
+    EXPECT_NEAR(four.cx, 4 * one.cx, 2);
+    EXPECT_GT(one.cy, 16);
+    EXPECT_LT(metrics.MeasureText(L"ii", font).cx, metrics.MeasureText(L"WW", font).cx);
+    // The screen the backend reported is Qt's primary screen.
+    QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(platform::GetScreenMetrics().screen.cx, screen.width());
+    EXPECT_EQ(platform::GetScreenMetrics().screen.cy, screen.height());
 }
 
 int main(int argc, char** argv) {
