@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <filesystem>
@@ -116,6 +117,18 @@ TEST(KitQtDialogs, MessageBoxIsDrawnWithItsChineseTextAndButtonsFromTheSkin) {
     EXPECT_TRUE(Near(grab.pixelColor(cancelProbe), cancelImage.pixelColor(6, cancelImage.height() / 2)));
     // The button captions are drawn on them.
     EXPECT_GT(DarkPixels(grab, cancelRect.adjusted(20, 6, -20, -6)), 20);
+
+    // Hovered with the real mouse, the OK button shows its hot image.
+    QImage hotImage(QString::fromStdWString(SkinDir() + L"msgbox/btn_ok_hot.png"));
+    ASSERT_FALSE(hotImage.isNull());
+    kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(box.GetHWND());
+    QMouseEvent move(QEvent::MouseMove, QPointF(okRect.center()), QPointF(widget->mapToGlobal(okRect.center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    RunFor(20);
+    QImage hot = Grab(box.GetHWND(), "message_box_hot");
+    EXPECT_TRUE(Near(hot.pixelColor(okProbe), hotImage.pixelColor(6, hotImage.height() / 2), 8));
+    EXPECT_FALSE(Near(hot.pixelColor(okProbe), okImage.pixelColor(6, okImage.height() / 2), 2));
 }
 
 TEST(KitQtDialogs, RealClickOnOkEndsTheModalLoopWithOne) {
