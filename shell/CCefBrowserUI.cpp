@@ -19,10 +19,8 @@ CCefBrowserUI::~CCefBrowserUI() {
 }
 
 void CCefBrowserUI::SetManager(kit::CPaintManagerUI* manager, kit::CControlUI* parent, bool init) {
-    const bool first = GetManager() == nullptr;
     kit::CControlUI::SetManager(manager, parent, init);
-    if (init && first && manager && manager->GetPaintWindow())
-        m_handler->CreateBrowser(*this, manager->GetPaintWindow(), GetPos());
+    if (init) RequestBrowser();
 }
 
 bool CCefBrowserUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
@@ -64,8 +62,16 @@ void CCefBrowserUI::SetInternVisible(bool visible) {
     kit::CControlUI::SetInternVisible(visible);
 }
 
+void CCefBrowserUI::RequestBrowser() {
+    kit::CPaintManagerUI* manager = GetManager();
+    if (m_bBrowserRequested || !manager || !manager->GetPaintWindow()) return;
+    m_bBrowserRequested = m_handler->CreateBrowser(*this, manager->GetPaintWindow(), GetPos());
+}
+
 void CCefBrowserUI::SetPos(RECT rc, bool needInvalidate) {
     kit::CControlUI::SetPos(rc, needInvalidate);
+    // A window laid out has its native surface: a browser refused before is asked for again.
+    RequestBrowser();
     RunOrQueue([this] { PlaceBrowser(); });
 }
 

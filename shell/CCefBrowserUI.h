@@ -47,10 +47,12 @@ public:
 
 private:
     void RunOrQueue(std::function<void()> task);
+    void RequestBrowser();
     void PlaceBrowser();
 
     std::shared_ptr<CCefClientHandler> m_handler;
     std::shared_ptr<CefBrowser> m_browser;
     std::unique_ptr<CProcessMessageHandler> m_msgHandler;
     std::deque<std::function<void()>> m_pendingTasks;
+    bool m_bBrowserRequested = false;
 };

@@ -5,14 +5,15 @@
 #include "shell/CCefBrowserUI.h"
 #include "shell/ClientTaskWindow.h"
 
-void CCefClientHandler::CreateBrowser(kit::CWebBrowserUI& control, HWND parent, const RECT& rc) {
+bool CCefClientHandler::CreateBrowser(kit::CWebBrowserUI& control, HWND parent, const RECT& rc) {
     CefBrowserCreateInfo info;
     info.control = &control;
     info.parent = parent;
     info.style = kCefBrowserStyle;
     info.rect = rc;
     info.firstUrl = L"about:blank";
-    if (const CefBrowserEngine& engine = GetCefBrowserEngine()) engine(info, shared_from_this());
+    const CefBrowserEngine& engine = GetCefBrowserEngine();
+    return !engine || engine(info, shared_from_this());
 }
 
 void CCefClientHandler::RunOnUIThread(std::function<void()> task) {

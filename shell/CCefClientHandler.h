@@ -23,7 +23,8 @@ public:
     explicit CCefClientHandler(CCefBrowserUI* owner) : m_pOwner(owner) {}
 
     // Asks the engine for a browser over `rc` of `parent`, first showing "about:blank".
-    void CreateBrowser(kit::CWebBrowserUI& control, HWND parent, const RECT& rc);
+    // False when the engine cannot make it yet.
+    bool CreateBrowser(kit::CWebBrowserUI& control, HWND parent, const RECT& rc);
     // Runs `task` on the UI thread while the owner lives; dropped once it is gone.
     void RunOnUIThread(std::function<void()> task);
     void ClearOwner() { m_pOwner = nullptr; }

@@ -51,8 +51,9 @@ struct CefBrowserCreateInfo {
     std::wstring firstUrl;
 };
 
+// False when the browser cannot be made yet (its window has no native surface): ask again later.
 using CefBrowserEngine =
-    std::function<void(const CefBrowserCreateInfo& info, std::shared_ptr<CefClientCallbacks> client)>;
+    std::function<bool(const CefBrowserCreateInfo& info, std::shared_ptr<CefClientCallbacks> client)>;
 
 // Installs the engine (the GUI backend does at start); an empty one restores the headless engine.
 void SetCefBrowserEngine(CefBrowserEngine engine);

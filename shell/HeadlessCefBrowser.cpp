@@ -98,11 +98,12 @@ private:
 
 }  // namespace
 
-void CreateHeadlessCefBrowser(const CefBrowserCreateInfo& info,
+bool CreateHeadlessCefBrowser(const CefBrowserCreateInfo& info,
                               std::shared_ptr<CefClientCallbacks> client) {
     auto browser = std::make_shared<HeadlessBrowser>(std::move(client));
     browser->Start();
     browser->LoadURL(info.firstUrl);
+    return true;
 }
 
 namespace {

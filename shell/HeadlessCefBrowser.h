@@ -7,5 +7,5 @@
 
 #include "shell/CefBrowserEngine.h"
 
-void CreateHeadlessCefBrowser(const CefBrowserCreateInfo& info,
+bool CreateHeadlessCefBrowser(const CefBrowserCreateInfo& info,
                               std::shared_ptr<CefClientCallbacks> client);

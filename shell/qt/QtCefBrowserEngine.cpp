@@ -42,10 +42,10 @@ private:
     bool closed_ = false;
 };
 
-void CreateQtBrowser(const CefBrowserCreateInfo& info, std::shared_ptr<CefClientCallbacks> client) {
-    if (!info.control) return;
+bool CreateQtBrowser(const CefBrowserCreateInfo& info, std::shared_ptr<CefClientCallbacks> client) {
+    if (!info.control) return true;  // nothing could ever show it
     kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*info.control);
-    if (!host) return;  // no window yet: the control never gets a browser, its work stays queued
+    if (!host) return false;  // the window has no native surface yet
     auto browser = std::make_shared<QtCefBrowser>(info.control);
     std::weak_ptr<CefClientCallbacks> weak = client;
     host->SetLoadFinished([weak, browser](bool ok) {
@@ -53,6 +53,7 @@ void CreateQtBrowser(const CefBrowserCreateInfo& info, std::shared_ptr<CefClient
     });
     client->OnAfterCreated(browser);
     host->LoadUrl(info.firstUrl);
+    return true;
 }
 
 }  // namespace
