@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/WebBrowserHost.h"
@@ -15,7 +16,8 @@ class IdWatcher : public QObject {
 public:
     IdWatcher(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) changed_();
+        QEvent::Type t = event->type();
+        if (t == QEvent::WinIdChange || t == QEvent::Show || t == QEvent::ParentChange) changed_();
         return false;
     }
 
@@ -28,6 +30,7 @@ struct PreviewHost::Impl {
     HWND hwnd = 0;
     QPointer<QWidget> area;
     QPointer<QTimer> waiting;
+    QPointer<QTimer> watch;
     unsigned long id = 0;
     std::function<void(unsigned long)> callback;
 
@@ -38,10 +41,16 @@ struct PreviewHost::Impl {
         area->setAttribute(Qt::WA_PaintOnScreen, true);
         area->setUpdatesEnabled(false);
         CheckId();
+        // Not every recreation reaches the widget as an event: look at the id now and then too.
+        watch = new QTimer(area);
+        QObject::connect(watch.data(), &QTimer::timeout, [this] { CheckId(); });
+        watch->start(250);
     }
     void CheckId() {
         if (!area || !area->testAttribute(Qt::WA_NativeWindow)) return;
-        unsigned long now = static_cast<unsigned long>(area->winId());
+        // The QWindow knows of a platform window made again; the widget's own id may lag.
+        QWindow* handle = area->windowHandle();
+        unsigned long now = static_cast<unsigned long>(handle && handle->handle() ? handle->winId() : area->winId());
         if (now != id) {
             id = now;
             if (callback && id) callback(id);

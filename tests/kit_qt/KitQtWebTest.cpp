@@ -3,10 +3,13 @@
 // same window came up.
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
 #include "QtTestSupport.h"
 #include "XWindowProbe.h"
 #include "kit/core/CWebBrowserUI.h"
 #include "kit/core/test/Driver.h"
+#include "kit/qt/KitWidget.h"
 #include "kit/qt/PreviewHost.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "platform/loop/UiLoop.h"
@@ -98,6 +101,23 @@ TEST(KitQtWeb, PreviewHostKeepsAValidNativeWindowAfterAWebViewCameUp) {
     EXPECT_EQ(preview->NativeId(), id);
     EXPECT_TRUE(IsLiveWindow(preview->NativeId()));
     Grab(window.wnd->GetHWND(), "preview_window");
+
+    // The preview's native window destroyed and made again: the callback hands over the
+    // new id, which is live.
+    kit::qt::KitWidget* kitWidget = kit::qt::KitWidget::ForWindow(window.wnd->GetHWND());
+    QWidget* area = nullptr;
+    for (QWidget* child : kitWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (static_cast<unsigned long>(child->internalWinId()) == id) area = child;
+    ASSERT_NE(area, nullptr);
+    std::size_t before = ids.size();
+    ASSERT_NE(area->windowHandle(), nullptr);
+    area->windowHandle()->destroy();
+    area->windowHandle()->create();
+    area->show();
+    ASSERT_TRUE(RunUntil([&] { return ids.size() > before; }, 3000));
+    EXPECT_NE(ids.back(), id);
+    EXPECT_EQ(preview->NativeId(), ids.back());
+    EXPECT_TRUE(IsLiveWindow(ids.back()));
 }
 
 int main(int argc, char** argv) {
