@@ -10,11 +10,14 @@
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/CPaintManagerUI.h"
-#include "kit/core/WindowImplBase.h"
 #include "platform/crash/CrashHandler.h"
+#include "platform/host/HostHooks.h"
+#include "platform/loop/LogSink.h"
 #include "platform/loop/LoopApi.h"
 #include "service/LoginGlobals.h"
 #include "shell/CLoginMethod.h"
+#include "shell/CMainFrameWnd.h"
+#include "shell/CMainFrameWndRun.h"
 #include "shell/CMyMessageBox.h"
 #include "shell/LoginGlobalsHelpers.h"
 #include "shell/LoginLog.h"
@@ -24,17 +27,9 @@
 #include "shell/ShowMessageBox.h"
 #include "shell/StartFromUrl.h"
 #include "shell/StartFromUrlCommandLine.h"
+#include "shell/qt/StartGuiBackend.h"
 
 namespace {
-
-// Stands in for the main frame until it is built: an empty window that closes cleanly.
-class CPlaceholderFrameWnd : public kit::WindowImplBase {
-protected:
-    const wchar_t* GetWindowClassName() const override { return L"CMainFrameWnd"; }
-    std::wstring GetSkinFile() override {
-        return L"<Window size=\"1024,680\"><VerticalLayout bkcolor=\"#f4f6fa\" /></Window>";
-    }
-};
 
 std::wstring CommandLine(int argc, char** argv) {
     std::string line;
@@ -59,26 +54,38 @@ void WriteDownloadPath() {
 }
 
 int RunMainFrame(int startMode) {
-    (void)startMode;  // handed to the monitor page by the main frame
-    CPlaceholderFrameWnd frame;
-    frame.Create(0, L"Pelimor", 0x96C80000, 0x100);
-    SetMainFrameWindow(frame.GetHWND());
-    StartInstanceListener([&frame] {
-        frame.Restore();
-        frame.ShowWindow(true, true);
+    const int code = RunMainFrameWnd(startMode, [](CMainFrameWnd& frame) {
+        StartInstanceListener([&frame] {
+            frame.Restore();
+            frame.ShowWindow(true, true);
+        });
     });
-    frame.CenterWindow();
-    frame.ShowModal();
     StopInstanceListener();
-    SetMainFrameWindow(0);
-    return 0;
+    return code == 8 || code == 2 ? 0 : code;
+}
+
+// The platform layer and the kit log through the program's log service.
+void RouteLogs() {
+    platform::SetLogSink([](platform::LogLevel level, const std::string& utf8) {
+        CommonTools::log_helper::instance()->write(static_cast<int>(level), CommonTools::Utf8ToGbk(utf8));
+    });
+    // The login component's own message box.
+    platform::SetHostMessageBox([](const std::wstring& text, const std::wstring& title) {
+        ShowMessageBox(0, MSGBOX_OK, text, title, 0, false);
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::InstallCrashHandler();
-    platform::PinCrashHandler();  // again once the window backend has started its own
+    RouteLogs();
+    if (!StartGuiBackend(argc, argv)) {
+        CommonTools::log_helper::instance()->write(CommonTools::LOG_ERROR, "no display to show the program on");
+        return -1;
+    }
+    // The window backend installs handlers of its own: ours must stay the ones that run.
+    platform::PinCrashHandler();
     kit::CPaintManagerUI::SetResourcePath(CommonTools::AppPath(L"skin"));
 
     const std::wstring line = TrimCommandLineQuotes(CommandLine(argc, argv));

@@ -1,5 +1,7 @@
 #include "platform/shell/ShellOpen.h"
 
+#include "platform/component/Utf8Text.h"
+
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,31 +16,6 @@ extern char** environ;
 
 namespace platform {
 namespace {
-
-// platform sits below the text tools, so it carries its own small UTF-8 encoder.
-std::string ToUtf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        auto c = static_cast<unsigned long>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool SpawnDetached(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
@@ -83,7 +60,7 @@ bool HasPrefixNoCase(const std::string& text, const char* prefix) {
 }  // namespace
 
 bool OpenUrl(const std::wstring& url) {
-    std::string target = ToUtf8(url);
+    std::string target = WideToUtf8Text(url);
     if (!HasPrefixNoCase(target, "http://") && !HasPrefixNoCase(target, "https://")) return false;
     if (target.size() <= 8) return false;
     for (unsigned char c : target) {
@@ -93,7 +70,7 @@ bool OpenUrl(const std::wstring& url) {
 }
 
 bool OpenFolder(const std::wstring& folder) {
-    std::string path = ToUtf8(folder);
+    std::string path = WideToUtf8Text(folder);
     if (path.empty()) return false;
     // The canonical absolute path: no "-" at the front for the handler to read as an option.
     char resolved[PATH_MAX];
