@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The program as a user meets it, on a real X display: start it against the emulator, set the
+# platform address, log in with the demo account through the login window, see the main frame;
+# then a second start through a link must hand over to the first and end with 0.
+# Run inside tests/kit_qt/qt-env.sh (private Xvfb, network namespace with only "lo").
+#
+#   login-under-xvfb.sh <bin folder> <skin folder> <screenshot folder>
+#
+# Exit status 77: no display or tool to run this with.
+set -u
+bin=$1 skin=$2 shots=$3
+
+[ -n "${DISPLAY:-}" ] || { echo "login-under-xvfb: no display" >&2; exit 77; }
+for tool in xdotool ffmpeg timeout; do
+    command -v $tool >/dev/null || { echo "login-under-xvfb: $tool is missing" >&2; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/login-under-xvfb.XXXXXX")
+export PELIMOR_HOME=$work/home PELIMOR_REGISTRY=$work/registry XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$PELIMOR_HOME" "$PELIMOR_REGISTRY" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$shots"
+chmod 700 "$XDG_RUNTIME_DIR"
+ln -s "$skin" "$PELIMOR_HOME/skin"
+[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+
+pids=()
+stop_pid() {  # asks first, forces after three seconds
+    kill "$1" 2>/dev/null
+    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+cleanup() {
+    local status=$?
+    for ((i=${#pids[@]}-1; i>=0; i--)); do stop_pid "${pids[$i]}"; done
+    if [ $status != 0 ]; then
+        echo "--- logs of the failed run:" >&2
+        for f in "$work"/*.log "$work"/*.err $(find "$PELIMOR_HOME/logs" -type f 2>/dev/null); do [ -s "$f" ] && { echo "== $f" >&2; tail -n 40 "$f" >&2; }; done
+    fi
+    rm -rf "$work"
+    exit $status
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+fail() { echo "login-under-xvfb: $*" >&2; exit 1; }
+
+shoot() {  # name
+    ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/$1.png" </dev/null \
+        || fail "no screenshot $1"
+}
+
+# The newest window whose title matches, once it is shown (bounded).
+find_window() {  # title regex, seconds
+    timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | tail -n1
+}
+
+# Clicks at a point of a window (coordinates inside it) and types there. Without a window
+# manager the keyboard follows the pointer, so the pointer stays on the field.
+type_into() {  # window, x, y, text
+    xdotool mousemove --window "$1" "$2" "$3" click 1 || return 1
+    sleep 0.3
+    xdotool type --delay 15 "$4"
+}
+
+"$bin/pelimor-regsvr" "$bin/libsilentauth.so" >"$work/regsvr.log" 2>&1 || fail "registering the login component failed"
+
+"$bin/pelimor-devserver" --port 0 >"$work/devserver.out" 2>"$work/devserver.err" &
+pids+=($!)
+port=
+for _ in $(seq 100); do
+    port=$(sed -n 's/^listening \([0-9]*\).*/\1/p' "$work/devserver.out")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the emulator did not start"
+
+mkdir -p "$work/cwd"
+cd "$work/cwd" || fail "no working folder"
+"$bin/pelimor" >"$work/first.log" 2>&1 &
+first=$!
+pids+=($first)
+
+# A fresh install asks for the platform address first.
+addr=$(find_window '^InputQBBaseAddrWnd$' 10)
+[ -n "$addr" ] || fail "the platform address dialog did not appear"
+sleep 0.5
+# The address field: below the 40 pixel title bar, the 22 pixel gap and the 24 pixel hint.
+type_into "$addr" 250 105 "127.0.0.1:$port" || fail "typing the address failed"
+xdotool key Return
+
+login=$(find_window '^登录Pelimor$' 10)
+[ -n "$login" ] || fail "the login window did not appear"
+sleep 0.5
+# Account and password fields: 194 pixels down (title bar, logo, caption, gap), 44 high,
+# 12 apart. The account first: changing it clears the password.
+type_into "$login" 220 216 admin || fail "typing the account failed"
+type_into "$login" 220 272 'Admin@123' || fail "typing the password failed"
+sleep 0.3
+shoot login-filled
+xdotool key Return
+
+frame=$(find_window '^Pelimor$' 20)
+[ -n "$frame" ] || fail "the main frame did not appear after the login"
+kill -0 $first 2>/dev/null || fail "the first copy ended"
+sleep 2
+shoot frame
+
+# A second start through a link: it hands over to the running copy and ends with 0.
+"$bin/pelimor" "pelimor://tk-admin-0001\$127.0.0.1:$port" >"$work/second.log" 2>&1 &
+second=$!
+pids+=($second)
+# It ends with 0 too when the account lacks the right, after a message box: none may show.
+status= box=
+for _ in $(seq 150); do
+    [ -n "$(xdotool search --onlyvisible --name '^Pelimor提示框$' 2>/dev/null)" ] && box=1
+    if ! kill -0 $second 2>/dev/null; then
+        wait $second
+        status=$?
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$status" ] || fail "the second copy did not end within 15 seconds"
+unset 'pids[-1]'
+[ "$status" = 0 ] || fail "the second copy ended with $status, not 0"
+[ -z "$box" ] || fail "the second copy showed a message box instead of handing over"
+kill -0 $first 2>/dev/null || fail "the first copy ended when the second started"
+frames=$(xdotool search --onlyvisible --name '^Pelimor$' 2>/dev/null | wc -l)
+[ "$frames" = 1 ] || fail "$frames main frames are shown, not the first copy's one"
+
+echo "login-under-xvfb: logged in, frame shown, second start handed over; pictures in $shots"
+exit 0
