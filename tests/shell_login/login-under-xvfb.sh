@@ -51,8 +51,15 @@ shoot() {  # name
 }
 
 # The newest window whose title matches, once it is shown (bounded).
+# Polled: a search that meets a window being destroyed (the dialog before) gives up at once.
 find_window() {  # title regex, seconds
-    timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | tail -n1
+    local end=$((SECONDS + $2)) found
+    while [ $SECONDS -lt $end ]; do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.2
+    done
+    return 1
 }
 
 # Clicks at a point of a window (coordinates inside it) and types there. Without a window
