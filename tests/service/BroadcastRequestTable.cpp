@@ -7,11 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace broadcasttest {
 
@@ -19,18 +15,6 @@ const char kToken[] = "tk-admin-0001";
 const char kUser[] = "admin";
 
 namespace {
-
-unsigned short ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 std::string FaultPath(const std::string& path) {
     std::string p = "/" + path.substr(0, path.find('?'));
@@ -97,7 +81,7 @@ void RunRequestTable(fixtures::DevServer& server, const std::vector<RequestCase>
     }
 
     // Nobody listening.
-    const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+    const std::string refused = "http://127.0.0.1:" + std::to_string(servicetest::ClosedPort()) + "/";
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name + " / refused");
         EXPECT_EQ(c.call(refused), NoReply(c));
