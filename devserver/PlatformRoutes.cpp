@@ -1,4 +1,5 @@
 #include "devserver/PlatformRoutes.h"
+#include "devserver/MarkupEscape.h"
 
 #include <json/reader.h>
 
@@ -121,21 +122,6 @@ const User* UserByToken(const PlatformState& s, const std::string& token)
     return it == s.tokens.end() || token.empty() ? nullptr : UserById(s, it->second);
 }
 
-std::string XmlEscape(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 const char kXmlNs[] =
     " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
@@ -143,7 +129,7 @@ const char kXmlNs[] =
 
 std::string XmlElement(const std::string& name, const std::string& text)
 {
-    return "<" + name + ">" + XmlEscape(text) + "</" + name + ">";
+    return "<" + name + ">" + MarkupEscape(text) + "</" + name + ">";
 }
 
 // The identity services take the token from "Authorization: X-Token=...".

@@ -1,27 +1,11 @@
 #include "devserver/WebPagesRoutes.h"
+#include "devserver/MarkupEscape.h"
 
 #include <string>
 
 namespace devserver {
 
 namespace {
-
-// Query values shown in a page: no markup gets through.
-std::string Escape(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 Response Page(const std::string& title, const std::string& body)
 {
@@ -46,7 +30,7 @@ bool MonitorIndex(const Request&, Response& out)
 
 bool Electric(const Request& r, Response& out)
 {
-    out = Page("电源控制", "<h1>电源控制</h1><p id=\"user\">" + Escape(r.Param("userId")) +
+    out = Page("电源控制", "<h1>电源控制</h1><p id=\"user\">" + MarkupEscape(r.Param("userId")) +
                                "</p><button id=\"allOn\">全部开启</button>"
                                "<button id=\"allOff\">全部关闭</button>"
                                "<p><a href=\"/HelpInfo/K47-M.html\" target=\"_blank\">帮助</a></p>");
@@ -56,7 +40,7 @@ bool Electric(const Request& r, Response& out)
 bool Editor(const Request& r, Response& out)
 {
     const std::string id = r.Param("id");
-    const std::string text = id.empty() ? "" : "<p>广播内容 " + Escape(id) + "</p>";
+    const std::string text = id.empty() ? "" : "<p>广播内容 " + MarkupEscape(id) + "</p>";
     out = Page("富文本编辑",
                "<div id=\"editor\" contenteditable=\"true\" style=\"min-height:200px;"
                "border:1px solid #ccd\">" + text + "<p>请全体师生注意：下午三点举行消防演练。</p></div>");
@@ -65,7 +49,7 @@ bool Editor(const Request& r, Response& out)
 
 bool Preview(const Request& r, Response& out)
 {
-    out = Page("文件预览", "<h1>文件预览</h1><p id=\"file\">" + Escape(r.Param("id")) + "</p>");
+    out = Page("文件预览", "<h1>文件预览</h1><p id=\"file\">" + MarkupEscape(r.Param("id")) + "</p>");
     return true;
 }
 
