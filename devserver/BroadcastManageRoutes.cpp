@@ -49,18 +49,6 @@ Response UpdateOnScreen(BroadcastState& s, const Request& r) {
     return SuccessReply(true);
 }
 
-Json::Value DeviceRefs(const BroadcastState& s, const Json::Value& ids) {
-    Json::Value out(Json::arrayValue);
-    for (int id : IdsOf(ids)) {
-        Json::Value d(Json::objectValue);
-        d["ID"] = id;
-        auto t = s.terminals.find(id);
-        d["DeviceName"] = t == s.terminals.end() ? "" : t->second["DeviceName"];
-        out.append(d);
-    }
-    return out;
-}
-
 Response Users(BroadcastState& s, const Request&) {
     Json::Value out(Json::arrayValue);
     for (const auto& [id, u] : s.admins) {

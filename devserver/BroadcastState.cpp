@@ -209,6 +209,18 @@ std::vector<int> IdsOf(const Json::Value& array) {
     return ids;
 }
 
+Json::Value DeviceRefs(const BroadcastState& s, const Json::Value& ids) {
+    Json::Value out(Json::arrayValue);
+    for (int id : IdsOf(ids)) {
+        Json::Value d(Json::objectValue);
+        d["ID"] = id;
+        auto t = s.terminals.find(id);
+        d["DeviceName"] = t == s.terminals.end() ? "" : t->second["DeviceName"];
+        out.append(d);
+    }
+    return out;
+}
+
 Json::Value BodyJson(const Request& request) {
     Json::Value root;
     Json::CharReaderBuilder builder;

@@ -56,6 +56,8 @@ void AddStateRoute(Router& router, const char* method, const char* path, StateHa
 Json::Value FileOut(const BroadcastState& s, int id, const char* uploaderKey = "UserID");
 // The ids of a stored array (numbers or number texts).
 std::vector<int> IdsOf(const Json::Value& array);
+// Stored terminal ids as the server answers them: {ID, DeviceName} each.
+Json::Value DeviceRefs(const BroadcastState& s, const Json::Value& ids);
 
 // The request's JSON body; null when it is not JSON.
 Json::Value BodyJson(const Request& request);

@@ -15,18 +15,6 @@ const char* const kTaskMembers[] = {"UserID", "Name", "Type", "PLevel", "TimeTyp
                                     "ReSelectDay", "SMSRPath", "Rich", "Volume", "JobTimes",
                                     "Devices", "Files", "Musics", "Extends", "SwitchingTime"};
 
-Json::Value DeviceRefs(const BroadcastState& s, const Json::Value& ids) {
-    Json::Value out(Json::arrayValue);
-    for (int id : IdsOf(ids)) {
-        Json::Value d(Json::objectValue);
-        d["ID"] = id;
-        auto t = s.terminals.find(id);
-        d["DeviceName"] = t == s.terminals.end() ? "" : t->second["DeviceName"];
-        out.append(d);
-    }
-    return out;
-}
-
 Json::Value Files(const BroadcastState& s, const Json::Value& ids) {
     Json::Value out(Json::arrayValue);
     for (int id : IdsOf(ids)) {
