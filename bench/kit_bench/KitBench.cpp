@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "kit/core/CDialogBuilder.h"
-#include "kit/core/CTileLayoutUI.h"
+#include "kit/core/skin/CDialogBuilder.h"
+#include "kit/core/layout/CTileLayoutUI.h"
 #include "kit/core/test/Driver.h"
 #include "platform/loop/LogSink.h"
 

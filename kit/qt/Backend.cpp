@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "kit/core/CPaintManagerUI.h"
-#include "kit/core/CWebBrowserUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/core/TextMetrics.h"
-#include "kit/core/WindowHost.h"
+#include "kit/core/window/WindowHost.h"
 #include "kit/qt/ImageCache.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/QtLoopDriver.h"

@@ -5,8 +5,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "kit/core/CComboUI.h"
-#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/ImagePainter.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/TextPainter.h"

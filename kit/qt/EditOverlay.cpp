@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "kit/core/CEditUI.h"
-#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/controls/CEditUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/QtTextMetrics.h"
 #include "kit/qt/TextPainter.h"

@@ -2,7 +2,7 @@
 
 #include <QMovie>
 
-#include "kit/core/CGifAnimUI.h"
+#include "kit/core/controls/CGifAnimUI.h"
 #include "kit/qt/ImageCache.h"
 
 namespace kit::qt {

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "kit/core/KitLog.h"
-#include "kit/core/ResourceCache.h"
+#include "kit/core/skin/ResourceCache.h"
 
 namespace kit::qt {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "kit/core/AttributeParser.h"
+#include "kit/core/skin/AttributeParser.h"
 #include "kit/qt/ImageCache.h"
 
 namespace kit::qt {

@@ -9,11 +9,11 @@
 #include <QWindow>
 #include <map>
 
-#include "kit/core/AttributeParser.h"
-#include "kit/core/CComboUI.h"
-#include "kit/core/CContainerUI.h"
-#include "kit/core/CEditUI.h"
-#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/skin/AttributeParser.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/layout/CContainerUI.h"
+#include "kit/core/controls/CEditUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/ComboDropList.h"
 #include "kit/qt/ControlPainter.h"
 #include "kit/qt/EditOverlay.h"

@@ -1,6 +1,6 @@
 #include "kit/qt/QtWindowHost.h"
 
-#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/UiLoop.h"
 

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "kit/core/WindowHost.h"
+#include "kit/core/window/WindowHost.h"
 
 namespace kit::qt {
 

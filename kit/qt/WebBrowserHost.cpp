@@ -5,8 +5,8 @@
 #include <QWebEngineView>
 #include <map>
 
-#include "kit/core/CPaintManagerUI.h"
-#include "kit/core/CWebBrowserUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/qt/KitWidget.h"
 
 namespace kit::qt {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "kit/core/CWebBrowserUI.h"
+#include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/qt/WebBrowserHost.h"
-#include "shell/CefBrowserEngine.h"
+#include "shell/browser/CefBrowserEngine.h"
 
 namespace {
 

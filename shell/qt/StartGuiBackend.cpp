@@ -1,7 +1,7 @@
 #include "shell/qt/StartGuiBackend.h"
 
 #include "kit/qt/Backend.h"
-#include "shell/ClientTaskWindow.h"
+#include "shell/browser/ClientTaskWindow.h"
 #include "shell/qt/QtCefBrowserEngine.h"
 
 bool StartGuiBackend(int& argc, char** argv) {

@@ -5,10 +5,10 @@
 
 #include <fstream>
 
-#include "kit/core/AttributeParser.h"
-#include "kit/core/CDialogBuilder.h"
-#include "kit/core/CLabelUI.h"
-#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/skin/AttributeParser.h"
+#include "kit/core/skin/CDialogBuilder.h"
+#include "kit/core/controls/CLabelUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/test/Driver.h"
 
 using kit::test::Driver;

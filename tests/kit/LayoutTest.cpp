@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/core/CContainerUI.h"
+#include "kit/core/layout/CContainerUI.h"
 #include "kit/core/test/Driver.h"
 #include "platform/loop/UiLoop.h"
 

@@ -2,14 +2,14 @@
 
 #include <functional>
 
-#include "kit/core/CCheckBoxUI.h"
-#include "kit/core/CComboUI.h"
-#include "kit/core/CEditUI.h"
-#include "kit/core/CListLabelElementUI.h"
-#include "kit/core/CPaintManagerUI.h"
-#include "kit/core/CSliderUI.h"
-#include "kit/core/CTreeNodeUI.h"
-#include "kit/core/CTreeViewUI.h"
+#include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CEditUI.h"
+#include "kit/core/controls/CListLabelElementUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/controls/CSliderUI.h"
+#include "kit/core/controls/CTreeNodeUI.h"
+#include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/test/Driver.h"
 

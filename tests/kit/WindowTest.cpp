@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "kit/core/CMenuUI.h"
-#include "kit/core/CMenuWnd.h"
+#include "kit/core/controls/CMenuUI.h"
+#include "kit/core/window/CMenuWnd.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/test/Driver.h"
 #include "platform/loop/UiLoop.h"

@@ -20,11 +20,11 @@
 #include <thread>
 
 #include "QtTestSupport.h"
-#include "kit/core/CCheckBoxUI.h"
-#include "kit/core/CComboUI.h"
-#include "kit/core/CEditUI.h"
-#include "kit/core/CListUI.h"
-#include "kit/core/CGifAnimUI.h"
+#include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CEditUI.h"
+#include "kit/core/controls/CListUI.h"
+#include "kit/core/controls/CGifAnimUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/qt/ComboDropList.h"
 #include "kit/qt/EditOverlay.h"
@@ -35,8 +35,8 @@
 #include "kit/qt/TextPainter.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/loop/UiLoop.h"
-#include "shell/CLoadingGifWndUI.h"
-#include "shell/CMyMessageBox.h"
+#include "shell/dialogs/CLoadingGifWndUI.h"
+#include "shell/dialogs/CMyMessageBox.h"
 
 using namespace kitqt_test;
 

@@ -7,7 +7,7 @@
 
 #include "QtTestSupport.h"
 #include "XWindowProbe.h"
-#include "kit/core/CWebBrowserUI.h"
+#include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/PreviewHost.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/Backend.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/UiLoop.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "kit/core/CControlUI.h"
+#include "kit/core/controls/CControlUI.h"
 #include "platform/loop/WinTypes.h"
 
 namespace kitqt_test {

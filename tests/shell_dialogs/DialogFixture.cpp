@@ -1,6 +1,6 @@
 #include "DialogFixture.h"
 
-#include "kit/core/WindowImplBase.h"
+#include "kit/core/window/WindowImplBase.h"
 #include "platform/loop/UiLoop.h"
 
 void DialogFixture::SetUp() { driver_ = std::make_unique<kit::test::Driver>(); }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "kit/core/CControlUI.h"
+#include "kit/core/controls/CControlUI.h"
 #include "kit/core/test/Driver.h"
 #include "platform/loop/WinTypes.h"
 

@@ -11,13 +11,13 @@
 #include <thread>
 
 #include "DialogFixture.h"
-#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
-#include "shell/CLoadingGifWndUI.h"
-#include "shell/LoadingTask.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShowLoadingGif.h"
+#include "shell/dialogs/CLoadingGifWndUI.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "shell/frame/ShellGlobals.h"
+#include "shell/dialogs/ShowLoadingGif.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "DialogFixture.h"
-#include "kit/core/CLabelUI.h"
+#include "kit/core/controls/CLabelUI.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/shell/ShellOpen.h"
-#include "shell/CMyMessageBox.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShowMessageBox.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
+#include "shell/dialogs/ShowMessageBox.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include "kit/core/CControlUI.h"
-#include "kit/core/WindowImplBase.h"
+#include "kit/core/controls/CControlUI.h"
+#include "kit/core/window/WindowImplBase.h"
 #include "kit/core/test/Driver.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "platform/shell/ShellOpen.h"
-#include "shell/CCefBrowserUI.h"
-#include "shell/CCefClientHandler.h"
-#include "shell/CCustomWebEventHandler.h"
-#include "shell/ClientTaskWindow.h"
+#include "shell/browser/CCefBrowserUI.h"
+#include "shell/browser/CCefClientHandler.h"
+#include "shell/browser/CCustomWebEventHandler.h"
+#include "shell/browser/ClientTaskWindow.h"
 #include "tests/fixtures/DevServer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/fixtures/DevServer.h"
-#include "kit/core/CControlUI.h"
+#include "kit/core/controls/CControlUI.h"
 #include "kit/core/test/Driver.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
@@ -17,13 +17,13 @@
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/shell/ShellOpen.h"
 #include "service/LoginGlobals.h"
-#include "shell/CBroadcastMonitorWnd.h"
-#include "shell/CLibraryManageWnd.h"
-#include "shell/CLivingWnd.h"
-#include "shell/CMainFrameWnd.h"
-#include "shell/CMainFrameWndRun.h"
-#include "shell/CSystemSettingWnd.h"
-#include "shell/ShellGlobals.h"
+#include "shell/frame/CBroadcastMonitorWnd.h"
+#include "shell/frame/CLibraryManageWnd.h"
+#include "shell/frame/CLivingWnd.h"
+#include "shell/frame/CMainFrameWnd.h"
+#include "shell/frame/CMainFrameWndRun.h"
+#include "shell/frame/CSystemSettingWnd.h"
+#include "shell/frame/ShellGlobals.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/MakeRoundImage.h"
+#include "shell/frame/MakeRoundImage.h"
 
 namespace {
 

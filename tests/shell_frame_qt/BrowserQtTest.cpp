@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "QtTestSupport.h"
-#include "kit/core/WindowImplBase.h"
+#include "kit/core/window/WindowImplBase.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "platform/loop/WindowMessages.h"
-#include "shell/CCefBrowserUI.h"
+#include "shell/browser/CCefBrowserUI.h"
 #include "shell/qt/QtCefBrowserEngine.h"
 #include "tests/fixtures/DevServer.h"
 

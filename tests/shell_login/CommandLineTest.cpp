@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/StartFromUrlCommandLine.h"
+#include "shell/login/StartFromUrlCommandLine.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "service/LoginGlobals.h"
-#include "shell/LoginGlobalsHelpers.h"
-#include "shell/StartFromUrl.h"
+#include "shell/login/LoginGlobalsHelpers.h"
+#include "shell/login/StartFromUrl.h"
 #include "tests/shell_login/LoginFixture.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <iterator>
 
 #include "CommonTools/RegistrySettings.h"
-#include "kit/core/CPaintManagerUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/registry/Registry.h"
 #include "service/LoginGlobals.h"
-#include "shell/CLoginMethod.h"
+#include "shell/login/CLoginMethod.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/RegistrySettings.h"
-#include "kit/core/CControlUI.h"
+#include "kit/core/controls/CControlUI.h"
 #include "platform/loop/UiLoop.h"
 #include "service/LoginGlobals.h"
-#include "shell/CLoginMethod.h"
-#include "shell/LoginSequence.h"
+#include "shell/login/CLoginMethod.h"
+#include "shell/login/LoginSequence.h"
 #include "tests/shell_login/LoginFixture.h"
 
 namespace {

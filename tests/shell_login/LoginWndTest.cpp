@@ -4,15 +4,15 @@
 
 #include "CommonTools/Base64.h"
 #include "CommonTools/IniSettings.h"
-#include "kit/core/CCheckBoxUI.h"
-#include "kit/core/CControlUI.h"
+#include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/controls/CControlUI.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/protect/Protect.h"
 #include "platform/shell/ShellOpen.h"
 #include "service/LoginGlobals.h"
-#include "shell/CLoginMethod.h"
-#include "shell/CLoginWnd.h"
-#include "shell/LoginSequence.h"
+#include "shell/login/CLoginMethod.h"
+#include "shell/login/CLoginWnd.h"
+#include "shell/login/LoginSequence.h"
 #include "tests/shell_login/LoginFixture.h"
 
 namespace {

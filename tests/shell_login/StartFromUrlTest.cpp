@@ -8,8 +8,8 @@
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/RegistrySettings.h"
 #include "service/LoginGlobals.h"
-#include "shell/CLoginMethod.h"
-#include "shell/StartFromUrl.h"
+#include "shell/login/CLoginMethod.h"
+#include "shell/login/StartFromUrl.h"
 #include "tests/shell_login/LoginFixture.h"
 
 namespace {

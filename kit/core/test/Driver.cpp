@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "kit/core/CComboUI.h"
-#include "kit/core/CListUI.h"
-#include "kit/core/CSliderUI.h"
-#include "kit/core/CTabLayoutUI.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CListUI.h"
+#include "kit/core/controls/CSliderUI.h"
+#include "kit/core/layout/CTabLayoutUI.h"
 #include "kit/core/KitText.h"
 #include "platform/loop/UiLoop.h"
 

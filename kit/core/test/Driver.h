@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/core/WindowImplBase.h"
+#include "kit/core/window/WindowImplBase.h"
 #include "platform/loop/LogSink.h"
 #include "platform/loop/ManualClock.h"
 

@@ -1,0 +1,125 @@
+// The program's entry: crash dumps, the skin folder, one of the three ways in, the identity
+// check, the hand-over to a running copy, two settings, then the main frame's loop.
+#include <time.h>
+
+#include <string>
+
+#include "CommonTools/AppDirectory.h"
+#include "CommonTools/CodePage.h"
+#include "CommonTools/IniSettings.h"
+#include "CommonTools/StringConvert.h"
+#include "CommonTools/log_helper.h"
+#include "kit/core/window/CPaintManagerUI.h"
+#include "platform/crash/CrashHandler.h"
+#include "platform/host/HostHooks.h"
+#include "platform/loop/LogSink.h"
+#include "platform/loop/LoopApi.h"
+#include "service/LoginGlobals.h"
+#include "shell/login/CLoginMethod.h"
+#include "shell/frame/CMainFrameWnd.h"
+#include "shell/frame/CMainFrameWndRun.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/login/LoginGlobalsHelpers.h"
+#include "shell/login/LoginLog.h"
+#include "shell/login/LoginSequence.h"
+#include "shell/login/ProgramInstance.h"
+#include "shell/frame/ShellGlobals.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/login/StartFromUrl.h"
+#include "shell/login/StartFromUrlCommandLine.h"
+#include "shell/qt/StartGuiBackend.h"
+
+namespace {
+
+std::wstring CommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
+    return CommonTools::Utf8ToWide(line);
+}
+
+long MillisecondsSinceBoot() {
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+void WriteStreamName() {
+    const std::string name = g_strRMLoginClusterUserID + "-" + std::to_string(MillisecondsSinceBoot() % 999 + 1);
+    CommonTools::WriteIniString(L"Setting", L"StreamName", CommonTools::StringToWString(name), L"BasicSet.ini");
+}
+
+void WriteDownloadPath() {
+    if (!CommonTools::ReadIniString(L"Setting", L"DownLoadPath", 1000, L"BasicSet.ini").empty()) return;
+    CommonTools::WriteIniString(L"Setting", L"DownLoadPath", CommonTools::AppPath(L"DownLoad"), L"BasicSet.ini");
+}
+
+int RunMainFrame(int startMode) {
+    const int code = RunMainFrameWnd(startMode, [](CMainFrameWnd& frame) {
+        StartInstanceListener([&frame] {
+            frame.Restore();
+            frame.ShowWindow(true, true);
+        });
+    });
+    StopInstanceListener();
+    return code == 8 || code == 2 ? 0 : code;
+}
+
+// The platform layer and the kit log through the program's log service.
+void RouteLogs() {
+    platform::SetLogSink([](platform::LogLevel level, const std::string& utf8) {
+        CommonTools::log_helper::instance()->write(static_cast<int>(level), CommonTools::Utf8ToGbk(utf8));
+    });
+    // The login component's own message box.
+    platform::SetHostMessageBox([](const std::wstring& text, const std::wstring& title) {
+        ShowMessageBox(0, MSGBOX_OK, text, title, 0, false);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::InstallCrashHandler();
+    RouteLogs();
+    if (!StartGuiBackend(argc, argv)) {
+        CommonTools::log_helper::instance()->write(CommonTools::LOG_ERROR, "no display to show the program on");
+        return -1;
+    }
+    // The window backend installs handlers of its own: ours must stay the ones that run.
+    platform::PinCrashHandler();
+    kit::CPaintManagerUI::SetResourcePath(CommonTools::AppPath(L"skin"));
+
+    const std::wstring line = TrimCommandLineQuotes(CommandLine(argc, argv));
+    LoginLog(L"strCmdLine=", CommonTools::WStringToString(MaskCommandLine(line)));
+
+    const StartCommand command = ParseStartCommandLine(line);
+    switch (command.way) {
+    case StartWay::PlatformUrl:
+        if (!StartFromPlatformUrl(command.payload)) {
+            LoginLog(L"从云平台登录失败!\n");
+            return -1;
+        }
+        break;
+    case StartWay::ShellUrl:
+        if (!StartFromShellUrl(command.payload)) {
+            if (platform::FindWindow(L"OrbitHostWndUI", nullptr))
+                ShowMessageBox(0, MSGBOX_NOTICE, L"Token已失效，当前账号可能在其它地方登陆！", L"提示", 5, false);
+            return -1;
+        }
+        g_bFromPlatformShell = true;
+        break;
+    case StartWay::Interactive:
+        if (!RunLoginSequence()) return -1;
+        break;
+    }
+
+    if (!JudgeAuthorization()) {
+        ShowMessageBox(0, MSGBOX_OK, L"您暂无访问该系统的权限！", L"提示", 5, false);
+        CLoginMethod::GetInstance()->Logout();
+        return 0;
+    }
+    if (HandOverToRunningInstance()) return 0;
+
+    WriteStreamName();
+    WriteDownloadPath();
+    return RunMainFrame(command.startMode);
+}

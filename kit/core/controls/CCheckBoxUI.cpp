@@ -1,0 +1,17 @@
+#include "kit/core/controls/CCheckBoxUI.h"
+
+#include "kit/core/NotifyTypes.h"
+
+namespace kit {
+
+void CCheckBoxUI::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_DBLCLICK) {
+        if (!IsEnabled() || !PtInRect(m_rcItem, event.ptMouse)) return;
+        Notify(kNotifyCheckBoxDbClick);
+        m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+        return;
+    }
+    COptionUI::DoEvent(event);
+}
+
+}  // namespace kit

@@ -1,0 +1,128 @@
+#include "kit/core/controls/CEditUI.h"
+
+#include <string_view>
+
+#include <algorithm>
+
+#include "kit/core/skin/AttributeParser.h"
+#include "kit/core/NotifyTypes.h"
+
+namespace kit {
+
+using namespace std::string_view_literals;
+
+void CEditUI::SetText(const std::wstring& text) {
+    CLabelUI::SetText(text);
+    m_nCaret = static_cast<int>(m_sText.size());
+}
+
+void CEditUI::SetMaxChar(int maxChar) {
+    if (maxChar > 0) m_nMaxChar = maxChar;
+}
+
+void CEditUI::UserChanged(std::wstring text, int caret) {
+    if (static_cast<int>(text.size()) > m_nMaxChar) text.resize(m_nMaxChar);
+    m_nCaret = std::max(0, std::min(caret, static_cast<int>(text.size())));
+    if (text == m_sText) return;
+    m_sText = std::move(text);
+    Invalidate();
+    Notify(kNotifyTextChanged);
+}
+
+bool CEditUI::ReplaceTextByUser(const std::wstring& text) {
+    if (m_bReadOnly || !IsEnabled()) return false;
+    std::wstring accepted;
+    for (wchar_t c : text)
+        if (!m_bNumberOnly || (c >= L'0' && c <= L'9')) accepted.push_back(c);
+    if (accepted.empty() && !text.empty()) return false;
+    UserChanged(accepted, static_cast<int>(accepted.size()));
+    return true;
+}
+
+bool CEditUI::InsertByUser(wchar_t ch) {
+    if (m_bReadOnly || !IsEnabled()) return false;
+    if (m_bNumberOnly && (ch < L'0' || ch > L'9')) return false;
+    if (static_cast<int>(m_sText.size()) >= m_nMaxChar) return false;
+    std::wstring text = m_sText;
+    int caret = std::min(m_nCaret, static_cast<int>(text.size()));
+    text.insert(text.begin() + caret, ch);
+    UserChanged(text, caret + 1);
+    return true;
+}
+
+void CEditUI::DoEvent(TEventUI& event) {
+    switch (event.Type) {
+    case UIEVENT_CHAR:
+        if (event.chKey >= 0x20 && event.chKey != 0x7F) InsertByUser(event.chKey);
+        return;
+    case UIEVENT_KEYDOWN: {
+        int caret = std::min(m_nCaret, static_cast<int>(m_sText.size()));
+        if (event.wParam == VK_RETURN) {
+            Notify(kNotifyReturn);
+        } else if (event.wParam == VK_BACK) {
+            if (caret > 0 && !m_bReadOnly && IsEnabled()) {
+                std::wstring text = m_sText;
+                text.erase(caret - 1, 1);
+                UserChanged(text, caret - 1);
+            }
+        } else if (event.wParam == VK_DELETE) {
+            if (caret < static_cast<int>(m_sText.size()) && !m_bReadOnly && IsEnabled()) {
+                std::wstring text = m_sText;
+                text.erase(caret, 1);
+                UserChanged(text, caret);
+            }
+        } else if (event.wParam == VK_LEFT) {
+            m_nCaret = std::max(0, caret - 1);
+        } else if (event.wParam == VK_RIGHT) {
+            m_nCaret = std::min(static_cast<int>(m_sText.size()), caret + 1);
+        } else if (event.wParam == VK_HOME) {
+            m_nCaret = 0;
+        } else if (event.wParam == VK_END) {
+            m_nCaret = static_cast<int>(m_sText.size());
+        }
+        return;
+    }
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_BUTTONUP:
+    case UIEVENT_MOUSEMOVE:
+        return;
+    default:
+        break;
+    }
+    CLabelUI::DoEvent(event);
+}
+
+bool CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+    bool flag = false;
+    int n = 0;
+    bool ok = true;
+    if (name == L"maxchar"sv) {
+        if ((ok = ParseInt(value, n) && n > 0)) SetMaxChar(n);
+    } else if (name == L"numberonly"sv) {
+        if ((ok = ParseBool(value, flag))) SetNumberOnly(flag);
+    } else if (name == L"password"sv) {
+        if ((ok = ParseBool(value, flag))) SetPasswordMode(flag);
+    } else if (name == L"readonly"sv) {
+        if ((ok = ParseBool(value, flag))) SetReadOnly(flag);
+    } else if (name == L"prompttext"sv || name == L"passwordchar"sv) {
+    } else if (name == L"prompttextcolor"sv || name == L"nativebkcolor"sv || name == L"nativetextcolor"sv) {
+        DWORD color = 0;
+        ok = ParseColor(value, color);
+    } else if (name == L"normalimage"sv || name == L"hotimage"sv || name == L"focusedimage"sv ||
+               name == L"disabledimage"sv) {
+        TImageInfo info;
+        ok = value.empty() || ParseImageDescription(value, info);
+    } else {
+        return CLabelUI::SetAttribute(name, value);
+    }
+    return Accept(ok, name, value);
+}
+
+std::wstring CEditUI::GetAttribute(const std::wstring& name) const {
+    if (name == L"maxchar"sv) return std::to_wstring(m_nMaxChar);
+    if (name == L"numberonly"sv) return m_bNumberOnly ? L"true" : L"false";
+    if (name == L"readonly"sv) return m_bReadOnly ? L"true" : L"false";
+    return CLabelUI::GetAttribute(name);
+}
+
+}  // namespace kit

@@ -1,0 +1,13 @@
+#include "shell/browser/CCustomWebEventHandler.h"
+
+CCustomWebEventHandler& CCustomWebEventHandler::Shared() {
+    static CCustomWebEventHandler handler;
+    return handler;
+}
+
+long CCustomWebEventHandler::GetHostInfo(DocHostUiInfo& info) const {
+    info.cbSize = 20;
+    info.dwFlags |= kDocHostFlags;
+    info.dwDoubleClick = 0;
+    return kHostOk;
+}

@@ -1,0 +1,16 @@
+#include "shell/dialogs/ShowMessageBox.h"
+
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
+
+bool ShowMessageBox(HWND parent, int kind, const std::wstring& text, const std::wstring& title,
+                    int fontIndex, bool mark) {
+    CMyMessageBox box(kind);
+    if (parent == 0) parent = GetMainFrameWindow();
+    // Style 0 and an empty rectangle: the kit takes the caption away and the skin gives the size.
+    box.Create(parent, L"Pelimor提示框", 0, 0, 0, 0, 0, 0);
+    box.SetContent(text, title, fontIndex);
+    if (mark) box.ShowMark();
+    box.CenterWindow();
+    return box.ShowModal() == 1;
+}

@@ -1,0 +1,374 @@
+#include "shell/frame/CMainFrameWnd.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+#include "CommonTools/AppDirectory.h"
+#include "CommonTools/CodePage.h"
+#include "CommonTools/IniSettings.h"
+#include "CommonTools/StringConvert.h"
+#include "CommonTools/log_helper.h"
+#include "kit/core/controls/COptionUI.h"
+#include "platform/http/UrlRequest.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/WindowMessages.h"
+#include "platform/process/ProcessStart.h"
+#include "platform/screen/ScreenMetrics.h"
+#include "platform/shell/ShellOpen.h"
+#include "service/LiveService.h"
+#include "service/LoginGlobals.h"
+#include "service/PlatformService.h"
+#include "service/UrlEncode.h"
+#include "shell/frame/CBroadcastMonitorWnd.h"
+#include "shell/frame/CLibraryManageWnd.h"
+#include "shell/login/CLoginMethod.h"
+#include "shell/frame/CLivingWnd.h"
+#include "shell/frame/CSystemSettingWnd.h"
+#include "shell/frame/MakeRoundImage.h"
+#include "shell/frame/ShellGlobals.h"
+#include "shell/dialogs/ShowMessageBox.h"
+
+namespace {
+
+constexpr DWORD kPageStyle = 0x56000000;
+constexpr DWORD kPageExStyle = 0x100;
+constexpr wchar_t kTitle[] = L"提示";
+
+const wchar_t* const kPageNames[] = {L"Pelimor-广播管理", L"Pelimor-直播", L"Pelimor-多媒体库",
+                                     L"Pelimor-设置"};
+
+std::string Utf8Path(const std::wstring& path) { return CommonTools::WideToUtf8(path); }
+
+// Images the program downloads live in the writable cache beside the program, never among
+// the skin's own files.
+std::wstring CacheFile(const std::wstring& name) {
+    const std::wstring dir = CommonTools::AppPath(L"cache");
+    ::mkdir(Utf8Path(dir).c_str(), 0755);
+    ::mkdir(Utf8Path(dir + L"/LoginWnd").c_str(), 0755);
+    return dir + L"/LoginWnd/" + name;
+}
+
+// A fresh copy of `url` in `file`: whatever was cached before is removed first.
+bool DownloadToFile(const std::string& url, const std::wstring& file) {
+    const std::string path = Utf8Path(file);
+    std::remove(path.c_str());
+    if (url.empty()) return false;
+    platform::UrlRequestOptions options;
+    options.timeoutSeconds = 10;
+    platform::UrlResponse reply = platform::UrlGet(url, options);
+    if (!reply.completed || reply.status != 200 || reply.body.empty()) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reply.body.data(), static_cast<std::streamsize>(reply.body.size()));
+    out.close();
+    if (!out) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileExists(const std::wstring& file) {
+    struct stat st {};
+    return ::stat(Utf8Path(file).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string OwnExecutable() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+void StripLeadingSlash(std::string& s) {
+    if (!s.empty() && s[0] == '/') s.erase(0, 1);
+}
+
+}  // namespace
+
+MainFrameHooks& GetMainFrameHooks() {
+    static MainFrameHooks hooks;
+    return hooks;
+}
+
+std::wstring MainFrameSkinFor(SIZE screen) {
+    return screen.cx > 1366 && screen.cy > 800 ? L"MainFrameWnd.xml" : L"MainFrameWnd-Small.xml";
+}
+
+std::wstring FormatFrameClock(const struct tm& local) {
+    static const wchar_t* const kWeekdays[] = {L"日", L"一", L"二", L"三", L"四", L"五", L"六"};
+    const int wday = local.tm_wday >= 0 && local.tm_wday < 7 ? local.tm_wday : 0;
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%d-%02d-%02d 星期%ls %02d:%02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, kWeekdays[wday], local.tm_hour, local.tm_min,
+                  local.tm_sec);
+    return text;
+}
+
+CMainFrameWnd::CMainFrameWnd(int startMode) : m_nStartMode(startMode), m_pLiveInfo(new LiveInfo) {}
+
+CMainFrameWnd::~CMainFrameWnd() {
+    delete m_pMonitorWnd;
+    delete m_pLivingWnd;
+    delete m_pLibraryWnd;
+    delete m_pSettingWnd;
+    delete m_pLiveInfo;
+    if (g_pMainFrame == this) g_pMainFrame = nullptr;
+}
+
+const wchar_t* CMainFrameWnd::GetWindowClassName() const { return L"CMainFrameWnd"; }
+
+std::wstring CMainFrameWnd::GetSkinFile() {
+    return MainFrameSkinFor(platform::GetScreenMetrics().screen);
+}
+
+kit::CControlUI* CMainFrameWnd::Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
+
+void CMainFrameWnd::InitWindow() {
+    g_pMainFrame = this;
+    SetMainFrameWindow(GetHWND());
+    const RECT work = platform::GetScreenMetrics().workArea;
+    MoveWindow(work);
+    m_rcPage = work;
+    m_rcPage.top += kFrameHeaderHeight;
+    BuildHeader();
+    if (g_bFromPlatformShell) {
+        if (kit::CControlUI* right = Find(L"vlRightTop")) right->SetFixedWidth(260);
+        if (kit::CControlUI* spe = Find(L"labRightSpe")) spe->SetVisible(false);
+        if (kit::CControlUI* logout = Find(L"btn_logout")) logout->SetVisible(false);
+    }
+    platform::SetTimer(GetHWND(), TIMER_FRAME_START, 100);
+}
+
+int CMainFrameWnd::MeasureTextWidth(const std::wstring& text, int font) {
+    return m_PaintManager.MeasureText(text, font).cx;
+}
+
+bool CMainFrameWnd::GetImageSize(const std::string& file, int& width, int& height) {
+    return ReadImageSize(file, width, height);
+}
+
+void CMainFrameWnd::BuildHeader() {
+    if (kit::CControlUI* name = Find(L"btnUserName")) {
+        const std::wstring text = CommonTools::StringToWString(g_strUserName);
+        name->SetText(text);
+        name->SetFixedWidth(MeasureTextWidth(text, 2));
+    }
+    if (kit::CControlUI* photo = Find(L"btnUserName2")) {
+        const std::wstring file = CacheFile(L"Url头像.png");
+        if (DownloadToFile(g_strPhotoPath, file) && FileExists(file)) {
+            const std::wstring round = CacheFile(L"Url头像2.png");
+            const bool made = MakeRoundImage(Utf8Path(file), Utf8Path(round));
+            photo->SetBkImage(L"file='" + (made ? round : file) + L"'");
+            m_PaintManager.ReloadImages();
+            photo->SetMouseEnabled(true);
+        }
+    }
+    if (kit::CControlUI* ic = Find(L"labIC")) {
+        const std::wstring file = CacheFile(L"IC.png");
+        int w = 0, h = 0;
+        if (DownloadToFile(g_strIdentityIconUrl, file) && FileExists(file) &&
+            GetImageSize(Utf8Path(file), w, h)) {
+            ic->SetFixedWidth(w);
+            ic->SetFixedHeight(h);
+            ic->SetBkImage(L"file='" + file + L"'");
+            if (!g_bIdentityIsPreset) {
+                const std::wstring identity = CommonTools::StringToWString(g_strIdentityName);
+                ic->SetText(identity);
+                ic->SetToolTip(identity);
+            }
+        }
+    }
+    if (kit::CControlUI* header = Find(L"hlHeader")) {
+        const int width = RectWidth(platform::GetScreenMetrics().workArea);
+        if (width < 1440)
+            header->SetPadding(RECT{0, -7, 0, 0});
+        else if (width < 1920)
+            header->SetPadding(RECT{0, -2, 0, 0});
+    }
+    UpdateClock();
+    platform::SetTimer(GetHWND(), TIMER_CLOCK, 1000);
+}
+
+void CMainFrameWnd::Notify(kit::TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    const std::wstring& name = msg.pSender->GetName();
+    if (msg.sType == L"click") {
+        if (name == L"btn_close")
+            OnBtnClose();
+        else if (name == L"btn_logout")
+            OnBtnLogout();
+        else if (name == L"btn_min")
+            Minimize();
+        else if (name == L"btnUserName" || name == L"btnUserName2")
+            OpenPersonalPage();
+        else if (name == L"btn_help")
+            OpenHelpPage();
+        else if (name == L"btn_setting")
+            OpenStreamSettings();
+    } else if (msg.sType == L"selectchanged") {
+        if (name == L"tabBroadcastMonitor")
+            SwitchPage(0);
+        else if (name == L"tabLive")
+            SwitchPage(1);
+        else if (name == L"tabLibraryManage")
+            SwitchPage(2);
+        else if (name == L"tabSystemSetting")
+            SwitchPage(3);
+    }
+}
+
+void CMainFrameWnd::SwitchPage(int index) {
+    if (index < 0 || index > 3) return;
+    if (m_nCurrentPage == 1 && index != 1 && m_pLivingWnd && m_pLivingWnd->m_pPlayWnd)
+        m_pLivingWnd->m_pPlayWnd->ShowWindow(false, false);
+    kit::WindowImplBase* pages[4] = {m_pMonitorWnd, m_pLivingWnd, m_pLibraryWnd, m_pSettingWnd};
+    if (!pages[index]) {
+        kit::WindowImplBase* page = nullptr;
+        switch (index) {
+        case 0: page = m_pMonitorWnd = new CBroadcastMonitorWnd(m_rcPage, m_nStartMode); break;
+        case 1: page = m_pLivingWnd = new CLivingWnd(m_rcPage); break;
+        case 2: page = m_pLibraryWnd = new CLibraryManageWnd(m_rcPage); break;
+        default: page = m_pSettingWnd = new CSystemSettingWnd(m_rcPage); break;
+        }
+        page->Create(GetHWND(), kPageNames[index], kPageStyle, kPageExStyle, m_rcPage);
+        page->ShowWindow(true, false);
+        pages[index] = page;
+    } else if (index == 0 && m_nCurrentPage != 0) {
+        platform::SetTimer(m_pMonitorWnd->GetHWND(), TIMER_MONITOR_REFRESH, 100);
+    } else if (index == 1 && m_pLivingWnd->m_pPlayWnd) {
+        m_pLivingWnd->m_pPlayWnd->ShowWindow(true, false);
+    }
+    for (int i = 0; i < 4; ++i)
+        if (pages[i]) pages[i]->ShowWindow(i == index, false);
+    m_nCurrentPage = index;
+}
+
+LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) return 0;
+    if (uMsg == WM_UPLOAD_RESULT && m_pLibraryWnd) {
+        const auto result = static_cast<std::intptr_t>(wParam);
+        if (result == 1)
+            m_pLibraryWnd->OnUploadResult(true);
+        else if (result == -1)
+            m_pLibraryWnd->OnUploadResult(false);
+    }
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT CMainFrameWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (uMsg == WM_TIMER) {
+        OnTimer(wParam);
+        bHandled = TRUE;
+        return 0;
+    }
+    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+}
+
+void CMainFrameWnd::OnTimer(UINT_PTR id) {
+    switch (id) {
+    case TIMER_FRAME_START:
+        platform::KillTimer(GetHWND(), TIMER_FRAME_START);
+        SwitchPage(1);
+        platform::SetTimer(GetHWND(), TIMER_TOKEN_CHECK, 5000);
+        break;
+    case TIMER_TOKEN_CHECK: CheckToken(); break;
+    case TIMER_RESUME_LIVE: OfferResumeLive(); break;
+    case TIMER_CLOCK: UpdateClock(); break;
+    default: break;
+    }
+}
+
+void CMainFrameWnd::CheckToken() {
+    // A failed request counts like an invalid token.
+    if (CheckUserToken(g_strToken) > 0) return;
+    if (IsMinimized()) Restore();
+    platform::KillTimer(GetHWND(), TIMER_TOKEN_CHECK);
+    if (ShowMessageBox(0, 0, L"当前用户认证失效，请点击确定按重新登录！", kTitle, 5, false))
+        RestartProgram();
+    else
+        platform::SetTimer(GetHWND(), TIMER_TOKEN_CHECK, 5000);
+}
+
+void CMainFrameWnd::OfferResumeLive() {
+    platform::KillTimer(GetHWND(), TIMER_RESUME_LIVE);
+    *m_pLiveInfo = LiveInfo();
+    if (!GetLiving(g_strServerAddr, *m_pLiveInfo) || m_pLiveInfo->Devices.empty()) return;
+    if (ShowMessageBox(0, 0, L"检测到您有正在进行的直播，是否继续直播？", kTitle, 5, false)) {
+        StripLeadingSlash(m_pLiveInfo->SMSRelativePath);
+        StripLeadingSlash(m_pLiveInfo->LiveID);
+        CommonTools::SaveStreamName(CommonTools::StringToWString(m_pLiveInfo->SMSRelativePath),
+                                    L"BasicSet.ini");
+        m_bResumeLive = true;
+        if (auto* tab = dynamic_cast<kit::COptionUI*>(Find(L"tabLive")))
+            tab->Selected(true);
+        else
+            SwitchPage(1);
+    } else {
+        EndLive(g_strServerAddr, m_pLiveInfo->Devices, 0, m_pLiveInfo->LiveID,
+                m_pLiveInfo->SMSRelativePath);
+    }
+}
+
+void CMainFrameWnd::UpdateClock() {
+    std::time_t now = std::time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    if (kit::CControlUI* clock = Find(L"labSystemTime")) clock->SetText(FormatFrameClock(local));
+}
+
+void CMainFrameWnd::StopLive() {
+    if (m_pLivingWnd) m_pLivingWnd->stopLiveBroadcast();
+}
+
+void CMainFrameWnd::OnBtnClose() {
+    if (!ShowMessageBox(0, 0, L"确定要关闭Pelimor吗？", kTitle, 5, false)) return;
+    StopLive();
+    Close(8);
+}
+
+void CMainFrameWnd::OnBtnLogout() {
+    if (!ShowMessageBox(0, 0, L"确定退出当前账号吗？", kTitle, 5, false)) return;
+    StopLive();
+    LogoutAndClose(false);
+}
+
+void CMainFrameWnd::RestartProgram() { LogoutAndClose(true); }
+
+void CMainFrameWnd::LogoutAndClose(bool pause) {
+    MainFrameHooks& hooks = GetMainFrameHooks();
+    // The session ends before the new copy starts, so that copy never meets it.
+    if (hooks.logout)
+        hooks.logout();
+    else
+        CLoginMethod::DestroyInstance();
+    const std::string exe = OwnExecutable();
+    bool started = false;
+    if (hooks.startProcess)
+        started = hooks.startProcess(exe, {});
+    else
+        started = !exe.empty() && platform::StartProcess(exe, {}) > 0;
+    if (!started)
+        CommonTools::log_helper::instance()->write(2, "[RestartProgram] 无法启动新的程序实例");
+    if (pause) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Close(2);
+}
+
+void CMainFrameWnd::OpenPersonalPage() {
+    platform::OpenUrl(CommonTools::StringToWString(
+        g_strBasicAddr + "usermgr/personalmgr/Default.aspx?qb_tk=" + UrlEncodeValue(g_strToken)));
+}
+
+void CMainFrameWnd::OpenHelpPage() {
+    platform::OpenUrl(CommonTools::StringToWString(
+        g_strServerAddr + "HelpInfo/K47-M.html?qb_tk=" + UrlEncodeValue(g_strToken)));
+}
+
+void CMainFrameWnd::OpenStreamSettings() {
+    if (GetMainFrameHooks().openStreamSettings) GetMainFrameHooks().openStreamSettings(GetHWND());
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The program's one top-level window after login: the header with the user, the clock and
+// the shell's buttons, and four pages behind a tab bar, each created on first use.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/core/window/WindowImplBase.h"
+#include "platform/loop/WinTypes.h"
+#include "service/LiveRecords.h"
+
+class CBroadcastMonitorWnd;
+class CLivingWnd;
+class CLibraryManageWnd;
+class CSystemSettingWnd;
+
+constexpr UINT_PTR TIMER_FRAME_START = 1001;
+constexpr UINT_PTR TIMER_TOKEN_CHECK = 1002;
+constexpr UINT_PTR TIMER_RESUME_LIVE = 1003;
+constexpr UINT_PTR TIMER_MONITOR_REFRESH = 1006;  // armed on the monitor page's window
+constexpr UINT_PTR TIMER_CLOCK = 1009;
+
+constexpr int kFrameHeaderHeight = 58;
+
+// What the frame leaves to others: the login component's logout (the binding fills it),
+// the start of a new copy, and the stream-settings dialog until it exists.
+struct MainFrameHooks {
+    // Logs out of the login component and releases it; empty: CLoginMethod::DestroyInstance.
+    std::function<void()> logout;
+    // Starts `exe` with `args`; empty: platform::StartProcess.
+    std::function<bool(const std::string& exe, const std::vector<std::string>& args)> startProcess;
+    // Runs the stream-settings dialog modally over `parent`; empty: nothing opens.
+    std::function<void(HWND parent)> openStreamSettings;
+};
+MainFrameHooks& GetMainFrameHooks();
+
+// "MainFrameWnd.xml" above 1366 x 800, else "MainFrameWnd-Small.xml".
+std::wstring MainFrameSkinFor(SIZE screen);
+// "%d-%02d-%02d 星期%s %02d:%02d:%02d" of a local time.
+std::wstring FormatFrameClock(const struct tm& local);
+
+class CMainFrameWnd : public kit::WindowImplBase {
+public:
+    explicit CMainFrameWnd(int startMode);
+    ~CMainFrameWnd() override;
+
+    // Creates the page when missing, shows it and hides the others (0 to 3).
+    void SwitchPage(int index);
+    // Starts a new copy, logs out and closes the frame with 2.
+    void RestartProgram();
+    void OnBtnClose();
+    void OnBtnLogout();
+    void OpenPersonalPage();
+    void OpenHelpPage();
+    void OpenStreamSettings();
+    void BuildHeader();
+    int MeasureTextWidth(const std::wstring& text, int font);
+    static bool GetImageSize(const std::string& file, int& width, int& height);
+
+    int GetCurrentPage() const { return m_nCurrentPage; }
+    CBroadcastMonitorWnd* GetMonitorPage() const { return m_pMonitorWnd; }
+    CLivingWnd* GetLivingPage() const { return m_pLivingWnd; }
+    CLibraryManageWnd* GetLibraryPage() const { return m_pLibraryWnd; }
+    CSystemSettingWnd* GetSettingPage() const { return m_pSettingWnd; }
+    const RECT& GetPageRect() const { return m_rcPage; }
+
+    // Set when the user chose to continue an unfinished live broadcast; the live page clears it.
+    bool m_bResumeLive = false;
+
+protected:
+    const wchar_t* GetWindowClassName() const override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void InitWindow() override;
+    std::wstring GetSkinFile() override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void Notify(kit::TNotifyUI& msg) override;
+
+private:
+    void OnTimer(UINT_PTR id);
+    void CheckToken();
+    void OfferResumeLive();
+    void UpdateClock();
+    void StopLive();
+    void LogoutAndClose(bool pause);
+    kit::CControlUI* Find(const wchar_t* name);
+
+    RECT m_rcPage{};
+    CBroadcastMonitorWnd* m_pMonitorWnd = nullptr;
+    CLivingWnd* m_pLivingWnd = nullptr;
+    CLibraryManageWnd* m_pLibraryWnd = nullptr;
+    CSystemSettingWnd* m_pSettingWnd = nullptr;
+    int m_nCurrentPage = -1;
+    int m_nStartMode;
+    LiveInfo* m_pLiveInfo;
+};

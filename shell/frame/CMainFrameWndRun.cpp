@@ -1,0 +1,15 @@
+#include "shell/frame/CMainFrameWndRun.h"
+
+#include "shell/frame/CMainFrameWnd.h"
+#include "shell/frame/ShellGlobals.h"
+
+int RunMainFrameWnd(int startMode, const std::function<void(CMainFrameWnd&)>& created) {
+    // Never deleted while the program runs: pages and message boxes reach it through g_pMainFrame.
+    static CMainFrameWnd* frame = nullptr;
+    frame = new CMainFrameWnd(startMode);
+    frame->Create(0, L"Pelimor", 0x96C80000, 0x100);
+    if (created) created(*frame);
+    const int code = frame->ShowModal();
+    SetMainFrameWindow(0);
+    return code;
+}

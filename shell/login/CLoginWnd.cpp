@@ -1,0 +1,247 @@
+#include "shell/login/CLoginWnd.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "CommonTools/AppDirectory.h"
+#include "CommonTools/Base64.h"
+#include "CommonTools/CodePage.h"
+#include "CommonTools/IniSettings.h"
+#include "kit/core/controls/CControlUI.h"
+#include "CommonTools/StringConvert.h"
+#include "kit/core/controls/CCheckBoxUI.h"
+#include "platform/http/UrlRequest.h"
+#include "platform/protect/Protect.h"
+#include "platform/shell/ShellOpen.h"
+#include "service/LoginGlobals.h"
+#include "service/PlatformService.h"
+#include "shell/login/CLoginMethod.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/dialogs/CMyMessageBox.h"
+
+namespace {
+
+const wchar_t kLoginIni[] = L"Login.ini";
+// Secret_ID and older Base64 passwords come back in a buffer of 32; a protected value is longer.
+constexpr int kShortValue = 32;
+constexpr int kProtectedValue = 1024;
+
+std::string ToBase64(const std::wstring& text) {
+    std::string out;
+    CommonTools::Base64Encode(out, CommonTools::WStringToString(text));
+    return out;
+}
+
+bool FromBase64(const std::wstring& value, std::wstring& text) {
+    std::string plain;
+    if (value.empty() || !CommonTools::Base64Decode(plain, CommonTools::WStringToString(value))) return false;
+    text = CommonTools::StringToWString(plain);
+    return true;
+}
+
+// The protected form; an older copy's Base64 (cut like its 32-character buffer) is still read.
+bool DecodePassword(const std::wstring& value, std::wstring& password) {
+    const std::string narrow = CommonTools::WStringToString(value);
+    if (platform::IsProtectedValue(narrow)) {
+        std::string plain;
+        if (!platform::UnprotectForCurrentUser(narrow, plain)) return false;
+        password = CommonTools::StringToWString(plain);
+        return true;
+    }
+    return FromBase64(value.substr(0, kShortValue - 1), password);
+}
+
+std::wstring ProtectPassword(const std::wstring& password) {
+    std::string out;
+    if (password.empty() || !platform::ProtectForCurrentUser(CommonTools::WStringToString(password), out)) return L"";
+    return CommonTools::StringToWString(out);
+}
+
+bool FileExists(const std::wstring& path) {
+    struct stat st;
+    return stat(CommonTools::WideToUtf8(path).c_str(), &st) == 0;
+}
+
+int CodeOf(const std::string& code) {
+    char* end = nullptr;
+    const long value = std::strtol(code.c_str(), &end, 10);
+    return end == code.c_str() ? 0 : static_cast<int>(value);
+}
+
+}  // namespace
+
+void CLoginWnd::InitWindow() {
+    m_pConnUserId = m_PaintManager.FindControl(L"conn_user_id");
+    m_pConnUserPwd = m_PaintManager.FindControl(L"conn_user_pwd");
+    m_pUserId = m_PaintManager.FindControl(L"user_id");
+    m_pUserPwd = m_PaintManager.FindControl(L"user_pwd");
+    m_pRememberPwd = dynamic_cast<kit::CCheckBoxUI*>(m_PaintManager.FindControl(L"remember_pwd"));
+    m_pForgetPwd = m_PaintManager.FindControl(L"forget_pwd");
+    m_pTipId = m_PaintManager.FindControl(L"tip_id");
+    m_pTipPwd = m_PaintManager.FindControl(L"tip_pwd");
+    m_pTipCheck = m_PaintManager.FindControl(L"tip_check");
+
+    if (ReadRememberedLogin()) {
+        if (m_pUserId) m_pUserId->SetText(m_strUserId);
+        if (m_pUserPwd) m_pUserPwd->SetText(m_strPassword);
+        if (m_pRememberPwd) m_pRememberPwd->SetCheck(!m_strUserId.empty() && !m_strPassword.empty(), false);
+    }
+    SetTopMost(true);
+    if (!g_bLoginDllReady) g_bLoginDllReady = CLoginMethod::GetInstance()->InitializeDll();
+    if (m_pConnUserId) m_pConnUserId->SetFocus();
+    LoadSchoolLogo();
+}
+
+void CLoginWnd::LoadSchoolLogo() {
+    const std::string url = GetSchoolLogoUrl();
+    if (url.empty()) return;
+    // Downloads go to the writable cache, never into the skin folder.
+    const std::wstring folder = CommonTools::AppPath(L"cache");
+    mkdir(CommonTools::WideToUtf8(folder).c_str(), 0755);
+    const std::wstring file = folder + L"/SchoolLogo.png";
+    const platform::UrlResponse reply = platform::UrlGet(url);
+    if (!reply.completed || reply.status != 200 || reply.body.empty()) return;
+    const std::string target = CommonTools::WideToUtf8(file);
+    const std::string partial = target + ".part";
+    FILE* out = std::fopen(partial.c_str(), "wb");
+    if (!out) return;
+    const bool written = std::fwrite(reply.body.data(), 1, reply.body.size(), out) == reply.body.size();
+    if (std::fclose(out) != 0 || !written || std::rename(partial.c_str(), target.c_str()) != 0) {
+        unlink(partial.c_str());
+        return;
+    }
+    if (kit::CControlUI* logo = m_PaintManager.FindControl(L"labSchoolLogo"))
+        logo->SetAttribute(L"bkimage", L"file='" + file + L"'");
+}
+
+void CLoginWnd::Notify(kit::TNotifyUI& msg) {
+    const std::wstring name = msg.pSender ? msg.pSender->GetName() : std::wstring();
+    if (msg.sType == L"click") {
+        if (name == L"btn_close") std::_Exit(0);
+        else if (name == L"btn_login") Login();
+        else if (name == L"forget_pwd") OpenForgotPasswordPage();
+    } else if (msg.sType == L"setfocus") {
+        if (name == L"user_id") {
+            SetFieldImage(m_pConnUserId, L"账号", L"hover");
+            SetFieldImage(m_pConnUserPwd, L"密码", L"normal");
+            HideTips();
+        } else if (name == L"user_pwd") {
+            SetFieldImage(m_pConnUserPwd, L"密码", L"hover");
+            SetFieldImage(m_pConnUserId, L"账号", L"normal");
+            HideTips();
+        }
+    } else if (msg.sType == L"return") {
+        if (name == L"user_id" || name == L"user_pwd") {
+            if (kit::CControlUI* button = m_PaintManager.FindControl(L"btn_login")) button->SetFocus();
+            Login();
+        }
+    } else if (msg.sType == L"textchanged") {
+        HideTips();
+        if (name == L"user_id" && m_pUserPwd) m_pUserPwd->SetText(L"");
+    }
+}
+
+void CLoginWnd::SetFieldImage(kit::CControlUI* frame, const wchar_t* field, const wchar_t* state) {
+    if (frame) frame->SetAttribute(L"bkimage", std::wstring(L"file='LoginWnd/") + field + L"-" + state + L".png'");
+}
+
+void CLoginWnd::ShowTip(kit::CControlUI* tip, const std::wstring& text) {
+    if (!tip) return;
+    if (!text.empty()) tip->SetText(text);
+    tip->SetVisible(true);
+}
+
+void CLoginWnd::HideTips() {
+    for (kit::CControlUI* tip : {m_pTipId, m_pTipPwd, m_pTipCheck})
+        if (tip) tip->SetVisible(false);
+}
+
+bool CLoginWnd::CheckInput() {
+    m_strUserId = m_pUserId ? m_pUserId->GetText() : std::wstring();
+    if (m_strUserId.empty()) {
+        ShowTip(m_pTipId, L"请输入用户名");
+        SetFieldImage(m_pConnUserId, L"账号", L"error");
+        return false;
+    }
+    if (m_pTipId) m_pTipId->SetVisible(false);
+    m_strPassword = m_pUserPwd ? m_pUserPwd->GetText() : std::wstring();
+    if (m_strPassword.empty()) {
+        ShowTip(m_pTipPwd, L"");
+        SetFieldImage(m_pConnUserPwd, L"密码", L"error");
+        return false;
+    }
+    if (m_pTipPwd) m_pTipPwd->SetVisible(false);
+    return true;
+}
+
+void CLoginWnd::Login() {
+    if (!g_bLoginDllReady) {
+        ShowMessageBox(m_hWnd, MSGBOX_OKCANCEL, L"登录框插件初始化失败，请重新登录或者联系管理员！", L"提示", 0, false);
+        return;
+    }
+    if (!CheckInput()) return;
+    CLoginMethod* login = CLoginMethod::GetInstance();
+    const std::string reply = login->LoginWithPassword(m_strUserId, m_strPassword);
+    const std::size_t bar = reply.find('|');
+    const std::string code = bar == std::string::npos ? reply : reply.substr(0, bar);
+    const std::string message = bar == std::string::npos ? reply : reply.substr(bar + 1);
+    if (CodeOf(code) != 1) {
+        const std::wstring text = CommonTools::StringToWString(message);
+        if (text.find(L"账号") != std::wstring::npos) {
+            ShowTip(m_pTipId, L"验证失败");
+            SetFieldImage(m_pConnUserId, L"账号", L"error");
+        } else {
+            ShowTip(m_pTipCheck, text.empty() ? L"登录异常" : text);
+            SetFieldImage(m_pConnUserPwd, L"密码", L"error");
+        }
+        return;
+    }
+    LoginUserInfo info;
+    if (!login->LoginTokenAndReadUser(message, &info)) {
+        ShowTip(m_pTipCheck, L"验证失败");
+        return;
+    }
+    g_strToken = info.Token;
+    g_strUserName = info.UserName;
+    g_strRMLoginClusterUserID = info.UserID;
+    g_strSchoolID = info.SchoolID;
+    SaveRememberedLogin(m_pRememberPwd && m_pRememberPwd->GetCheck());
+    SaveLastLogin();
+    if (info.UserType == 2 || info.UserType == 3) {
+        ShowMessageBox(m_hWnd, MSGBOX_OK, L"您当前没有权限！", L"提示", 0, false);
+        login->Logout();
+        return;
+    }
+    Close(1);
+}
+
+bool CLoginWnd::ReadRememberedLogin() {
+    if (!FileExists(CommonTools::AppPath(kLoginIni))) return false;
+    const std::wstring id = CommonTools::ReadIniString(L"Login", L"Secret_ID", kShortValue, kLoginIni);
+    const std::wstring pwd = CommonTools::ReadIniString(L"Login", L"Secret_PWD", kProtectedValue, kLoginIni);
+    if (id.empty() && pwd.empty()) return false;
+    std::wstring userId, password;
+    const bool idRead = FromBase64(id, userId);
+    const bool pwdRead = DecodePassword(pwd, password);
+    if (!idRead && !pwdRead) return false;
+    m_strUserId = userId;
+    m_strPassword = password;
+    return true;
+}
+
+void CLoginWnd::SaveRememberedLogin(bool remember) {
+    CommonTools::WriteIniString(L"Login", L"Secret_ID", CommonTools::StringToWString(ToBase64(m_strUserId)), kLoginIni);
+    CommonTools::WriteIniString(L"Login", L"Secret_PWD", remember ? ProtectPassword(m_strPassword) : L"", kLoginIni);
+}
+
+void CLoginWnd::SaveLastLogin() {
+    CommonTools::WriteIniString(L"LoginCluster", L"Secret_ID", CommonTools::StringToWString(ToBase64(m_strUserId)), kLoginIni);
+    CommonTools::WriteIniString(L"LoginCluster", L"Secret_PWD", ProtectPassword(m_strPassword), kLoginIni);
+}
+
+bool OpenForgotPasswordPage() {
+    return platform::OpenUrl(CommonTools::StringToWString(g_strBasicAddr) + L"UserMgr/Login/GetPwdBack/CheckUserID.aspx");
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The login window: user id and password, remembered in Login.ini on request, the school's
+// logo and the forgotten-password page. Closes with 1 after a successful login of a user
+// who is neither a student nor a parent.
+
+#include <string>
+
+#include "kit/core/window/WindowImplBase.h"
+
+namespace kit {
+class CCheckBoxUI;
+}
+
+class CLoginWnd : public kit::WindowImplBase {
+public:
+    CLoginWnd() = default;
+
+    void Login();
+    bool CheckInput();
+    bool ReadRememberedLogin();
+    void SaveRememberedLogin(bool remember);
+    void SaveLastLogin();
+
+protected:
+    const wchar_t* GetWindowClassName() const override { return L"LoginWnd"; }
+    void InitWindow() override;
+    std::wstring GetSkinFile() override { return L"LoginWndUI.xml"; }
+    void Notify(kit::TNotifyUI& msg) override;
+
+private:
+    void ShowTip(kit::CControlUI* tip, const std::wstring& text);
+    void HideTips();
+    void SetFieldImage(kit::CControlUI* frame, const wchar_t* field, const wchar_t* state);
+    void LoadSchoolLogo();
+
+    kit::CControlUI* m_pConnUserId = nullptr;
+    kit::CControlUI* m_pConnUserPwd = nullptr;
+    kit::CControlUI* m_pUserId = nullptr;
+    kit::CControlUI* m_pUserPwd = nullptr;
+    kit::CCheckBoxUI* m_pRememberPwd = nullptr;
+    kit::CControlUI* m_pForgetPwd = nullptr;
+    kit::CControlUI* m_pTipId = nullptr;
+    kit::CControlUI* m_pTipPwd = nullptr;
+    kit::CControlUI* m_pTipCheck = nullptr;
+    std::wstring m_strUserId;
+    std::wstring m_strPassword;
+};
+
+// The platform's forgotten-password page in the system browser.
+bool OpenForgotPasswordPage();

@@ -1,0 +1,13 @@
+#pragma once
+// Filling the login globals after a login, and the identity check that decides whether the
+// logged-in user may use the program at all.
+
+#include "shell/login/LoginUserInfo.h"
+
+// UserClass, UserID, UserName, SchoolID, Token and PhotoPath into the globals.
+void AdoptLoginUser(const LoginUserInfo& info);
+
+// Validates one of the user's identities for the module "K47001" (the one named by
+// g_strUserIC when a link brought a code) and fills the identity globals from it. A platform
+// without the identity service admits the user.
+bool JudgeAuthorization();
