@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/RegisterPages.h"
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
@@ -121,5 +122,6 @@ int main(int argc, char** argv) {
 
     WriteStreamName();
     WriteDownloadPath();
+    RegisterPages();
     return RunMainFrame(command.startMode);
 }

@@ -15,7 +15,9 @@
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/COptionUI.h"
+#include "kit/core/window/NotifyTable.h"
 #include "platform/http/UrlRequest.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
@@ -26,14 +28,12 @@
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
 #include "service/UrlEncode.h"
-#include "shell/frame/CBroadcastMonitorWnd.h"
-#include "shell/frame/CLibraryManageWnd.h"
-#include "shell/login/CLoginMethod.h"
-#include "shell/frame/CLivingWnd.h"
-#include "shell/frame/CSystemSettingWnd.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/FramePages.h"
+#include "shell/frame/IFramePage.h"
 #include "shell/frame/MakeRoundImage.h"
 #include "shell/frame/ShellGlobals.h"
-#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/login/CLoginMethod.h"
 
 namespace {
 
@@ -113,10 +113,10 @@ std::wstring FormatFrameClock(const struct tm& local) {
 CMainFrameWnd::CMainFrameWnd(int startMode) : m_nStartMode(startMode), m_pLiveInfo(new LiveInfo) {}
 
 CMainFrameWnd::~CMainFrameWnd() {
-    delete m_pMonitorWnd;
-    delete m_pLivingWnd;
-    delete m_pLibraryWnd;
-    delete m_pSettingWnd;
+    for (int i = 0; i < kFramePageCount; ++i) {
+        delete PageSlot(i);
+        PageSlot(i) = nullptr;
+    }
     delete m_pLiveInfo;
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
@@ -195,57 +195,69 @@ void CMainFrameWnd::BuildHeader() {
     platform::SetTimer(GetHWND(), TIMER_CLOCK, 1000);
 }
 
-void CMainFrameWnd::Notify(kit::TNotifyUI& msg) {
-    if (!msg.pSender) return;
-    const std::wstring& name = msg.pSender->GetName();
-    if (msg.sType == L"click") {
-        if (name == L"btn_close")
-            OnBtnClose();
-        else if (name == L"btn_logout")
-            OnBtnLogout();
-        else if (name == L"btn_min")
-            Minimize();
-        else if (name == L"btnUserName" || name == L"btnUserName2")
-            OpenPersonalPage();
-        else if (name == L"btn_help")
-            OpenHelpPage();
-        else if (name == L"btn_setting")
-            OpenStreamSettings();
-    } else if (msg.sType == L"selectchanged") {
-        if (name == L"tabBroadcastMonitor")
-            SwitchPage(0);
-        else if (name == L"tabLive")
-            SwitchPage(1);
-        else if (name == L"tabLibraryManage")
-            SwitchPage(2);
-        else if (name == L"tabSystemSetting")
-            SwitchPage(3);
+const CMainFrameWnd::NotifyRow CMainFrameWnd::kNotifyRows[] = {
+    {L"btn_close", kit::kNotifyClick, &CMainFrameWnd::OnClose},
+    {L"btn_logout", kit::kNotifyClick, &CMainFrameWnd::OnLogout},
+    {L"btn_min", kit::kNotifyClick, &CMainFrameWnd::OnMinimize},
+    {L"btnUserName", kit::kNotifyClick, &CMainFrameWnd::OnPersonalPage},
+    {L"btnUserName2", kit::kNotifyClick, &CMainFrameWnd::OnPersonalPage},
+    {L"btn_help", kit::kNotifyClick, &CMainFrameWnd::OnHelpPage},
+    {L"btn_setting", kit::kNotifyClick, &CMainFrameWnd::OnStreamSettings},
+    {L"tabBroadcastMonitor", kit::kNotifySelectChanged, &CMainFrameWnd::OnTab},
+    {L"tabLive", kit::kNotifySelectChanged, &CMainFrameWnd::OnTab},
+    {L"tabLibraryManage", kit::kNotifySelectChanged, &CMainFrameWnd::OnTab},
+    {L"tabSystemSetting", kit::kNotifySelectChanged, &CMainFrameWnd::OnTab},
+};
+
+void CMainFrameWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
+
+void CMainFrameWnd::OnClose(kit::TNotifyUI&) { OnBtnClose(); }
+void CMainFrameWnd::OnLogout(kit::TNotifyUI&) { OnBtnLogout(); }
+void CMainFrameWnd::OnMinimize(kit::TNotifyUI&) { Minimize(); }
+void CMainFrameWnd::OnPersonalPage(kit::TNotifyUI&) { OpenPersonalPage(); }
+void CMainFrameWnd::OnHelpPage(kit::TNotifyUI&) { OpenHelpPage(); }
+void CMainFrameWnd::OnStreamSettings(kit::TNotifyUI&) { OpenStreamSettings(); }
+
+void CMainFrameWnd::OnTab(kit::TNotifyUI& msg) {
+    static const wchar_t* const kTabs[] = {L"tabBroadcastMonitor", L"tabLive", L"tabLibraryManage",
+                                           L"tabSystemSetting"};
+    for (int i = 0; i < kFramePageCount; ++i)
+        if (msg.pSender->GetName() == kTabs[i]) SwitchPage(i);
+}
+
+IFramePage*& CMainFrameWnd::PageSlot(int index) {
+    switch (index) {
+    case 0: return m_pMonitorWnd;
+    case 1: return m_pLivingWnd;
+    case 2: return m_pLibraryWnd;
+    default: return m_pSettingWnd;
     }
 }
 
+IFramePage* CMainFrameWnd::GetPage(int index) const {
+    if (index < 0 || index >= kFramePageCount) return nullptr;
+    return const_cast<CMainFrameWnd*>(this)->PageSlot(index);
+}
+
 void CMainFrameWnd::SwitchPage(int index) {
-    if (index < 0 || index > 3) return;
-    if (m_nCurrentPage == 1 && index != 1 && m_pLivingWnd && m_pLivingWnd->m_pPlayWnd)
-        m_pLivingWnd->m_pPlayWnd->ShowWindow(false, false);
-    kit::WindowImplBase* pages[4] = {m_pMonitorWnd, m_pLivingWnd, m_pLibraryWnd, m_pSettingWnd};
-    if (!pages[index]) {
-        kit::WindowImplBase* page = nullptr;
-        switch (index) {
-        case 0: page = m_pMonitorWnd = new CBroadcastMonitorWnd(m_rcPage, m_nStartMode); break;
-        case 1: page = m_pLivingWnd = new CLivingWnd(m_rcPage); break;
-        case 2: page = m_pLibraryWnd = new CLibraryManageWnd(m_rcPage); break;
-        default: page = m_pSettingWnd = new CSystemSettingWnd(m_rcPage); break;
+    if (index < 0 || index >= kFramePageCount) return;
+    IFramePage* leaving = m_nCurrentPage != index ? GetPage(m_nCurrentPage) : nullptr;
+    if (leaving) leaving->OnPageShown(false);
+    IFramePage*& slot = PageSlot(index);
+    if (!slot) {
+        const FramePageFactory& make = GetFramePageFactory(index);
+        if (make) slot = make(m_rcPage, m_nStartMode);
+        if (slot) {
+            kit::WindowImplBase& window = slot->PageWindow();
+            window.Create(GetHWND(), kPageNames[index], kPageStyle, kPageExStyle, m_rcPage);
+            window.ShowWindow(true, false);
         }
-        page->Create(GetHWND(), kPageNames[index], kPageStyle, kPageExStyle, m_rcPage);
-        page->ShowWindow(true, false);
-        pages[index] = page;
-    } else if (index == 0 && m_nCurrentPage != 0) {
-        platform::SetTimer(m_pMonitorWnd->GetHWND(), TIMER_MONITOR_REFRESH, 100);
-    } else if (index == 1 && m_pLivingWnd->m_pPlayWnd) {
-        m_pLivingWnd->m_pPlayWnd->ShowWindow(true, false);
+    } else if (m_nCurrentPage != index) {
+        if (index == 0) platform::SetTimer(slot->PageWindow().GetHWND(), TIMER_MONITOR_REFRESH, 100);
+        slot->OnPageShown(true);
     }
-    for (int i = 0; i < 4; ++i)
-        if (pages[i]) pages[i]->ShowWindow(i == index, false);
+    for (int i = 0; i < kFramePageCount; ++i)
+        if (IFramePage* page = GetPage(i)) page->PageWindow().ShowWindow(i == index, false);
     m_nCurrentPage = index;
 }
 
@@ -323,7 +335,7 @@ void CMainFrameWnd::UpdateClock() {
 }
 
 void CMainFrameWnd::StopLive() {
-    if (m_pLivingWnd) m_pLivingWnd->stopLiveBroadcast();
+    if (m_pLivingWnd) m_pLivingWnd->StopLiveBroadcast();
 }
 
 void CMainFrameWnd::OnBtnClose() {

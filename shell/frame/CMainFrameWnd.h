@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
 #include "platform/loop/WinTypes.h"
 #include "service/LiveRecords.h"
 
-class CBroadcastMonitorWnd;
-class CLivingWnd;
-class CLibraryManageWnd;
-class CSystemSettingWnd;
+class IFramePage;
 
 constexpr UINT_PTR TIMER_FRAME_START = 1001;
 constexpr UINT_PTR TIMER_TOKEN_CHECK = 1002;
@@ -59,10 +57,12 @@ public:
     static bool GetImageSize(const std::string& file, int& width, int& height);
 
     int GetCurrentPage() const { return m_nCurrentPage; }
-    CBroadcastMonitorWnd* GetMonitorPage() const { return m_pMonitorWnd; }
-    CLivingWnd* GetLivingPage() const { return m_pLivingWnd; }
-    CLibraryManageWnd* GetLibraryPage() const { return m_pLibraryWnd; }
-    CSystemSettingWnd* GetSettingPage() const { return m_pSettingWnd; }
+    // The pages made so far, through the factories the program registered; NULL until then.
+    IFramePage* GetPage(int index) const;
+    IFramePage* GetMonitorPage() const { return m_pMonitorWnd; }
+    IFramePage* GetLivingPage() const { return m_pLivingWnd; }
+    IFramePage* GetLibraryPage() const { return m_pLibraryWnd; }
+    IFramePage* GetSettingPage() const { return m_pSettingWnd; }
     const RECT& GetPageRect() const { return m_rcPage; }
 
     // Set when the user chose to continue an unfinished live broadcast; the live page clears it.
@@ -77,6 +77,16 @@ protected:
     void Notify(kit::TNotifyUI& msg) override;
 
 private:
+    using NotifyRow = kit::NotifyRow<CMainFrameWnd>;
+    static const NotifyRow kNotifyRows[];
+    void OnClose(kit::TNotifyUI& msg);
+    void OnLogout(kit::TNotifyUI& msg);
+    void OnMinimize(kit::TNotifyUI& msg);
+    void OnPersonalPage(kit::TNotifyUI& msg);
+    void OnHelpPage(kit::TNotifyUI& msg);
+    void OnStreamSettings(kit::TNotifyUI& msg);
+    void OnTab(kit::TNotifyUI& msg);
+
     void OnTimer(UINT_PTR id);
     void CheckToken();
     void OfferResumeLive();
@@ -86,10 +96,12 @@ private:
     kit::CControlUI* Find(const wchar_t* name);
 
     RECT m_rcPage{};
-    CBroadcastMonitorWnd* m_pMonitorWnd = nullptr;
-    CLivingWnd* m_pLivingWnd = nullptr;
-    CLibraryManageWnd* m_pLibraryWnd = nullptr;
-    CSystemSettingWnd* m_pSettingWnd = nullptr;
+    IFramePage*& PageSlot(int index);
+
+    IFramePage* m_pMonitorWnd = nullptr;
+    IFramePage* m_pLivingWnd = nullptr;
+    IFramePage* m_pLibraryWnd = nullptr;
+    IFramePage* m_pSettingWnd = nullptr;
     int m_nCurrentPage = -1;
     int m_nStartMode;
     LiveInfo* m_pLiveInfo;

@@ -1,5 +1,7 @@
 #include "shell/login/CLoginWnd.h"
 
+#include "kit/core/NotifyTypes.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,32 +119,48 @@ void CLoginWnd::LoadSchoolLogo() {
         logo->SetAttribute(L"bkimage", L"file='" + file + L"'");
 }
 
-void CLoginWnd::Notify(kit::TNotifyUI& msg) {
-    const std::wstring name = msg.pSender ? msg.pSender->GetName() : std::wstring();
-    if (msg.sType == L"click") {
-        if (name == L"btn_close") std::_Exit(0);
-        else if (name == L"btn_login") Login();
-        else if (name == L"forget_pwd") OpenForgotPasswordPage();
-    } else if (msg.sType == L"setfocus") {
-        if (name == L"user_id") {
-            SetFieldImage(m_pConnUserId, L"账号", L"hover");
-            SetFieldImage(m_pConnUserPwd, L"密码", L"normal");
-            HideTips();
-        } else if (name == L"user_pwd") {
-            SetFieldImage(m_pConnUserPwd, L"密码", L"hover");
-            SetFieldImage(m_pConnUserId, L"账号", L"normal");
-            HideTips();
-        }
-    } else if (msg.sType == L"return") {
-        if (name == L"user_id" || name == L"user_pwd") {
-            if (kit::CControlUI* button = m_PaintManager.FindControl(L"btn_login")) button->SetFocus();
-            Login();
-        }
-    } else if (msg.sType == L"textchanged") {
-        HideTips();
-        if (name == L"user_id" && m_pUserPwd) m_pUserPwd->SetText(L"");
-    }
+const CLoginWnd::NotifyRow CLoginWnd::kNotifyRows[] = {
+    {L"btn_close", kit::kNotifyClick, &CLoginWnd::OnClose},
+    {L"btn_login", kit::kNotifyClick, &CLoginWnd::OnLogin},
+    {L"forget_pwd", kit::kNotifyClick, &CLoginWnd::OnForgotPassword},
+    {L"user_id", kit::kNotifySetFocus, &CLoginWnd::OnUserIdFocus},
+    {L"user_pwd", kit::kNotifySetFocus, &CLoginWnd::OnPasswordFocus},
+    {L"user_id", kit::kNotifyReturn, &CLoginWnd::OnReturn},
+    {L"user_pwd", kit::kNotifyReturn, &CLoginWnd::OnReturn},
+    {L"user_id", kit::kNotifyTextChanged, &CLoginWnd::OnUserIdChanged},
+    {L"", kit::kNotifyTextChanged, &CLoginWnd::OnTextChanged, kit::NameMatch::Prefix},
+};
+
+void CLoginWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
+
+void CLoginWnd::OnClose(kit::TNotifyUI&) { std::_Exit(0); }
+void CLoginWnd::OnLogin(kit::TNotifyUI&) { Login(); }
+void CLoginWnd::OnForgotPassword(kit::TNotifyUI&) { OpenForgotPasswordPage(); }
+
+void CLoginWnd::OnUserIdFocus(kit::TNotifyUI&) {
+    SetFieldImage(m_pConnUserId, L"账号", L"hover");
+    SetFieldImage(m_pConnUserPwd, L"密码", L"normal");
+    HideTips();
 }
+
+void CLoginWnd::OnPasswordFocus(kit::TNotifyUI&) {
+    SetFieldImage(m_pConnUserPwd, L"密码", L"hover");
+    SetFieldImage(m_pConnUserId, L"账号", L"normal");
+    HideTips();
+}
+
+void CLoginWnd::OnReturn(kit::TNotifyUI&) {
+    if (kit::CControlUI* button = m_PaintManager.FindControl(L"btn_login")) button->SetFocus();
+    Login();
+}
+
+// A new account name makes the typed password meaningless.
+void CLoginWnd::OnUserIdChanged(kit::TNotifyUI& msg) {
+    OnTextChanged(msg);
+    if (m_pUserPwd) m_pUserPwd->SetText(L"");
+}
+
+void CLoginWnd::OnTextChanged(kit::TNotifyUI&) { HideTips(); }
 
 void CLoginWnd::SetFieldImage(kit::CControlUI* frame, const wchar_t* field, const wchar_t* state) {
     if (frame) frame->SetAttribute(L"bkimage", std::wstring(L"file='LoginWnd/") + field + L"-" + state + L".png'");

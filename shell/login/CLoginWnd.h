@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
 
 namespace kit {
@@ -28,6 +29,17 @@ protected:
     void Notify(kit::TNotifyUI& msg) override;
 
 private:
+    using NotifyRow = kit::NotifyRow<CLoginWnd>;
+    static const NotifyRow kNotifyRows[];
+    void OnClose(kit::TNotifyUI& msg);
+    void OnLogin(kit::TNotifyUI& msg);
+    void OnForgotPassword(kit::TNotifyUI& msg);
+    void OnUserIdFocus(kit::TNotifyUI& msg);
+    void OnPasswordFocus(kit::TNotifyUI& msg);
+    void OnReturn(kit::TNotifyUI& msg);
+    void OnUserIdChanged(kit::TNotifyUI& msg);
+    void OnTextChanged(kit::TNotifyUI& msg);
+
     void ShowTip(kit::CControlUI* tip, const std::wstring& text);
     void HideTips();
     void SetFieldImage(kit::CControlUI* frame, const wchar_t* field, const wchar_t* state);

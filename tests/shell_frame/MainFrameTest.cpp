@@ -17,15 +17,15 @@
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/shell/ShellOpen.h"
 #include "service/LoginGlobals.h"
-#include "shell/frame/CBroadcastMonitorWnd.h"
-#include "shell/frame/CLibraryManageWnd.h"
-#include "shell/frame/CLivingWnd.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/CMainFrameWndRun.h"
-#include "shell/frame/CSystemSettingWnd.h"
+#include "shell/frame/FramePages.h"
 #include "shell/frame/ShellGlobals.h"
+#include "tests/shell_frame/StandInPages.h"
 
 namespace {
+
+CStandInPage* StandIn(IFramePage* page) { return dynamic_cast<CStandInPage*>(page); }
 
 constexpr char kValidToken[] = "tk-admin-0001";
 
@@ -52,6 +52,7 @@ protected:
             opened_.push_back(argv.empty() ? std::string() : argv.back());
             return true;
         });
+        RegisterStandInPages();
         driver_ = std::make_unique<kit::test::Driver>();
     }
 
@@ -62,6 +63,7 @@ protected:
         driver_.reset();
         platform::SetShellLauncher(previousLauncher_);
         GetMainFrameHooks() = MainFrameHooks{};
+        ClearFramePageFactories();
         EXPECT_EQ(answers_, 0) << "a message box that was to be answered never opened";
     }
 
@@ -261,8 +263,9 @@ TEST_F(MainFrameTest, SwitchPageCreatesEachPageOnce) {
     for (const auto& s : steps) {
         frame.SwitchPage(s.index);
         driver_->Advance(100);
-        kit::WindowImplBase* pages[4] = {frame.GetMonitorPage(), frame.GetLivingPage(),
-                                         frame.GetLibraryPage(), frame.GetSettingPage()};
+        kit::WindowImplBase* pages[4] = {};
+        for (int i = 0; i < 4; ++i)
+            if (IFramePage* page = frame.GetPage(i)) pages[i] = &page->PageWindow();
         ASSERT_NE(pages[s.index], nullptr);
         if (!first[s.index]) first[s.index] = pages[s.index];
         EXPECT_EQ(pages[s.index], first[s.index]) << "page " << s.index << " made again";
@@ -274,17 +277,17 @@ TEST_F(MainFrameTest, SwitchPageCreatesEachPageOnce) {
                 EXPECT_EQ(pages[i]->IsWindowVisible(), i == s.index) << i;
             }
         EXPECT_EQ(frame.GetCurrentPage(), s.index);
-        EXPECT_EQ(frame.GetMonitorPage()->RefreshCount(), s.refreshes);
+        EXPECT_EQ(StandIn(frame.GetMonitorPage())->RefreshCount(), s.refreshes);
     }
-    EXPECT_EQ(frame.GetMonitorPage()->GetStartMode(), 3);
-    EXPECT_EQ(frame.GetMonitorPage()->GetPageRect().top, 58);
+    EXPECT_EQ(StandIn(frame.GetMonitorPage())->GetStartMode(), 3);
+    EXPECT_EQ(StandIn(frame.GetMonitorPage())->GetPageRect().top, 58);
 }
 
 TEST_F(MainFrameTest, TabsSwitchPagesAndHideThePreview) {
     CMainFrameWnd& frame = OpenFrame();
     driver_->Advance(100);
     kit::test::SkinWindow* preview = driver_->Open(L"<Window size=\"320,180\"><VerticalLayout /></Window>");
-    frame.GetLivingPage()->m_pPlayWnd = preview;
+    StandIn(frame.GetLivingPage())->m_pPlayWnd = preview;
     EXPECT_TRUE(driver_->Click(L"tabLibraryManage"));
     EXPECT_EQ(frame.GetCurrentPage(), 2);
     EXPECT_FALSE(preview->IsWindowVisible());
@@ -295,7 +298,7 @@ TEST_F(MainFrameTest, TabsSwitchPagesAndHideThePreview) {
     EXPECT_EQ(frame.GetCurrentPage(), 3);
     EXPECT_TRUE(driver_->Click(L"tabBroadcastMonitor"));
     EXPECT_EQ(frame.GetCurrentPage(), 0);
-    frame.GetLivingPage()->m_pPlayWnd = nullptr;
+    StandIn(frame.GetLivingPage())->m_pPlayWnd = nullptr;
 }
 
 TEST_F(MainFrameTest, UploadResultsReachTheLibraryPage) {
@@ -303,30 +306,24 @@ TEST_F(MainFrameTest, UploadResultsReachTheLibraryPage) {
     // No library page yet: nothing to reach, nothing shown.
     frame.SendMessage(WM_UPLOAD_RESULT, 1, 0);
     frame.SwitchPage(2);
-    CLibraryManageWnd* library = frame.GetLibraryPage();
+    CStandInPage* library = StandIn(frame.GetLibraryPage());
     struct Case {
         WPARAM wParam;
         int results;
         bool last;
-        bool box;
     } cases[] = {
-        {1, 1, true, false},
-        {static_cast<WPARAM>(-1), 2, false, true},
-        {0, 2, false, false},
-        {2, 2, false, false},
-        {static_cast<WPARAM>(-2), 2, false, false},
-        {1, 3, true, false},
+        {1, 1, true},
+        {static_cast<WPARAM>(-1), 2, false},
+        {0, 2, false},
+        {2, 2, false},
+        {static_cast<WPARAM>(-2), 2, false},
+        {1, 3, true},
     };
     for (const auto& c : cases) {
-        std::wstring text;
-        if (c.box) AnswerBox(L"btnOk", &text);
         frame.SendMessage(WM_UPLOAD_RESULT, c.wParam, 0);
         driver_->Pump();
         EXPECT_EQ(library->UploadResults(), c.results) << static_cast<long>(c.wParam);
         EXPECT_EQ(library->LastUploadResult(), c.last) << static_cast<long>(c.wParam);
-        if (c.box) {
-            EXPECT_EQ(text, L"上传失败！");
-        }
     }
 }
 
@@ -365,6 +362,45 @@ TEST_F(MainFrameTest, CloseAsksFirst) {
     driver_->Pump();
     EXPECT_FALSE(platform::IsWindow(frame.GetHWND()));
     EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(MainFrameTest, CloseAndLogoutStopTheLiveBroadcastAnInvalidTokenDoesNot) {
+    struct Case {
+        const char* what;
+        int stops;
+    } cases[] = {{"close", 1}, {"logout", 1}, {"token", 0}};
+    for (const Case& c : cases) {
+        CMainFrameWnd& frame = OpenFrame();
+        driver_->Advance(100);
+        CStandInPage* live = StandIn(frame.GetLivingPage());
+        ASSERT_NE(live, nullptr);
+        AnswerBox(L"btnOk");
+        if (std::string(c.what) == "token") {
+            g_strToken = "tk-expired";
+            driver_->Advance(5000);
+            g_strToken = kValidToken;
+        } else {
+            EXPECT_TRUE(driver_->Click(c.what == std::string("close") ? L"btn_close" : L"btn_logout"));
+        }
+        driver_->Pump();
+        EXPECT_EQ(live->StopCount(), c.stops) << c.what;
+        EXPECT_FALSE(platform::IsWindow(frame.GetHWND())) << c.what;
+        frame_.reset();
+        events_.clear();
+    }
+}
+
+TEST_F(MainFrameTest, ATabWithoutAFactoryHasNoPage) {
+    SetFramePageFactory(2, nullptr);
+    CMainFrameWnd& frame = OpenFrame();
+    frame.SwitchPage(2);
+    EXPECT_EQ(frame.GetLibraryPage(), nullptr);
+    EXPECT_EQ(frame.GetCurrentPage(), 2);
+    frame.SendMessage(WM_UPLOAD_RESULT, 1, 0);  // nobody to reach
+    frame.SwitchPage(3);
+    EXPECT_NE(frame.GetSettingPage(), nullptr);
+    EXPECT_EQ(frame.GetPage(4), nullptr);
+    EXPECT_EQ(frame.GetPage(-1), nullptr);
 }
 
 TEST_F(MainFrameTest, PersonalAndHelpPagesOpenInTheSystemBrowser) {

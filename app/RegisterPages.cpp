@@ -1,0 +1,19 @@
+#include "app/RegisterPages.h"
+
+#include "app/CEmptyPageWnd.h"
+#include "shell/frame/FramePages.h"
+
+namespace {
+
+FramePageFactory EmptyPage(const wchar_t* title) {
+    return [title](const RECT&, int) -> IFramePage* { return new CEmptyPageWnd(title); };
+}
+
+}  // namespace
+
+void RegisterPages() {
+    SetFramePageFactory(0, EmptyPage(L"广播管理"));
+    SetFramePageFactory(1, EmptyPage(L"直播"));
+    SetFramePageFactory(2, EmptyPage(L"多媒体库"));
+    SetFramePageFactory(3, EmptyPage(L"设置"));
+}
