@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace CommonTools {
 namespace {
@@ -31,7 +31,7 @@ std::wstring GetExeDirectory() {
         folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
     }
     // File names on this system are UTF-8.
-    return Utf8ToWide(folder);
+    return platform::Utf8ToWide(folder);
 }
 
 CStringW GetAppDirectory() {

@@ -119,13 +119,4 @@ std::string WideToGbk(const std::wstring& wide, BadChar bad) {
                    sizeof(wchar_t), bad, "?");
 }
 
-std::wstring Utf8ToWide(const std::string& utf8, BadChar bad) {
-    return AsWide(Convert(kWide, kUtf8, utf8.data(), utf8.size(), 1, bad, WideReplacement()));
-}
-
-std::string WideToUtf8(const std::wstring& wide, BadChar bad) {
-    return Convert(kUtf8, kWide, reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t),
-                   sizeof(wchar_t), bad, "\xEF\xBF\xBD");
-}
-
 }  // namespace CommonTools

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "CommonTools/AppDirectory.h"
-#include "CommonTools/CodePage.h"
 #include "CommonTools/LogQueue.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace CommonTools {
 namespace {
@@ -101,7 +101,7 @@ std::string FormatNow(const char* format) {
 }
 
 std::string LogFilePathUtf8(int level) {
-    std::string folder = WideToUtf8(GetExeDirectory()) + "/logs";
+    std::string folder = platform::WideToUtf8(GetExeDirectory()) + "/logs";
     if (!MakeFolder(folder)) return std::string();
     folder += "/" + FormatNow("%Y%m%d");
     if (!MakeFolder(folder)) return std::string();
@@ -232,7 +232,7 @@ std::string GetTimeOfDay() {
 }
 
 std::wstring GetLogFilePath(int level) {
-    return Utf8ToWide(LogFilePathUtf8(level));
+    return platform::Utf8ToWide(LogFilePathUtf8(level));
 }
 
 bool FlushLog(std::chrono::milliseconds limit) {

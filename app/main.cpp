@@ -7,6 +7,7 @@
 #include "app/RegisterPages.h"
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
@@ -35,7 +36,7 @@ namespace {
 std::wstring CommandLine(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
-    return CommonTools::Utf8ToWide(line);
+    return platform::Utf8ToWide(line);
 }
 
 long MillisecondsSinceBoot() {

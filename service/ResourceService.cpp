@@ -2,6 +2,7 @@
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "platform/process/ProcessStart.h"
 #include "service/BroadcastReplyReader.h"
 #include "service/LoginGlobals.h"
@@ -252,7 +253,7 @@ std::vector<std::string> UploadArguments(const std::string& localFile, int folde
 
 bool StartUploadHelper(const std::string& localFile, int folderId, const std::string& userId,
                        pid_t* process) {
-    const std::string program = CommonTools::WideToUtf8(CommonTools::AppPath(L"sendaway"));
+    const std::string program = platform::WideToUtf8(CommonTools::AppPath(L"sendaway"));
     const pid_t pid = platform::StartProcess(program, UploadArguments(localFile, folderId, userId));
     if (process) *process = pid;
     return pid > 0;

@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "platform/host/HostHooks.h"
 #include "platform/loop/LogSink.h"
 #include "platform/loop/LoopApi.h"
@@ -67,7 +67,7 @@ bool LoginBase::InitDLL(std::wstring& wsServerAddr, const std::wstring& sysId) {
     wsServerAddr = Trimmed(wsServerAddr);
     if (wsServerAddr.empty()) return false;
     // The handler is appended as it stands: an address without its closing "/" fails here.
-    std::string probe = CommonTools::WideToUtf8(wsServerAddr, CommonTools::BadChar::Replace) + kLoginHandlerPath;
+    std::string probe = platform::WideToUtf8(wsServerAddr) + kLoginHandlerPath;
     if (!ProbeServerUrl(probe)) {
         Log(platform::LogLevel::Warning, "login handler did not answer the probe");
         return false;

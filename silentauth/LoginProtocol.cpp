@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "silentauth/UriCodec.h"
 
 namespace silentauth {
@@ -20,11 +20,11 @@ namespace {
 constexpr size_t kMinUserFields = 19;
 
 std::string Utf8(const std::wstring& text) {
-    return CommonTools::WideToUtf8(text, CommonTools::BadChar::Replace);
+    return platform::WideToUtf8(text);
 }
 
 std::wstring Wide(const std::string& text) {
-    return CommonTools::Utf8ToWide(text, CommonTools::BadChar::Replace);
+    return platform::Utf8ToWide(text);
 }
 
 std::vector<std::string> SplitAll(const std::string& text, const std::string& separator) {

@@ -1,6 +1,6 @@
 #include "silentauth/UriCodec.h"
 
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace silentauth {
 namespace {
@@ -52,7 +52,7 @@ bool Utf8ToCodePoints(const std::string& bytes, std::wstring& out) {
 
 std::string EncodeParam(const std::wstring& text) {
     static const char kHex[] = "0123456789ABCDEF";
-    const std::string utf8 = CommonTools::WideToUtf8(text, CommonTools::BadChar::Replace);
+    const std::string utf8 = platform::WideToUtf8(text);
     std::string out;
     out.reserve(utf8.size() * 3);
     for (char ch : utf8) {

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "CommonTools/AppDirectory.h"
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "live/engine/EngineLog.h"
 #include "live/engine/EngineModules.h"
 #include "live/engine/PelimorRtmpService.h"
@@ -216,7 +216,7 @@ void PelimorOBS::getAbsolutePath(const char* suffix, std::string& out)
         EngineLog(2, "can't get the absolute path!");
         return;
     }
-    out = CommonTools::WideToUtf8(CommonTools::GetExeDirectory()) + suffix;
+    out = platform::WideToUtf8(CommonTools::GetExeDirectory()) + suffix;
 }
 
 void PelimorOBS::logHandler(int level, const char* format, va_list args, void* param)

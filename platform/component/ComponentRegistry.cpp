@@ -5,7 +5,7 @@
 #include <stdlib.h>
 
 #include "platform/component/ErrorInfo.h"
-#include "platform/component/Utf8Text.h"
+#include "platform/strings/Utf8Wide.h"
 #include "platform/registry/Registry.h"
 
 namespace platform {
@@ -78,7 +78,7 @@ std::wstring ModulePathOf(const void* addressInModule) {
     if (!dladdr(addressInModule, &info) || !info.dli_fname) return std::wstring();
     char resolved[PATH_MAX];
     const char* path = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
-    return Utf8TextToWide(path);
+    return Utf8ToWide(path);
 }
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include "platform/component/ComponentRegistry.h"
 #include "platform/component/ErrorInfo.h"
 #include "platform/component/IUnknown.h"
-#include "platform/component/Utf8Text.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace platform {
 namespace {
@@ -24,7 +24,7 @@ void* LoadLibrary(const std::string& path, std::wstring& error) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        error = Utf8TextToWide(why ? why : "dlopen failed");
+        error = Utf8ToWide(why ? why : "dlopen failed");
         return nullptr;
     }
     loaded[path] = handle;
@@ -35,9 +35,9 @@ template <typename Fn>
 HRESULT FindExport(const std::string& path, const char* name, Fn& fn) {
     std::wstring error;
     void* handle = LoadLibrary(path, error);
-    if (!handle) return SetErrorInfo(CO_E_DLLNOTFOUND, L"cannot load " + Utf8TextToWide(path) + L": " + error);
+    if (!handle) return SetErrorInfo(CO_E_DLLNOTFOUND, L"cannot load " + Utf8ToWide(path) + L": " + error);
     fn = reinterpret_cast<Fn>(dlsym(handle, name));
-    if (!fn) return SetErrorInfo(CO_E_ERRORINDLL, Utf8TextToWide(path) + L" has no export " + Utf8TextToWide(name));
+    if (!fn) return SetErrorInfo(CO_E_ERRORINDLL, Utf8ToWide(path) + L" has no export " + Utf8ToWide(name));
     return S_OK;
 }
 
@@ -59,7 +59,7 @@ HRESULT CreateInstance(const CLSID& clsid, const IID& iid, void** out) {
     HRESULT hr = GetComponentLibrary(clsid, library);
     if (FAILED(hr)) return hr;
     DllGetClassObjectFn getClassObject = nullptr;
-    hr = FindExport(WideToUtf8Text(library), "DllGetClassObject", getClassObject);
+    hr = FindExport(WideToUtf8(library), "DllGetClassObject", getClassObject);
     if (FAILED(hr)) return hr;
     IClassFactory* factory = nullptr;
     hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/component/Utf8Text.h"
+#include "platform/strings/Utf8Wide.h"
 #include "platform/loop/LogSink.h"
 
 namespace platform {
@@ -26,7 +26,7 @@ void ShowHostMessageBox(const std::wstring& text, const std::wstring& title) {
     }
     // Called outside the lock: the box runs a modal loop that may show another box.
     if (hook) hook(text, title);
-    else WriteLog(LogLevel::Warning, "[message box] " + WideToUtf8Text(title) + ": " + WideToUtf8Text(text));
+    else WriteLog(LogLevel::Warning, "[message box] " + WideToUtf8(title) + ": " + WideToUtf8(text));
 }
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/profile/NameMatch.h"
 
-#include <boost/locale/encoding_utf.hpp>
-
 namespace platform {
 namespace names {
 namespace {
@@ -11,14 +9,6 @@ char Fold(char c) {
 }
 
 }  // namespace
-
-std::string ToUtf8(const std::wstring& text) {
-    return boost::locale::conv::utf_to_utf<char>(text);
-}
-
-std::wstring FromUtf8(const std::string& text) {
-    return boost::locale::conv::utf_to_utf<wchar_t>(text);
-}
 
 bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;

@@ -4,13 +4,12 @@
 
 #include "platform/profile/LockedFile.h"
 #include "platform/profile/NameMatch.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace platform {
 namespace {
 
-using names::FromUtf8;
 using names::SameName;
-using names::ToUtf8;
 
 const char kBom[] = "\xEF\xBB\xBF";
 
@@ -129,13 +128,13 @@ std::wstring GetPrivateProfileString(const std::wstring& section, const std::wst
     if (size == 0) return std::wstring();
     std::wstring result = fallback;
     std::string content;
-    if (ReadWholeFile(ToUtf8(path), content) == FileRead::Ok) {
+    if (ReadWholeFile(WideToUtf8(path), content) == FileRead::Ok) {
         Document doc = Split(content);
-        std::string wantedKey = ToUtf8(key), name, lineKey, lineValue;
-        for (size_t i = FindSection(doc, ToUtf8(section)) + 1; i < doc.lines.size(); ++i) {
+        std::string wantedKey = WideToUtf8(key), name, lineKey, lineValue;
+        for (size_t i = FindSection(doc, WideToUtf8(section)) + 1; i < doc.lines.size(); ++i) {
             if (SectionOf(doc.lines[i].text, name)) break;
             if (KeyOf(doc.lines[i].text, lineKey, lineValue) && SameName(lineKey, wantedKey)) {
-                result = FromUtf8(lineValue);
+                result = Utf8ToWide(lineValue);
                 break;
             }
         }
@@ -148,8 +147,8 @@ bool WritePrivateProfileString(const std::wstring& section, const std::wstring& 
                                const std::wstring& value, const std::wstring& path) {
     // A line break would let the text become lines of its own: other keys or sections.
     if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
-    std::string utf8Section = ToUtf8(section), utf8Key = ToUtf8(key), utf8Value = ToUtf8(value);
-    return ReplaceFileLocked(ToUtf8(path), [&](bool, std::string& content) {
+    std::string utf8Section = WideToUtf8(section), utf8Key = WideToUtf8(key), utf8Value = WideToUtf8(value);
+    return ReplaceFileLocked(WideToUtf8(path), [&](bool, std::string& content) {
         Document doc = Split(content);
         SetValue(doc, utf8Section, utf8Key, utf8Value);
         content = Join(doc);

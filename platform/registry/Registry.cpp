@@ -11,13 +11,12 @@
 
 #include "platform/profile/LockedFile.h"
 #include "platform/profile/NameMatch.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace platform {
 namespace {
 
-using names::FromUtf8;
 using names::SameName;
-using names::ToUtf8;
 
 const char kKeys[] = "keys";
 const char kValues[] = "values";
@@ -58,7 +57,7 @@ bool SplitPath(const std::wstring& path, std::vector<std::string>& parts) {
         size_t slash = rest.find(L'\\', at);
         std::wstring part = rest.substr(at, slash == std::wstring::npos ? std::wstring::npos : slash - at);
         if (part.empty()) return false;
-        parts.push_back(ToUtf8(part));
+        parts.push_back(WideToUtf8(part));
         if (slash == std::wstring::npos) return true;
         at = slash + 1;
     }
@@ -164,7 +163,7 @@ RegStatus ModifyKey(const RegKey& key, Change change) {
 std::vector<std::wstring> MemberNames(const Json::Value& node, const char* member) {
     std::vector<std::wstring> names;
     if (node.isMember(member))
-        for (const std::string& name : node[member].getMemberNames()) names.push_back(FromUtf8(name));
+        for (const std::string& name : node[member].getMemberNames()) names.push_back(Utf8ToWide(name));
     return names;
 }
 
@@ -234,19 +233,19 @@ RegStatus RegDeleteKey(RegHive hive, const std::wstring& subKey) {
 }
 
 RegStatus RegGetValue(const RegKey& key, const std::wstring& name, std::wstring& data) {
-    std::string wanted = ToUtf8(name);
+    std::string wanted = WideToUtf8(name);
     return Inspect(key, [&](const Json::Value& node) {
         std::string found;
         if (!node.isMember(kValues) || !FindMember(node[kValues], wanted, found)) return RegStatus::NotFound;
         const Json::Value& value = node[kValues][found];
         if (!value.isString()) return RegStatus::Failed;
-        data = FromUtf8(value.asString());
+        data = Utf8ToWide(value.asString());
         return RegStatus::Ok;
     });
 }
 
 RegStatus RegSetValue(const RegKey& key, const std::wstring& name, const std::wstring& data) {
-    std::string wanted = ToUtf8(name), text = ToUtf8(data);
+    std::string wanted = WideToUtf8(name), text = WideToUtf8(data);
     return ModifyKey(key, [&](Json::Value& node) {
         Json::Value& values = node[kValues];
         if (values.isNull()) values = Json::Value(Json::objectValue);
@@ -258,7 +257,7 @@ RegStatus RegSetValue(const RegKey& key, const std::wstring& name, const std::ws
 }
 
 RegStatus RegDeleteValue(const RegKey& key, const std::wstring& name) {
-    std::string wanted = ToUtf8(name);
+    std::string wanted = WideToUtf8(name);
     return ModifyKey(key, [&](Json::Value& node) {
         std::string found;
         if (!node.isMember(kValues) || !FindMember(node[kValues], wanted, found)) return RegStatus::NotFound;

@@ -1,6 +1,6 @@
 #include "platform/shell/ShellOpen.h"
 
-#include "platform/component/Utf8Text.h"
+#include "platform/strings/Utf8Wide.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -60,7 +60,7 @@ bool HasPrefixNoCase(const std::string& text, const char* prefix) {
 }  // namespace
 
 bool OpenUrl(const std::wstring& url) {
-    std::string target = WideToUtf8Text(url);
+    std::string target = WideToUtf8(url);
     if (!HasPrefixNoCase(target, "http://") && !HasPrefixNoCase(target, "https://")) return false;
     if (target.size() <= 8) return false;
     for (unsigned char c : target) {
@@ -70,7 +70,7 @@ bool OpenUrl(const std::wstring& url) {
 }
 
 bool OpenFolder(const std::wstring& folder) {
-    std::string path = WideToUtf8Text(folder);
+    std::string path = WideToUtf8(folder);
     if (path.empty()) return false;
     // The canonical absolute path: no "-" at the front for the handler to read as an option.
     char resolved[PATH_MAX];

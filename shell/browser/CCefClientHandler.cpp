@@ -1,6 +1,6 @@
 #include "shell/browser/CCefClientHandler.h"
 
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "platform/shell/ShellOpen.h"
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/browser/ClientTaskWindow.h"
@@ -40,7 +40,7 @@ void CCefClientHandler::OnLoadError(const std::shared_ptr<CefBrowser>&, const st
 
 bool CCefClientHandler::OnBeforePopup(const std::string& targetUrl) {
     // Web addresses only; OpenUrl refuses anything else (local files, scripts).
-    platform::OpenUrl(CommonTools::Utf8ToWide(targetUrl));
+    platform::OpenUrl(platform::Utf8ToWide(targetUrl));
     return true;
 }
 

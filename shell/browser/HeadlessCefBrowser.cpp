@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "platform/http/UrlRequest.h"
 
 namespace {
@@ -22,7 +22,7 @@ public:
         Queue([url](HeadlessBrowser& b) { b.Load(url); });
     }
     void GetSource(std::function<void(const std::wstring&)> visit) override {
-        Queue([visit](HeadlessBrowser& b) { visit(CommonTools::Utf8ToWide(b.source_)); });
+        Queue([visit](HeadlessBrowser& b) { visit(platform::Utf8ToWide(b.source_)); });
     }
     void MoveWindow(int, int, int, int) override {}
     bool IsPopupWindow() const override { return false; }
@@ -67,7 +67,7 @@ private:
         }
     }
     void Load(const std::wstring& url) {
-        const std::string u = CommonTools::WideToUtf8(url);
+        const std::string u = platform::WideToUtf8(url);
         int status = 200;
         source_.clear();
         if (u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0) {

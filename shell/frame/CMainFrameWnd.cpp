@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "CommonTools/AppDirectory.h"
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
@@ -44,7 +44,7 @@ constexpr wchar_t kTitle[] = L"提示";
 const wchar_t* const kPageNames[] = {L"Pelimor-广播管理", L"Pelimor-直播", L"Pelimor-多媒体库",
                                      L"Pelimor-设置"};
 
-std::string Utf8Path(const std::wstring& path) { return CommonTools::WideToUtf8(path); }
+std::string Utf8Path(const std::wstring& path) { return platform::WideToUtf8(path); }
 
 // Images the program downloads live in the writable cache beside the program, never among
 // the skin's own files.

@@ -10,7 +10,7 @@
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/Base64.h"
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/IniSettings.h"
 #include "kit/core/controls/CControlUI.h"
 #include "CommonTools/StringConvert.h"
@@ -64,7 +64,7 @@ std::wstring ProtectPassword(const std::wstring& password) {
 
 bool FileExists(const std::wstring& path) {
     struct stat st;
-    return stat(CommonTools::WideToUtf8(path).c_str(), &st) == 0;
+    return stat(platform::WideToUtf8(path).c_str(), &st) == 0;
 }
 
 int CodeOf(const std::string& code) {
@@ -102,11 +102,11 @@ void CLoginWnd::LoadSchoolLogo() {
     if (url.empty()) return;
     // Downloads go to the writable cache, never into the skin folder.
     const std::wstring folder = CommonTools::AppPath(L"cache");
-    mkdir(CommonTools::WideToUtf8(folder).c_str(), 0755);
+    mkdir(platform::WideToUtf8(folder).c_str(), 0755);
     const std::wstring file = folder + L"/SchoolLogo.png";
     const platform::UrlResponse reply = platform::UrlGet(url);
     if (!reply.completed || reply.status != 200 || reply.body.empty()) return;
-    const std::string target = CommonTools::WideToUtf8(file);
+    const std::string target = platform::WideToUtf8(file);
     const std::string partial = target + ".part";
     FILE* out = std::fopen(partial.c_str(), "wb");
     if (!out) return;

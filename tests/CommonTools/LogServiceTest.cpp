@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/log_helper.h"
 #include "tests/platform/FileText.h"
 #include "tests/platform/TempFolder.h"
@@ -163,9 +163,9 @@ TEST_F(LogService, UnwritableFolderDropsRecordsWithoutBlockingCallers) {
 }
 
 TEST_F(LogService, FilePathAndTimeOfDay) {
-    EXPECT_EQ(WideToUtf8(GetLogFilePath(LOG_WARNING)), LogFile("warning.log"));
+    EXPECT_EQ(platform::WideToUtf8(GetLogFilePath(LOG_WARNING)), LogFile("warning.log"));
     EXPECT_TRUE(std::filesystem::is_directory(DayFolder()));
-    EXPECT_EQ(WideToUtf8(GetLogFilePath(3)), LogFile("error.log"));
+    EXPECT_EQ(platform::WideToUtf8(GetLogFilePath(3)), LogFile("error.log"));
     EXPECT_TRUE(IsTimeOfDay(GetTimeOfDay())) << GetTimeOfDay();
 }
 

@@ -1,6 +1,6 @@
 #include "tests/service/ServiceTestSupport.h"
 
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
 
@@ -36,7 +36,7 @@ void UsePrivateHome()
 std::string ErrorLogText()
 {
     CommonTools::FlushLog();
-    const std::string path = CommonTools::WideToUtf8(CommonTools::GetLogFilePath(CommonTools::LOG_ERROR));
+    const std::string path = platform::WideToUtf8(CommonTools::GetLogFilePath(CommonTools::LOG_ERROR));
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -11,7 +11,7 @@
 
 #include "platform/component/ErrorInfo.h"
 #include "platform/component/CreateInstance.h"
-#include "platform/component/Utf8Text.h"
+#include "platform/strings/Utf8Wide.h"
 
 int main(int argc, char** argv) {
     bool unregister = false;
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     const HRESULT hr = platform::RegisterServerLibrary(library, unregister);
     if (FAILED(hr)) {
         std::fprintf(stderr, "pelimor-regsvr: %s %s failed: %s\n", unregister ? "unregistering" : "registering",
-                     library.c_str(), platform::WideToUtf8Text(DescribeResult(hr)).c_str());
+                     library.c_str(), platform::WideToUtf8(DescribeResult(hr)).c_str());
         return 1;
     }
     std::printf("%s %s\n", unregister ? "unregistered" : "registered", library.c_str());

@@ -13,10 +13,13 @@
 #include "kit/core/skin/ControlFactory.h"
 #include "kit/core/skin/IDialogBuilderCallback.h"
 #include "kit/core/KitLog.h"
-#include "kit/core/KitText.h"
+#include "platform/strings/Utf8Wide.h"
 #include "kit/core/skin/AttributeParser.h"
 
 namespace kit {
+
+using platform::Utf8ToWide;
+using platform::WideToUtf8;
 
 using namespace std::string_view_literals;
 namespace {

@@ -6,10 +6,13 @@
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/controls/CSliderUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
-#include "kit/core/KitText.h"
+#include "platform/strings/Utf8Wide.h"
 #include "platform/loop/UiLoop.h"
 
 namespace kit::test {
+
+using platform::Utf8ToWide;
+using platform::WideToUtf8;
 namespace {
 platform::UiLoop& Loop() { return platform::UiLoop::Instance(); }
 POINT Center(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
