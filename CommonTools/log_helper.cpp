@@ -15,6 +15,7 @@
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/LogQueue.h"
+#include "platform/files/MakeFolders.h"
 #include "platform/strings/Utf8Wide.h"
 
 namespace CommonTools {
@@ -78,12 +79,6 @@ bool Parse(const std::string& in, CMyData& record) {
     return at == in.size();
 }
 
-bool MakeFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0755) == 0) return true;
-    struct stat info;
-    return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 const char* FileName(int level) {
     switch (level) {
     case LOG_NORMAL: return "normal.log";
@@ -101,10 +96,8 @@ std::string FormatNow(const char* format) {
 }
 
 std::string LogFilePathUtf8(int level) {
-    std::string folder = platform::WideToUtf8(GetExeDirectory()) + "/logs";
-    if (!MakeFolder(folder)) return std::string();
-    folder += "/" + FormatNow("%Y%m%d");
-    if (!MakeFolder(folder)) return std::string();
+    const std::string folder = platform::WideToUtf8(GetExeDirectory()) + "/logs/" + FormatNow("%Y%m%d");
+    if (!platform::MakeFolders(folder)) return std::string();
     return folder + "/" + FileName(level);
 }
 

@@ -1,6 +1,5 @@
 // The recording and the RTMP stream outputs.
 #include <obs.h>
-#include <sys/stat.h>
 #include <util/platform.h>
 
 #include <chrono>
@@ -8,6 +7,7 @@
 #include "live/engine/EngineLog.h"
 #include "live/engine/AnsiText.h"
 #include "live/engine/PelimorOBS.h"
+#include "platform/files/MakeFolders.h"
 
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
@@ -20,9 +20,7 @@ void PelimorOBS::setRecordPath(obs_output_t* output, std::string folder)
     }
     std::string utf8Folder = folder;
     AnsiToUtf8(utf8Folder);
-    struct stat st;
-    if (stat(utf8Folder.c_str(), &st) != 0)
-        mkdir(utf8Folder.c_str(), 0755);  // only the last level; a missing parent fails here
+    platform::MakeFolders(utf8Folder);
     std::string path = folder + "/" + generateFileName();
     AnsiToUtf8(path);
 

@@ -7,9 +7,11 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/files/MakeFolders.h"
+#include "platform/files/UserConfigFolder.h"
 
 namespace platform {
 
@@ -20,22 +22,6 @@ namespace {
 constexpr size_t kKeyBytes = 32;
 constexpr size_t kNonceBytes = 12;
 constexpr size_t kTagBytes = 16;
-
-std::string ConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/pelimor";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.config/pelimor";
-}
-
-bool MakeFolders(const std::string& path) {
-    for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos != path.size() && path[pos] != '/') continue;
-        std::string part = path.substr(0, pos);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
 
 bool ReadKey(const std::string& file, std::vector<unsigned char>& key) {
     int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -49,10 +35,12 @@ bool ReadKey(const std::string& file, std::vector<unsigned char>& key) {
 // The key of this user, made on first use. Two processes racing to make it both end up
 // with the one that was linked into place first.
 bool LoadKey(std::vector<unsigned char>& key) {
-    const std::string folder = ConfigFolder();
+    // Without a home of its own the key has no private place (never /tmp).
+    const std::string folder = UserConfigFolder();
+    if (folder.empty()) return false;
     const std::string file = folder + "/protect.key";
     if (ReadKey(file, key)) return true;
-    if (!MakeFolders(folder)) return false;
+    if (!MakeFolders(folder, 0700)) return false;
     std::vector<unsigned char> fresh(kKeyBytes);
     if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) != 1) return false;
     std::string temp = file + ".XXXXXX";

@@ -1,14 +1,12 @@
 #include "platform/registry/Registry.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <json/json.h>
 
+#include "platform/files/MakeFolders.h"
+#include "platform/files/UserConfigFolder.h"
 #include "platform/profile/LockedFile.h"
 #include "platform/profile/NameMatch.h"
 #include "platform/strings/Utf8Wide.h"
@@ -31,19 +29,8 @@ const char* HiveFileName(RegHive hive) {
 }
 
 std::string HivePath(RegHive hive) {
-    return RegistryFolder() + "/" + HiveFileName(hive);
-}
-
-bool MakeFolders(const std::string& path) {
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at != path.size() && path[at] != '/') continue;
-        std::string part = path.substr(0, at);
-        struct stat info;
-        if (mkdir(part.c_str(), 0700) != 0 &&
-            !(errno == EEXIST && stat(part.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
-            return false;
-    }
-    return true;
+    const std::string folder = RegistryFolder();
+    return folder.empty() ? std::string() : folder + "/" + HiveFileName(hive);
 }
 
 // "A\B\C" as its parts; one trailing "\" is allowed, any other empty part is not.
@@ -125,7 +112,7 @@ std::string Serialize(const Json::Value& root) {
 // have the tree written, anything else to leave the file as it is.
 template <typename Change>
 RegStatus Modify(RegHive hive, Change change) {
-    if (!MakeFolders(RegistryFolder())) return RegStatus::Failed;
+    if (!MakeFolders(RegistryFolder(), 0700)) return RegStatus::Failed;
     RegStatus status = RegStatus::Ok;
     bool stored = ReplaceFileLocked(HivePath(hive), [&](bool exists, std::string& content) {
         Json::Value root;
@@ -172,15 +159,8 @@ std::vector<std::wstring> MemberNames(const Json::Value& node, const char* membe
 std::string RegistryFolder() {
     const char* own = std::getenv("PELIMOR_REGISTRY");
     if (own && *own) return own;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config) return std::string(config) + "/pelimor/registry";
-    const char* home = std::getenv("HOME");
-    std::string folder = home && *home ? home : "";
-    if (folder.empty()) {
-        struct passwd* user = getpwuid(getuid());
-        if (user && user->pw_dir) folder = user->pw_dir;
-    }
-    return folder + "/.config/pelimor/registry";
+    const std::string config = UserConfigFolder();
+    return config.empty() ? std::string() : config + "/registry";
 }
 
 RegStatus RegOpenKey(RegHive hive, const std::wstring& subKey, RegKey& key) {

@@ -24,7 +24,7 @@ struct RegKey {
     std::wstring path;
 };
 
-// $PELIMOR_REGISTRY, else $XDG_CONFIG_HOME/pelimor/registry, else ~/.config/pelimor/registry.
+// $PELIMOR_REGISTRY, else UserConfigFolder() + "/registry"; empty when neither is known.
 std::string RegistryFolder();
 
 // subKey "" is the hive's root.

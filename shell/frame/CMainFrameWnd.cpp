@@ -18,6 +18,7 @@
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/window/NotifyTable.h"
+#include "platform/files/MakeFolders.h"
 #include "platform/http/UrlRequest.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
@@ -50,8 +51,7 @@ std::string Utf8Path(const std::wstring& path) { return platform::WideToUtf8(pat
 // the skin's own files.
 std::wstring CacheFile(const std::wstring& name) {
     const std::wstring dir = CommonTools::AppPath(L"cache");
-    ::mkdir(Utf8Path(dir).c_str(), 0755);
-    ::mkdir(Utf8Path(dir + L"/LoginWnd").c_str(), 0755);
+    platform::MakeFolders(Utf8Path(dir + L"/LoginWnd"));
     return dir + L"/LoginWnd/" + name;
 }
 

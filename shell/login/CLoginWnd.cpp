@@ -15,6 +15,7 @@
 #include "kit/core/controls/CControlUI.h"
 #include "CommonTools/StringConvert.h"
 #include "kit/core/controls/CCheckBoxUI.h"
+#include "platform/files/MakeFolders.h"
 #include "platform/http/UrlRequest.h"
 #include "platform/protect/Protect.h"
 #include "platform/shell/ShellOpen.h"
@@ -102,7 +103,7 @@ void CLoginWnd::LoadSchoolLogo() {
     if (url.empty()) return;
     // Downloads go to the writable cache, never into the skin folder.
     const std::wstring folder = CommonTools::AppPath(L"cache");
-    mkdir(platform::WideToUtf8(folder).c_str(), 0755);
+    platform::MakeFolders(platform::WideToUtf8(folder));
     const std::wstring file = folder + L"/SchoolLogo.png";
     const platform::UrlResponse reply = platform::UrlGet(url);
     if (!reply.completed || reply.status != 200 || reply.body.empty()) return;
