@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
+#include "platform/http/CurlGlobal.h"
 
 namespace platform {
 namespace {
@@ -10,11 +10,6 @@ namespace {
 size_t AppendBody(char* data, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
-}
-
-void GlobalInitOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -25,7 +20,7 @@ UrlResponse UrlGet(const std::string& url, const UrlRequestOptions& options) {
         response.error = "empty URL";
         return response;
     }
-    GlobalInitOnce();
+    CurlGlobalInitOnce();
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
     curl_slist* headers = nullptr;
