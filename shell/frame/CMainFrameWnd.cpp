@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <thread>
 
 #include "CommonTools/AppDirectory.h"
@@ -19,7 +18,7 @@
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/window/NotifyTable.h"
 #include "platform/files/MakeFolders.h"
-#include "platform/http/UrlRequest.h"
+#include "platform/http/DownloadToFile.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "platform/process/ProcessStart.h"
@@ -55,23 +54,12 @@ std::wstring CacheFile(const std::wstring& name) {
     return dir + L"/LoginWnd/" + name;
 }
 
-// A fresh copy of `url` in `file`: whatever was cached before is removed first.
+// A fresh, non-empty copy of `url` in `file`; on failure the caller keeps the skin's image.
 bool DownloadToFile(const std::string& url, const std::wstring& file) {
-    const std::string path = Utf8Path(file);
-    std::remove(path.c_str());
-    if (url.empty()) return false;
-    platform::UrlRequestOptions options;
-    options.timeoutSeconds = 10;
-    platform::UrlResponse reply = platform::UrlGet(url, options);
-    if (!reply.completed || reply.status != 200 || reply.body.empty()) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reply.body.data(), static_cast<std::streamsize>(reply.body.size()));
-    out.close();
-    if (!out) {
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    constexpr uint64_t kImageMaxBytes = 16u << 20;
+    const platform::DownloadResult result =
+        platform::DownloadToFile(url, Utf8Path(file), std::chrono::seconds(10), nullptr, kImageMaxBytes);
+    return result.ok() && result.bytes > 0;
 }
 
 bool FileExists(const std::wstring& file) {

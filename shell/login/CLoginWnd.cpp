@@ -16,7 +16,7 @@
 #include "CommonTools/StringConvert.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "platform/files/MakeFolders.h"
-#include "platform/http/UrlRequest.h"
+#include "platform/http/DownloadToFile.h"
 #include "platform/protect/Protect.h"
 #include "platform/shell/ShellOpen.h"
 #include "service/LoginGlobals.h"
@@ -105,17 +105,10 @@ void CLoginWnd::LoadSchoolLogo() {
     const std::wstring folder = CommonTools::AppPath(L"cache");
     platform::MakeFolders(platform::WideToUtf8(folder));
     const std::wstring file = folder + L"/SchoolLogo.png";
-    const platform::UrlResponse reply = platform::UrlGet(url);
-    if (!reply.completed || reply.status != 200 || reply.body.empty()) return;
-    const std::string target = platform::WideToUtf8(file);
-    const std::string partial = target + ".part";
-    FILE* out = std::fopen(partial.c_str(), "wb");
-    if (!out) return;
-    const bool written = std::fwrite(reply.body.data(), 1, reply.body.size(), out) == reply.body.size();
-    if (std::fclose(out) != 0 || !written || std::rename(partial.c_str(), target.c_str()) != 0) {
-        unlink(partial.c_str());
-        return;
-    }
+    constexpr uint64_t kLogoMaxBytes = 16u << 20;
+    const platform::DownloadResult download =
+        platform::DownloadToFile(url, platform::WideToUtf8(file), std::chrono::seconds(30), nullptr, kLogoMaxBytes);
+    if (!download.ok() || download.bytes == 0) return;
     if (kit::CControlUI* logo = m_PaintManager.FindControl(L"labSchoolLogo"))
         logo->SetAttribute(L"bkimage", L"file='" + file + L"'");
 }
