@@ -10,7 +10,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return UiLoop::Instance().SendMessage(hwnd, msg, wParam, lParam);
 }
-void PostUITask(std::function<void()> task) { UiLoop::Instance().Post(std::move(task)); }
+void PostToLoop(std::function<void()> task) { UiLoop::Instance().Post(std::move(task)); }
 bool IsWindow(HWND hwnd) { return UiLoop::Instance().IsWindow(hwnd); }
 bool DestroyWindow(HWND hwnd) { return UiLoop::Instance().DestroyWindowHandle(hwnd); }
 bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {

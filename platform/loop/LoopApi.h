@@ -10,7 +10,9 @@ namespace platform {
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-void PostUITask(std::function<void()> task);
+// Runs the task on the UI thread from any thread; it is never dropped. (The shell's
+// PostUITask goes through its task window instead and drops the task without one.)
+void PostToLoop(std::function<void()> task);
 bool IsWindow(HWND hwnd);
 bool DestroyWindow(HWND hwnd);
 bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);

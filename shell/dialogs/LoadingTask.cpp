@@ -56,7 +56,7 @@ LoadingTask LoadingTask::Start(std::function<void()> work, int delayMs) {
         }
         if (!state->Claim(State::Phase::Done)) return;  // too late: the result is dropped
         // The close runs on the window's own thread, for this wait's window only.
-        platform::PostUITask([state] {
+        platform::PostToLoop([state] {
             if (state->window) state->window->EndWait();
         });
     }).detach();

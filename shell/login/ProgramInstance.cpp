@@ -18,7 +18,7 @@ std::unique_ptr<platform::InstanceListener> g_listener;
 
 bool StartInstanceListener(std::function<void()> onRaise) {
     g_listener = std::make_unique<platform::InstanceListener>(
-        kMainFrameChannel, [onRaise] { platform::PostUITask(onRaise); });
+        kMainFrameChannel, [onRaise] { platform::PostToLoop(onRaise); });
     return g_listener->Listening();
 }
 

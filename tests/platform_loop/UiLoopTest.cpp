@@ -66,7 +66,7 @@ TEST(UiLoop, PostsFromEightThreadsAllArriveOnTheLoopThread) {
         threads.emplace_back([&] {
             for (int i = 0; i < 500; ++i) {
                 platform::PostMessage(rec.hwnd, WM_USER + 1, i, 0);
-                platform::PostUITask([&] {
+                platform::PostToLoop([&] {
                     taskThread = std::this_thread::get_id();
                     ++tasks;
                 });
@@ -97,7 +97,7 @@ TEST(UiLoop, PostToADestroyedWindowIsDropped) {
 
 TEST(UiLoop, PostBeforeTheLoopRunsWaitsForThePump) {
     std::atomic<bool> ran{false};
-    std::thread([&] { platform::PostUITask([&] { ran = true; }); }).join();
+    std::thread([&] { platform::PostToLoop([&] { ran = true; }); }).join();
     EXPECT_FALSE(ran);
     platform::PumpPending();
     EXPECT_TRUE(ran);
@@ -172,7 +172,7 @@ TEST(UiLoop, ModalCloseFromAWorkerAndDestroyedModalWindow) {
 
     auto gone = std::make_unique<Recorder>();
     HWND h = gone->hwnd;
-    platform::PostUITask([&] { gone.reset(); });
+    platform::PostToLoop([&] { gone.reset(); });
     EXPECT_EQ(UiLoop::Instance().RunModal(h), -1);
 }
 
@@ -203,7 +203,7 @@ TEST(UiLoop, OuterModalEndedFromInsideTheInnerOne) {
     int depth = 0;
     UiLoop::Instance().SetModalHook([&](HWND h) {
         if (h == outer.hwnd) {
-            platform::PostUITask([&] {
+            platform::PostToLoop([&] {
                 depth = UiLoop::Instance().ModalDepth();
                 UiLoop::Instance().EndModal(outer.hwnd, 5);
                 EXPECT_EQ(UiLoop::Instance().RunModal(inner.hwnd), 6);
@@ -268,9 +268,9 @@ TEST(UiLoop, DestroyingAWindowDestroysWhatItOwnsAndItsTimers) {
 
 TEST(UiLoop, PumpPendingRunsOnlyWhatWasQueuedBeforeIt) {
     int first = 0, second = 0;
-    platform::PostUITask([&] {
+    platform::PostToLoop([&] {
         ++first;
-        platform::PostUITask([&] { ++second; });
+        platform::PostToLoop([&] { ++second; });
     });
     EXPECT_EQ(platform::PumpPending(), 1);
     EXPECT_EQ(first, 1);
