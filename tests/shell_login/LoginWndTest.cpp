@@ -1,4 +1,5 @@
 // The login window inside the interactive sequence, headless, through the real component.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,39 @@ TEST_F(LoginWndTest, ForgottenPasswordOpensThePlatformPageAndTheLogoComesFromThe
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].back(), server_->Base() + "UserMgr/Login/GetPwdBack/CheckUserID.aspx");
     EXPECT_EQ(ReadHomeFile("cache/SchoolLogo.png"), "\x89PNG-school-logo");
+}
+
+TEST_F(LoginWndTest, ALogoThatCannotBeDownloadedLeavesTheSkinsLogoAndTheCachedFile) {
+    struct Case {
+        const char* what;
+        fixtures::DevFault fault;
+        const char* cached;  // the cache file afterwards
+    };
+    fixtures::DevFault missing, empty, closed;
+    missing.status = 404;
+    empty.status = 200;
+    empty.replaceBody = true;
+    closed.mode = "close";
+    // An empty answer is a download of its own, just never shown.
+    const Case cases[] = {{"404", missing, "earlier logo"},
+                          {"empty body", empty, ""},
+                          {"connection closed", closed, "earlier logo"}};
+    std::filesystem::create_directories(home_ + "/cache");
+    for (const Case& c : cases) {
+        WriteHomeFile("cache/SchoolLogo.png", "earlier logo");
+        ASSERT_TRUE(server_->SetFault("/res/Base/Product/SchoolLogo.png", c.fault));
+        EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
+            EXPECT_EQ(driver_->Attribute(L"labSchoolLogo", L"bkimage"), L"file='LoginWnd/logo.png'") << c.what;
+            Leave(hwnd);
+        }));
+        EXPECT_EQ(ReadHomeFile("cache/SchoolLogo.png"), c.cached) << c.what;
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(home_ + "/cache")) {
+            (void)entry;
+            ++files;
+        }
+        EXPECT_EQ(files, 1u) << c.what << ": no temporary file stays behind";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// The frame's header pictures: the user's photo and the identity icon, downloaded into the
+// program's cache when the frame opens; a picture that cannot be had leaves the skin's image.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommonTools/AppDirectory.h"
+#include "kit/core/controls/CControlUI.h"
+#include "kit/core/test/Driver.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/screen/ScreenMetrics.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/LoginGlobals.h"
+#include "shell/frame/CMainFrameWnd.h"
+#include "tests/fixtures/DevServer.h"
+
+namespace {
+
+std::string Png(int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image), 0x80);
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    std::string bytes(size, '\0');
+    png_image_write_to_memory(&image, &bytes[0], &size, 0, pixels.data(), 0, nullptr);
+    bytes.resize(size);
+    return bytes;
+}
+
+struct Header {
+    std::wstring photoImage, iconImage;
+    int iconWidth = 0, iconHeight = 0;
+    bool photoClickable = false;
+};
+
+class HeaderImagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Started());
+        g_strBasicAddr = server_.Base();
+        g_strServerAddr = server_.Base() + "Broadcast/";
+        g_strToken = "tk-admin-0001";
+        g_strUserName = "admin";
+        g_bFromPlatformShell = false;
+        g_bIdentityIsPreset = true;
+        platform::SetScreenMetrics(platform::ScreenMetrics{});
+        driver_ = std::make_unique<kit::test::Driver>();
+        std::filesystem::remove_all(CacheFolder());
+    }
+    void TearDown() override {
+        g_strPhotoPath.clear();
+        g_strIdentityIconUrl.clear();
+        ASSERT_TRUE(server_.ClearFaults());
+    }
+
+    static std::string CacheFolder() {
+        return platform::WideToUtf8(CommonTools::AppPath(L"cache")) + "/LoginWnd";
+    }
+
+    Header OpenFrame(const std::string& photo, const std::string& icon) {
+        g_strPhotoPath = photo.empty() ? "" : server_.Base() + photo;
+        g_strIdentityIconUrl = icon.empty() ? "" : server_.Base() + icon;
+        CMainFrameWnd frame(1);
+        frame.Create(0, L"Pelimor", 0, 0);
+        driver_->Pump();
+        Header header;
+        if (kit::CControlUI* p = frame.GetPaintManager().FindControl(L"btnUserName2")) {
+            header.photoImage = p->GetBkImage();
+            header.photoClickable = p->IsMouseEnabled();
+        }
+        if (kit::CControlUI* ic = frame.GetPaintManager().FindControl(L"labIC")) {
+            header.iconImage = ic->GetBkImage();
+            header.iconWidth = ic->GetFixedWidth();
+            header.iconHeight = ic->GetFixedHeight();
+        }
+        platform::DestroyWindow(frame.GetHWND());
+        driver_->Pump();
+        return header;
+    }
+
+    void Serve(const std::string& path, int status, const std::string& body) {
+        fixtures::DevFault fault;
+        fault.status = status;
+        fault.replaceBody = true;
+        fault.body = body;
+        fault.contentType = "image/png";
+        ASSERT_TRUE(server_.SetFault("/" + path, fault));
+    }
+
+    fixtures::DevServer server_;
+    std::unique_ptr<kit::test::Driver> driver_;
+};
+
+TEST_F(HeaderImagesTest, DownloadedPicturesReplaceTheSkinsAndFailuresKeepThem) {
+    const Header skin = OpenFrame("", "");
+    Serve("res/photo/admin.png", 200, Png(40, 40));
+    Serve("res/icon/ic0001.png", 200, Png(30, 20));
+    const Header got = OpenFrame("res/photo/admin.png", "res/icon/ic0001.png");
+    const std::wstring cache = platform::Utf8ToWide(CacheFolder());
+    EXPECT_EQ(got.photoImage, L"file='" + cache + L"/Url头像2.png'");
+    EXPECT_TRUE(got.photoClickable);
+    EXPECT_EQ(got.iconImage, L"file='" + cache + L"/IC.png'");
+    EXPECT_EQ(got.iconWidth, 30);
+    EXPECT_EQ(got.iconHeight, 20);
+
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+    } failures[] = {
+        {"404", 404, "missing"},
+        {"empty picture", 200, ""},
+    };
+    for (const Case& c : failures) {
+        Serve("res/photo/admin.png", c.status, c.body);
+        Serve("res/icon/ic0001.png", c.status, c.body);
+        const Header kept = OpenFrame("res/photo/admin.png", "res/icon/ic0001.png");
+        EXPECT_EQ(kept.photoImage, skin.photoImage) << c.what;
+        EXPECT_EQ(kept.photoClickable, skin.photoClickable) << c.what;
+        EXPECT_EQ(kept.iconImage, skin.iconImage) << c.what;
+        EXPECT_EQ(kept.iconWidth, skin.iconWidth) << c.what;
+        for (const auto& entry : std::filesystem::directory_iterator(CacheFolder()))
+            EXPECT_EQ(entry.path().extension(), ".png") << c.what << ": " << entry.path();
+    }
+}
+
+}  // namespace
