@@ -1,9 +1,9 @@
 #pragma once
 // Folder creation for a whole path, like "mkdir -p".
 
-#include <string>
-
 #include <sys/types.h>
+
+#include <string>
 
 namespace platform {
 

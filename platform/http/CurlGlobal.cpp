@@ -1,7 +1,6 @@
 #include "platform/http/CurlGlobal.h"
 
 #include <curl/curl.h>
-
 #include <mutex>
 
 namespace platform {

@@ -1,14 +1,14 @@
 #include "platform/http/DownloadToFile.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <curl/curl.h>
 
 #include "platform/http/CurlGlobal.h"
 
@@ -16,7 +16,8 @@ namespace platform {
 namespace {
 
 bool IsHttpUrl(const std::string& url) {
-    return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
+    return strncasecmp(url.c_str(), "http://", 7) == 0 ||
+           strncasecmp(url.c_str(), "https://", 8) == 0;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -105,8 +106,11 @@ DownloadResult Perform(const std::string& url, std::chrono::milliseconds timeout
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     const std::string why = detail[0] ? detail : curl_easy_strerror(code);
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        return Failure(DownloadStatus::TooLarge, "more than " + std::to_string(t.maxBytes) + " bytes", status);
-    if (t.writeFailed) return Failure(DownloadStatus::WriteFailed, "cannot write the download: " + t.writeError, status);
+        return Failure(DownloadStatus::TooLarge,
+                       "more than " + std::to_string(t.maxBytes) + " bytes", status);
+    if (t.writeFailed)
+        return Failure(DownloadStatus::WriteFailed, "cannot write the download: " + t.writeError,
+                       status);
     if (code == CURLE_OPERATION_TIMEDOUT) return Failure(DownloadStatus::TimedOut, why, status);
     if (code == CURLE_HTTP_RETURNED_ERROR) return Failure(DownloadStatus::HttpError, why, status);
     if (code != CURLE_OK) return Failure(DownloadStatus::NetworkError, why, status);
@@ -125,18 +129,23 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& path,
                               std::chrono::milliseconds timeout, const DownloadProgress& progress,
                               uint64_t maxBytes) {
     if (!IsHttpUrl(url)) return Failure(DownloadStatus::BadRequest, "not an http or https address");
-    if (path.empty() || path.back() == '/') return Failure(DownloadStatus::BadRequest, "no file name");
+    if (path.empty() || path.back() == '/')
+        return Failure(DownloadStatus::BadRequest, "no file name");
     if (timeout.count() <= 0) return Failure(DownloadStatus::BadRequest, "no time limit");
 
     std::string temp;
     Transfer t;
     t.fd = CreateTemporary(path, temp);
-    if (t.fd < 0) return Failure(DownloadStatus::WriteFailed, "cannot create a file beside " + path + ": " + std::strerror(errno));
+    if (t.fd < 0)
+        return Failure(DownloadStatus::WriteFailed,
+                       "cannot create a file beside " + path + ": " + std::strerror(errno));
     CurlGlobalInitOnce();
     t.easy = curl_easy_init();
     t.maxBytes = maxBytes;
     t.progress = &progress;
-    DownloadResult result = t.easy ? Perform(url, timeout, t) : Failure(DownloadStatus::NetworkError, "libcurl could not start");
+    DownloadResult result = t.easy
+                                ? Perform(url, timeout, t)
+                                : Failure(DownloadStatus::NetworkError, "libcurl could not start");
     if (t.easy) curl_easy_cleanup(t.easy);
 
     if (!result.ok()) {
@@ -148,11 +157,12 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& path,
         const int syncError = errno;
         const bool closed = close(t.fd) == 0;
         if (!synced || !closed)
-            result = Failure(DownloadStatus::WriteFailed,
-                             std::string("cannot write the download: ") + std::strerror(synced ? errno : syncError));
+            result =
+                Failure(DownloadStatus::WriteFailed, std::string("cannot write the download: ") +
+                                                         std::strerror(synced ? errno : syncError));
         else if (std::rename(temp.c_str(), path.c_str()) != 0)
-            result = Failure(DownloadStatus::WriteFailed,
-                             "cannot put the download in place as " + path + ": " + std::strerror(errno));
+            result = Failure(DownloadStatus::WriteFailed, "cannot put the download in place as " +
+                                                              path + ": " + std::strerror(errno));
         else
             return result;
     }

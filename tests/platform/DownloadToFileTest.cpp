@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,9 +61,11 @@ TEST(DownloadToFile, EdgeCaseTable) {
         if (target == "/error") return LoopbackReply::Status(500, "oops");
         if (target == "/exact") return LoopbackReply::Status(200, std::string(kLimit, 'e'));
         if (target == "/announced-too-big") return LoopbackReply::Status(200, big);
-        if (target == "/chunks-too-big") return LoopbackReply::Chunked({big.substr(0, 40), big.substr(40)});
+        if (target == "/chunks-too-big")
+            return LoopbackReply::Chunked({big.substr(0, 40), big.substr(40)});
         if (target == "/chunks") return LoopbackReply::Chunked({"one ", "two ", "three"});
-        if (target == "/cut") return LoopbackReply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nonly a part");
+        if (target == "/cut")
+            return LoopbackReply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nonly a part");
         if (target == "/closed") return LoopbackReply::Raw("");
         if (target == "/hang") return LoopbackReply::Hang();
         return LoopbackReply::Status(404, "not here");
@@ -78,7 +79,8 @@ TEST(DownloadToFile, EdgeCaseTable) {
         {"404", "/missing", DownloadStatus::HttpError, 404, std::nullopt},
         {"500", "/error", DownloadStatus::HttpError, 500, std::nullopt},
         {"redirect to a file address", "/to-file", DownloadStatus::NetworkError, 302, std::nullopt},
-        {"announced size above the limit", "/announced-too-big", DownloadStatus::TooLarge, 200, std::nullopt},
+        {"announced size above the limit", "/announced-too-big", DownloadStatus::TooLarge, 200,
+         std::nullopt},
         {"chunks past the limit", "/chunks-too-big", DownloadStatus::TooLarge, 200, std::nullopt},
         {"body shorter than announced", "/cut", DownloadStatus::NetworkError, 200, std::nullopt},
         {"closed without a word", "/closed", DownloadStatus::NetworkError, 0, std::nullopt},
@@ -88,7 +90,8 @@ TEST(DownloadToFile, EdgeCaseTable) {
         TempFolder folder;
         const std::string file = folder.path() + "/头像.png";
         std::ofstream(file) << kOld;
-        const DownloadResult result = DownloadToFile(server.BaseUrl() + c.target, file, 1500ms, nullptr, kLimit);
+        const DownloadResult result =
+            DownloadToFile(server.BaseUrl() + c.target, file, 1500ms, nullptr, kLimit);
         EXPECT_EQ(result.status, c.status) << c.what << ": " << result.error;
         EXPECT_EQ(result.httpStatus, c.httpStatus) << c.what;
         EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"头像.png"}) << c.what;
@@ -143,12 +146,14 @@ TEST(DownloadToFile, RefusedRequests) {
         {"a folder's name with its slash", server.BaseUrl() + "/x", folder.path() + "/", 1s,
          DownloadStatus::BadRequest},
         {"no time limit", server.BaseUrl() + "/x", file, 0ms, DownloadStatus::BadRequest},
-        {"missing folder", server.BaseUrl() + "/x", folder.path() + "/no/f", 1s, DownloadStatus::WriteFailed},
+        {"missing folder", server.BaseUrl() + "/x", folder.path() + "/no/f", 1s,
+         DownloadStatus::WriteFailed},
         {"the target is a folder", server.BaseUrl() + "/x", folder.path() + "/sub", 1s,
          DownloadStatus::WriteFailed},
     };
     for (const Refused& c : cases)
-        EXPECT_EQ(DownloadToFile(c.url, c.path, c.timeout, nullptr, kLimit).status, c.status) << c.what;
+        EXPECT_EQ(DownloadToFile(c.url, c.path, c.timeout, nullptr, kLimit).status, c.status)
+            << c.what;
     EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"sub"});
     EXPECT_TRUE(std::filesystem::is_empty(folder.path() + "/sub"));
 }
@@ -174,10 +179,12 @@ TEST(DownloadToFile, ReportsProgressWhileTheTargetStaysUntouched) {
             targetKept = targetKept && FileText(file) == kOld;
             partBeside = partBeside && FolderNames(folder.path()).size() == 2;
         };
-        const DownloadResult result = DownloadToFile(server.BaseUrl() + target, file, 10s, progress, body.size());
+        const DownloadResult result =
+            DownloadToFile(server.BaseUrl() + target, file, 10s, progress, body.size());
         ASSERT_TRUE(result.ok()) << target << ": " << result.error;
         ASSERT_GE(received.size(), 2u) << target;
-        for (size_t i = 1; i < received.size(); ++i) EXPECT_GT(received[i], received[i - 1]) << target;
+        for (size_t i = 1; i < received.size(); ++i)
+            EXPECT_GT(received[i], received[i - 1]) << target;
         EXPECT_EQ(received.back(), body.size()) << target;
         EXPECT_TRUE(targetKept) << target;
         EXPECT_TRUE(partBeside) << target;  // the temporary file sits in the target's folder

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "platform/strings/Utf8Wide.h"
@@ -21,12 +20,19 @@ TEST(Utf8Wide, DecodeTable) {
         {"empty", "", L""},
         {"ASCII", "abc", L"abc"},
         {"NUL inside", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
-        {"two, three and four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", L"\x00E9\x4E2D\x1F600"},
+        {"two, three and four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
+         L"\x00E9\x4E2D\x1F600"},
         {"largest code point", "\xF4\x8F\xBF\xBF", L"\x10FFFF"},
-        {"stray continuation byte", "a\x80" "b", L"a" + R + L"b"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         L"a" + R + L"b"},
         {"two stray bytes are two marks", "\x80\xBF", R + R},
         {"cut at the end", "a\xE4\xB8", L"a" + R},
-        {"cut before ASCII keeps the ASCII", "\xE4\xB8" "a", R + L"a"},
+        {"cut before ASCII keeps the ASCII",
+         "\xE4\xB8"
+         "a",
+         R + L"a"},
         {"cut before a good character keeps it", "\xE4\xC3\xA9", R + L"\x00E9"},
         {"overlong slash", "\xC0\xAF", R + R},
         {"overlong NUL", "\xC0\x80", R + R},

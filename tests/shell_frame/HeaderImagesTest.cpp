@@ -1,10 +1,10 @@
 // The frame's header pictures: the user's photo and the identity icon, downloaded into the
 // program's cache when the frame opens; a picture that cannot be had leaves the skin's image.
 
-#include <gtest/gtest.h>
 #include <png.h>
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
