@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/profile/FileEncoding.h"
 #include "platform/profile/LockedFile.h"
 #include "platform/profile/NameMatch.h"
 
@@ -12,15 +13,12 @@ using names::FromUtf8;
 using names::SameName;
 using names::ToUtf8;
 
-const char kBom[] = "\xEF\xBB\xBF";
-
 struct Line {
     std::string text;
     std::string end;  // "\n", "\r\n", or empty for a last line without one
 };
 
 struct Document {
-    bool bom = false;
     std::vector<Line> lines;
 };
 
@@ -50,10 +48,6 @@ bool KeyOf(const std::string& line, std::string& key, std::string& value) {
 Document Split(const std::string& content) {
     Document doc;
     size_t at = 0;
-    if (content.compare(0, 3, kBom) == 0) {
-        doc.bom = true;
-        at = 3;
-    }
     while (at < content.size()) {
         size_t feed = content.find('\n', at);
         Line line;
@@ -72,7 +66,7 @@ Document Split(const std::string& content) {
 }
 
 std::string Join(const Document& doc) {
-    std::string out = doc.bom ? kBom : "";
+    std::string out;
     for (const Line& line : doc.lines) out += line.text + line.end;
     return out;
 }
@@ -85,14 +79,21 @@ size_t FindSection(const Document& doc, const std::string& section) {
     return doc.lines.size();
 }
 
+// One pair of matching quotes around a value is not part of it.
+std::string Unquoted(const std::string& value) {
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 bool HoldsLineBreak(const std::wstring& text) {
     return text.find_first_of(L"\r\n") != std::wstring::npos;
 }
 
 void SetValue(Document& doc, const std::string& section, const std::string& key,
               const std::string& value) {
-    // New lines follow the file's own line ends.
-    std::string feed = "\n";
+    // New lines follow the file's own line ends; a new file gets those of the Windows program.
+    std::string feed = "\r\n";
     for (const Line& line : doc.lines)
         if (!line.end.empty()) {
             feed = line.end;
@@ -130,12 +131,12 @@ std::wstring GetPrivateProfileString(const std::wstring& section, const std::wst
     std::wstring result = fallback;
     std::string content;
     if (ReadWholeFile(ToUtf8(path), content) == FileRead::Ok) {
-        Document doc = Split(content);
+        Document doc = Split(DecodeFileText(content).utf8);
         std::string wantedKey = ToUtf8(key), name, lineKey, lineValue;
         for (size_t i = FindSection(doc, ToUtf8(section)) + 1; i < doc.lines.size(); ++i) {
             if (SectionOf(doc.lines[i].text, name)) break;
             if (KeyOf(doc.lines[i].text, lineKey, lineValue) && SameName(lineKey, wantedKey)) {
-                result = FromUtf8(lineValue);
+                result = FromUtf8(Unquoted(lineValue));
                 break;
             }
         }
@@ -150,10 +151,13 @@ bool WritePrivateProfileString(const std::wstring& section, const std::wstring& 
     if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
     std::string utf8Section = ToUtf8(section), utf8Key = ToUtf8(key), utf8Value = ToUtf8(value);
     return ReplaceFileLocked(ToUtf8(path), [&](bool, std::string& content) {
-        Document doc = Split(content);
+        // The file is written back in its own encoding; a file whose bytes fit none, or a
+        // text its encoding cannot carry, is left as it is rather than damaged.
+        const DecodedText text = DecodeFileText(content);
+        if (!text.exact) return false;
+        Document doc = Split(text.utf8);
         SetValue(doc, utf8Section, utf8Key, utf8Value);
-        content = Join(doc);
-        return true;
+        return EncodeFileText(Join(doc), text.encoding, content);
     });
 }
 
