@@ -2,6 +2,7 @@
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
+#include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
 #include "service/ServiceEnvelope.h"
 #include "service/ServiceJson.h"
@@ -19,7 +20,6 @@ namespace {
 // The program's own system code on the platform, and that of the platform's base services.
 const char kOwnSystemCode[] = "K47";
 const char kBaseSystemCode[] = "K01";
-const char kDefaultProductAccessToken[] = "5f0c2a9e7b1d4e63a8c9f2b04d6e1a37";
 const char kNotFoundPage[] = "404\xB4\xED\xCE\xF3";  // "404错误" in GBK
 
 // The platform's XML replies, read up to the first NUL like every reply.
@@ -28,6 +28,14 @@ bool LoadXml(const std::string& reply, tinyxml2::XMLDocument& doc)
     if (reply.c_str()[0] == '\0')
         return false;
     return doc.Parse(reply.c_str()) == tinyxml2::XML_SUCCESS;
+}
+
+// A list reply is the web service's array element; an error page (HTML or some other XML
+// document, often with status 500) is no list, not an empty one.
+bool HasRoot(const tinyxml2::XMLDocument& doc, const char* name)
+{
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    return root && std::strcmp(root->Name(), name) == 0;
 }
 
 std::string ChildText(const tinyxml2::XMLElement* parent, const char* name)
@@ -158,10 +166,8 @@ int CheckUserToken(const std::string& token)
 
 std::string ProductAccessToken()
 {
-    const std::wstring value = CommonTools::ReadBasicSetting(L"ProductAccessToken");
-    if (!value.empty())
-        return CommonTools::WideToGbk(value, CommonTools::BadChar::Skip);
-    return kDefaultProductAccessToken;
+    return CommonTools::WideToGbk(CommonTools::ReadBasicSetting(L"ProductAccessToken"),
+                                  CommonTools::BadChar::Skip);
 }
 
 int ParseGetSchoolLogoUrl(const std::string& reply, std::string& rootUrl)
@@ -188,8 +194,15 @@ int ParseGetSchoolLogoUrl(const std::string& reply, std::string& rootUrl)
 
 std::string GetSchoolLogoUrl()
 {
+    const std::string token = ProductAccessToken();
+    if (token.empty()) {
+        CommonTools::log_helper::instance()->write(
+            CommonTools::LOG_ERROR,
+            CommonTools::Utf8ToGbk(u8"学校标志未获取：BasicSet.ini [Setting] ProductAccessToken 未设置"));
+        return {};
+    }
     const std::string url = PlatformUrl("/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token=") +
-                            UrlEncodeValue(ProductAccessToken());
+                            UrlEncodeValue(token);
     std::string reply, rootUrl;
     if (!HttpGetReply(url, reply) || ParseGetSchoolLogoUrl(reply, rootUrl) < 0 || rootUrl.empty())
         return {};
@@ -290,7 +303,7 @@ int ParseGetScheduleHours(const std::string& reply, ScheduleHourInfoList& list)
 {
     try {
         tinyxml2::XMLDocument doc;
-        if (!LoadXml(reply, doc) || !doc.RootElement())
+        if (!LoadXml(reply, doc) || !HasRoot(doc, "ArrayOfScheduleHoursInfo"))
             return -2;
         for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("ScheduleHoursInfo");
              e; e = e->NextSiblingElement("ScheduleHoursInfo")) {
@@ -339,7 +352,7 @@ int ParseGetPlatformUsers(const std::string& reply, PlatformUserMap& users, int 
 {
     try {
         tinyxml2::XMLDocument doc;
-        if (!LoadXml(reply, doc) || !doc.RootElement())
+        if (!LoadXml(reply, doc) || !HasRoot(doc, "ArrayOfAnyType"))
             return -2;
         for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("anyType"); e;
              e = e->NextSiblingElement("anyType")) {
