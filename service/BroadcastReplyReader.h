@@ -18,9 +18,10 @@ bool Read(const std::string& reply, Json::Value& root, const char* tag);
 // Logs a reply that was JSON but could not be read as the parser needs, under the same tag.
 void LogUnreadable(const char* tag, const char* what);
 
-// A sent body with its token replaced by "***", for the log.
-std::string MaskToken(const std::string& body);
-// One level-2 record: `prefix` (UTF-8 in the source) followed by the masked body.
+// A body or reply for the log: the value of every "token" member replaced by "***", every
+// other byte as it was.
+std::string MaskToken(const std::string& text);
+// One level-2 record: `prefix` (UTF-8 in the source) followed by the masked text.
 void LogSentBody(const char* prefix, const std::string& body);
 
 // The member `key` of an object (null when absent); throws when `parent` is neither null nor
@@ -75,8 +76,11 @@ bool ReadDataArray(const std::string& reply, const char* tag, Container& out, Re
     });
 }
 
-// "data" as an integer; `failure` when unreadable or when the reply carries no "data".
-int ReadDataInt(const std::string& reply, const char* tag, int failure);
+// "data" as an integer; `failure` when unreadable, `missing` when the reply carries no "data".
+int ReadDataInt(const std::string& reply, const char* tag, int failure, int missing);
+inline int ReadDataInt(const std::string& reply, const char* tag, int failure) {
+    return ReadDataInt(reply, tag, failure, failure);
+}
 // "data" as a text; empty when unreadable or when the reply has no members.
 std::string ReadDataText(const std::string& reply, const char* tag);
 
