@@ -287,9 +287,11 @@ TEST(HttpHelper, TimeOutComesFromTheSettingsFile) {
     setenv("PELIMOR_HOME", savedHome.c_str(), 1);
 }
 
-// A reply that was read in full counts even when the server never closes the connection.
+// A reply that was read in full counts even when the server never closes the connection, and
+// a TLS peer that never answers the close holds the call for a short moment only, not for the
+// whole time-out.
 TEST(HttpHelper, ServerThatKeepsTheConnectionOpenAfterItsReply) {
-    const TimeoutSeconds limit(1);
+    const TimeoutSeconds limit(20);
     for (bool tls : {false, true}) {
         LoopbackOptions options;
         options.tls = tls;
@@ -299,7 +301,9 @@ TEST(HttpHelper, ServerThatKeepsTheConnectionOpenAfterItsReply) {
         server.SetReply(reply);
         const TrustedCertificate trust(server.CertificateFile());
         std::string response;
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Get(server.BaseUrl("localhost") + "/x", response), 0) << tls;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << tls;
         EXPECT_EQ(response, "kept open");
     }
 }
@@ -392,24 +396,6 @@ TEST(HttpHelper, HeadLimitIsExactWhateverTheLineLengths) {
             }
         }
     }
-}
-
-// Once the body is complete a TLS peer that never answers the close holds the call for a
-// short moment only, not for the whole time-out.
-TEST(HttpHelper, TlsReplyDoesNotWaitTheTimeOutForTheClose) {
-    const TimeoutSeconds limit(20);
-    LoopbackOptions options;
-    options.tls = true;
-    LoopbackHttpServer server(options);
-    LoopbackReply reply = LoopbackReply::Status(200, "complete");
-    reply.keepOpen = true;
-    server.SetReply(reply);
-    const TrustedCertificate trust(server.CertificateFile());
-    std::string response;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Get(server.BaseUrl("localhost") + "/x", response), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(response, "complete");
 }
 
 TEST(HttpHelper, TwentyThreadsAtOnceEachGetTheirOwnReply) {
