@@ -1,9 +1,9 @@
 #include "service/DeployService.h"
 
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceEnvelope.h"
 
-using namespace BroadcastReply;
+using namespace ReplyReader;
 
 std::string BuildAddDeployBody(const DeployDeviceInfo& device) {
     Json::Value body(Json::objectValue);

@@ -2,11 +2,11 @@
 
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 #include "service/LoginGlobals.h"
 #include "service/ServiceEnvelope.h"
 
-using namespace BroadcastReply;
+using namespace ReplyReader;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
 #include "service/ServiceEnvelope.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceJson.h"
 #include "service/UrlEncode.h"
 
@@ -14,6 +15,7 @@
 #include <cstring>
 
 using ServiceJson::IsMissing;
+using namespace ReplyReader;
 
 namespace {
 
@@ -50,15 +52,14 @@ std::wstring Wide(const std::string& gbk)
     return CommonTools::GbkToWide(gbk, CommonTools::BadChar::Skip);
 }
 
-// The platform's JSON parsers: a reader error or a member of the wrong type is -1.
+// The platform's JSON parsers log nothing: a reader error or a member of the wrong type is -1.
 template <typename Body>
-int GuardedParse(Body body)
+int PlatformParse(const std::string& reply, Body body)
 {
-    try {
-        return body();
-    } catch (...) {
+    Json::Value root;
+    if (!Read(reply, root, nullptr))
         return -1;
-    }
+    return Guarded(nullptr, -1, [&] { return body(root); });
 }
 
 }  // namespace
@@ -119,31 +120,19 @@ std::string GetSubSystemAddress(const std::string& host)
 
 int ParseCheckUserToken(const std::string& reply, bool& valid)
 {
-    return GuardedParse([&] {
-        Json::Value root, error, data, result;
-        std::string why, errorText;
-        if (!ServiceJson::ReadDocument(reply, root, why))
-            return -1;
-        if (!ServiceJson::Member(root, "error", error))
-            return -1;
+    return PlatformParse(reply, [&](const Json::Value& root) {
+        const Json::Value& error = Get(root, "error");
         if (IsMissing(error))
             return -2;
-        if (!ServiceJson::AsText(error, errorText))
-            return -1;
-        if (errorText != "0")
+        if (error.asString() != "0")
             return -2;
-        if (!ServiceJson::Member(root, "data", data))
-            return -1;
+        const Json::Value& data = Get(root, "data");
         if (IsMissing(data))
             return -2;
-        if (!ServiceJson::Member(data, "result", result))
-            return -1;
+        const Json::Value& result = Get(data, "result");
         if (IsMissing(result))
             return -2;
-        bool flag = false;
-        if (!ServiceJson::AsBool(result, flag))
-            return -1;
-        valid = flag;
+        valid = result.asBool();
         return 0;
     });
 }
@@ -172,22 +161,14 @@ std::string ProductAccessToken()
 
 int ParseGetSchoolLogoUrl(const std::string& reply, std::string& rootUrl)
 {
-    return GuardedParse([&] {
-        Json::Value root, data, url;
-        std::string why, text;
-        if (!ServiceJson::ReadDocument(reply, root, why))
-            return -1;
-        if (!ServiceJson::Member(root, "Data", data))
-            return -1;
+    return PlatformParse(reply, [&](const Json::Value& root) {
+        const Json::Value& data = Get(root, "Data");
         if (IsMissing(data))
             return -2;
-        if (!ServiceJson::Member(data, "ResHttpRootUrl", url))
-            return -1;
+        const Json::Value& url = Get(data, "ResHttpRootUrl");
         if (IsMissing(url))
             return 0;
-        if (!ServiceJson::AsText(url, text))
-            return -1;
-        rootUrl = text;
+        rootUrl = url.asString();
         return 0;
     });
 }
@@ -214,35 +195,25 @@ std::string GetSchoolLogoUrl()
 int ParseGetIdentityTypes(const std::string& reply, IdentityInfoList& list)
 {
     list.clear();
-    const int result = GuardedParse([&] {
-        // Only the platform's not-found page means "no identity service": a JSON reply
-        // that merely carries those words (a name, a message) is read as JSON.
-        if (!ServiceJson::IsJsonDocument(reply) && std::strstr(reply.c_str(), kNotFoundPage))
-            return 1;
-        Json::Value root, data;
-        std::string why;
-        if (!ServiceJson::ReadDocument(reply, root, why))
+    // Only the platform's not-found page means "no identity service": a JSON reply that
+    // merely carries those words (a name, a message) is read as JSON.
+    if (!ServiceJson::IsJsonDocument(reply) && std::strstr(reply.c_str(), kNotFoundPage))
+        return 1;
+    return PlatformParse(reply, [&](const Json::Value& root) {
+        if (UInt(root, "StatusCode") != 200)
             return -1;
-        unsigned status = 0;
-        if (!ServiceJson::ReadUInt(root, "StatusCode", status) || status != 200)
-            return -1;
-        if (!ServiceJson::ReadArray(root, "Data", data))
-            return -1;
-        for (Json::ArrayIndex i = 0; i < data.size(); ++i) {
-            const Json::Value& e = data[i];
+        IdentityInfoList read;
+        for (const Json::Value& e : Array(root, "Data")) {
             IdentityInfo info;
-            if (!ServiceJson::ReadText(e, "IconUrl", info.IconUrl) ||
-                !ServiceJson::ReadText(e, "IdentityCode", info.IdentityCode) ||
-                !ServiceJson::ReadText(e, "IdentityName", info.IdentityName) ||
-                !ServiceJson::ReadBool(e, "IsPreset", info.IsPreset))
-                return -1;
-            list.push_back(info);
+            info.IconUrl = Text(e, "IconUrl");
+            info.IdentityCode = Text(e, "IdentityCode");
+            info.IdentityName = Text(e, "IdentityName");
+            info.IsPreset = Bool(e, "IsPreset");
+            read.push_back(info);
         }
+        list.swap(read);
         return 0;
     });
-    if (result < 0)
-        list.clear();  // a failed read hands back no half list
-    return result;
 }
 
 int GetIdentityTypes(IdentityInfoList& list)
@@ -267,20 +238,13 @@ std::string BuildValidateIdentityBody(const std::string& identityCode, const std
 int ParseValidateIdentity(const std::string& reply, bool& valid)
 {
     valid = false;
-    return GuardedParse([&] {
-        Json::Value root;
-        std::string why;
-        if (!ServiceJson::ReadDocument(reply, root, why))
-            return -1;
+    return PlatformParse(reply, [&](const Json::Value& root) {
         StatusCodeReply status;
         if (!ReadStatusCodeReply(root, status) || status.StatusCode != 200)
             return -1;
         if (IsMissing(status.Data))
             return 0;
-        bool flag = false;
-        if (!ServiceJson::AsBool(status.Data, flag))
-            return -1;
-        valid = flag;
+        valid = status.Data.asBool();
         return 0;
     });
 }

@@ -1,7 +1,7 @@
 // Task, state, alarm and device-job requests against the emulator, their bodies, and the
 // parsers' edge cases.
 
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "tests/service/BroadcastRequestTable.h"
@@ -293,7 +293,7 @@ TEST(BroadcastLogText, MaskTokenKeepsEveryOtherByte) {
         {"not json \"token\"", "not json \"token\""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(BroadcastReply::MaskToken(c.in), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(ReplyReader::MaskToken(c.in), c.out) << c.in;
 }
 
 TEST_F(BroadcastServiceTest, TaskRoundTripThroughTheServer) {

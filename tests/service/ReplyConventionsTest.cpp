@@ -178,4 +178,96 @@ TEST(ParserLogTags, ARefusedConnectionLogsNoParseFailure) {
     EXPECT_TRUE(records.empty()) << records.front();
 }
 
+// A reply whose second element cannot be read hands the caller nothing of the first.
+TEST(HalfReadReplies, ReachNoCaller) {
+    servicetest::UsePrivateHome();
+    struct Row {
+        const char* parser;
+        std::string reply;
+        std::function<std::string(const std::string&)> run;  // result and what the caller got
+    } rows[] = {
+        {"ParseSearchBroadcast", R"({"data":[{"ID":1},{"ID":"x"}]})",
+         [](const std::string& r) {
+             std::list<BroadcastItemInfo> l;
+             const auto result = ParseSearchBroadcast(r, l);
+             return std::to_string(result) + " " + std::to_string(l.size());
+         }},
+        {"ParseGetDeviceJob", R"({"data":{"LiveJob":{"ID":"L"},"TodayJob":[{"ID":1},{"ID":"x"}]}})",
+         [](const std::string& r) {
+             std::vector<DeviceJobInfo> j;
+             LiveJobInfo l;
+             l.ID = "kept";
+             const auto result = ParseGetDeviceJob(r, j, l);
+             return std::to_string(result) + " " + std::to_string(j.size()) + " " + l.ID;
+         }},
+        {"ParseGetRunningDevices", R"({"data":[{"ID":1},{"ID":"x"}]})",
+         [](const std::string& r) {
+             std::vector<RunningDeviceInfo> d;
+             const auto result = ParseGetRunningDevices(r, d);
+             return std::to_string(result) + " " + std::to_string(d.size());
+         }},
+        {"ParseGetResourcePage", R"({"data":{"Total":2,"Infos":[{"ID":"1","State":"a"},{"ID":"2","State":1}]}})",
+         [](const std::string& r) {
+             ResourcePageInfo p;
+             const auto result = ParseGetResourcePage(r, p);
+             return std::to_string(result) + " " + std::to_string(p.Infos.size()) +
+                    " " + std::to_string(p.Total);
+         }},
+        {"ParseGetResourceFilesAndFolders", R"({"data":{"Folders":[{"ID":1,"Name":"a"}],"Files":[{"ID":"1"},{"FolderID":"x"}]}})",
+         [](const std::string& r) {
+             std::vector<ResourceFolderInfo> d;
+             std::vector<ResourceFileInfo> f;
+             const auto result = ParseGetResourceFilesAndFolders(r, d, f);
+             return std::to_string(result) + " " +
+                    std::to_string(d.size()) + " " + std::to_string(f.size());
+         }},
+        {"ParseArea", R"({"data":[{"BuildingID":1},{"BuildingID":"x"}]})",
+         [](const std::string& r) {
+             std::list<AreaInfo> a;
+             const auto result = ParseArea(r, a);
+             return std::to_string(result) + " " + std::to_string(a.size());
+         }},
+        {"ParseSearchTerminal", R"({"data":[{"ID":1},{"ID":"x"}]})",
+         [](const std::string& r) {
+             std::list<TerminalInfo> t;
+             const auto result = ParseSearchTerminal(r, t);
+             return std::to_string(result) + " " + std::to_string(t.size());
+         }},
+        {"ParseGetAllDeploy", R"({"data":[{"ID":1,"Uid":"a","BuildingId":1},{"ID":"x"}]})",
+         [](const std::string& r) {
+             std::vector<DeployDeviceInfo> d;
+             const auto result = ParseGetAllDeploy(r, d);
+             return std::to_string(result) + " " + std::to_string(d.size());
+         }},
+        {"ParseGetLiveDevices", R"({"data":[{"buildingId":1},{"buildingId":2,"infos":[{"Id":"x"}]}]})",
+         [](const std::string& r) {
+             std::list<LiveBuildingInfo> b;
+             const auto result = ParseGetLiveDevices(r, b);
+             return std::to_string(result) + " " + std::to_string(b.size());
+         }},
+        {"ParseGetUsers", R"({"data":[{"UserId":"a"},{"UserType":"x"}]})",
+         [](const std::string& r) {
+             std::vector<UserRightInfo> u;
+             const auto result = ParseGetUsers(r, u);
+             return std::to_string(result) + " " + std::to_string(u.size());
+         }},
+        {"ParseGetIdentityTypes", R"({"StatusCode":200,"Data":[{"IconUrl":"a"},{"IsPreset":"x"}]})",
+         [](const std::string& r) {
+             IdentityInfoList l;
+             l.push_back({});
+             const auto result = ParseGetIdentityTypes(r, l);
+             return std::to_string(result) + " " + std::to_string(l.size());
+         }},
+    };
+    const std::map<std::string, std::string> expected = {
+        {"ParseSearchBroadcast", "0 0"},        {"ParseGetDeviceJob", "0 0 kept"},
+        {"ParseGetRunningDevices", "0 0"},      {"ParseGetResourcePage", "0 0 0"},
+        {"ParseGetResourceFilesAndFolders", "0 0 0"}, {"ParseArea", "0 0"},
+        {"ParseSearchTerminal", "0 0"},         {"ParseGetAllDeploy", "0 0"},
+        {"ParseGetLiveDevices", "0 0"},         {"ParseGetUsers", "0 0"},
+        {"ParseGetIdentityTypes", "-1 0"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.run(row.reply), expected.at(row.parser)) << row.parser;
+}
+
 }  // namespace

@@ -1,11 +1,11 @@
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/log_helper.h"
 #include "service/ServiceEnvelope.h"
 #include "service/ServiceJson.h"
 
-namespace BroadcastReply {
+namespace ReplyReader {
 
 namespace {
 
@@ -14,10 +14,15 @@ namespace {
 }  // namespace
 
 bool Read(const std::string& reply, Json::Value& root, const char* tag) {
-    return ReadServerReply(reply, tag, root);
+    std::string error;
+    if (ServiceJson::ReadDocument(reply, root, error)) return true;
+    LogUnreadable(tag, error.c_str());
+    return false;
 }
 
-void LogUnreadable(const char* tag, const char* what) { LogParseFailure(tag, what); }
+void LogUnreadable(const char* tag, const char* what) {
+    if (tag) LogParseFailure(tag, what);
+}
 
 void LogSentBody(const char* prefix, const std::string& body) {
     CommonTools::log_helper::instance()->write(
@@ -121,4 +126,4 @@ bool GetAction(const std::string& url) {
     return HttpGetReply(url, reply) && ParseResult(reply);
 }
 
-}  // namespace BroadcastReply
+}  // namespace ReplyReader
