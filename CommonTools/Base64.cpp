@@ -31,9 +31,9 @@ bool Base64Encode(std::string& output, const std::string& input) {
         }
     }
     if (count > 0) text += kAlphabet[(bits << (6 - count)) & 0x3F];
-    if (text.empty()) return false;
+    // An empty result still replaces the output: the caller must not read an old text as it.
     output = std::move(text);
-    return true;
+    return !output.empty();
 }
 
 bool Base64Decode(std::string& output, const std::string& input) {
@@ -51,9 +51,8 @@ bool Base64Decode(std::string& output, const std::string& input) {
             bytes += static_cast<char>((bits >> count) & 0xFF);
         }
     }
-    if (bytes.empty()) return false;
     output = std::move(bytes);
-    return true;
+    return !output.empty();
 }
 
 }  // namespace CommonTools

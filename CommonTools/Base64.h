@@ -6,10 +6,10 @@
 
 namespace CommonTools {
 
-// False for an empty input; the output is then left as it was.
+// False for an empty input; the output is then emptied.
 bool Base64Encode(std::string& output, const std::string& input);
 // False for any character outside the alphabet and "=" (blanks and line breaks too), the
-// output then unchanged; false also when nothing decodes.
+// output then unchanged; false also when no whole byte decodes, the output then emptied.
 bool Base64Decode(std::string& output, const std::string& input);
 
 }  // namespace CommonTools

@@ -42,6 +42,8 @@ using TlsStream = ssl::stream<tcp::socket>;
 constexpr std::uint32_t kHeadLimit = 8192;
 constexpr std::uint64_t kBodyLimit = 8 * 1024 * 1024;
 constexpr int kDefaultTimeoutSeconds = 20;
+// How long a complete TLS reply waits for the peer's answer to the close.
+constexpr std::chrono::milliseconds kCloseWait{1000};
 const char kUserAgent[] = "Boost.Beast/144";
 const char kBadUrlText[] = u8"http_error_url，url为：";
 
@@ -178,8 +180,11 @@ private:
                                                           this->shared_from_this()));
     }
 
-    void on_read_header(beast::error_code ec, std::size_t) {
+    void on_read_header(beast::error_code ec, std::size_t headBytes) {
         if (ec) return fail(ec, "read");
+        // The parser's own limit is checked per buffer fill and lets a few hundred bytes more
+        // through, depending on how the lines fall; the head's exact size is known here.
+        if (headBytes > kHeadLimit) return fail(http::error::header_limit, "read");
         http::async_read(stream_, buffer_, parser_,
                          beast::bind_front_handler(&session::on_read, this->shared_from_this()));
     }
@@ -188,6 +193,15 @@ private:
         if (ec) return fail(ec, "read");
         replyRead_ = true;
         if constexpr (kTls) {
+            // A peer that never answers the close must not hold the reply until the deadline.
+            if (timer_.expiry() - net::steady_timer::clock_type::now() > kCloseWait) {
+                timer_.expires_after(kCloseWait);
+                auto self = this->shared_from_this();
+                timer_.async_wait([self](beast::error_code timerEc) {
+                    if (timerEc == net::error::operation_aborted) return;
+                    beast::get_lowest_layer(self->stream_).close(timerEc);
+                });
+            }
             stream_.async_shutdown(
                 beast::bind_front_handler(&session::on_shutdown, this->shared_from_this()));
         } else {
@@ -261,11 +275,13 @@ HttpResult Exchange(http::verb method, std::string& url, const std::string* body
     try {
         std::string host;
         std::string port;
-        if (!SplitUrl(url, host, port)) {
+        // Checked before anything goes out: a line break in the URL would reach the request
+        // head as header lines of its own.
+        if (HoldsControlCharacter(url) || !SplitUrl(url, host, port)) {
             response = Utf8ToGbk(kBadUrlText) + url;
             return 1;
         }
-        url = GbkToUtf8(url, BadChar::Skip);
+        url = EscapeBlanks(GbkToUtf8(url, BadChar::Skip));
         SplitUrl(url, host, port);  // the host as it goes on the wire
         http::request<http::string_body> request =
             BuildRequest(method, url, version, host, body, extraHeader);

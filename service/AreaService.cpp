@@ -1,6 +1,6 @@
 #include "service/AreaService.h"
 
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceEnvelope.h"
 
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
-using namespace BroadcastReply;
+using namespace ReplyReader;
 
 namespace {
 

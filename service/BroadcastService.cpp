@@ -1,14 +1,14 @@
 #include "service/BroadcastService.h"
 
 #include "CommonTools/HttpHelper.h"
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 #include "service/LoginGlobals.h"
 #include "service/ResourceService.h"
 #include "service/ServiceEnvelope.h"
 
 #include <json/value.h>
 
-using namespace BroadcastReply;
+using namespace ReplyReader;
 
 namespace {
 
@@ -343,14 +343,14 @@ bool ParseGetDeviceJob(const std::string& reply, std::vector<DeviceJobInfo>& job
         if (!HasAny(data, {"TodayJob", "LiveJob"})) return false;
         const Json::Value& today = Array(data, "TodayJob");
         const Json::Value& live = Object(data, "LiveJob");
+        LiveJobInfo l = liveJob;
         if (!live.isNull()) {
-            LiveJobInfo l;
             l.ID = Text(live, "ID");
             l.Type = Int(live, "Type");
             l.Level = Int(live, "Level");
             l.SMSRPath = Text(live, "SMSRPath");
-            liveJob = std::move(l);
         }
+        std::vector<DeviceJobInfo> read;
         for (const Json::Value& e : today) {
             DeviceJobInfo j;
             j.OrderNO = Int(e, "OrderNO");
@@ -359,8 +359,10 @@ bool ParseGetDeviceJob(const std::string& reply, std::vector<DeviceJobInfo>& job
             j.StopTime = Text(e, "StopTime");
             j.Name = Text(e, "Name");
             j.State = Int(e, "State");
-            jobs.push_back(std::move(j));
+            read.push_back(std::move(j));
         }
+        liveJob = std::move(l);
+        AppendAll(jobs, read);
         return true;
     });
 }

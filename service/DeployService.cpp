@@ -1,9 +1,9 @@
 #include "service/DeployService.h"
 
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceEnvelope.h"
 
-using namespace BroadcastReply;
+using namespace ReplyReader;
 
 std::string BuildAddDeployBody(const DeployDeviceInfo& device) {
     Json::Value body(Json::objectValue);
@@ -26,7 +26,8 @@ std::string BuildDeleteDeployBody(const std::vector<int>& ids) {
 }
 
 int ParseVerifyDeploy(const std::string& reply) {
-    return ReadDataInt(reply, ServiceLogTag::ParseArea, -1);
+    // No "data" reads as 0: deployment not available.
+    return ReadDataInt(reply, ServiceLogTag::ParseArea, -1, 0);
 }
 
 bool ParseGetAllDeploy(const std::string& reply, std::vector<DeployDeviceInfo>& devices) {
@@ -48,9 +49,8 @@ bool ParseDeployResult(const std::string& reply, int& result) {
     Json::Value root;
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
-        const Json::Value& data = Get(root, "data");
-        if (data.isNull()) return false;
-        result = data.asInt();
+        // No "data" reads as 0, which the dialogs take like a reply that never came.
+        result = Int(root, "data");
         return true;
     });
 }

@@ -12,11 +12,12 @@ std::string BuildAddDeployBody(const DeployDeviceInfo& device);
 // With no ids the body is the JSON null.
 std::string BuildDeleteDeployBody(const std::vector<int>& ids);
 
-// "data" as an integer; -1 when unreadable or without "data".
+// "data" as an integer (0 without "data"); -1 when unreadable.
 int ParseVerifyDeploy(const std::string& reply);
 // Appends the devices; false when unreadable or without a "data" array.
 bool ParseGetAllDeploy(const std::string& reply, std::vector<DeployDeviceInfo>& devices);
-// `result` receives "data" as an integer; untouched (and false) when unreadable.
+// `result` receives "data" as an integer (0 without "data"); untouched (and false) when
+// unreadable.
 bool ParseDeployResult(const std::string& reply, int& result);
 bool ParseGetLiveDevices(const std::string& reply, std::list<LiveBuildingInfo>& buildings);
 

@@ -2,11 +2,11 @@
 
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 #include "service/LoginGlobals.h"
 #include "service/ServiceEnvelope.h"
 
-using namespace BroadcastReply;
+using namespace ReplyReader;
 
 namespace {
 
@@ -97,8 +97,9 @@ bool ParseLiveResult(const std::string& reply, int* content) {
     Json::Value root;
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
+        // Absent members read as 0 and false: a reply without "data" is a refusal with code 0,
+        // never the code of an earlier reply.
         const Json::Value& data = Object(root, "data");
-        if (!HasAny(data, {"Success", "Content"})) return false;
         const int code = Int(data, "Content");
         const bool success = Bool(data, "Success");
         if (content) *content = code;
@@ -125,10 +126,9 @@ int ParseGetotherLiveEnable(const std::string& reply, bool& enabled) {
     Json::Value root;
     if (!Read(reply, root, tag)) return -1;
     return Guarded(tag, -1, [&] {
+        // An absent "error" reads as 0 and an absent Success as false: relays stay off.
         const Json::Value& error = Get(root, "error");
         const Json::Value& data = Object(root, "data");
-        // A reply that carries neither says nothing about relays.
-        if (error.isNull() && data.isNull()) return -1;
         if (error.asInt() != 0) return -2;
         enabled = Bool(data, "Success");
         return 1;

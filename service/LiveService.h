@@ -13,13 +13,14 @@ std::string BuildOtherLiveBody(const std::vector<int>& targets, const std::strin
 std::string BuildGetLivingBody();
 std::string BuildGetOtherLivingBody();
 
-// data.Success; `content` receives data.Content. On a reader error, or a reply without
-// "data", false with `content` untouched.
+// data.Success; `content` receives data.Content (absent members read as false and 0). On a
+// reply that cannot be read, false with `content` untouched.
 bool ParseLiveResult(const std::string& reply, int* content);
 // Fill the record; on false it is unchanged.
 bool ParseGetLiving(const std::string& reply, LiveInfo& info);
 bool ParseGetOtherLiving(const std::string& reply, LiveInfo& info);
-// 1 answered (`enabled` set), -2 the server reported an error, -1 unreadable.
+// 1 answered (`enabled` set; an absent "error" reads as 0, an absent Success as false), -2 the
+// server reported an error, -1 unreadable.
 int ParseGetotherLiveEnable(const std::string& reply, bool& enabled);
 
 // `stream` is the stream name (kind 0) or the relayed URL (kind 1); `unused` is not sent.

@@ -1,11 +1,11 @@
 #include "service/ManageService.h"
 
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 #include "service/LoginGlobals.h"
 #include "service/ServiceEnvelope.h"
 #include "service/UrlEncode.h"
 
-using namespace BroadcastReply;
+using namespace ReplyReader;
 
 namespace {
 

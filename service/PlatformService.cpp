@@ -2,8 +2,10 @@
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
+#include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
 #include "service/ServiceEnvelope.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceJson.h"
 #include "service/UrlEncode.h"
 
@@ -13,13 +15,13 @@
 #include <cstring>
 
 using ServiceJson::IsMissing;
+using namespace ReplyReader;
 
 namespace {
 
 // The program's own system code on the platform, and that of the platform's base services.
 const char kOwnSystemCode[] = "K47";
 const char kBaseSystemCode[] = "K01";
-const char kDefaultProductAccessToken[] = "5f0c2a9e7b1d4e63a8c9f2b04d6e1a37";
 const char kNotFoundPage[] = "404\xB4\xED\xCE\xF3";  // "404错误" in GBK
 
 // The platform's XML replies, read up to the first NUL like every reply.
@@ -28,6 +30,14 @@ bool LoadXml(const std::string& reply, tinyxml2::XMLDocument& doc)
     if (reply.c_str()[0] == '\0')
         return false;
     return doc.Parse(reply.c_str()) == tinyxml2::XML_SUCCESS;
+}
+
+// A list reply is the web service's array element; an error page (HTML or some other XML
+// document, often with status 500) is no list, not an empty one.
+bool HasRoot(const tinyxml2::XMLDocument& doc, const char* name)
+{
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    return root && std::strcmp(root->Name(), name) == 0;
 }
 
 std::string ChildText(const tinyxml2::XMLElement* parent, const char* name)
@@ -42,15 +52,14 @@ std::wstring Wide(const std::string& gbk)
     return CommonTools::GbkToWide(gbk, CommonTools::BadChar::Skip);
 }
 
-// The platform's JSON parsers: a reader error or a member of the wrong type is -1.
+// The platform's JSON parsers log nothing: a reader error or a member of the wrong type is -1.
 template <typename Body>
-int GuardedParse(Body body)
+int PlatformParse(const std::string& reply, Body body)
 {
-    try {
-        return body();
-    } catch (...) {
+    Json::Value root;
+    if (!Read(reply, root, nullptr))
         return -1;
-    }
+    return Guarded(nullptr, -1, [&] { return body(root); });
 }
 
 }  // namespace
@@ -111,31 +120,19 @@ std::string GetSubSystemAddress(const std::string& host)
 
 int ParseCheckUserToken(const std::string& reply, bool& valid)
 {
-    return GuardedParse([&] {
-        Json::Value root, error, data, result;
-        std::string why, errorText;
-        if (!ServiceJson::ReadDocument(reply, root, why))
-            return -1;
-        if (!ServiceJson::Member(root, "error", error))
-            return -1;
+    return PlatformParse(reply, [&](const Json::Value& root) {
+        const Json::Value& error = Get(root, "error");
         if (IsMissing(error))
             return -2;
-        if (!ServiceJson::AsText(error, errorText))
-            return -1;
-        if (errorText != "0")
+        if (error.asString() != "0")
             return -2;
-        if (!ServiceJson::Member(root, "data", data))
-            return -1;
+        const Json::Value& data = Get(root, "data");
         if (IsMissing(data))
             return -2;
-        if (!ServiceJson::Member(data, "result", result))
-            return -1;
+        const Json::Value& result = Get(data, "result");
         if (IsMissing(result))
             return -2;
-        bool flag = false;
-        if (!ServiceJson::AsBool(result, flag))
-            return -1;
-        valid = flag;
+        valid = result.asBool();
         return 0;
     });
 }
@@ -158,38 +155,35 @@ int CheckUserToken(const std::string& token)
 
 std::string ProductAccessToken()
 {
-    const std::wstring value = CommonTools::ReadBasicSetting(L"ProductAccessToken");
-    if (!value.empty())
-        return CommonTools::WideToGbk(value, CommonTools::BadChar::Skip);
-    return kDefaultProductAccessToken;
+    return CommonTools::WideToGbk(CommonTools::ReadBasicSetting(L"ProductAccessToken"),
+                                  CommonTools::BadChar::Skip);
 }
 
 int ParseGetSchoolLogoUrl(const std::string& reply, std::string& rootUrl)
 {
-    return GuardedParse([&] {
-        Json::Value root, data, url;
-        std::string why, text;
-        if (!ServiceJson::ReadDocument(reply, root, why))
-            return -1;
-        if (!ServiceJson::Member(root, "Data", data))
-            return -1;
+    return PlatformParse(reply, [&](const Json::Value& root) {
+        const Json::Value& data = Get(root, "Data");
         if (IsMissing(data))
             return -2;
-        if (!ServiceJson::Member(data, "ResHttpRootUrl", url))
-            return -1;
+        const Json::Value& url = Get(data, "ResHttpRootUrl");
         if (IsMissing(url))
             return 0;
-        if (!ServiceJson::AsText(url, text))
-            return -1;
-        rootUrl = text;
+        rootUrl = url.asString();
         return 0;
     });
 }
 
 std::string GetSchoolLogoUrl()
 {
+    const std::string token = ProductAccessToken();
+    if (token.empty()) {
+        CommonTools::log_helper::instance()->write(
+            CommonTools::LOG_ERROR,
+            CommonTools::Utf8ToGbk(u8"学校标志未获取：BasicSet.ini [Setting] ProductAccessToken 未设置"));
+        return {};
+    }
     const std::string url = PlatformUrl("/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token=") +
-                            UrlEncodeValue(ProductAccessToken());
+                            UrlEncodeValue(token);
     std::string reply, rootUrl;
     if (!HttpGetReply(url, reply) || ParseGetSchoolLogoUrl(reply, rootUrl) < 0 || rootUrl.empty())
         return {};
@@ -201,35 +195,25 @@ std::string GetSchoolLogoUrl()
 int ParseGetIdentityTypes(const std::string& reply, IdentityInfoList& list)
 {
     list.clear();
-    const int result = GuardedParse([&] {
-        // Only the platform's not-found page means "no identity service": a JSON reply
-        // that merely carries those words (a name, a message) is read as JSON.
-        if (!ServiceJson::IsJsonDocument(reply) && std::strstr(reply.c_str(), kNotFoundPage))
-            return 1;
-        Json::Value root, data;
-        std::string why;
-        if (!ServiceJson::ReadDocument(reply, root, why))
+    // Only the platform's not-found page means "no identity service": a JSON reply that
+    // merely carries those words (a name, a message) is read as JSON.
+    if (!ServiceJson::IsJsonDocument(reply) && std::strstr(reply.c_str(), kNotFoundPage))
+        return 1;
+    return PlatformParse(reply, [&](const Json::Value& root) {
+        if (UInt(root, "StatusCode") != 200)
             return -1;
-        unsigned status = 0;
-        if (!ServiceJson::ReadUInt(root, "StatusCode", status) || status != 200)
-            return -1;
-        if (!ServiceJson::ReadArray(root, "Data", data))
-            return -1;
-        for (Json::ArrayIndex i = 0; i < data.size(); ++i) {
-            const Json::Value& e = data[i];
+        IdentityInfoList read;
+        for (const Json::Value& e : Array(root, "Data")) {
             IdentityInfo info;
-            if (!ServiceJson::ReadText(e, "IconUrl", info.IconUrl) ||
-                !ServiceJson::ReadText(e, "IdentityCode", info.IdentityCode) ||
-                !ServiceJson::ReadText(e, "IdentityName", info.IdentityName) ||
-                !ServiceJson::ReadBool(e, "IsPreset", info.IsPreset))
-                return -1;
-            list.push_back(info);
+            info.IconUrl = Text(e, "IconUrl");
+            info.IdentityCode = Text(e, "IdentityCode");
+            info.IdentityName = Text(e, "IdentityName");
+            info.IsPreset = Bool(e, "IsPreset");
+            read.push_back(info);
         }
+        list.swap(read);
         return 0;
     });
-    if (result < 0)
-        list.clear();  // a failed read hands back no half list
-    return result;
 }
 
 int GetIdentityTypes(IdentityInfoList& list)
@@ -254,20 +238,13 @@ std::string BuildValidateIdentityBody(const std::string& identityCode, const std
 int ParseValidateIdentity(const std::string& reply, bool& valid)
 {
     valid = false;
-    return GuardedParse([&] {
-        Json::Value root;
-        std::string why;
-        if (!ServiceJson::ReadDocument(reply, root, why))
-            return -1;
+    return PlatformParse(reply, [&](const Json::Value& root) {
         StatusCodeReply status;
         if (!ReadStatusCodeReply(root, status) || status.StatusCode != 200)
             return -1;
         if (IsMissing(status.Data))
             return 0;
-        bool flag = false;
-        if (!ServiceJson::AsBool(status.Data, flag))
-            return -1;
-        valid = flag;
+        valid = status.Data.asBool();
         return 0;
     });
 }
@@ -290,7 +267,7 @@ int ParseGetScheduleHours(const std::string& reply, ScheduleHourInfoList& list)
 {
     try {
         tinyxml2::XMLDocument doc;
-        if (!LoadXml(reply, doc) || !doc.RootElement())
+        if (!LoadXml(reply, doc) || !HasRoot(doc, "ArrayOfScheduleHoursInfo"))
             return -2;
         for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("ScheduleHoursInfo");
              e; e = e->NextSiblingElement("ScheduleHoursInfo")) {
@@ -339,7 +316,7 @@ int ParseGetPlatformUsers(const std::string& reply, PlatformUserMap& users, int 
 {
     try {
         tinyxml2::XMLDocument doc;
-        if (!LoadXml(reply, doc) || !doc.RootElement())
+        if (!LoadXml(reply, doc) || !HasRoot(doc, "ArrayOfAnyType"))
             return -2;
         for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("anyType"); e;
              e = e->NextSiblingElement("anyType")) {

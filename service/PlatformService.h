@@ -21,12 +21,13 @@ int ParseCheckUserToken(const std::string& reply, bool& valid);
 // 1 valid, 0 not valid, -1 the request or the reply failed.
 int CheckUserToken(const std::string& token);
 
-// The product access token (BasicSet.ini [Setting] "ProductAccessToken", with the program's
-// own token as default).
+// The product access token: BasicSet.ini [Setting] "ProductAccessToken", empty when it is not
+// set (the program carries no token of its own).
 std::string ProductAccessToken();
 // 0 (rootUrl set when the reply has one), -1 unreadable, -2 no "Data".
 int ParseGetSchoolLogoUrl(const std::string& reply, std::string& rootUrl);
-// The school logo's URL, or empty.
+// The school logo's URL, or empty. Without a product access token nothing is asked and an
+// error record says which setting is missing.
 std::string GetSchoolLogoUrl();
 
 // 0 list filled, 1 the platform answered with its not-found page (it has no identity

@@ -4,11 +4,11 @@
 #include "CommonTools/CodePage.h"
 #include "platform/strings/Utf8Wide.h"
 #include "platform/process/ProcessStart.h"
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 #include "service/LoginGlobals.h"
 #include "service/ServiceEnvelope.h"
 
-using namespace BroadcastReply;
+using namespace ReplyReader;
 
 namespace {
 
@@ -134,13 +134,11 @@ bool ParseGetResourcePage(const std::string& reply, ResourcePageInfo& page) {
             ReadResourceFile(e, f, ResourceFileReading::StrictState, "UserID");
             r.Infos.push_back(std::move(f));
         }
-        // Committed whole: a page that fails half-way leaves the caller's page as it was.
         page.Total = r.Total;
         page.Index = r.Index;
         page.TotalIndex = r.TotalIndex;
         page.Size = r.Size;
-        page.Infos.insert(page.Infos.end(), std::make_move_iterator(r.Infos.begin()),
-                          std::make_move_iterator(r.Infos.end()));
+        AppendAll(page.Infos, r.Infos);
         return true;
     });
 }
@@ -154,6 +152,7 @@ bool ParseGetResourceFilesAndFolders(const std::string& reply,
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
         if (!HasAny(data, {"Folders", "Files"})) return false;
+        std::vector<ResourceFolderInfo> readFolders;
         for (const Json::Value& e : Array(data, "Folders")) {
             ResourceFolderInfo d;
             d.ID = Int(e, "ID");
@@ -161,13 +160,16 @@ bool ParseGetResourceFilesAndFolders(const std::string& reply,
             d.Name = CommonTools::GbkToWide(StrictText(e, "Name"), CommonTools::BadChar::Replace);
             d.Level = Int(e, "Level");
             d.OrderNo = Int(e, "OrderNo");
-            folders.push_back(std::move(d));
+            readFolders.push_back(std::move(d));
         }
+        std::vector<ResourceFileInfo> readFiles;
         for (const Json::Value& e : Array(data, "Files")) {
             ResourceFileInfo f;
             ReadResourceFile(e, f, ResourceFileReading::LooseState, "UserId");
-            files.push_back(std::move(f));
+            readFiles.push_back(std::move(f));
         }
+        AppendAll(folders, readFolders);
+        AppendAll(files, readFiles);
         return true;
     });
 }

@@ -4,6 +4,7 @@
 #include "CommonTools/HttpHelper.h"
 #include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
+#include "service/ReplyReader.h"
 
 #include <algorithm>
 
@@ -83,32 +84,35 @@ void LogParseFailure(const char* tag, const std::string& error)
                                                CommonTools::Utf8ToGbk(tag) + error);
 }
 
-bool ReadServerReply(const std::string& reply, const char* tag, Json::Value& root)
-{
-    std::string error;
-    if (ServiceJson::ReadDocument(reply, root, error))
-        return true;
-    LogParseFailure(tag, error);
-    return false;
-}
-
 bool ReadDataReply(const Json::Value& root, DataReply& out)
 {
-    return ServiceJson::Member(root, "data", out.data);
+    return ReplyReader::Guarded(nullptr, false, [&] {
+        out.data = ReplyReader::Get(root, "data");
+        return true;
+    });
 }
 
 bool ReadSuccessReply(const Json::Value& root, SuccessReply& out)
 {
-    Json::Value data;
-    return ServiceJson::Member(root, "data", data) &&
-           ServiceJson::ReadBool(data, "Success", out.Success) &&
-           ServiceJson::ReadInt(data, "Content", out.Content);
+    return ReplyReader::Guarded(nullptr, false, [&] {
+        const Json::Value& data = ReplyReader::Get(root, "data");
+        SuccessReply read;
+        read.Success = ReplyReader::Bool(data, "Success");
+        read.Content = ReplyReader::Int(data, "Content");
+        out = read;
+        return true;
+    });
 }
 
 bool ReadStatusCodeReply(const Json::Value& root, StatusCodeReply& out)
 {
-    return ServiceJson::ReadUInt(root, "StatusCode", out.StatusCode) &&
-           ServiceJson::Member(root, "Data", out.Data);
+    return ReplyReader::Guarded(nullptr, false, [&] {
+        StatusCodeReply read;
+        read.StatusCode = ReplyReader::UInt(root, "StatusCode");
+        read.Data = ReplyReader::Get(root, "Data");
+        out = read;
+        return true;
+    });
 }
 
 bool ParseResult(const std::string& reply)
@@ -118,19 +122,9 @@ bool ParseResult(const std::string& reply)
 
 bool ParseResultTagged(const std::string& reply, const char* tag)
 {
-    try {
-        Json::Value root;
-        if (!ReadServerReply(reply, tag, root))
-            return false;
-        if (ServiceJson::IsMissing(root))
-            return false;
-        Json::Value data;
-        bool success = false;
-        if (!ServiceJson::Member(root, "data", data) ||
-            !ServiceJson::ReadBool(data, "Success", success))
-            return false;
-        return success;
-    } catch (...) {
+    Json::Value root;
+    if (!ReplyReader::Read(reply, root, tag) || ServiceJson::IsMissing(root))
         return false;
-    }
+    return ReplyReader::Guarded(tag, false,
+                                [&] { return ReplyReader::Bool(ReplyReader::Get(root, "data"), "Success"); });
 }

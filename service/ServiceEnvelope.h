@@ -75,9 +75,6 @@ inline constexpr char ParseGetUsers[] = "[ParseGetUsers]出错，错误信息为
 // One level-2 record: the tag literal (UTF-8 in the source, GBK in the log) and the text.
 void LogParseFailure(const char* tag, const std::string& error);
 
-// Reads a broadcast-server reply; a reader error is logged under `tag` and gives false.
-bool ReadServerReply(const std::string& reply, const char* tag, Json::Value& root);
-
 // DataReply: an object whose "data" holds the result.
 struct DataReply {
     Json::Value data;  // null when the reply has no "data"
@@ -91,7 +88,7 @@ struct SuccessReply {
     bool Success = false;
     int Content = 0;
 };
-// False on a member of the wrong type.
+// False on a member of the wrong type; `out` is then unchanged.
 bool ReadSuccessReply(const Json::Value& root, SuccessReply& out);
 
 // StatusCodeReply: the platform identity services' answer, "StatusCode" (200 on success)

@@ -1,9 +1,9 @@
 #include "service/TerminalService.h"
 
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceEnvelope.h"
 
-using namespace BroadcastReply;
+using namespace ReplyReader;
 
 namespace {
 

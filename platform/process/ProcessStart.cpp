@@ -1,13 +1,63 @@
 #include "platform/process/ProcessStart.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace platform {
+namespace {
+
+// Every child is collected by a thread of its own as soon as it ends, whether or not anyone
+// asks for its status, so none stays behind as a zombie; the status waits here for
+// WaitProcess.
+struct Child {
+    bool ended = false;
+    bool reaped = true;  // false when no collecting thread could be started
+    int exitCode = -1;
+};
+
+std::mutex g_lock;
+std::condition_variable g_ended;
+std::map<pid_t, Child>& Children() {
+    static auto* children = new std::map<pid_t, Child>;  // outlives the collecting threads
+    return *children;
+}
+
+int ExitCodeOf(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// Blocks until the child ends; -1 when it cannot be waited for.
+int Collect(pid_t pid, bool block, bool& ended) {
+    int status = 0;
+    pid_t done;
+    do {
+        done = waitpid(pid, &status, block ? 0 : WNOHANG);
+    } while (done < 0 && errno == EINTR);
+    ended = done == pid || done < 0;
+    return done == pid ? ExitCodeOf(status) : -1;
+}
+
+void Reap(pid_t pid) {
+    bool ended = false;
+    const int code = Collect(pid, true, ended);
+    std::lock_guard<std::mutex> lock(g_lock);
+    Child& child = Children()[pid];
+    child.ended = true;
+    child.exitCode = code;
+    g_ended.notify_all();
+}
+
+}  // namespace
 
 pid_t StartProcess(const std::string& path, const std::vector<std::string>& args) {
     if (path.empty() || access(path.c_str(), X_OK) != 0) return -1;
@@ -20,21 +70,42 @@ pid_t StartProcess(const std::string& path, const std::vector<std::string>& args
     pid_t pid = -1;
     // glibc's posix_spawn reports a failed exec through its result, so a start that cannot
     // happen is never mistaken for a running child.
+    std::lock_guard<std::mutex> lock(g_lock);
     if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    Child& child = Children()[pid];
+    child = Child();
+    try {
+        std::thread(Reap, pid).detach();
+    } catch (...) {
+        child.reaped = false;  // WaitProcess collects it itself
+    }
     return pid;
 }
 
 bool WaitProcess(pid_t pid, int& exitCode, bool block) {
     if (pid <= 0) return false;
-    int status = 0;
-    pid_t done;
-    do {
-        done = waitpid(pid, &status, block ? 0 : WNOHANG);
-    } while (done < 0 && errno == EINTR);
-    if (done != pid) return false;
-    if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) exitCode = 128 + WTERMSIG(status);
-    else exitCode = -1;
+    std::unique_lock<std::mutex> lock(g_lock);
+    auto found = Children().find(pid);
+    if (found == Children().end()) return false;
+    if (!found->second.reaped) {
+        lock.unlock();
+        bool ended = false;
+        const int code = Collect(pid, block, ended);
+        if (!ended) return false;
+        lock.lock();
+        Children().erase(pid);
+        exitCode = code;
+        return true;
+    }
+    if (block)
+        g_ended.wait(lock, [&] {
+            auto child = Children().find(pid);
+            return child == Children().end() || child->second.ended;
+        });
+    found = Children().find(pid);
+    if (found == Children().end() || !found->second.ended) return false;
+    exitCode = found->second.exitCode;
+    Children().erase(found);
     return true;
 }
 

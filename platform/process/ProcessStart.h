@@ -13,9 +13,13 @@ namespace platform {
 // not be started.
 pid_t StartProcess(const std::string& path, const std::vector<std::string>& args);
 
-// Collects the end of a child started by StartProcess. With `block` false it returns false at
-// once while the child still runs. On true, `exitCode` holds the exit status (128 + signal for
-// a child ended by a signal).
+// Every child StartProcess starts is reaped when it ends, whether anyone waits for it or not;
+// its status is kept until WaitProcess takes it.
+//
+// The end of a child started by StartProcess. With `block` false it returns false at once
+// while the child still runs. On true, `exitCode` holds the exit status (128 + signal for a
+// child ended by a signal); the status is handed out once, so a second call gives false, and
+// so does a process that StartProcess did not start.
 bool WaitProcess(pid_t pid, int& exitCode, bool block);
 
 }  // namespace platform

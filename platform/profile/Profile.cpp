@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/profile/FileEncoding.h"
 #include "platform/profile/LockedFile.h"
 #include "platform/profile/NameMatch.h"
 #include "platform/strings/Utf8Wide.h"
@@ -11,15 +12,12 @@ namespace {
 
 using names::SameName;
 
-const char kBom[] = "\xEF\xBB\xBF";
-
 struct Line {
     std::string text;
     std::string end;  // "\n", "\r\n", or empty for a last line without one
 };
 
 struct Document {
-    bool bom = false;
     std::vector<Line> lines;
 };
 
@@ -49,10 +47,6 @@ bool KeyOf(const std::string& line, std::string& key, std::string& value) {
 Document Split(const std::string& content) {
     Document doc;
     size_t at = 0;
-    if (content.compare(0, 3, kBom) == 0) {
-        doc.bom = true;
-        at = 3;
-    }
     while (at < content.size()) {
         size_t feed = content.find('\n', at);
         Line line;
@@ -71,7 +65,7 @@ Document Split(const std::string& content) {
 }
 
 std::string Join(const Document& doc) {
-    std::string out = doc.bom ? kBom : "";
+    std::string out;
     for (const Line& line : doc.lines) out += line.text + line.end;
     return out;
 }
@@ -84,14 +78,21 @@ size_t FindSection(const Document& doc, const std::string& section) {
     return doc.lines.size();
 }
 
+// One pair of matching quotes around a value is not part of it.
+std::string Unquoted(const std::string& value) {
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 bool HoldsLineBreak(const std::wstring& text) {
     return text.find_first_of(L"\r\n") != std::wstring::npos;
 }
 
 void SetValue(Document& doc, const std::string& section, const std::string& key,
               const std::string& value) {
-    // New lines follow the file's own line ends.
-    std::string feed = "\n";
+    // New lines follow the file's own line ends; a new file gets those of the Windows program.
+    std::string feed = "\r\n";
     for (const Line& line : doc.lines)
         if (!line.end.empty()) {
             feed = line.end;
@@ -129,12 +130,12 @@ std::wstring GetPrivateProfileString(const std::wstring& section, const std::wst
     std::wstring result = fallback;
     std::string content;
     if (ReadWholeFile(WideToUtf8(path), content) == FileRead::Ok) {
-        Document doc = Split(content);
+        Document doc = Split(DecodeFileText(content).utf8);
         std::string wantedKey = WideToUtf8(key), name, lineKey, lineValue;
         for (size_t i = FindSection(doc, WideToUtf8(section)) + 1; i < doc.lines.size(); ++i) {
             if (SectionOf(doc.lines[i].text, name)) break;
             if (KeyOf(doc.lines[i].text, lineKey, lineValue) && SameName(lineKey, wantedKey)) {
-                result = Utf8ToWide(lineValue);
+                result = Utf8ToWide(Unquoted(lineValue));
                 break;
             }
         }
@@ -149,10 +150,13 @@ bool WritePrivateProfileString(const std::wstring& section, const std::wstring& 
     if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
     std::string utf8Section = WideToUtf8(section), utf8Key = WideToUtf8(key), utf8Value = WideToUtf8(value);
     return ReplaceFileLocked(WideToUtf8(path), [&](bool, std::string& content) {
-        Document doc = Split(content);
+        // The file is written back in its own encoding; a file whose bytes fit none, or a
+        // text its encoding cannot carry, is left as it is rather than damaged.
+        const DecodedText text = DecodeFileText(content);
+        if (!text.exact) return false;
+        Document doc = Split(text.utf8);
         SetValue(doc, utf8Section, utf8Key, utf8Value);
-        content = Join(doc);
-        return true;
+        return EncodeFileText(Join(doc), text.encoding, content);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -286,9 +287,11 @@ TEST(HttpHelper, TimeOutComesFromTheSettingsFile) {
     setenv("PELIMOR_HOME", savedHome.c_str(), 1);
 }
 
-// A reply that was read in full counts even when the server never closes the connection.
+// A reply that was read in full counts even when the server never closes the connection, and
+// a TLS peer that never answers the close holds the call for a short moment only, not for the
+// whole time-out.
 TEST(HttpHelper, ServerThatKeepsTheConnectionOpenAfterItsReply) {
-    const TimeoutSeconds limit(1);
+    const TimeoutSeconds limit(20);
     for (bool tls : {false, true}) {
         LoopbackOptions options;
         options.tls = tls;
@@ -298,8 +301,100 @@ TEST(HttpHelper, ServerThatKeepsTheConnectionOpenAfterItsReply) {
         server.SetReply(reply);
         const TrustedCertificate trust(server.CertificateFile());
         std::string response;
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Get(server.BaseUrl("localhost") + "/x", response), 0) << tls;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << tls;
         EXPECT_EQ(response, "kept open");
+    }
+}
+
+// A line break in a URL would reach the request head as header lines of its own; a port the
+// resolver would wrap around connects somewhere else. Both are refused before anything is sent.
+TEST(HttpHelper, RefusesUrlsThatWouldBreakTheRequestHead) {
+    LoopbackHttpServer server;
+    const std::string base = server.BaseUrl();
+    const std::string host = "http://127.0.0.1:";
+    const std::string wrapped = std::to_string(server.Port() + 65536);  // wraps to the server
+    const std::string refused[] = {
+        base + "/a\r\nX-Injected: yes",
+        base + "/a\nX-Injected: yes",
+        base + "/a?b=\rc",
+        base + "/a\tb",
+        base + std::string("/a\0b", 4),
+        base + "/a\x1F" "b",
+        base + "/a\x7F" "b",
+        host + "65536/x",
+        host + wrapped + "/x",
+        host + "99999/x",
+        host + "-1/x",
+        host + "abc/x",
+        host + "/x",
+        host + "0/x",
+        host + "+80/x",
+    };
+    for (const std::string& before : refused) {
+        std::string url = before;
+        std::string response;
+        EXPECT_EQ(HttpHelper::Instance()->Get(url, response, ""), 1) << before;
+        EXPECT_EQ(response, Gbk(u8"http_error_url，url为：") + before);
+        EXPECT_EQ(url, before);
+        url = before;
+        EXPECT_EQ(HttpHelper::Instance()->Post(url, "{}", response, ""), 1) << before;
+    }
+    EXPECT_TRUE(server.Requests().empty());
+
+    // A blank goes out escaped: file names with blanks still download.
+    std::string url = Gbk(base + u8"/媒体/my file 1.mp3");
+    std::string response;
+    EXPECT_EQ(HttpHelper::Instance()->Get(url, response, ""), 0);
+    EXPECT_EQ(url, base + u8"/媒体/my%20file%201.mp3");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(LoopbackHttpServer::RequestTarget(server.Requests()[0]), url);
+    std::string port = host + "00" + std::to_string(server.Port()) + "/x";  // leading zeros are a port
+    EXPECT_EQ(HttpHelper::Instance()->Get(port, response, ""), 0) << port;
+}
+
+// A reply head (status line, header lines and the blank line) of exactly `size` bytes, laid out
+// as `lineLength`-byte filler lines; lineLength 0 puts the filler into the reason phrase.
+std::string ReplyWithHead(std::size_t size, std::size_t lineLength) {
+    const std::string status = "HTTP/1.1 200 OK";
+    const std::string framing = "\r\nContent-Length: 2\r\n";
+    std::string head;
+    if (lineLength == 0) {
+        head = status + std::string(size - status.size() - framing.size() - 2, 'K') + framing;
+    } else {
+        head = status + framing;
+        int n = 0;
+        while (head.size() + 2 < size) {
+            std::size_t left = size - 2 - head.size();
+            std::size_t length = left < lineLength + 12 ? left : lineLength;
+            char name[16];
+            std::snprintf(name, sizeof name, "X-F%05d: ", n++);
+            std::string line = name;
+            line += std::string(length - line.size() - 2, 'v') + "\r\n";
+            head += line;
+        }
+    }
+    head += "\r\n";
+    EXPECT_EQ(head.size(), size);
+    return head + "ok";
+}
+
+TEST(HttpHelper, HeadLimitIsExactWhateverTheLineLengths) {
+    LoopbackHttpServer server;
+    for (std::size_t lineLength : {0, 14, 40, 200, 1000, 4096, 8100}) {
+        for (std::size_t size : {8191, 8192, 8193, 8300, 8700}) {
+            server.SetReply(LoopbackReply::Raw(ReplyWithHead(size, lineLength)));
+            std::string response;
+            const int result = Get(server.BaseUrl() + "/x", response);
+            if (size <= 8192) {
+                EXPECT_EQ(result, 0) << size << " bytes in lines of " << lineLength;
+                EXPECT_EQ(response, "ok");
+            } else {
+                EXPECT_EQ(result, 4) << size << " bytes in lines of " << lineLength;
+                EXPECT_TRUE(StartsWith(response, "read: header limit exceeded")) << response;
+            }
+        }
     }
 }
 

@@ -39,8 +39,8 @@ TEST_F(Settings, BasicSettingsGoToTheSettingSectionOfBasicSet) {
     ASSERT_TRUE(WriteIniString(L"Address", L"QBBaseAddr", L"10.0.0.1:80", L"BasicSet.ini"));
     ASSERT_TRUE(WriteBasicSetting(L"streamname", L"u001-18"));
     EXPECT_EQ(Content("BasicSet.ini"),
-              "[Setting]\nStreamName=u001-18\nDownLoadPath=/data/\xE4\xB8\x8B\xE8\xBD\xBD/DownLoad\n"
-              "[Address]\nQBBaseAddr=10.0.0.1:80\n");
+              "[Setting]\r\nStreamName=u001-18\r\nDownLoadPath=/data/\xE4\xB8\x8B\xE8\xBD\xBD/DownLoad\r\n"
+              "[Address]\r\nQBBaseAddr=10.0.0.1:80\r\n");
     EXPECT_EQ(ReadBasicSetting(L"StreamName"), L"u001-18");
     EXPECT_EQ(GetDownloadPath(), L"/data/下载/DownLoad");
     EXPECT_EQ(ReadBasicSetting(L"QBBaseAddr"), L"");

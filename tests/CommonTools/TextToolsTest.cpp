@@ -78,9 +78,10 @@ TEST(Base64, Encode) {
         EXPECT_TRUE(Base64Decode(back, out));
         EXPECT_EQ(back, c.in);
     }
-    std::string untouched = "keep";
-    EXPECT_FALSE(Base64Encode(untouched, ""));
-    EXPECT_EQ(untouched, "keep");
+    // An empty result replaces the output all the same: no old text is left to be taken for it.
+    std::string emptied = "keep";
+    EXPECT_FALSE(Base64Encode(emptied, ""));
+    EXPECT_EQ(emptied, "");
 }
 
 TEST(Base64, Decode) {
@@ -95,8 +96,11 @@ TEST(Base64, Decode) {
         {"Zm9 v", false, "keep"},
         {"Zm9v\n", false, "keep"},
         {"Zm9v!", false, "keep"},
-        {"", false, "keep"},
-        {"Z", false, "keep"},  // fewer than 8 bits decode to nothing
+        {"Zm9v=!", false, "keep"},        // a bad character leaves the output alone
+        {"", false, ""},                  // nothing decoded: the output is emptied
+        {"Z", false, ""},                 // fewer than 8 bits decode to nothing
+        {"=", false, ""},
+        {"Zg", true, "f"},
     };
     for (const Case& c : cases) {
         std::string out = "keep";

@@ -91,7 +91,7 @@ TEST(Profile, WriteTable) {
         bool ok;
         std::string after;   // "-" for no file
     } cases[] = {
-        {"new file", "-", L"Setting", L"StreamName", L"u-1", true, "[Setting]\nStreamName=u-1\n"},
+        {"new file", "-", L"Setting", L"StreamName", L"u-1", true, "[Setting]\r\nStreamName=u-1\r\n"},
         {"replace, keep spelling and other lines",
          "; top\r\n[Setting]\r\nstreamNAME = old\r\nOther=1\r\n\r\n[Address]\r\nQBBaseAddr=a\r\n",
          L"SETTING", L"StreamName", L"new", true,
@@ -106,7 +106,7 @@ TEST(Profile, WriteTable) {
         {"BOM kept", "\xEF\xBB\xBF[Setting]\nA=1\n", L"Setting", L"A", L"2", true,
          "\xEF\xBB\xBF[Setting]\nA=2\n"},
         {"UTF-8 text", "-", L"设置", L"路径", L"/数据", true,
-         "[\xE8\xAE\xBE\xE7\xBD\xAE]\n\xE8\xB7\xAF\xE5\xBE\x84=/\xE6\x95\xB0\xE6\x8D\xAE\n"},
+         "[\xE8\xAE\xBE\xE7\xBD\xAE]\r\n\xE8\xB7\xAF\xE5\xBE\x84=/\xE6\x95\xB0\xE6\x8D\xAE\r\n"},
         {"line feed in a value", "[Setting]\nA=1\n", L"Setting", L"A", L"x\n[Evil]", false,
          "[Setting]\nA=1\n"},
         {"carriage return in a key", "[Setting]\nA=1\n", L"Setting", L"B\r", L"2", false,
@@ -167,6 +167,126 @@ TEST(Profile, TwoProcessesWritingDifferentKeysLoseNeither) {
             std::wstring key = L"K" + std::to_wstring(child) + L"_" + std::to_wstring(i);
             EXPECT_EQ(GetPrivateProfileString(L"Setting", key, L"", 999, file), std::to_wstring(i));
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The file as the Windows program, an editor or this system may have written it.
+enum class Form { Utf8, Utf8Bom, Gbk, Utf16 };
+
+std::string Utf16Bytes(const std::u16string& text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t unit : text) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
+// Before: DownLoadPath=D:\下载, StreamName="u-1". After: the path set to E:\媒体 and a new key
+// 新键=新值 added.
+std::string Before(Form form) {
+    switch (form) {
+    case Form::Utf8: return u8"[Setting]\r\nDownLoadPath=D:\\下载\r\nStreamName=\"u-1\"\r\n";
+    case Form::Utf8Bom: return "\xEF\xBB\xBF" + Before(Form::Utf8);
+    case Form::Gbk:
+        return "[Setting]\r\nDownLoadPath=D:\\\xCF\xC2\xD4\xD8\r\nStreamName=\"u-1\"\r\n";
+    case Form::Utf16: return Utf16Bytes(u"[Setting]\r\nDownLoadPath=D:\\下载\r\nStreamName=\"u-1\"\r\n");
+    }
+    return {};
+}
+
+std::string After(Form form) {
+    switch (form) {
+    case Form::Utf8:
+        return u8"[Setting]\r\nDownLoadPath=E:\\媒体\r\nStreamName=\"u-1\"\r\n新键=新值\r\n";
+    case Form::Utf8Bom: return "\xEF\xBB\xBF" + After(Form::Utf8);
+    case Form::Gbk:
+        return "[Setting]\r\nDownLoadPath=E:\\\xC3\xBD\xCC\xE5\r\nStreamName=\"u-1\"\r\n"
+               "\xD0\xC2\xBC\xFC=\xD0\xC2\xD6\xB5\r\n";
+    case Form::Utf16:
+        return Utf16Bytes(u"[Setting]\r\nDownLoadPath=E:\\媒体\r\nStreamName=\"u-1\"\r\n新键=新值\r\n");
+    }
+    return {};
+}
+
+TEST(ProfileEncoding, ReadWriteAndNewKeyInEachEncoding) {
+    const struct {
+        const char* name;
+        Form form;
+    } forms[] = {{"UTF-8", Form::Utf8}, {"UTF-8 with BOM", Form::Utf8Bom}, {"GBK", Form::Gbk},
+                 {"UTF-16LE", Form::Utf16}};
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        TempFolder folder;
+        const std::string file = folder.path() + "/BasicSet.ini";
+        const std::wstring path = Wide(file);
+        Put(file, Before(f.form));
+        EXPECT_EQ(GetPrivateProfileString(L"Setting", L"DownLoadPath", L"", 999, path), L"D:\\下载");
+        EXPECT_EQ(GetPrivateProfileString(L"Setting", L"StreamName", L"", 999, path), L"u-1");
+        EXPECT_EQ(GetPrivateProfileString(L"Setting", L"DownLoadPath", L"", 5, path), L"D:\\下");
+
+        ASSERT_TRUE(WritePrivateProfileString(L"Setting", L"DownLoadPath", L"E:\\媒体", path));
+        ASSERT_TRUE(WritePrivateProfileString(L"Setting", L"新键", L"新值", path));
+        EXPECT_EQ(FileText(file), After(f.form));
+        EXPECT_EQ(GetPrivateProfileString(L"Setting", L"DownLoadPath", L"", 999, path), L"E:\\媒体");
+        EXPECT_EQ(GetPrivateProfileString(L"Setting", L"新键", L"", 999, path), L"新值");
+    }
+}
+
+TEST(ProfileEncoding, TextTheFileCannotCarryIsRefusedAndLosesNothing) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::wstring value;
+        bool ok;
+    } cases[] = {
+        // GBK has no emoji: writing one would have to drop it or turn the file into a mix.
+        {"emoji into GBK", Before(Form::Gbk), L"a\U0001F600", false},
+        {"emoji into UTF-16LE", Before(Form::Utf16), L"a\U0001F600", true},
+        {"emoji into UTF-8", Before(Form::Utf8), L"a\U0001F600", true},
+        // Bytes that are neither UTF-8 nor GBK: the file is not ours to rewrite.
+        {"bytes of no encoding", "[Setting]\r\nA=\xFF\xFF\x80\r\n", L"x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string file = folder.path() + "/BasicSet.ini";
+        Put(file, c.before);
+        EXPECT_EQ(WritePrivateProfileString(L"Setting", L"Other", c.value, Wide(file)), c.ok);
+        if (c.ok)
+            EXPECT_EQ(GetPrivateProfileString(L"Setting", L"Other", L"", 999, Wide(file)), c.value);
+        else
+            EXPECT_EQ(FileText(file), c.before);
+    }
+}
+
+TEST(ProfileEncoding, OnePairOfMatchingQuotesIsStripped) {
+    TempFolder folder;
+    const std::string file = folder.path() + "/x.ini";
+    Put(file, "[S]\r\n"
+              "Double=\"a b\"\r\n"
+              "Single='c'\r\n"
+              "Padded=  \"d\"  \r\n"
+              "Twice=\"\"e\"\"\r\n"
+              "Mixed=\"f'\r\n"
+              "Open=\"g\r\n"
+              "Inner=h\"i\"\r\n"
+              "Lone=\"\r\n"
+              "Empty=\"\"\r\n");
+    const struct {
+        const wchar_t* key;
+        const wchar_t* value;
+    } cases[] = {
+        {L"Double", L"a b"}, {L"Single", L"c"}, {L"Padded", L"d"}, {L"Twice", L"\"e\""},
+        {L"Mixed", L"\"f'"}, {L"Open", L"\"g"}, {L"Inner", L"h\"i\""}, {L"Lone", L"\""},
+        {L"Empty", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPrivateProfileString(L"S", c.key, L"-", 999, Wide(file)), c.value)
+            << std::string(c.key, c.key + wcslen(c.key));
 }
 
 }  // namespace

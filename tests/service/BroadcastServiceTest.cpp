@@ -1,6 +1,7 @@
 // Task, state, alarm and device-job requests against the emulator, their bodies, and the
 // parsers' edge cases.
 
+#include "service/ReplyReader.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "tests/service/BroadcastRequestTable.h"
@@ -259,6 +260,40 @@ TEST_F(BroadcastServiceTest, EditLogsItsBodyWithoutTheToken) {
     EXPECT_NE(log.find(Gbk("编辑广播返回数据：") + "{\"data\":{\"Content\":0,\"Success\":true}}"),
               std::string::npos);
     EXPECT_EQ(log.find(broadcasttest::kToken), std::string::npos);
+}
+
+// The logged reply is the server's text: only the token's value is masked, every other byte
+// (GBK text, member order, blanks) stays as it came.
+TEST_F(BroadcastServiceTest, EditLogsTheRepliesOwnText) {
+    fixtures::DevFault reply;
+    reply.replaceBody = true;
+    reply.contentType = "application/json";
+    reply.body = u8"{ \"data\": {\"Success\":true,\"Content\":0}, \"msg\":\"中文\\\\n\", \"token\" : \"tk-echo\" }";
+    ASSERT_TRUE(server.SetFault("/api/broadcast/update", reply));
+    ASSERT_TRUE(EditBroadcast(server.Base(), 2, SampleTask()));
+    const std::string expected =
+        Gbk("编辑广播返回数据：") +
+        Gbk(u8"{ \"data\": {\"Success\":true,\"Content\":0}, \"msg\":\"中文\\\\n\", \"token\" : \"***\" }");
+    const std::string log = servicetest::ErrorLogText();
+    EXPECT_NE(log.find(expected), std::string::npos) << log.substr(log.size() > 600 ? log.size() - 600 : 0);
+    EXPECT_EQ(log.find("tk-echo"), std::string::npos);
+}
+
+TEST(BroadcastLogText, MaskTokenKeepsEveryOtherByte) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"{\"data\":{\"ID\":1},\"token\":\"abc\"}\n", "{\"data\":{\"ID\":1},\"token\":\"***\"}\n"},
+        {"{\"token\" :\t\"a\\\"b\\\\\", \"x\":1}", "{\"token\" :\t\"***\", \"x\":1}"},
+        {"{\"z\":2,\"data\":{\"token\":\"inner\"},\"a\":\"\xD6\xD0\"}", "{\"z\":2,\"data\":{\"token\":\"***\"},\"a\":\"\xD6\xD0\"}"},
+        // A GBK character whose second byte is a backslash does not hide the closing quote.
+        {"{\"token\":\"\x95\\\",\"n\":\"\xD6\xD0\"}", "{\"token\":\"***\",\"n\":\"\xD6\xD0\"}"},
+        {"{\"token\":5,\"tokens\":\"x\",\"Token\":\"y\"}", "{\"token\":5,\"tokens\":\"x\",\"Token\":\"y\"}"},
+        {"{\"token\":\"cut off", "{\"token\":\"***"},
+        {"not json \"token\"", "not json \"token\""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReplyReader::MaskToken(c.in), c.out) << c.in;
 }
 
 TEST_F(BroadcastServiceTest, TaskRoundTripThroughTheServer) {

@@ -192,9 +192,6 @@ TEST(DeployParsers, UidComesFromTheValueWhateverTheKeyOrder) {
     std::list<LiveBuildingInfo> buildings;
     ASSERT_TRUE(ParseGetLiveDevices(R"({"data":[{"buildingId":1,"infos":null}]})", buildings));
     EXPECT_TRUE(buildings.front().infos.empty());
-    int result = 5;
-    EXPECT_FALSE(ParseDeployResult("{}", result));
-    EXPECT_EQ(result, 5);
 }
 
 TEST(ManageParsers, FailureValues) {

@@ -136,7 +136,6 @@ TEST(LiveParsers, ResultsAndContent) {
     EXPECT_FALSE(ParseLiveResult(R"({"data":{"Success":false,"Content":-4}})", &content));
     EXPECT_EQ(content, -4);
     content = 7;
-    EXPECT_FALSE(ParseLiveResult("{}", &content));
     EXPECT_FALSE(ParseLiveResult("<html>", &content));
     EXPECT_EQ(content, 7);
 
@@ -149,9 +148,6 @@ TEST(LiveParsers, ResultsAndContent) {
     EXPECT_TRUE(enabled);
     EXPECT_EQ(ParseGetotherLiveEnable(R"({"error":0,"data":{"Success":false}})", enabled), 1);
     EXPECT_FALSE(enabled);
-    enabled = true;
-    EXPECT_EQ(ParseGetotherLiveEnable("{}", enabled), -1);
-    EXPECT_TRUE(enabled);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -23,6 +25,9 @@ using fixtures::SeenRequest;
 
 std::string Gbk(const char* utf8) { return CommonTools::Utf8ToGbk(utf8); }
 
+// The token the emulator's seed knows the program by.
+const wchar_t kEmulatorProductToken[] = L"5f0c2a9e7b1d4e63a8c9f2b04d6e1a37";
+
 class PlatformServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,6 +36,7 @@ protected:
         ASSERT_TRUE(server.Started());
         LogIn("liqiang", "tk-liqiang-0003");
         g_strSchoolID = "S-DEMO-01";
+        ASSERT_TRUE(CommonTools::WriteBasicSetting(L"ProductAccessToken", kEmulatorProductToken));
     }
     void TearDown() override { CommonTools::HttpHelper::SetTimeoutSeconds(0); }
 
@@ -177,8 +183,27 @@ TEST_F(PlatformServiceTest, SchoolLogoAccessTokenIsASetting)
     EXPECT_EQ(OnlyRequest().target, server.Base() +
                                         "/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token="
                                         "0123456789abcdef0123456789abcdef");
-    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"ProductAccessToken", L""));
-    EXPECT_EQ(ProductAccessToken(), "5f0c2a9e7b1d4e63a8c9f2b04d6e1a37");
+}
+
+// The program carries no token of its own: without the setting nothing is asked, and the log
+// says which setting is missing.
+TEST_F(PlatformServiceTest, SchoolLogoWithoutAnAccessTokenAsksNothing)
+{
+    const std::string missing =
+        CommonTools::Utf8ToGbk(u8"学校标志未获取：BasicSet.ini [Setting] ProductAccessToken 未设置");
+    for (bool keyPresent : {true, false}) {
+        if (keyPresent) {
+            ASSERT_TRUE(CommonTools::WriteBasicSetting(L"ProductAccessToken", L""));
+        } else {
+            std::ofstream(std::string(std::getenv("PELIMOR_HOME")) + "/BasicSet.ini", std::ios::binary)
+                << "[Setting]\r\nStreamName=u-1\r\n";
+        }
+        const size_t before = servicetest::Count(servicetest::ErrorLogText(), missing);
+        EXPECT_EQ(ProductAccessToken(), "");
+        EXPECT_EQ(GetSchoolLogoUrl(), "");
+        EXPECT_EQ(servicetest::Count(servicetest::ErrorLogText(), missing), before + 1);
+    }
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(PlatformJson, SchoolLogoReplies)
@@ -361,11 +386,11 @@ TEST(PlatformXml, ScheduleHoursReplies)
 {
     ScheduleHourInfoList list;
     EXPECT_EQ(ParseGetScheduleHours(
-                  "<R><ScheduleHoursInfo><ClassHourID>7</ClassHourID><ClassHourName>n</ClassHourName>"
+                  "<ArrayOfScheduleHoursInfo><ScheduleHoursInfo><ClassHourID>7</ClassHourID><ClassHourName>n</ClassHourName>"
                   "<StartTime>08:00</StartTime><EndTime>08:45</EndTime></ScheduleHoursInfo>"
                   "<Other><ClassHourID>9</ClassHourID></Other>"
                   "<ScheduleHoursInfo><ClassHourName/><EndTime>x</EndTime></ScheduleHoursInfo>"
-                  "<ScheduleHoursInfo><ClassHourID>abc</ClassHourID></ScheduleHoursInfo></R>",
+                  "<ScheduleHoursInfo><ClassHourID>abc</ClassHourID></ScheduleHoursInfo></ArrayOfScheduleHoursInfo>",
                   list),
               0);
     ASSERT_EQ(list.size(), 3u);
@@ -387,8 +412,42 @@ TEST(PlatformXml, ScheduleHoursReplies)
         EXPECT_TRUE(none.empty());
     }
     ScheduleHourInfoList empty;
-    EXPECT_EQ(ParseGetScheduleHours("<R/>", empty), 0);
+    EXPECT_EQ(ParseGetScheduleHours("<ArrayOfScheduleHoursInfo/>", empty), 0);
     EXPECT_TRUE(empty.empty());
+}
+
+// An error page is well-formed markup too; read as a list it would show "no class hours" or
+// "no users" where the platform failed.
+TEST(PlatformXml, ErrorPagesAreNoLists)
+{
+    const std::string pages[] = {
+        "<html><body>Server Error</body></html>",
+        "<?xml version=\"1.0\"?><html><head><title>500</title></head><body><h1>Runtime Error</h1></body></html>",
+        "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soap:Body><soap:Fault><faultstring>Server was unable to process request.</faultstring>"
+        "</soap:Fault></soap:Body></soap:Envelope>",
+        "<string>error</string>",
+        "<R><ScheduleHoursInfo><ClassHourID>7</ClassHourID></ScheduleHoursInfo>"
+        "<anyType><UserID>u1</UserID></anyType></R>",
+        "<arrayofanytype><anyType><UserID>u1</UserID></anyType></arrayofanytype>",
+    };
+    for (const std::string& page : pages) {
+        ScheduleHourInfoList hours;
+        EXPECT_EQ(ParseGetScheduleHours(page, hours), -2) << page;
+        EXPECT_TRUE(hours.empty()) << page;
+        PlatformUserMap users;
+        EXPECT_EQ(ParseGetPlatformUsers(page, users, 1), -2) << page;
+        EXPECT_TRUE(users.empty()) << page;
+    }
+    ScheduleHourInfoList hours;
+    EXPECT_EQ(ParseGetScheduleHours("<?xml version=\"1.0\"?><ArrayOfScheduleHoursInfo xmlns=\"http://tempuri.org/\">"
+                                    "<ScheduleHoursInfo><ClassHourID>3</ClassHourID></ScheduleHoursInfo>"
+                                    "</ArrayOfScheduleHoursInfo>",
+                                    hours),
+              0);
+    EXPECT_EQ(hours.size(), 1u);
+    PlatformUserMap users;
+    EXPECT_EQ(ParseGetPlatformUsers("<ArrayOfAnyType/>", users, 1), 0);
 }
 
 TEST_F(PlatformServiceTest, AdministratorsAndTeachersCollectInOneMap)
@@ -418,17 +477,17 @@ TEST(PlatformXml, PlatformUserReplies)
 {
     PlatformUserMap users;
     EXPECT_EQ(ParseGetPlatformUsers(
-                  "<A><anyType><UserID>u1</UserID><UserName>first</UserName><UserClass>1</UserClass></anyType>"
+                  "<ArrayOfAnyType><anyType><UserID>u1</UserID><UserName>first</UserName><UserClass>1</UserClass></anyType>"
                   "<string>skip</string>"
                   "<anyType><UserID>u1</UserID><UserName>second</UserName></anyType>"
-                  "<anyType><UserName>nobody</UserName></anyType></A>",
+                  "<anyType><UserName>nobody</UserName></anyType></ArrayOfAnyType>",
                   users, 2),
               0);
     ASSERT_EQ(users.size(), 2u);
     EXPECT_EQ(users.at(L"u1").UserName, L"second") << "the later entry replaces the earlier";
     EXPECT_EQ(users.at(L"u1").UserClass, 0);
     EXPECT_EQ(users.at(L"").UserName, L"nobody");
-    EXPECT_EQ(ParseGetPlatformUsers("<A><anyType>", users, 1), -2);
+    EXPECT_EQ(ParseGetPlatformUsers("<ArrayOfAnyType><anyType>", users, 1), -2);
     EXPECT_EQ(ParseGetPlatformUsers("", users, 1), -2);
     EXPECT_EQ(users.size(), 2u);
 
@@ -546,10 +605,9 @@ TEST_P(PlatformFailures, AnswersSomethingElse)
 {
     const Call c = TheCall();
     const std::string before = servicetest::ErrorLogText();
-    // An XML list reads a well-formed error page as a document without entries.
-    const bool xmlList = c.failure == "-2/0";
+    // A well-formed error page is no list: an XML list fails on it like on any other reply.
     const std::pair<std::string, std::string> bodies[] = {
-        {"<html><body>Server Error</body></html>", xmlList ? "0/0" : c.failure},
+        {"<html><body>Server Error</body></html>", c.failure},
         {"not a document at all", c.failure},
         {"", c.failure},
         {"{\"broken\":", c.failure},

@@ -162,9 +162,12 @@ TEST(ResourceParsers, StrictStateAndFolderName) {
     EXPECT_FALSE(ParseGetAllFilesByFileType(
         R"({"data":[{"ID":"1","State":"ok","Size":1.5},{"ID":"2","State":1},{"ID":"3","State":"ok"}]})",
         files));
+    EXPECT_TRUE(files.empty()) << "a list that fails half-way hands back none of its rows";
+    ASSERT_TRUE(ParseGetAllFilesByFileType(R"({"data":[{"ID":"1","State":"ok","Size":1.5}]})", files));
     ASSERT_EQ(files.size(), 1u);
     EXPECT_FLOAT_EQ(files.front().Size, 1.5f);
     EXPECT_FALSE(ParseGetAllFilesByFolderID(R"({"data":[{"ID":"1"}]})", files));
+    EXPECT_EQ(files.size(), 1u);
 
     std::vector<ResourceFolderInfo> folders;
     std::vector<ResourceFileInfo> loose;
@@ -173,7 +176,10 @@ TEST(ResourceParsers, StrictStateAndFolderName) {
     ASSERT_EQ(loose.size(), 1u);
     EXPECT_EQ(loose[0].State, "2");
     EXPECT_EQ(loose[0].UserID, "");  // the list names the uploader "UserId"
-    EXPECT_FALSE(ParseGetResourceFilesAndFolders(R"({"data":{"Folders":[{"ID":1}]}})", folders, loose));
+    EXPECT_FALSE(ParseGetResourceFilesAndFolders(
+        R"({"data":{"Folders":[{"ID":1,"Name":"a"},{"ID":1}],"Files":[{"ID":"6"}]}})", folders, loose));
+    EXPECT_TRUE(folders.empty());
+    EXPECT_EQ(loose.size(), 1u);
     EXPECT_FALSE(ParseGetResourceFilesAndFolders("{}", folders, loose));
 }
 

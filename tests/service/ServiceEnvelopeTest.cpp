@@ -3,6 +3,7 @@
 #include "CommonTools/CodePage.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceEnvelope.h"
 #include "service/ServiceJson.h"
 #include "service/UrlEncode.h"
@@ -136,15 +137,17 @@ TEST(ServiceReplies, ParseResultTableAndItsErrorRecords)
         {"empty object", "{}", false, false},
         {"null", "null", false, false},
         {"number as success", "{\"data\":{\"Success\":1}}", true, false},
-        {"text where a boolean is read", "{\"data\":{\"Success\":\"true\"}}", false, false},
-        {"data is a number", "{\"data\":5}", false, false},
-        {"top level is an array", "[1,2]", false, false},
-        {"top level is a text", "\"ok\"", false, false},
+        // A reply of the wrong shape is logged under the tag like one that is not JSON.
+        {"text where a boolean is read", "{\"data\":{\"Success\":\"true\"}}", false, true},
+        {"data is a number", "{\"data\":5}", false, true},
+        {"top level is an array", "[1,2]", false, true},
+        {"top level is a text", "\"ok\"", false, true},
         {"success with content", "{\"data\":{\"Success\":true,\"Content\":12}}", true, false},
         {"NUL after a complete reply", WithNul("{\"data\":{\"Success\":true}}", "xx"), true, false},
         {"NUL inside the reply", WithNul("{\"data\":{\"Suc", "cess\":true}}"), false, true},
-        // The default reader takes the leading number and stops: no reader error.
-        {"text after a number", "404 Not Found", false, false},
+        // The default reader takes the leading number and stops: no reader error, but a
+        // number where an object is read.
+        {"text after a number", "404 Not Found", false, true},
         {"not JSON", "Not Found", false, true},
         {"HTML page", "<html><body>500</body></html>", false, true},
         {"empty reply", "", false, true},
@@ -197,8 +200,11 @@ struct IntCase {
     int value;
 };
 
-TEST(ServiceJsonReading, CheckedConversionsNeverThrow)
+// The member accessors of every parser: a value they cannot convert throws Json::Exception
+// (which the parser's guard turns into its failure value), nothing else.
+TEST(ServiceJsonReading, MemberConversionsThrowOnlyJsonExceptions)
 {
+    using namespace ReplyReader;
     const IntCase ints[] = {
         {"12", true, 12},        {"-12.7", true, -12},   {"12.7", true, 12},
         {"true", true, 1},       {"null", true, 0},      {"\"12\"", false, 0},
@@ -209,10 +215,10 @@ TEST(ServiceJsonReading, CheckedConversionsNeverThrow)
         Json::Value root;
         std::string error;
         ASSERT_TRUE(ServiceJson::ReadDocument(std::string("{\"v\":") + c.json + "}", root, error));
-        int value = 99;
-        EXPECT_EQ(ServiceJson::ReadInt(root, "v", value), c.readable) << c.json;
         if (c.readable) {
-            EXPECT_EQ(value, c.value) << c.json;
+            EXPECT_EQ(Int(root, "v"), c.value) << c.json;
+        } else {
+            EXPECT_THROW(Int(root, "v"), Json::Exception) << c.json;
         }
     }
 
@@ -221,24 +227,24 @@ TEST(ServiceJsonReading, CheckedConversionsNeverThrow)
     };
     for (const auto& t : texts) {
         Json::Value root;
-        std::string error, value = "x";
+        std::string error;
         ASSERT_TRUE(ServiceJson::ReadDocument(std::string("{\"v\":") + t.first + "}", root, error));
-        EXPECT_TRUE(ServiceJson::ReadText(root, "v", value)) << t.first;
-        EXPECT_EQ(value, t.second) << t.first;
+        EXPECT_EQ(Text(root, "v"), t.second) << t.first;
     }
     Json::Value root;
-    std::string error, text;
+    std::string error;
     ASSERT_TRUE(ServiceJson::ReadDocument("{\"v\":{\"a\":1},\"w\":[1],\"s\":\"x\"}", root, error));
-    EXPECT_FALSE(ServiceJson::ReadText(root, "v", text));
-    EXPECT_FALSE(ServiceJson::ReadText(root, "w", text));
-    bool flag = true;
-    EXPECT_FALSE(ServiceJson::ReadBool(root, "s", flag));
-    unsigned u = 0;
-    EXPECT_FALSE(ServiceJson::ReadUInt(root["s"], "x", u)) << "member of a text";
-    Json::Value array;
-    EXPECT_TRUE(ServiceJson::ReadArray(root, "missing", array));
-    EXPECT_EQ(array.size(), 0u);
-    EXPECT_FALSE(ServiceJson::ReadArray(root, "v", array));
+    EXPECT_THROW(Text(root, "v"), Json::Exception);
+    EXPECT_THROW(Text(root, "w"), Json::Exception);
+    EXPECT_THROW(Bool(root, "s"), Json::Exception);
+    EXPECT_THROW(UInt(root["s"], "x"), Json::Exception) << "member of a text";
+    EXPECT_EQ(Array(root, "missing").size(), 0u);
+    EXPECT_THROW(Array(root, "v"), Json::Exception);
+    EXPECT_THROW(Object(root, "w"), Json::Exception);
+
+    // A guard turns the throw into the failure value and logs nothing without a tag.
+    EXPECT_EQ(Guarded(nullptr, -1, [&] { return Int(root, "v"); }), -1);
+    EXPECT_EQ(Guarded(nullptr, -1, [&] { return static_cast<int>(Array(root, "w").size()); }), 1);
 
     EXPECT_EQ(ServiceJson::DecimalToInt("42"), 42);
     EXPECT_EQ(ServiceJson::DecimalToInt(" -7x"), -7);

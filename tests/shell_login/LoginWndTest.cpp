@@ -192,6 +192,8 @@ TEST_F(LoginWndTest, ForgottenPasswordOpensThePlatformPageAndTheLogoComesFromThe
     logo.body = "\x89PNG-school-logo";
     logo.contentType = "image/png";
     ASSERT_TRUE(server_->SetFault("/res/Base/Product/SchoolLogo.png", logo));
+    // The token the emulator knows the program by; the program has none of its own.
+    WriteHomeFile("BasicSet.ini", "[Setting]\r\nProductAccessToken=5f0c2a9e7b1d4e63a8c9f2b04d6e1a37\r\n");
     EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
         EXPECT_TRUE(driver_->Click(L"forget_pwd"));
         // Downloaded into the writable cache, never into the skin folder.

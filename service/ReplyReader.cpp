@@ -1,11 +1,11 @@
-#include "service/BroadcastReplyReader.h"
+#include "service/ReplyReader.h"
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/log_helper.h"
 #include "service/ServiceEnvelope.h"
 #include "service/ServiceJson.h"
 
-namespace BroadcastReply {
+namespace ReplyReader {
 
 namespace {
 
@@ -14,22 +14,59 @@ namespace {
 }  // namespace
 
 bool Read(const std::string& reply, Json::Value& root, const char* tag) {
-    return ReadServerReply(reply, tag, root);
+    std::string error;
+    if (ServiceJson::ReadDocument(reply, root, error)) return true;
+    LogUnreadable(tag, error.c_str());
+    return false;
 }
 
-void LogUnreadable(const char* tag, const char* what) { LogParseFailure(tag, what); }
+void LogUnreadable(const char* tag, const char* what) {
+    if (tag) LogParseFailure(tag, what);
+}
 
 void LogSentBody(const char* prefix, const std::string& body) {
     CommonTools::log_helper::instance()->write(
         CommonTools::LOG_ERROR, CommonTools::Utf8ToGbk(prefix) + MaskToken(body));
 }
 
-std::string MaskToken(const std::string& body) {
-    Json::Value root;
-    std::string error;
-    if (!ServiceJson::ReadDocument(body, root, error) || !root.isObject()) return body;
-    if (root.isMember("token")) root["token"] = "***";
-    return ServiceJson::WriteCompact(root);
+std::string MaskToken(const std::string& text) {
+    // The text is masked where it stands, never parsed and written again: the log must show
+    // the bytes that went out or came back (a reply in GBK, members in the server's order).
+    static const char kKey[] = "\"token\"";
+    std::string out;
+    size_t copied = 0;
+    size_t at = 0;
+    while ((at = text.find(kKey, at)) != std::string::npos) {
+        size_t i = at + sizeof kKey - 1;
+        auto skipBlanks = [&] {
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+                ++i;
+        };
+        skipBlanks();
+        if (i >= text.size() || text[i] != ':') {
+            at = i;
+            continue;
+        }
+        ++i;
+        skipBlanks();
+        if (i >= text.size() || text[i] != '"') {
+            at = i;
+            continue;
+        }
+        const size_t valueBegin = ++i;
+        // To the closing quote; escapes and GBK's two-byte characters (whose second byte may be
+        // a backslash) are stepped over whole.
+        while (i < text.size() && text[i] != '"') {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            i += (c == '\\' || c >= 0x81) && i + 1 < text.size() ? 2 : 1;
+        }
+        out.append(text, copied, valueBegin - copied);
+        out += "***";
+        copied = i < text.size() ? i : text.size();
+        at = copied;
+    }
+    out.append(text, copied, std::string::npos);
+    return out;
 }
 
 const Json::Value& Get(const Json::Value& parent, const char* key) {
@@ -64,12 +101,12 @@ std::string StrictText(const Json::Value& parent, const char* key) {
     return value.asString();
 }
 
-int ReadDataInt(const std::string& reply, const char* tag, int failure) {
+int ReadDataInt(const std::string& reply, const char* tag, int failure, int missing) {
     Json::Value root;
     if (!Read(reply, root, tag)) return failure;
     return Guarded(tag, failure, [&] {
         const Json::Value& data = Get(root, "data");
-        return data.isNull() ? failure : data.asInt();
+        return data.isNull() ? missing : data.asInt();
     });
 }
 
@@ -89,4 +126,4 @@ bool GetAction(const std::string& url) {
     return HttpGetReply(url, reply) && ParseResult(reply);
 }
 
-}  // namespace BroadcastReply
+}  // namespace ReplyReader

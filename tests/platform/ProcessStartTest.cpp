@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/process/ProcessStart.h"
+
+namespace {
+
+using platform::StartProcess;
+using platform::WaitProcess;
+
+// The state letter of /proc/<pid>/stat ("Z" for a zombie), empty once the process is gone.
+std::string ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return "";
+    const size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? "" : line.substr(close + 2, 1);
+}
+
+// True when the process is gone within the time: reaped, not left a zombie.
+bool GoneWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ProcessState(pid).empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(ProcessStart, ChildThatNobodyWaitsForIsReaped) {
+    const pid_t pid = StartProcess("/bin/true", {});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(5))) << "state " << ProcessState(pid);
+    // Its status is still there for a late caller, once.
+    int code = -7;
+    EXPECT_TRUE(WaitProcess(pid, code, true));
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(WaitProcess(pid, code, true));
+}
+
+TEST(ProcessStart, ExitStatusesAndWaiting) {
+    struct Case {
+        const char* script;
+        int code;
+    } cases[] = {
+        {"exit 0", 0},
+        {"exit 3", 3},
+        {"kill -TERM $$", 128 + SIGTERM},
+    };
+    for (const Case& c : cases) {
+        const pid_t pid = StartProcess("/bin/sh", {"-c", c.script});
+        ASSERT_GT(pid, 0) << c.script;
+        int code = -7;
+        EXPECT_TRUE(WaitProcess(pid, code, true)) << c.script;
+        EXPECT_EQ(code, c.code) << c.script;
+        EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(5))) << c.script;
+    }
+
+    const pid_t sleeper = StartProcess("/bin/sleep", {"5"});
+    ASSERT_GT(sleeper, 0);
+    int code = -7;
+    EXPECT_FALSE(WaitProcess(sleeper, code, false));  // still running
+    EXPECT_EQ(code, -7);
+    kill(sleeper, SIGKILL);
+    EXPECT_TRUE(WaitProcess(sleeper, code, true));
+    EXPECT_EQ(code, 128 + SIGKILL);
+
+    EXPECT_EQ(StartProcess("/no/such/program", {}), -1);
+    EXPECT_EQ(StartProcess("", {}), -1);
+    EXPECT_FALSE(WaitProcess(-1, code, false));
+    EXPECT_FALSE(WaitProcess(getpid(), code, false));  // not a child it started
+}
+
+}  // namespace
