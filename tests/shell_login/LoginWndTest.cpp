@@ -222,6 +222,8 @@ TEST_F(LoginWndTest, ALogoThatCannotBeDownloadedLeavesTheSkinsLogoAndTheCachedFi
                           {"empty body", empty, ""},
                           {"connection closed", closed, "earlier logo"}};
     std::filesystem::create_directories(home_ + "/cache");
+    // Without the product's token the logo is never asked for.
+    WriteHomeFile("BasicSet.ini", "[Setting]\r\nProductAccessToken=5f0c2a9e7b1d4e63a8c9f2b04d6e1a37\r\n");
     for (const Case& c : cases) {
         WriteHomeFile("cache/SchoolLogo.png", "earlier logo");
         ASSERT_TRUE(server_->SetFault("/res/Base/Product/SchoolLogo.png", c.fault));
