@@ -2,9 +2,8 @@
 // kit must return at once without touching the window or its controls (the sanitizer run
 // turns any such touch into a failure), and nothing more may reach the page.
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,8 @@ using kit::test::Driver;
 
 namespace {
 
-const wchar_t kSkin[] = LR"(<Window size="400,600"><VerticalLayout name="root">
+const wchar_t kSkin[] =
+    LR"(<Window size="400,600"><VerticalLayout name="root">
   <Button name="btn" height="30"/>
   <Edit name="edit" height="30"/>
   <Edit name="edit2" height="30"/>
@@ -31,7 +31,8 @@ const wchar_t kSkin[] = LR"(<Window size="400,600"><VerticalLayout name="root">
   <Label name="area" menu="true" height="30"/>
 </VerticalLayout></Window>)";
 
-const wchar_t kDialog[] = LR"(<Window size="200,100"><HorizontalLayout><Button name="dlgOk"/></HorizontalLayout></Window>)";
+const wchar_t kDialog[] =
+    LR"(<Window size="200,100"><HorizontalLayout><Button name="dlgOk"/></HorizontalLayout></Window>)";
 
 enum class Kill { Handle, Object };  // DestroyWindow on a window that deletes itself, or delete
 
@@ -66,7 +67,8 @@ public:
     std::wstring GetSkinFile() override { return kSkin; }
     void OnFinalMessage(HWND) override { delete this; }
     void Notify(kit::TNotifyUI& msg) override {
-        if (m_row.type && msg.sType == m_row.type && msg.pSender && msg.pSender->GetName() == m_row.sender)
+        if (m_row.type && msg.sType == m_row.type && msg.pSender &&
+            msg.pSender->GetName() == m_row.sender)
             Handle();
     }
     LRESULT HandleCustomMessage(UINT msg, WPARAM, LPARAM, BOOL& handled) override {
@@ -126,33 +128,42 @@ TEST(KitSafeDispatch, AHandlerThatDestroysItsWindowEndsTheDispatch) {
     using kit::kNotifyClick;
     const std::vector<Row> rows = {
         {"control timer", L"timer", L"btn", 0,
-         [](Driver&, Page& p) { p.GetPaintManager().SetTimer(p.GetPaintManager().FindControl(L"btn"), 7, 100); },
+         [](Driver&, Page& p) {
+             p.GetPaintManager().SetTimer(p.GetPaintManager().FindControl(L"btn"), 7, 100);
+         },
          [](Driver& d) { d.Advance(150); }, nullptr},
         {"window timer", nullptr, nullptr, WM_TIMER,
          [](Driver&, Page& p) { platform::UiLoop::Instance().SetTimer(p.GetHWND(), 42, 100); },
          [](Driver& d) { d.Advance(150); }, nullptr},
-        {"setfocus of a press", L"setfocus", L"edit", 0, nullptr, [](Driver& d) { d.Click(L"edit"); }, nullptr},
-        {"setfocus from code", L"setfocus", L"edit", 0, nullptr, [](Driver& d) { d.Focus(L"edit"); }, nullptr},
-        {"killfocus of a press elsewhere", L"killfocus", L"edit", 0, [](Driver& d, Page&) { d.Focus(L"edit"); },
-         [](Driver& d) { d.Click(L"edit2"); }, nullptr},
-        {"button click", kNotifyClick, L"btn", 0, nullptr, [](Driver& d) { d.Click(L"btn"); }, nullptr},
-        {"option click, before it flips", kNotifyClick, L"opt", 0, nullptr, [](Driver& d) { d.Click(L"opt"); },
+        {"setfocus of a press", L"setfocus", L"edit", 0, nullptr,
+         [](Driver& d) { d.Click(L"edit"); }, nullptr},
+        {"setfocus from code", L"setfocus", L"edit", 0, nullptr,
+         [](Driver& d) { d.Focus(L"edit"); }, nullptr},
+        {"killfocus of a press elsewhere", L"killfocus", L"edit", 0,
+         [](Driver& d, Page&) { d.Focus(L"edit"); }, [](Driver& d) { d.Click(L"edit2"); }, nullptr},
+        {"button click", kNotifyClick, L"btn", 0, nullptr, [](Driver& d) { d.Click(L"btn"); },
          nullptr},
-        {"option group selectchanged", L"selectchanged", L"optA", 0, nullptr, [](Driver& d) { d.Click(L"optA"); },
-         nullptr},
+        {"option click, before it flips", kNotifyClick, L"opt", 0, nullptr,
+         [](Driver& d) { d.Click(L"opt"); }, nullptr},
+        {"option group selectchanged", L"selectchanged", L"optA", 0, nullptr,
+         [](Driver& d) { d.Click(L"optA"); }, nullptr},
         {"check box double click", L"checkboxdbclick", L"chk", 0, nullptr,
          [](Driver& d) { d.DoubleClick(L"chk"); }, nullptr},
-        {"combo drop down", L"dropdown", L"combo", 0, nullptr, [](Driver& d) { d.Click(L"combo"); }, nullptr},
-        {"list row press selects", L"itemselect", L"list", 0, nullptr, [](Driver& d) { d.SelectItem(L"list", 1); },
+        {"combo drop down", L"dropdown", L"combo", 0, nullptr, [](Driver& d) { d.Click(L"combo"); },
          nullptr},
-        {"edit return", L"return", L"edit", 0, nullptr, [](Driver& d) { d.PressEnter(L"edit"); }, nullptr},
-        {"pointer enters", L"mouseenter", L"btn", 0, nullptr, [](Driver& d) { d.Hover(L"btn"); }, nullptr},
-        {"right-click menu notification", L"menu", L"area", 0, nullptr, [](Driver& d) { d.RightClick(L"area"); },
+        {"list row press selects", L"itemselect", L"list", 0, nullptr,
+         [](Driver& d) { d.SelectItem(L"list", 1); }, nullptr},
+        {"edit return", L"return", L"edit", 0, nullptr, [](Driver& d) { d.PressEnter(L"edit"); },
          nullptr},
+        {"pointer enters", L"mouseenter", L"btn", 0, nullptr, [](Driver& d) { d.Hover(L"btn"); },
+         nullptr},
+        {"right-click menu notification", L"menu", L"area", 0, nullptr,
+         [](Driver& d) { d.RightClick(L"area"); }, nullptr},
         {"menu command", nullptr, nullptr, WM_MENUCLICK,
          [](Driver&, Page& p) {
-             ASSERT_NE(kit::CMenuWnd::CreateMenu(nullptr, LR"(<Menu><MenuElement name="cmd" width="100"/></Menu>)",
-                                                 POINT{10, 10}, &p.GetPaintManager()),
+             ASSERT_NE(kit::CMenuWnd::CreateMenu(
+                           nullptr, LR"(<Menu><MenuElement name="cmd" width="100"/></Menu>)",
+                           POINT{10, 10}, &p.GetPaintManager()),
                        nullptr);
          },
          [](Driver& d) { d.Click(L"cmd"); }, nullptr},
@@ -163,7 +174,8 @@ TEST(KitSafeDispatch, AHandlerThatDestroysItsWindowEndsTheDispatch) {
     };
     for (Kill kill : {Kill::Handle, Kill::Object}) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.what) + (kill == Kill::Handle ? " / DestroyWindow" : " / delete"));
+            SCOPED_TRACE(std::string(row.what) +
+                         (kill == Kill::Handle ? " / DestroyWindow" : " / delete"));
             Driver driver;
             Outcome outcome;
             auto* page = new Page(row, kill, driver, outcome);
@@ -180,7 +192,9 @@ TEST(KitSafeDispatch, AHandlerThatDestroysItsWindowEndsTheDispatch) {
             EXPECT_EQ(kit::WindowImplBase::FromHandle(hwnd), nullptr);
             const auto& seen = driver.Notifications();
             for (std::size_t i = outcome.seenAtDeath; i < seen.size(); ++i)
-                EXPECT_NE(seen[i].window, hwnd) << "after its death the page got " << std::string(seen[i].type.begin(), seen[i].type.end());
+                EXPECT_NE(seen[i].window, hwnd)
+                    << "after its death the page got "
+                    << std::string(seen[i].type.begin(), seen[i].type.end());
             if (!outcome.gone) delete page;
         }
     }
