@@ -1,5 +1,26 @@
 # Shared build helpers.
 
+# ASan and UBSan (clang): scripts/test builds the headless kit, loop and shell tests once
+# more this way, in a folder of their own, and runs them. Any finding fails the test.
+option(PELIMOR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(PELIMOR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Which test programs the sanitizer run builds: those of the headless kit, loop and shell
+# folders. Not the Qt ones, nor the process test: it runs the Qt program and crashes it on
+# purpose, and a crash handler and ASan cannot both own the signals.
+function(pelimor_sanitized_test out name)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(folder MATCHES "^(kit|platform_loop|shell_.+)$" AND NOT folder MATCHES "_qt$"
+     AND NOT name STREQUAL "shell_login_process_test")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Subfolders that carry a CMakeLists.txt, in name order.
 function(pelimor_add_subfolders base)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${base} ${base}/*)
@@ -25,6 +46,16 @@ function(pelimor_add_test)
   file(MAKE_DIRECTORY ${home})
   if(NOT T_LABELS)
     set(T_LABELS unit)
+  endif()
+  pelimor_sanitized_test(sanitized ${T_NAME})
+  if(PELIMOR_SANITIZE AND sanitized)
+    # "ctest -L sanitize" runs these; the target sanitized_tests builds them. One label
+    # only: gtest_discover_tests would spread a list over the property names.
+    set(T_LABELS sanitize)
+    if(NOT TARGET sanitized_tests)
+      add_custom_target(sanitized_tests)
+    endif()
+    add_dependencies(sanitized_tests ${T_NAME})
   endif()
   # The environment goes through a launcher: gtest_discover_tests would split a list-valued
   # ENVIRONMENT property into separate arguments and keep only its first entry.

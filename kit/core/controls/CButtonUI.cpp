@@ -23,8 +23,7 @@ void CButtonUI::SetHotImage(const std::wstring& image) {
 
 bool CButtonUI::Activate() {
     if (!CControlUI::Activate()) return false;
-    Notify(kNotifyClick);
-    return true;
+    return Notify(kNotifyClick);
 }
 
 void CButtonUI::DoEvent(TEventUI& event) {

@@ -7,7 +7,7 @@ namespace kit {
 void CCheckBoxUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_DBLCLICK) {
         if (!IsEnabled() || !PtInRect(m_rcItem, event.ptMouse)) return;
-        Notify(kNotifyCheckBoxDbClick);
+        if (!Notify(kNotifyCheckBoxDbClick)) return;
         m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
         return;
     }

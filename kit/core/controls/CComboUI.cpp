@@ -48,8 +48,7 @@ void CComboUI::RemoveAll() {
 bool CComboUI::Activate() {
     if (!CControlUI::Activate()) return false;
     m_bDropped = true;
-    Notify(kNotifyDropDown);
-    return true;
+    return Notify(kNotifyDropDown);
 }
 
 void CComboUI::SetPos(RECT rc, bool needInvalidate) {
@@ -65,13 +64,17 @@ void CComboUI::DoEvent(TEventUI& event) {
     case UIEVENT_DBLCLICK:
         m_bPressed = IsEnabled() && PtInRect(m_rcItem, event.ptMouse);
         return;
-    case UIEVENT_BUTTONUP:
-        if (m_bPressed && PtInRect(m_rcItem, event.ptMouse)) Activate();
+    case UIEVENT_BUTTONUP: {
+        bool pressed = m_bPressed;
         m_bPressed = false;
+        if (pressed && PtInRect(m_rcItem, event.ptMouse)) Activate();
         return;
+    }
     case UIEVENT_KEYDOWN:
-        if (event.wParam == VK_UP && m_iCurSel > 0) SelectItem(m_iCurSel - 1);
-        if (event.wParam == VK_DOWN && m_iCurSel + 1 < GetCount()) SelectItem(m_iCurSel + 1);
+        if (event.wParam == VK_UP && m_iCurSel > 0)
+            SelectItem(m_iCurSel - 1);
+        else if (event.wParam == VK_DOWN && m_iCurSel + 1 < GetCount())
+            SelectItem(m_iCurSel + 1);
         return;
     case UIEVENT_SCROLLWHEEL:
         return;

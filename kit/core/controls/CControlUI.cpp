@@ -336,8 +336,8 @@ void CControlUI::NeedParentUpdate() {
     if (m_pManager) m_pManager->NeedUpdate();
 }
 
-void CControlUI::Notify(const wchar_t* type, WPARAM wParam, LPARAM lParam) {
-    if (m_pManager) m_pManager->SendNotify(this, type, wParam, lParam);
+bool CControlUI::Notify(const wchar_t* type, WPARAM wParam, LPARAM lParam) {
+    return !m_pManager || m_pManager->SendNotify(this, type, wParam, lParam);
 }
 
 }  // namespace kit

@@ -104,6 +104,7 @@ public:
     // Events.
     virtual void DoEvent(TEventUI& event);
     virtual CControlUI* FindControlAt(POINT pt);
+    // False when it did nothing, or when a handler destroyed the window (this control too).
     virtual bool Activate();
     // Called for each control of a subtree that leaves its window.
     virtual void OnReap(CPaintManagerUI& manager) {}
@@ -113,7 +114,8 @@ public:
     void NeedParentUpdate();
 
 protected:
-    void Notify(const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0);
+    // False when a handler destroyed the window: this control is gone, touch nothing.
+    bool Notify(const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0);
     void RememberAttribute(const std::wstring& name, const std::wstring& value);
     SIZE ClampSize(SIZE sz) const;
     // Logs an attribute value that cannot be read (the attribute keeps its old value).

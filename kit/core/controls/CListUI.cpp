@@ -71,9 +71,13 @@ bool CListUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
     if (index == m_iCurSel) return true;
     int old = m_iCurSel;
     if (!MoveSelection(*m_pBody, m_iCurSel, index)) return false;
-    if (index >= 0) {
+    if (index >= 0 && m_pManager) {
+        // "scroll", "killfocus" and "setfocus" handlers run on the way.
+        WindowLiveness alive = m_pManager->Liveness();
         EnsureVisible(index);
-        if (takeFocus && m_pManager) m_pManager->SetFocus(GetItemAt(index));
+        if (!alive) return false;
+        if (takeFocus) m_pManager->SetFocus(GetItemAt(index));
+        if (!alive) return false;
     }
     if (triggerEvent) Notify(kNotifyItemSelect, static_cast<WPARAM>(index), static_cast<LPARAM>(old));
     return true;
@@ -82,7 +86,9 @@ bool CListUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
 void CListUI::EnsureVisible(int index) {
     CControlUI* row = GetItemAt(index);
     if (!row || !m_pManager) return;
+    WindowLiveness alive = m_pManager->Liveness();
     m_pManager->UpdateLayout();
+    if (!alive) return;
     RECT body = m_pBody->GetPos();
     RECT rc = row->GetPos();
     SIZE pos = m_pBody->GetScrollPos();

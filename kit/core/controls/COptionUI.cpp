@@ -34,10 +34,14 @@ void COptionUI::Selected(bool selected, bool triggerEvent) {
     if (!m_sGroupName.empty()) {
         if (!selected) return;
         if (const auto* group = m_pManager->GetOptionGroup(m_sGroupName)) {
+            // Each one deselected tells its handlers, which may destroy the window.
+            WindowLiveness alive = m_pManager->Liveness();
             std::vector<CControlUI*> members = *group;
-            for (CControlUI* c : members)
-                if (c != this)
-                    if (auto* option = dynamic_cast<COptionUI*>(c)) option->Selected(false, triggerEvent);
+            for (CControlUI* c : members) {
+                if (c == this) continue;
+                if (auto* option = dynamic_cast<COptionUI*>(c)) option->Selected(false, triggerEvent);
+                if (!alive) return;
+            }
         }
     }
     if (triggerEvent) Notify(kNotifySelectChanged);

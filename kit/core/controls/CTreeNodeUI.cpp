@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "kit/core/controls/CTreeViewUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/NotifyTypes.h"
 
 namespace kit {
@@ -121,7 +122,13 @@ void CTreeNodeUI::UpdateFolding() {
 void CTreeNodeUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_DBLCLICK) {
         if (!IsEnabled()) return;
-        m_pFolderButton->Selected(!m_pFolderButton->IsSelected());
+        if (m_pManager) {
+            WindowLiveness alive = m_pManager->Liveness();
+            m_pFolderButton->Selected(!m_pFolderButton->IsSelected());  // "selectchanged" first
+            if (!alive) return;
+        } else {
+            m_pFolderButton->Selected(!m_pFolderButton->IsSelected());
+        }
         Notify(kNotifyTreeItemDbClick);
         return;
     }

@@ -137,8 +137,9 @@ bool Driver::Focus(const std::wstring& name) {
     Pump();
     CControlUI* control = Find(name);
     if (!control || !control->GetManager()) return false;
+    WindowLiveness alive = control->GetManager()->Liveness();
     control->GetManager()->SetFocus(control);
-    return control->IsFocused();
+    return alive && control->IsFocused();  // a focus handler may destroy the window
 }
 
 bool Driver::Type(const std::wstring& name, const std::wstring& text) {

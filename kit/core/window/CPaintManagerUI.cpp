@@ -105,12 +105,14 @@ void CPaintManagerUI::AddDelayedCleanup(CControlUI* control) {
     if (!control) return;
     control->SetParent(nullptr);
     m_delayedCleanup.push_back(control);
-    if (m_nDispatchDepth == 0) {
-        std::weak_ptr<bool> alive = m_alive;
-        platform::UiLoop::Instance().Post([this, alive] {
-            if (auto a = alive.lock(); a && *a && m_nDispatchDepth == 0) ProcessDelayedCleanup();
-        });
-    }
+    if (m_nDispatchDepth == 0) PostDelayedCleanup();
+}
+
+void CPaintManagerUI::PostDelayedCleanup() {
+    WindowLiveness alive = Liveness();
+    platform::UiLoop::Instance().Post([this, alive] {
+        if (alive && m_nDispatchDepth == 0) ProcessDelayedCleanup();
+    });
 }
 
 void CPaintManagerUI::ProcessDelayedCleanup() {
@@ -180,17 +182,12 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (control && (control->GetManager() != this || !control->IsEnabled())) return;
     CControlUI* old = m_focus.SetFocus(control);
     if (old) {
-        TEventUI e;
-        e.Type = UIEVENT_KILLFOCUS;
-        e.pSender = old;
-        old->DoEvent(e);
-        SendNotify(old, kNotifyKillFocus);
+        if (!DispatchEvent(old, UIEVENT_KILLFOCUS, m_ptLastMouse)) return;
+        if (!SendNotify(old, kNotifyKillFocus)) return;
     }
+    // A "killfocus" handler may have moved the focus elsewhere or removed the control.
     if (control && m_focus.Focus() == control) {
-        TEventUI e;
-        e.Type = UIEVENT_SETFOCUS;
-        e.pSender = control;
-        control->DoEvent(e);
+        if (!DispatchEvent(control, UIEVENT_SETFOCUS, m_ptLastMouse)) return;
         SendNotify(control, kNotifySetFocus);
     }
 }
@@ -213,7 +210,7 @@ void CPaintManagerUI::KillTimer(CControlUI* control) {
         if (m_hWnd) platform::UiLoop::Instance().KillTimer(m_hWnd, windowId);
 }
 
-void CPaintManagerUI::SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam,
+bool CPaintManagerUI::SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam,
                                  LPARAM lParam) {
     TNotifyUI msg;
     msg.sType = type;
@@ -222,15 +219,18 @@ void CPaintManagerUI::SendNotify(CControlUI* control, const std::wstring& type, 
     msg.lParam = lParam;
     msg.ptMouse = m_ptLastMouse;
     if (control) msg.sVirtualWnd = control->GetVirtualWnd();
-    SendNotify(msg);
+    return SendNotify(msg);
 }
 
-void CPaintManagerUI::SendNotify(TNotifyUI& msg) {
+bool CPaintManagerUI::SendNotify(TNotifyUI& msg) {
+    WindowLiveness alive = Liveness();
     ++m_nDispatchDepth;
-    std::weak_ptr<bool> alive = m_alive;
     if (auto& observer = Observer()) observer(msg, *this);
-    m_notifiers.Send(msg);
-    if (auto a = alive.lock(); a && *a) --m_nDispatchDepth;
+    if (!alive || !m_notifiers.Send(msg, alive)) return false;
+    // Sent from outside input (a page selecting an item): what the handlers removed goes
+    // once the caller is done with it.
+    if (--m_nDispatchDepth == 0 && !m_delayedCleanup.empty()) PostDelayedCleanup();
+    return true;
 }
 
 void CPaintManagerUI::SetPointerDownHook(std::function<void(HWND)> hook) { PointerDownHook() = std::move(hook); }
@@ -279,12 +279,11 @@ void CPaintManagerUI::SchedulePaint() {
     if (m_bPaintPosted || !m_hWnd) return;
     m_bPaintPosted = true;
     // Stands in for WM_PAINT: coalesced, run by the loop when it gets to it.
-    std::weak_ptr<bool> alive = m_alive;
+    WindowLiveness alive = Liveness();
     platform::UiLoop::Instance().Post([this, alive] {
-        if (auto a = alive.lock(); a && *a) {
-            m_bPaintPosted = false;
-            if (m_hWnd) UpdateLayout();
-        }
+        if (!alive) return;
+        m_bPaintPosted = false;
+        if (m_hWnd) UpdateLayout();
     });
 }
 
@@ -305,8 +304,9 @@ void CPaintManagerUI::UpdateLayout() {
     }
 }
 
-void CPaintManagerUI::DispatchEvent(CControlUI* control, int type, POINT pt, WPARAM wParam, wchar_t key) {
-    if (!control) return;
+bool CPaintManagerUI::DispatchEvent(CControlUI* control, int type, POINT pt, WPARAM wParam, wchar_t key) {
+    if (!control) return true;
+    WindowLiveness alive = Liveness();
     TEventUI e;
     e.Type = type;
     e.pSender = control;
@@ -314,25 +314,32 @@ void CPaintManagerUI::DispatchEvent(CControlUI* control, int type, POINT pt, WPA
     e.wParam = wParam;
     e.chKey = key;
     control->DoEvent(e);
+    return alive.Alive();
 }
 
-void CPaintManagerUI::MouseMove(POINT pt) {
+bool CPaintManagerUI::Holds(CControlUI* control) const {
+    return control && m_pRoot && (control == m_pRoot || control->IsDescendantOf(m_pRoot));
+}
+
+bool CPaintManagerUI::MouseMove(POINT pt) {
     m_ptLastMouse = pt;
     CControlUI* deepest = FindControl(pt);
     std::vector<CControlUI*> left, entered;
     m_focus.Hover(deepest, left, entered);
-    for (CControlUI* c : left) {
-        DispatchEvent(c, UIEVENT_MOUSELEAVE, pt);
-        SendNotify(c, kNotifyMouseLeave);
-    }
-    for (CControlUI* c : entered) {
-        DispatchEvent(c, UIEVENT_MOUSEENTER, pt);
-        SendNotify(c, kNotifyMouseEnter);
-    }
+    for (CControlUI* c : left)
+        if (!DispatchEvent(c, UIEVENT_MOUSELEAVE, pt) || !SendNotify(c, kNotifyMouseLeave)) return false;
+    for (CControlUI* c : entered)
+        if (!DispatchEvent(c, UIEVENT_MOUSEENTER, pt) || !SendNotify(c, kNotifyMouseEnter)) return false;
     CControlUI* target = m_focus.Capture() ? m_focus.Capture() : m_focus.Hot();
-    DispatchEvent(target, UIEVENT_MOUSEMOVE, pt);
+    return DispatchEvent(target, UIEVENT_MOUSEMOVE, pt);
 }
 
+void CPaintManagerUI::EndDispatch() {
+    if (--m_nDispatchDepth == 0) ProcessDelayedCleanup();
+}
+
+// Every step that can reach page code is followed by a check: a handler may destroy the
+// window, and then neither this manager nor any control may be touched again.
 bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
     if (msg == WM_TIMER) {
@@ -340,9 +347,7 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         UINT id = 0;
         if (!m_timers.Lookup(wParam, control, id)) return false;
         ++m_nDispatchDepth;
-        DispatchEvent(control, UIEVENT_TIMER, m_ptLastMouse, id);
-        --m_nDispatchDepth;
-        if (m_nDispatchDepth == 0) ProcessDelayedCleanup();
+        if (DispatchEvent(control, UIEVENT_TIMER, m_ptLastMouse, id)) EndDispatch();
         return true;
     }
     if (msg == WM_SIZE) {
@@ -351,66 +356,67 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     }
     if (!IsInputMessage(msg)) return false;
     if (m_hWnd && !platform::UiLoop::Instance().AcceptsInput(m_hWnd)) return true;  // a modal loop runs
-    if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && PointerDownHook())
+    WindowLiveness alive = Liveness();
+    if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && PointerDownHook()) {
         PointerDownHook()(m_hWnd);
-    UpdateLayout();
-    std::weak_ptr<bool> alive = m_alive;
+        if (!alive) return true;
+    }
+    UpdateLayout();  // the first layout sends "windowinit"
+    if (!alive) return true;
     ++m_nDispatchDepth;
+    if (DispatchInput(msg, wParam, lParam)) EndDispatch();
+    return true;
+}
+
+bool CPaintManagerUI::DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam) {
     POINT pt = PointFromParam(lParam);
     switch (msg) {
     case WM_MOUSEMOVE:
-        MouseMove(pt);
-        break;
+        return MouseMove(pt);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        MouseMove(pt);
+        if (!MouseMove(pt)) return false;
         CControlUI* control = FindControl(pt);
-        if (!control) break;
-        if (control->IsEnabled()) SetFocus(control);
+        if (!control) return true;
+        if (control->IsEnabled()) {
+            WindowLiveness alive = Liveness();
+            SetFocus(control);
+            if (!alive) return false;
+            // A focus handler took the control out: it must not keep the capture.
+            if (!Holds(control)) return true;
+        }
         m_focus.SetCapture(control);
-        DispatchEvent(control, msg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt);
-        break;
+        return DispatchEvent(control, msg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt);
     }
     case WM_LBUTTONUP: {
         m_ptLastMouse = pt;
         CControlUI* control = m_focus.Capture() ? m_focus.Capture() : FindControl(pt);
         m_focus.ReleaseCapture();
-        DispatchEvent(control, UIEVENT_BUTTONUP, pt);
-        break;
+        return DispatchEvent(control, UIEVENT_BUTTONUP, pt);
     }
     case WM_RBUTTONDOWN:
-        DispatchEvent(FindControl(pt), UIEVENT_RBUTTONDOWN, pt);
-        break;
+        return DispatchEvent(FindControl(pt), UIEVENT_RBUTTONDOWN, pt);
     case WM_RBUTTONUP: {
         CControlUI* control = FindControl(pt);
-        DispatchEvent(control, UIEVENT_RBUTTONUP, pt);
+        if (!DispatchEvent(control, UIEVENT_RBUTTONUP, pt)) return false;
+        if (!Holds(control)) return true;
         for (CControlUI* c = control; c; c = c->GetParent())
-            if (c->IsContextMenuUsed()) {
-                SendNotify(c, kNotifyMenu, 0, lParam);
-                break;
-            }
-        break;
+            if (c->IsContextMenuUsed()) return SendNotify(c, kNotifyMenu, 0, lParam);
+        return true;
     }
     case WM_MOUSEWHEEL:
-        DispatchEvent(FindControl(m_ptLastMouse), UIEVENT_SCROLLWHEEL, m_ptLastMouse, wParam);
-        break;
+        return DispatchEvent(FindControl(m_ptLastMouse), UIEVENT_SCROLLWHEEL, m_ptLastMouse, wParam);
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR: {
         CControlUI* focus = m_focus.Focus();
-        if (!focus) break;
+        if (!focus) return true;
         int type = msg == WM_KEYDOWN ? UIEVENT_KEYDOWN : msg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR;
-        DispatchEvent(focus, type, m_ptLastMouse, wParam, static_cast<wchar_t>(wParam));
-        break;
+        return DispatchEvent(focus, type, m_ptLastMouse, wParam, static_cast<wchar_t>(wParam));
     }
     default:
-        break;
+        return true;
     }
-    if (auto a = alive.lock(); a && *a) {
-        --m_nDispatchDepth;
-        if (m_nDispatchDepth == 0) ProcessDelayedCleanup();
-    }
-    return true;
 }
 
 }  // namespace kit

@@ -15,6 +15,7 @@
 #include "kit/core/skin/ResourceCache.h"
 #include "kit/core/window/TimerTable.h"
 #include "kit/core/window/WindowHost.h"
+#include "kit/core/window/WindowLiveness.h"
 
 namespace kit {
 
@@ -31,6 +32,8 @@ public:
     static void SetResourcePath(const std::wstring& path) { ResourceCache::SetResourcePath(path); }
     static std::wstring GetResourcePath() { return ResourceCache::GetResourcePath(); }
     static const std::vector<CPaintManagerUI*>& All();
+    // Turns false when this manager dies; take it before calling into page code.
+    WindowLiveness Liveness() const { return WindowLiveness(m_alive); }
 
     // Tree.
     bool AttachDialog(CControlUI* root);
@@ -71,8 +74,9 @@ public:
     // Notifications.
     bool AddNotifier(INotifyUI* notifier) { return m_notifiers.Add(notifier); }
     bool RemoveNotifier(INotifyUI* notifier) { return m_notifiers.Remove(notifier); }
-    void SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam = 0, LPARAM lParam = 0);
-    void SendNotify(TNotifyUI& msg);
+    // False when a handler destroyed the window (this manager and its controls are gone).
+    bool SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam = 0, LPARAM lParam = 0);
+    bool SendNotify(TNotifyUI& msg);
     // Sees every notification of every window first (tests record through it).
     // Told of every press in any window, before it is handled (pop-up menus close on it).
     static void SetPointerDownHook(std::function<void(HWND)> hook);
@@ -110,8 +114,13 @@ public:
     bool MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 private:
-    void MouseMove(POINT pt);
-    void DispatchEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, wchar_t key = 0);
+    // These three return false when a handler destroyed the window.
+    bool MouseMove(POINT pt);
+    bool DispatchEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, wchar_t key = 0);
+    bool DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam);
+    void EndDispatch();
+    bool Holds(CControlUI* control) const;  // control is part of this window's tree
+    void PostDelayedCleanup();
     void ProcessDelayedCleanup();
     void SchedulePaint();
 

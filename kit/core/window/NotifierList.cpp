@@ -18,10 +18,14 @@ bool NotifierList::Remove(INotifyUI* notifier) {
     return true;
 }
 
-void NotifierList::Send(TNotifyUI& msg) {
+bool NotifierList::Send(TNotifyUI& msg, const WindowLiveness& window) {
     std::vector<INotifyUI*> snapshot = notifiers_;
-    for (INotifyUI* n : snapshot)
-        if (std::find(notifiers_.begin(), notifiers_.end(), n) != notifiers_.end()) n->Notify(msg);
+    for (INotifyUI* n : snapshot) {
+        if (std::find(notifiers_.begin(), notifiers_.end(), n) == notifiers_.end()) continue;
+        n->Notify(msg);
+        if (!window) return false;
+    }
+    return true;
 }
 
 }  // namespace kit

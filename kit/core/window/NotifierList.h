@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/core/TNotifyUI.h"
+#include "kit/core/window/WindowLiveness.h"
 
 namespace kit {
 
@@ -11,8 +12,9 @@ class NotifierList {
 public:
     bool Add(INotifyUI* notifier);
     bool Remove(INotifyUI* notifier);
-    // A handler may remove itself or others while this runs.
-    void Send(TNotifyUI& msg);
+    // A handler may remove itself or others while this runs, or destroy the window that
+    // owns this list: then the rest is skipped and the answer is false.
+    bool Send(TNotifyUI& msg, const WindowLiveness& window);
     bool Empty() const { return notifiers_.empty(); }
 
 private:

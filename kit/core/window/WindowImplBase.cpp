@@ -57,7 +57,9 @@ HWND WindowImplBase::Create(HWND parent, const std::wstring& name, DWORD style, 
     Windows()[hwnd] = this;
     m_rcWindow = RECT{x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y, 0, 0};
     m_szRequested = SIZE{cx == CW_USEDEFAULT ? 0 : cx, cy == CW_USEDEFAULT ? 0 : cy};
-    SendMessage(WM_CREATE, 0, 0);
+    WindowLiveness alive = m_PaintManager.Liveness();
+    SendMessage(WM_CREATE, 0, 0);  // runs InitWindow, which may destroy the window
+    if (!alive) return 0;
     if (m_hWnd && (style & WS_VISIBLE)) ShowWindow(true);
     return m_hWnd;
 }
@@ -91,8 +93,9 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     BOOL handled = FALSE;
+    WindowLiveness alive = m_PaintManager.Liveness();
     LRESULT result = HandleCustomMessage(uMsg, wParam, lParam, handled);
-    if (handled) return result;
+    if (handled || !alive) return result;
     if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
     return DefaultHandler(uMsg, wParam, lParam);
 }
