@@ -37,6 +37,48 @@ void CDateTimeUI::SetTimeByUser(const KitDateTime& time) {
     Notify(kNotifyDateTimeChange);
 }
 
+bool CDateTimeUI::Activate() {
+    if (!CControlUI::Activate()) return false;
+    m_bDropped = true;
+    Invalidate();
+    return true;
+}
+
+bool CDateTimeUI::PickDate(int year, int month, int day) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1601 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+    m_bDropped = false;
+    KitDateTime time = m_time;
+    time.year = year, time.month = month, time.day = day;
+    SetTimeByUser(time);
+    return true;
+}
+
+void CDateTimeUI::DoEvent(TEventUI& event) {
+    switch (event.Type) {
+    case UIEVENT_BUTTONDOWN:
+        m_bPressed = IsEnabled() && PtInRect(m_rcItem, event.ptMouse);
+        return;
+    case UIEVENT_BUTTONUP:
+        if (m_bPressed && PtInRect(m_rcItem, event.ptMouse)) Activate();
+        m_bPressed = false;
+        return;
+    case UIEVENT_KILLFOCUS:
+        m_bPressed = false;
+        break;
+    default:
+        break;
+    }
+    CLabelUI::DoEvent(event);
+}
+
+void CDateTimeUI::SetEnabled(bool enabled) {
+    if (!enabled) m_bDropped = false, m_bPressed = false;
+    CLabelUI::SetEnabled(enabled);
+}
+
 bool CDateTimeUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
     if (name != L"showtime") return CLabelUI::SetAttribute(name, value);
     bool flag = false;

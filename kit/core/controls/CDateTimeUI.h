@@ -1,6 +1,7 @@
 #pragma once
-// A date (and time) field. The backend's picker hands the user's choice to
-// SetTimeByUser, which raises "datetimechange"; SetTime from code raises nothing.
+// A date (and time) field. A click on an enabled field drops its calendar down (the
+// backend shows it while IsDropped); the day picked there goes to PickDate, which keeps the
+// time of day and raises "datetimechange". SetTime from code raises nothing.
 
 #include "kit/core/controls/CLabelUI.h"
 
@@ -25,8 +26,18 @@ public:
     bool IsShowTime() const { return m_bShowTime; }
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
+    bool IsDropped() const { return m_bDropped; }
+    bool Activate() override;  // drops the calendar down
+    void CloseDropDown() { m_bDropped = false; }
+    // The calendar's choice: a valid day closes it and notifies; any other is ignored.
+    bool PickDate(int year, int month, int day);
+    void DoEvent(TEventUI& event) override;
+    void SetEnabled(bool enabled = true) override;
+
 private:
     void UpdateText();
+    bool m_bDropped = false;
+    bool m_bPressed = false;
     KitDateTime m_time;
     bool m_bShowTime = false;
 };

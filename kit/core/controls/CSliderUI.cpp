@@ -61,6 +61,8 @@ void CSliderUI::DoEvent(TEventUI& event) {
         }
         return;
     case UIEVENT_SCROLLWHEEL:
+        // Off: the wheel goes on to the container (the page scrolls under the slider).
+        if (!m_bWheel) break;
         if (IsEnabled()) {
             int delta = static_cast<short>((event.wParam >> 16) & 0xFFFF);
             SetValue(m_nValue + (delta > 0 ? m_nStep : -m_nStep));
@@ -84,6 +86,8 @@ bool CSliderUI::SetAttribute(const std::wstring& name, const std::wstring& value
         if ((ok = ParseInt(value, n) && n > 0)) m_nStep = n;
     } else if (name == L"sendmove"sv) {
         if ((ok = ParseBool(value, flag))) m_bSendMove = flag;
+    } else if (name == L"wheel"sv) {
+        if ((ok = ParseBool(value, flag))) m_bWheel = flag;
     } else if (name == L"thumbimage"sv || name == L"thumbhotimage"sv || name == L"thumbpushedimage"sv) {
         TImageInfo info;
         ok = value.empty() || ParseImageDescription(value, info);

@@ -1,6 +1,7 @@
 #pragma once
 // A progress bar with a thumb the user drags; "valuechanged" when the thumb is released
-// or the wheel moves it, never when code sets the value.
+// or the wheel moves it, never when code sets the value. wheel="false" leaves the value to
+// the thumb alone (a volume that a scrolling page must not change).
 
 #include "kit/core/controls/CProgressUI.h"
 
@@ -15,6 +16,8 @@ public:
     int ValueAt(POINT pt) const;
     POINT PointFor(int value) const;
     RECT GetThumbRect() const;
+    bool IsWheelEnabled() const { return m_bWheel; }
+    void SetWheelEnabled(bool enabled) { m_bWheel = enabled; }
 
     void DoEvent(TEventUI& event) override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
@@ -24,6 +27,7 @@ private:
     int m_nStep = 1;
     bool m_bCaptured = false;
     bool m_bSendMove = false;
+    bool m_bWheel = true;
 };
 
 }  // namespace kit

@@ -1,13 +1,16 @@
 #include "kit/core/test/Driver.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CDateTimeUI.h"
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/controls/CSliderUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
 #include "platform/strings/Utf8Wide.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/screen/CursorPos.h"
 
 namespace kit::test {
 
@@ -105,6 +108,14 @@ bool Driver::Prepare(const std::wstring& name, CControlUI*& control, HWND& windo
 
 bool Driver::SendMouse(HWND window, POINT pt, std::initializer_list<UINT> messages) {
     LPARAM at = MakePointParam(pt.x, pt.y);
+    // The screen cursor follows: a child window sits in its parent's client area.
+    POINT screen = pt;
+    for (HWND w = window; w; w = platform::UiLoop::Instance().IsChildWindow(w) ? platform::UiLoop::Instance().GetParent(w) : 0)
+        if (WindowImplBase* base = WindowImplBase::FromHandle(w)) {
+            screen.x += base->GetWindowRect().left;
+            screen.y += base->GetWindowRect().top;
+        }
+    platform::SetCursorPos(screen);
     Send(window, WM_MOUSEMOVE, 0, at);
     for (UINT msg : messages) Send(window, msg, 0, at);
     Pump();
@@ -177,6 +188,25 @@ bool Driver::SelectItem(const std::wstring& name, int index) {
     }
     if (auto* tab = dynamic_cast<CTabLayoutUI*>(control)) return tab->SelectItem(index);
     return false;
+}
+
+bool Driver::PickDate(const std::wstring& name, int year, int month, int day) {
+    auto* field = dynamic_cast<CDateTimeUI*>(Find(name));
+    if (!field || !Click(name) || !field->IsDropped()) return false;
+    bool picked = field->PickDate(year, month, day);
+    Pump();
+    return picked;
+}
+
+bool Driver::Wheel(const std::wstring& name, int delta) {
+    CControlUI* control;
+    HWND window;
+    POINT pt;
+    if (!Prepare(name, control, window, pt)) return false;
+    SendMouse(window, pt, {});
+    Send(window, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))) << 16, 0);
+    Pump();
+    return true;
 }
 
 bool Driver::SetSliderValue(const std::wstring& name, int value) {

@@ -81,6 +81,10 @@ public:
     // tab layout: selects the page.
     bool SelectItem(const std::wstring& name, int index);
     bool SetSliderValue(const std::wstring& name, int value);
+    // Date field: clicks it open and picks the day in its calendar, as the user would.
+    bool PickDate(const std::wstring& name, int year, int month, int day);
+    // One wheel step over the control (positive: away from the user).
+    bool Wheel(const std::wstring& name, int delta = 120);
 
     // Answers run, in order, as the next modal loops begin (inside them).
     void AnswerNextModal(std::function<void(HWND)> answer);
