@@ -1,6 +1,7 @@
 #include "kit/qt/Backend.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <cstdlib>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "kit/qt/QtWindowHost.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/screen/CursorPos.h"
 #include "platform/screen/ScreenMetrics.h"
 
 namespace kit::qt {
@@ -46,6 +48,12 @@ bool Backend::Start(int& argc, char** argv) {
     platform::UiLoop::Instance().SetDriver(std::make_shared<QtLoopDriver>());
     SetTextMetrics(std::make_shared<QtTextMetrics>());
     ReadScreen();
+    // Without a real pointer (offscreen) the position of the last mouse event in a kit window serves.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        platform::SetCursorPosSource([] {
+            QPoint p = QCursor::pos();
+            return POINT{p.x(), p.y()};
+        });
     QObject::connect(g_app, &QGuiApplication::primaryScreenChanged, [] { ReadScreen(); });
     SetWindowHostFactory([](CPaintManagerUI& manager) -> std::unique_ptr<IWindowHost> {
         return std::make_unique<QtWindowHost>(manager);
@@ -57,6 +65,7 @@ bool Backend::Start(int& argc, char** argv) {
     CWebBrowserUI::SetBackend([](CWebBrowserUI& control, const std::wstring& url) {
         if (WebBrowserHost* host = WebBrowserHost::For(control)) host->LoadUrl(url);
     });
+    CWebBrowserUI::SetReleaseHook([](CWebBrowserUI& control) { WebBrowserHost::Forget(control); });
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Paints a window's control tree with QPainter: background colour and image, the state
 // images of buttons, options, edits and sliders, fore images, text, rounded borders,
-// progress, animated pictures, list rows and the scroll bars of scrolling containers.
+// progress, animated pictures, list rows and headers, default check marks, gradients, round
+// corners cut with antialiasing, and the scroll bars of scrolling containers.
 
 #include <QRect>
 
@@ -10,6 +11,7 @@
 class QPainter;
 
 namespace kit {
+class CCheckBoxUI;
 class CControlUI;
 class CPaintManagerUI;
 }  // namespace kit
@@ -31,6 +33,8 @@ private:
     void PaintBorder(CControlUI* c, const QRect& r);
     void PaintChildren(CControlUI* c, const QRect& clip);
     void PaintScrollBar(CControlUI* c, const QRect& r);
+    void PaintRounded(CControlUI* c, const QRect& r, const QRect& visible, SIZE round);
+    void PaintDefaultMark(CCheckBoxUI* box, const QRect& r);
     bool IsHot(const CControlUI* c) const;
 
     QPainter& p_;

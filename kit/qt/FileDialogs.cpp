@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 
 #include "kit/qt/KitWidget.h"
+#include "platform/loop/UiLoop.h"
 
 namespace kit::qt {
 namespace {
@@ -20,6 +21,26 @@ void Prepare(QFileDialog& dialog, const std::wstring& title, const std::wstring&
     if (!filter.empty()) dialog.setNameFilter(QString::fromStdWString(filter));
     dialog.setWindowModality(Qt::ApplicationModal);
 }
+// The dialog's own loop would hold up the kit's posted work and timers (workers' results,
+// the clock, the loading window): the kit's loop runs instead until the dialog is done.
+constexpr std::int64_t kPumpMs = 10;
+int RunDialog(QFileDialog& dialog) {
+    bool done = false;
+    int result = QDialog::Rejected;
+    QMetaObject::Connection finished = QObject::connect(&dialog, &QDialog::finished, [&](int r) {
+        result = r;
+        done = true;
+        platform::UiLoop::Instance().GetDriver().WakeUp();
+    });
+    dialog.show();
+    auto& loop = platform::UiLoop::Instance();
+    while (!done) {
+        loop.PumpPending();
+        if (!done) loop.GetDriver().WaitForWork(kPumpMs);
+    }
+    QObject::disconnect(finished);
+    return result;
+}
 }  // namespace
 
 bool IsPickableFolder(const std::wstring& path) {
@@ -33,7 +54,7 @@ std::wstring OpenFileDialog(HWND owner, const std::wstring& title, const std::ws
     QFileDialog dialog(OwnerWidget(owner), QString(), QString::fromStdWString(initialFolder));
     Prepare(dialog, title, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::wstring();
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::wstring();
     return dialog.selectedFiles().front().toStdWString();
 }
 
@@ -43,7 +64,7 @@ std::vector<std::wstring> OpenFilesDialog(HWND owner, const std::wstring& title,
     Prepare(dialog, title, filter);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     std::vector<std::wstring> files;
-    if (dialog.exec() == QDialog::Accepted)
+    if (RunDialog(dialog) == QDialog::Accepted)
         for (const QString& f : dialog.selectedFiles()) files.push_back(f.toStdWString());
     return files;
 }
@@ -65,7 +86,7 @@ std::wstring PickFolder(HWND owner, const std::wstring& title, const std::wstrin
     };
     QObject::connect(&dialog, &QFileDialog::currentChanged, refresh);
     QObject::connect(&dialog, &QFileDialog::directoryEntered, refresh);
-    while (dialog.exec() == QDialog::Accepted) {
+    while (RunDialog(dialog) == QDialog::Accepted) {
         QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty()) continue;
         std::wstring path = QFileInfo(chosen.front()).absoluteFilePath().toStdWString();

@@ -8,8 +8,28 @@
 
 namespace kit::qt {
 
+namespace {
+// One part of an image into its place: stretched, or repeated at its own size along a tiled
+// axis (the last tile cut at the place's edge).
+void DrawPart(QPainter& painter, const QImage& image, const QRect& from, const QRect& to, bool xtiled,
+              bool ytiled) {
+    if (!xtiled && !ytiled) {
+        painter.drawImage(to, image, from);
+        return;
+    }
+    const int stepX = xtiled ? from.width() : to.width();
+    const int stepY = ytiled ? from.height() : to.height();
+    painter.save();
+    painter.setClipRect(to, Qt::IntersectClip);
+    for (int y = to.top(); y <= to.bottom(); y += stepY)
+        for (int x = to.left(); x <= to.right(); x += stepX)
+            painter.drawImage(QRect(x, y, stepX, stepY), image, from);
+    painter.restore();
+}
+}  // namespace
+
 void DrawNineSlice(QPainter& painter, const QImage& image, const QRect& src, const QRect& dst, int l,
-                   int t, int r, int b) {
+                   int t, int r, int b, bool xtiled, bool ytiled, bool hole) {
     // Corners never grow past half the target: a small target shows them cut, not overlapped.
     l = std::min(l, dst.width() / 2), r = std::min(r, dst.width() - l);
     t = std::min(t, dst.height() / 2), b = std::min(b, dst.height() - t);
@@ -22,7 +42,9 @@ void DrawNineSlice(QPainter& painter, const QImage& image, const QRect& src, con
             QRect from(QPoint(sx[col], sy[row]), QPoint(sx[col + 1] - 1, sy[row + 1] - 1));
             QRect to(QPoint(dx[col], dy[row]), QPoint(dx[col + 1] - 1, dy[row + 1] - 1));
             if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0) continue;
-            painter.drawImage(to, image, from);
+            if (hole && row == 1 && col == 1) continue;
+            // Edges tile along their length, the middle both ways; corners stay whole.
+            DrawPart(painter, image, from, to, xtiled && col == 1, ytiled && row == 1);
         }
 }
 
@@ -46,9 +68,10 @@ bool DrawImage(QPainter& painter, const QRect& item, const std::wstring& descrip
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const RECT& c = info.corner;
     if (c.left > 0 || c.top > 0 || c.right > 0 || c.bottom > 0)
-        DrawNineSlice(painter, image, src, dst, c.left, c.top, c.right, c.bottom);
+        DrawNineSlice(painter, image, src, dst, c.left, c.top, c.right, c.bottom, info.xtiled, info.ytiled,
+                      info.hole);
     else
-        painter.drawImage(dst, image, src);
+        DrawPart(painter, image, src, dst, info.xtiled, info.ytiled);
     painter.restore();
     return true;
 }

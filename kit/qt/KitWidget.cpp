@@ -15,6 +15,10 @@
 #include "kit/core/controls/CEditUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/ComboDropList.h"
+#include "kit/qt/DatePopup.h"
+#include "kit/qt/ToolTipWindow.h"
+#include "kit/core/controls/CDateTimeUI.h"
+#include "platform/screen/CursorPos.h"
 #include "kit/qt/ControlPainter.h"
 #include "kit/qt/EditOverlay.h"
 #include "kit/qt/WebBrowserHost.h"
@@ -61,9 +65,11 @@ KitWidget::KitWidget(CPaintManagerUI& manager, QWidget* parent, Qt::WindowFlags 
     setAttribute(Qt::WA_InputMethodEnabled, false);
     Widgets()[hwnd_] = this;
     editor_ = std::make_unique<EditOverlay>(*this);
+    tip_ = std::make_unique<ToolTipWindow>(*this);
 }
 
 KitWidget::~KitWidget() {
+    tip_.reset();
     editor_.reset();
     auto it = Widgets().find(hwnd_);
     if (it != Widgets().end() && it->second == this) Widgets().erase(it);
@@ -76,6 +82,8 @@ KitWidget* KitWidget::ForWindow(HWND hwnd) {
 
 void KitWidget::Detach() {
     if (dropList_) dropList_->close();
+    if (datePopup_) datePopup_->close();
+    tip_->Hide();
     editor_->Detach();
     WebBrowserHost::ForgetWindow(hwnd_);
     manager_ = nullptr;
@@ -95,6 +103,8 @@ void KitWidget::AfterInput() {
     if (!manager_) return;
     if (auto* combo = dynamic_cast<CComboUI*>(manager_->GetFocus()); combo && combo->IsDropped() && !dropList_)
         OpenDropList(combo);
+    if (auto* field = dynamic_cast<CDateTimeUI*>(manager_->GetFocus()); field && field->IsDropped() && !datePopup_)
+        OpenDatePicker(field);
     SyncOverlays();
     update();
 }
@@ -108,6 +118,11 @@ void KitWidget::SyncOverlays() {
 void KitWidget::OpenDropList(CComboUI* combo) {
     dropList_ = new ComboDropList(*this, *combo);
     dropList_->Popup();
+}
+
+void KitWidget::OpenDatePicker(CDateTimeUI* field) {
+    datePopup_ = new DatePopup(*this, *field);
+    datePopup_->Popup();
 }
 
 QPainterPath KitWidget::WindowShape() const {
@@ -144,6 +159,8 @@ bool KitWidget::InCaption(QPoint pt) const {
 
 void KitWidget::mousePressEvent(QMouseEvent* event) {
     QPoint pt = event->position().toPoint();
+    tip_->Hide();
+    platform::SetCursorPos(POINT{int(event->globalPosition().x()), int(event->globalPosition().y())});
     if (event->button() == Qt::LeftButton) {
         if (manager_ && InCaption(pt) && windowHandle() && windowHandle()->startSystemMove()) return;
         if (!Send(WM_LBUTTONDOWN, 0, PointParam(pt))) return;
@@ -165,7 +182,11 @@ void KitWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void KitWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (Send(WM_MOUSEMOVE, 0, PointParam(event->position().toPoint()))) update();
+    QPoint global = event->globalPosition().toPoint();
+    platform::SetCursorPos(POINT{global.x(), global.y()});
+    if (!Send(WM_MOUSEMOVE, 0, PointParam(event->position().toPoint()))) return;
+    if (platform::UiLoop::Instance().AcceptsInput(hwnd_)) tip_->MouseAt(event->position().toPoint(), global);
+    update();
 }
 
 void KitWidget::wheelEvent(QWheelEvent* event) {
@@ -194,6 +215,7 @@ void KitWidget::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void KitWidget::leaveEvent(QEvent*) {
+    tip_->MouseAt(QPoint(-1, -1), QPoint());
     // Off every control: hover ends.
     if (Send(WM_MOUSEMOVE, 0, MakePointParam(-1, -1))) update();
 }
@@ -242,4 +264,8 @@ void KitWidget::MoveFocus(bool backwards) {
 
 namespace kit::qt {
 bool KitWidget::IsDropListOpen() const { return !dropList_.isNull(); }
+}  // namespace kit::qt
+
+namespace kit::qt {
+DatePopup* KitWidget::OpenDatePopup() const { return datePopup_.data(); }
 }  // namespace kit::qt

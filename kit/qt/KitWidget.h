@@ -13,12 +13,15 @@
 namespace kit {
 class CPaintManagerUI;
 class CComboUI;
+class CDateTimeUI;
 }  // namespace kit
 
 namespace kit::qt {
 
 class EditOverlay;
 class ComboDropList;
+class DatePopup;
+class ToolTipWindow;
 
 class KitWidget : public QWidget {
 public:
@@ -34,6 +37,8 @@ public:
     void SyncOverlays();
     EditOverlay* Editor() const { return editor_.get(); }
     bool IsDropListOpen() const;
+    DatePopup* OpenDatePopup() const;
+    ToolTipWindow& ToolTip() { return *tip_; }
     GifPlayer& Gifs() { return gifs_; }
     // Sends a window message through the loop; false when the window went away meanwhile.
     bool Send(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -56,6 +61,7 @@ protected:
 private:
     void AfterInput();
     void OpenDropList(CComboUI* combo);
+    void OpenDatePicker(CDateTimeUI* field);
     bool InCaption(QPoint pt) const;
     QPainterPath WindowShape() const;
 
@@ -64,6 +70,8 @@ private:
     GifPlayer gifs_;
     std::unique_ptr<EditOverlay> editor_;
     QPointer<ComboDropList> dropList_;
+    QPointer<DatePopup> datePopup_;
+    std::unique_ptr<ToolTipWindow> tip_;
 };
 
 }  // namespace kit::qt

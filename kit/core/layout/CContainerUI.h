@@ -37,6 +37,7 @@ public:
     // Scrolling (the backend draws the bars).
     void EnableScrollBar(bool vertical = true, bool horizontal = false);
     bool IsVScrollEnabled() const { return m_bVScroll; }
+    bool IsHScrollEnabled() const { return m_bHScroll; }
     SIZE GetScrollPos() const { return m_szScrollPos; }
     SIZE GetScrollRange() const { return m_szScrollRange; }
     void SetScrollPos(SIZE pos);

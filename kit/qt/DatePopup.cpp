@@ -1,0 +1,61 @@
+#include "kit/qt/DatePopup.h"
+
+#include <QCalendarWidget>
+#include <QVBoxLayout>
+
+#include "kit/core/controls/CDateTimeUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
+#include "kit/qt/KitWidget.h"
+
+namespace kit::qt {
+
+DatePopup::DatePopup(KitWidget& host, CDateTimeUI& field)
+    : QWidget(&host, Qt::Popup | Qt::FramelessWindowHint), host_(host), field_(&field) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("KitDatePopup"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setGridVisible(true);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setFirstDayOfWeek(Qt::Monday);
+    calendar_->setMinimumDate(QDate(1601, 1, 1));
+    calendar_->setMaximumDate(QDate(9999, 12, 31));
+    const KitDateTime& t = field.GetTime();
+    QDate current(t.year, t.month, t.day);
+    if (current.isValid()) calendar_->setSelectedDate(current);
+    layout->addWidget(calendar_);
+    setStyleSheet(QStringLiteral("DatePopup, QWidget#KitDatePopup { background: white; border: 1px solid #9a9a9a; }"));
+    QObject::connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate date) {
+        CDateTimeUI* f = FieldAlive() ? field_ : nullptr;
+        close();
+        if (f) f->PickDate(date.year(), date.month(), date.day());
+        host_.update();
+    });
+    QObject::connect(calendar_, &QCalendarWidget::activated, this, [this](QDate date) {
+        CDateTimeUI* f = FieldAlive() ? field_ : nullptr;
+        close();
+        if (f) f->PickDate(date.year(), date.month(), date.day());
+        host_.update();
+    });
+}
+
+bool DatePopup::FieldAlive() const {
+    CPaintManagerUI* manager = host_.Manager();
+    return manager && manager->GetFocus() == field_ && field_->IsEnabled();
+}
+
+void DatePopup::Popup() {
+    RECT rc = field_->GetPos();
+    QSize size = sizeHint().expandedTo(QSize(rc.right - rc.left, 0));
+    QPoint at = host_.mapToGlobal(QPoint(rc.left, rc.bottom));
+    setGeometry(at.x(), at.y(), size.width(), size.height());
+    show();
+    calendar_->setFocus();
+}
+
+void DatePopup::hideEvent(QHideEvent*) {
+    if (FieldAlive()) field_->CloseDropDown();
+}
+
+}  // namespace kit::qt
