@@ -1,24 +1,145 @@
 #include "kit/qt/WebBrowserHost.h"
 
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <map>
+#include <optional>
 
+#include "kit/core/KitLog.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/qt/KitWidget.h"
+#include "platform/shell/ShellOpen.h"
 
 namespace kit::qt {
+
+namespace {
+
+// Stands in for the window a page asked for: its first address goes to the host, and the
+// page itself never shows.
+class PopupCatcher : public QWebEnginePage {
+public:
+    PopupCatcher(QWebEngineProfile* profile, std::function<void(const QUrl&)> done)
+        : QWebEnginePage(profile), done_(std::move(done)) {
+        connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) { Take(url); });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (isMainFrame) Take(url);
+        return false;
+    }
+
+private:
+    void Take(const QUrl& url) {
+        if (taken_ || url.isEmpty()) return;
+        taken_ = true;
+        if (done_) done_(url);
+        deleteLater();
+    }
+    std::function<void(const QUrl&)> done_;
+    bool taken_ = false;
+};
+
+class KitWebPage : public QWebEnginePage {
+public:
+    KitWebPage(QObject* parent, std::function<bool(const QUrl&, bool)> navigate,
+               std::function<void(const QUrl&)> newWindow)
+        : QWebEnginePage(parent), navigate_(std::move(navigate)), newWindow_(std::move(newWindow)) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        return !navigate_ || navigate_(url, isMainFrame);
+    }
+    QWebEnginePage* createWindow(WebWindowType) override {
+        auto* catcher = new PopupCatcher(profile(), newWindow_);
+        catcher->setParent(this);  // goes with the page when it never navigates
+        return catcher;
+    }
+
+private:
+    std::function<bool(const QUrl&, bool)> navigate_;
+    std::function<void(const QUrl&)> newWindow_;
+};
+
+// Drags into the page's input widget are shown to the hook first.
+class DragFilter : public QObject {
+public:
+    explicit DragFilter(std::function<bool(unsigned)> refuse) : refuse_(std::move(refuse)) {}
+    std::function<bool(unsigned)> refuse_;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        QEvent::Type t = event->type();
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+        auto* drag = static_cast<QDropEvent*>(event);
+        const QMimeData* data = drag->mimeData();
+        unsigned mask = 0;
+        Qt::DropActions actions = drag->possibleActions();
+        if (actions & Qt::CopyAction) mask |= 1u;
+        if ((actions & Qt::LinkAction) || (data && data->hasUrls())) mask |= 2u;
+        if (refuse_ && refuse_(mask)) {
+            drag->setDropAction(Qt::IgnoreAction);
+            drag->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+std::wstring ToWide(const QUrl& url) { return url.toString().toStdWString(); }
+
+}  // namespace
 
 struct WebBrowserHost::Impl {
     CWebBrowserUI* control = nullptr;
     HWND hwnd = 0;
     QPointer<KitWidget> window;
     QPointer<QWebEngineView> view;
+    QPointer<QWidget> input;
     bool loaded = false;
     bool visible = true;
+    std::optional<RECT> placed;
     std::function<void(bool)> onLoad;
+    BrowserHooks hooks;
+    DragFilter* drags = nullptr;  // owned by the view
+
+    CWebBrowserEventHandler* Handler() const { return control ? control->GetWebBrowserEventHandler() : nullptr; }
+    void NewWindow(const QUrl& url) {
+        std::wstring target = ToWide(url);
+        if (hooks.newWindow && hooks.newWindow(target)) return;
+        bool cancel = false;
+        if (CWebBrowserEventHandler* h = Handler()) h->NewWindow3(control, target, cancel);
+        // OpenUrl takes web addresses only.
+        if (!cancel) platform::OpenUrl(target);
+    }
+    bool Navigate(const QUrl& url, bool mainFrame) {
+        bool cancel = false;
+        if (CWebBrowserEventHandler* h = Handler(); h && mainFrame) h->BeforeNavigate2(control, ToWide(url), cancel);
+        return !cancel;
+    }
+    void ContextMenu(QPoint at) {
+        if (hooks.contextMenu ? hooks.contextMenu() : false) return;
+        if (CWebBrowserEventHandler* h = Handler(); h && h->ShowContextMenu() == kHostOk) return;
+        if (!view) return;
+        QMenu* menu = view->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(view->mapToGlobal(at));
+    }
+    bool RefuseDrag(unsigned mask) const { return hooks.dragEnter && hooks.dragEnter(mask); }
+    void WatchInput() {
+        QWidget* proxy = view ? view->focusProxy() : nullptr;
+        if (!proxy || proxy == input) return;
+        input = proxy;
+        proxy->installEventFilter(drags);
+    }
 };
 
 namespace {
@@ -31,7 +152,13 @@ std::map<CWebBrowserUI*, std::unique_ptr<WebBrowserHost>>& Hosts() {
 
 WebBrowserHost::WebBrowserHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-WebBrowserHost::~WebBrowserHost() { delete impl_->view.data(); }
+WebBrowserHost::~WebBrowserHost() {
+    // Possibly inside one of the view's own signals.
+    if (impl_->view) {
+        impl_->view->hide();
+        impl_->view->deleteLater();
+    }
+}
 
 WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
     auto it = Hosts().find(&control);
@@ -49,12 +176,44 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
     impl->window = window;
     impl->view = new QWebEngineView(window);
     Impl* raw = impl.get();
+    auto* page = new KitWebPage(
+        impl->view.data(), [raw](const QUrl& url, bool mainFrame) { return raw->Navigate(url, mainFrame); },
+        [raw](const QUrl& url) { raw->NewWindow(url); });
+    impl->view->setPage(page);
+    // The menu is the hooks' and the handler's to allow.
+    impl->view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(impl->view.data(), &QWidget::customContextMenuRequested, [raw](QPoint at) { raw->ContextMenu(at); });
+    impl->drags = new DragFilter([raw](unsigned mask) { return raw->RefuseDrag(mask); });
+    impl->drags->setParent(impl->view.data());
+    impl->view->installEventFilter(impl->drags);
+    if (CWebBrowserEventHandler* h = raw->Handler()) {
+        DocHostUiInfo info;
+        if (h->GetHostInfo(info) == kHostOk && (info.dwFlags & kDocHostScrollNo))
+            impl->view->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    }
     QObject::connect(impl->view.data(), &QWebEngineView::loadFinished, [raw](bool ok) {
         // A load that ended counts as up, an error page included (the caller gets ok).
         raw->loaded = true;
+        raw->WatchInput();
+        QUrl url = raw->view ? raw->view->url() : QUrl();
+        if (!ok) LogKitError(L"web page did not load: " + ToWide(url));
+        if (CWebBrowserEventHandler* h = raw->Handler()) {
+            bool cancel = false;
+            if (ok)
+                h->NavigateComplete2(raw->control, ToWide(url));
+            else
+                h->NavigateError(raw->control, ToWide(url), cancel);
+        }
         if (raw->onLoad) raw->onLoad(ok);
     });
-    QObject::connect(impl->view.data(), &QWebEngineView::loadStarted, [raw] { raw->loaded = false; });
+    QObject::connect(impl->view.data(), &QWebEngineView::loadProgress, [raw](int progress) {
+        raw->WatchInput();
+        if (CWebBrowserEventHandler* h = raw->Handler()) h->ProgressChange(raw->control, progress, 100);
+    });
+    QObject::connect(impl->view.data(), &QWebEngineView::loadStarted, [raw] {
+        raw->loaded = false;
+        raw->WatchInput();
+    });
     auto* host = new WebBrowserHost(std::move(impl));
     Hosts()[&control].reset(host);
     host->Place();
@@ -66,6 +225,8 @@ void WebBrowserHost::ForgetWindow(HWND hwnd) {
     for (auto it = hosts.begin(); it != hosts.end();)
         it = it->second->impl_->hwnd == hwnd ? hosts.erase(it) : std::next(it);
 }
+
+void WebBrowserHost::Forget(CWebBrowserUI& control) { Hosts().erase(&control); }
 
 void WebBrowserHost::PlaceAll(HWND hwnd) {
     for (auto& entry : Hosts())
@@ -120,18 +281,43 @@ void WebBrowserHost::ReadPageText(std::function<void(std::wstring)> done) {
 
 void WebBrowserHost::SetLoadFinished(std::function<void(bool)> done) { impl_->onLoad = std::move(done); }
 
+void WebBrowserHost::SetHooks(BrowserHooks hooks) { impl_->hooks = std::move(hooks); }
+
 bool WebBrowserHost::IsLoaded() const { return impl_->loaded; }
+
+void WebBrowserHost::MoveTo(const RECT& rc) {
+    impl_->placed = rc;
+    Place();
+}
 
 void WebBrowserHost::Place() {
     if (!impl_->view) return;
+    impl_->WatchInput();
     // The control is checked through its window: a control that left it has no manager.
     CControlUI* c = impl_->control;
     bool show = impl_->visible && impl_->window && impl_->window->Manager() && c->GetManager() && c->IsVisible();
     if (show) {
-        RECT rc = c->GetPos();
+        RECT rc = impl_->placed ? *impl_->placed : c->GetPos();
         impl_->view->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left), std::max(1, rc.bottom - rc.top));
     }
     impl_->view->setVisible(show);
+}
+
+RECT WebBrowserHost::ViewRect() const {
+    if (!impl_->view) return RECT{};
+    QRect g = impl_->view->geometry();
+    return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+bool WebBrowserHost::IsViewVisible() const { return impl_->view && impl_->view->isVisible(); }
+
+std::wstring WebBrowserHost::CurrentUrl() const { return impl_->view ? ToWide(impl_->view->url()) : std::wstring(); }
+
+void* WebBrowserHost::ViewWidget() const { return impl_->view.data(); }
+
+void* WebBrowserHost::InputWidget() const {
+    impl_->WatchInput();
+    return impl_->input.data();
 }
 
 }  // namespace kit::qt

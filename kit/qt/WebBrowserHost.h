@@ -15,6 +15,17 @@ class CWebBrowserUI;
 
 namespace kit::qt {
 
+// What a page asks of its host; each empty one leaves the host's default.
+struct BrowserHooks {
+    // A link or script wants a new window; true: handled. Default: the system browser
+    // (web addresses only).
+    std::function<bool(const std::wstring& url)> newWindow;
+    // True: no context menu. Default: the engine's menu.
+    std::function<bool()> contextMenu;
+    // Something is dragged in; mask bit 1 copy, bit 2 link. True refuses it.
+    std::function<bool(unsigned mask)> dragEnter;
+};
+
 class WebBrowserHost {
 public:
     // The host of a browser control, made on first use (null while it has no window).
@@ -26,6 +37,8 @@ public:
     // The window is going: its page views go with it.
     static void ForgetWindow(HWND hwnd);
     static bool AllViewsUp(HWND hwnd);
+    // The control is going: its page view goes with it.
+    static void Forget(CWebBrowserUI& control);
 
     ~WebBrowserHost();
     void LoadUrl(const std::wstring& url);
@@ -37,8 +50,20 @@ public:
     void SetLoadFinished(std::function<void(bool ok)> done);
     // Whether the last load ended (successfully or with an error page).
     bool IsLoaded() const;
-    // Follows the control's rectangle (the window calls it after layout).
+    // Follows the control's rectangle (the window calls it after layout), or the rectangle
+    // last given to MoveTo.
     void Place();
+    // Client coordinates of the window; kept until the next MoveTo.
+    void MoveTo(const RECT& rc);
+    void SetHooks(BrowserHooks hooks);
+    // The view as it is now (client coordinates), and whether it shows.
+    RECT ViewRect() const;
+    bool IsViewVisible() const;
+    // The page's address as the view has it now.
+    std::wstring CurrentUrl() const;
+    // The view's own widget and the one that takes the page's input (tests send events there).
+    void* ViewWidget() const;
+    void* InputWidget() const;
 
     struct Impl;
 

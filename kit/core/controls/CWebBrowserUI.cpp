@@ -12,9 +12,19 @@ CWebBrowserUI::Backend& CurrentBackend() {
     static CWebBrowserUI::Backend backend;
     return backend;
 }
+std::function<void(CWebBrowserUI&)>& ReleaseHook() {
+    static std::function<void(CWebBrowserUI&)> hook;
+    return hook;
+}
 }  // namespace
 
 void CWebBrowserUI::SetBackend(Backend backend) { CurrentBackend() = std::move(backend); }
+
+void CWebBrowserUI::SetReleaseHook(std::function<void(CWebBrowserUI&)> hook) { ReleaseHook() = std::move(hook); }
+
+CWebBrowserUI::~CWebBrowserUI() {
+    if (ReleaseHook()) ReleaseHook()(*this);
+}
 
 void CWebBrowserUI::Navigate(const std::wstring& url) {
     m_sUrl = url;
