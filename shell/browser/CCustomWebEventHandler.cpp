@@ -5,7 +5,7 @@ CCustomWebEventHandler& CCustomWebEventHandler::Shared() {
     return handler;
 }
 
-long CCustomWebEventHandler::GetHostInfo(DocHostUiInfo& info) const {
+long CCustomWebEventHandler::GetHostInfo(DocHostUiInfo& info) {
     info.cbSize = 20;
     info.dwFlags |= kDocHostFlags;
     info.dwDoubleClick = 0;

@@ -4,6 +4,7 @@
 
 #include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/qt/WebBrowserHost.h"
+#include "CommonTools/CodePage.h"
 #include "shell/browser/CefBrowserEngine.h"
 
 namespace {
@@ -22,15 +23,18 @@ public:
         host->RunScript(L"document.documentElement.outerHTML",
                         [visit](std::wstring html) { visit(html); });
     }
-    void MoveWindow(int, int, int, int) override {
-        if (kit::qt::WebBrowserHost* host = Host()) host->Place();
+    void MoveWindow(int x, int y, int cx, int cy) override {
+        if (kit::qt::WebBrowserHost* host = Host()) host->MoveTo(RECT{x, y, x + cx, y + cy});
     }
     bool IsPopupWindow() const override { return false; }
     void WasHidden(bool hidden) override {
         if (kit::qt::WebBrowserHost* host = Host()) host->SetVisible(!hidden);
     }
     void CloseBrowser(bool) override {
-        if (kit::qt::WebBrowserHost* host = Host()) host->SetLoadFinished(nullptr);
+        if (kit::qt::WebBrowserHost* host = Host()) {
+            host->SetLoadFinished(nullptr);
+            host->SetHooks({});
+        }
         closed_ = true;
     }
 
@@ -51,6 +55,21 @@ bool CreateQtBrowser(const CefBrowserCreateInfo& info, std::shared_ptr<CefClient
     host->SetLoadFinished([weak, browser](bool ok) {
         if (auto c = weak.lock()) c->OnLoadEnd(browser, ok ? 200 : 0);
     });
+    // The client decides on pop-ups, the context menu and drags, as the engine's handlers would.
+    kit::qt::BrowserHooks hooks;
+    hooks.newWindow = [weak](const std::wstring& url) {
+        auto c = weak.lock();
+        return !c || c->OnBeforePopup(CommonTools::WideToUtf8(url));
+    };
+    hooks.contextMenu = [weak] {
+        auto c = weak.lock();
+        return !c || c->OnBeforeContextMenu();
+    };
+    hooks.dragEnter = [weak](unsigned mask) {
+        auto c = weak.lock();
+        return c && c->OnDragEnter(mask);
+    };
+    host->SetHooks(std::move(hooks));
     client->OnAfterCreated(browser);
     host->LoadUrl(info.firstUrl);
     return true;

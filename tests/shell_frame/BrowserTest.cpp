@@ -19,6 +19,7 @@
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/browser/CCefClientHandler.h"
 #include "shell/browser/CCustomWebEventHandler.h"
+#include "shell/browser/CreateCefControl.h"
 #include "shell/browser/ClientTaskWindow.h"
 #include "tests/fixtures/DevServer.h"
 
@@ -31,7 +32,7 @@ public:
     const wchar_t* GetWindowClassName() const override { return L"AddBroadcastWnd"; }
     std::wstring GetSkinFile() override { return skin_; }
     kit::CControlUI* CreateControl(const std::wstring& cls) override {
-        return cls == L"CefWebKit" ? new CCefBrowserUI : nullptr;
+        return CreateCefControl(cls);
     }
     LRESULT HandleCustomMessage(UINT msg, WPARAM w, LPARAM l, BOOL& handled) override {
         if (msg == WM_RICHTEXT_READY) {

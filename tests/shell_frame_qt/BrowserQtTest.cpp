@@ -1,16 +1,33 @@
-// The embedded browser control on the real web-view host: work asked for before the first
-// load runs in order after it, and the emulator's editor page reaches the editor window.
+// The embedded browser control on the real web-view host against the emulator: work asked
+// for before the first load runs in order after it, the editor page reaches the editor
+// window; pop-ups go to the system browser, no context menu, no link drops, the bottom cut
+// and the hidden browser; the kit's own browser control with the program's host handler.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <string>
 #include <vector>
 
 #include "QtTestSupport.h"
+#include "kit/core/controls/CWebBrowserUI.h"
+#include "kit/core/test/Driver.h"
 #include "kit/core/window/WindowImplBase.h"
+#include "kit/qt/KitWidget.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "platform/loop/WindowMessages.h"
+#include "platform/shell/ShellOpen.h"
 #include "shell/browser/CCefBrowserUI.h"
+#include "shell/browser/CCustomWebEventHandler.h"
+#include "shell/browser/CreateCefControl.h"
 #include "shell/qt/QtCefBrowserEngine.h"
 #include "tests/fixtures/DevServer.h"
 
@@ -20,14 +37,14 @@ namespace {
 
 class EditorWindow : public kit::WindowImplBase {
 public:
-    const wchar_t* GetWindowClassName() const override { return L"AddBroadcastWnd"; }
-    std::wstring GetSkinFile() override {
+    static std::wstring DefaultSkin() {
         return L"<Window size=\"800,600\"><VerticalLayout bkcolor=\"#ffffff\">"
                L"<CefWebKit name=\"richText\" /></VerticalLayout></Window>";
     }
-    kit::CControlUI* CreateControl(const std::wstring& cls) override {
-        return cls == L"CefWebKit" ? new CCefBrowserUI : nullptr;
-    }
+    explicit EditorWindow(std::wstring skin = DefaultSkin()) : skin_(std::move(skin)) {}
+    const wchar_t* GetWindowClassName() const override { return L"AddBroadcastWnd"; }
+    std::wstring GetSkinFile() override { return skin_; }
+    kit::CControlUI* CreateControl(const std::wstring& cls) override { return CreateCefControl(cls); }
     LRESULT HandleCustomMessage(UINT msg, WPARAM w, LPARAM l, BOOL& handled) override {
         if (msg == WM_RICHTEXT_READY && w == WM_RICHTEXT_READY && l == 1) {
             handled = TRUE;
@@ -40,7 +57,92 @@ public:
         return dynamic_cast<CCefBrowserUI*>(m_PaintManager.FindControl(L"richText"));
     }
     std::vector<std::wstring> received;
+
+private:
+    std::wstring skin_;
 };
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+QWidget* InputOf(kit::qt::WebBrowserHost* host) { return static_cast<QWidget*>(host->InputWidget()); }
+
+// Runs a script in the page and waits for its value.
+std::wstring Script(kit::qt::WebBrowserHost* host, const std::wstring& script) {
+    bool done = false;
+    std::wstring value;
+    host->RunScript(script, [&](std::wstring v) {
+        value = std::move(v);
+        done = true;
+    });
+    RunUntil([&] { return done; }, 5000);
+    return value;
+}
+
+// The centre of the first element that matches, in the page's coordinates.
+QPoint CenterOfElement(kit::qt::WebBrowserHost* host, const std::wstring& selector) {
+    std::wstring json = Script(host, L"(function(){var r=document.querySelector('" + selector +
+                                         L"').getBoundingClientRect();return JSON.stringify({x:r.x+r.width/2,y:r.y+r.height/2});})()");
+    QJsonObject o = QJsonDocument::fromJson(QString::fromStdWString(json).toUtf8()).object();
+    return QPoint(int(o.value("x").toDouble()), int(o.value("y").toDouble()));
+}
+
+void MouseClick(QWidget* w, QPoint pt, Qt::MouseButton button) {
+    QPointF global(w->mapToGlobal(pt));
+    QMouseEvent move(QEvent::MouseMove, QPointF(pt), global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pt), global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pt), global, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+bool AnyMenuShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(w) && w->isVisible()) return true;
+    return false;
+}
+
+// The system browser as the tests see it: the addresses handed to the launcher.
+struct Launcher {
+    std::vector<std::string> opened;
+    platform::ShellLauncher previous;
+    Launcher() {
+        previous = platform::SetShellLauncher([this](const std::vector<std::string>& argv) {
+            opened.push_back(argv.empty() ? std::string() : argv.back());
+            return true;
+        });
+    }
+    ~Launcher() { platform::SetShellLauncher(previous); }
+};
+
+// A browser window with a loaded page; the host once its page is up.
+struct LoadedBrowser {
+    EditorWindow editor;
+    CCefBrowserUI* web = nullptr;
+    kit::qt::WebBrowserHost* host = nullptr;
+    LoadedBrowser(const std::wstring& url, std::wstring skin = std::wstring(), int cx = 800, int cy = 600)
+        : editor(skin.empty() ? EditorWindow::DefaultSkin() : std::move(skin)) {
+        editor.Create(0, L"新建广播", kit::WS_POPUP, 0, 0, 0, cx, cy);
+        web = editor.Browser();
+        if (!web) return;
+        web->LoadURL(url);
+        editor.ShowWindow(true);
+        RunUntil([&] {
+            host = kit::qt::WebBrowserHost::For(*web);
+            return web->HasBrowser() && host && host->IsLoaded() && host->CurrentUrl() == url;
+        }, 30000);
+    }
+    ~LoadedBrowser() {
+        editor.Close(kit::IDOK);
+        RunFor(50);
+    }
+    bool Ready() const { return web && host && host->IsLoaded(); }
+};
+
+std::string FormatRectForTest(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
 
 std::vector<std::string> PageTargets(fixtures::DevServer& server) {
     std::vector<std::string> out;
@@ -83,6 +185,132 @@ TEST(BrowserOnWebView, QueuedLoadsRunInOrderAndThePageTextReachesTheEditor) {
     EXPECT_NE(editor.received.back().find(L"contenteditable"), std::wstring::npos);
     Grab(editor.GetHWND(), "browser_editor");
     editor.Close(kit::IDOK);
+    RunFor(50);
+}
+
+TEST(BrowserOnWebView, ANewWindowLinkGoesToTheSystemBrowserAndTheViewKeepsItsPage) {
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    Launcher launcher;
+    const std::wstring page = Wide(server.Base() + "editor/electric.html?userId=u1");
+    LoadedBrowser b(page);
+    ASSERT_TRUE(b.Ready());
+    QPoint link = CenterOfElement(b.host, L"a[target=_blank]");
+    ASSERT_NE(InputOf(b.host), nullptr);
+    MouseClick(InputOf(b.host), link, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return !launcher.opened.empty(); }, 10000)) << "no pop-up reached the system browser";
+    EXPECT_EQ(launcher.opened.front(), server.Base() + "HelpInfo/K47-M.html");
+    RunFor(300);
+    EXPECT_EQ(launcher.opened.size(), 1u);
+    EXPECT_EQ(b.host->CurrentUrl(), page);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QWebEngineView*>(w) && w->isVisible()) << "a pop-up window opened";
+}
+
+TEST(BrowserOnWebView, ARightClickReachesThePageButOpensNoMenu) {
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    LoadedBrowser b(Wide(server.Base() + "Monitor/Index"));
+    ASSERT_TRUE(b.Ready());
+    Script(b.host, L"document.addEventListener('contextmenu',function(){document.title='menu asked';});1");
+    MouseClick(InputOf(b.host), QPoint(60, 60), Qt::RightButton);
+    ASSERT_TRUE(RunUntil([&] { return Script(b.host, L"document.title") == L"menu asked"; }, 5000))
+        << "the right click never reached the page";
+    RunFor(300);
+    EXPECT_FALSE(AnyMenuShown());
+}
+
+TEST(BrowserOnWebView, ADroppedLinkIsRefusedAndThePageStays) {
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    const std::wstring page = Wide(server.Base() + "Monitor/Index");
+    LoadedBrowser b(page);
+    ASSERT_TRUE(b.Ready());
+    QMimeData data;
+    data.setUrls({QUrl(QString::fromStdString(server.Base() + "preview/preview.html?id=9"))});
+    QWidget* input = InputOf(b.host);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(input, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(input, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    RunFor(500);
+    EXPECT_EQ(b.host->CurrentUrl(), page);
+    for (const auto& r : server.Requests()) EXPECT_EQ(r.target.find("preview"), std::string::npos) << r.target;
+    // Plain text (no link) may still be dragged in.
+    QMimeData text;
+    text.setText(QStringLiteral("广播"));
+    QDragEnterEvent textEnter(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(input, &textEnter);
+    EXPECT_TRUE(textEnter.isAccepted());
+}
+
+TEST(BrowserOnWebView, TheViewIsCutAtTheWindowsBottomAndHideShrinksItUntilTheNextLayout) {
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    struct Case {
+        int top, windowHeight;
+        RECT expected;
+    } cases[] = {
+        {100, 700, RECT{0, 100, 800, 600}},  // bottom 700: cut to 600
+        {600, 1000, RECT{0, 600, 800, 700}},  // top past 574: 300 less
+        {50, 600, RECT{0, 50, 800, 600}},     // fits: no cut
+    };
+    for (const Case& c : cases) {
+        std::wstring skin = L"<Window size=\"800," + std::to_wstring(c.windowHeight) +
+                            L"\"><VerticalLayout bkcolor=\"#ffffff\"><Control height=\"" + std::to_wstring(c.top) +
+                            L"\" /><CefWebKit name=\"richText\" /></VerticalLayout></Window>";
+        LoadedBrowser b(Wide(server.Base() + "Monitor/Index"), skin, 800, c.windowHeight);
+        ASSERT_TRUE(b.Ready()) << c.top;
+        RunFor(100);
+        RECT v = b.host->ViewRect();
+        EXPECT_EQ(FormatRectForTest(v), FormatRectForTest(c.expected)) << "top " << c.top;
+        if (c.top != 100) continue;
+        Grab(b.editor.GetHWND(), "browser_bottom_cut");
+        b.web->HideBrowser();
+        RunFor(50);
+        EXPECT_EQ(FormatRectForTest(b.host->ViewRect()), "0,0,1,1");
+        // Input elsewhere in the window does not place it again; the next layout does.
+        MouseClick(kit::qt::KitWidget::ForWindow(b.editor.GetHWND()), QPoint(10, 10), Qt::LeftButton);
+        RunFor(50);
+        EXPECT_EQ(FormatRectForTest(b.host->ViewRect()), "0,0,1,1");
+        b.editor.GetPaintManager().NeedUpdate();
+        RunFor(100);
+        EXPECT_EQ(FormatRectForTest(b.host->ViewRect()), FormatRectForTest(c.expected));
+    }
+}
+
+TEST(BrowserOnWebView, TheKitsBrowserControlFramesThePageWithTheProgramsHostHandler) {
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    Launcher launcher;
+    kit::test::SkinWindow wnd(L"<Window size=\"640,400\"><VerticalLayout bkcolor=\"#ffffff\">"
+                              L"<WebBrowser name=\"oneWebBrowser\" /></VerticalLayout></Window>",
+                              L"DataCountWnd");
+    wnd.Create(0, L"data", kit::WS_POPUP, 0, 0, 0, 640, 400);
+    wnd.ShowWindow(true);
+    RunFor(50);
+    auto* web = dynamic_cast<kit::CWebBrowserUI*>(wnd.GetPaintManager().FindControl(L"oneWebBrowser"));
+    ASSERT_NE(web, nullptr);
+    web->SetWebBrowserEventHandler(&CCustomWebEventHandler::Shared());
+    const std::wstring page = Wide(server.Base() + "editor/electric.html?userId=u2");
+    web->Navigate(page);
+    kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*web);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
+    auto* view = static_cast<QWebEngineView*>(host->ViewWidget());
+    EXPECT_FALSE(view->settings()->testAttribute(QWebEngineSettings::ShowScrollBars));
+    Script(host, L"document.addEventListener('contextmenu',function(){document.title='menu asked';});1");
+    MouseClick(InputOf(host), QPoint(60, 60), Qt::RightButton);
+    ASSERT_TRUE(RunUntil([&] { return Script(host, L"document.title") == L"menu asked"; }, 5000));
+    RunFor(300);
+    EXPECT_FALSE(AnyMenuShown());
+    MouseClick(InputOf(host), CenterOfElement(host, L"a[target=_blank]"), Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return !launcher.opened.empty(); }, 10000));
+    EXPECT_EQ(launcher.opened.front(), server.Base() + "HelpInfo/K47-M.html");
+    EXPECT_EQ(host->CurrentUrl(), page);
+    wnd.Close(kit::IDOK);
     RunFor(50);
 }
 
