@@ -4,7 +4,7 @@
 
 #include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/qt/WebBrowserHost.h"
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "shell/browser/CefBrowserEngine.h"
 
 namespace {
@@ -59,7 +59,7 @@ bool CreateQtBrowser(const CefBrowserCreateInfo& info, std::shared_ptr<CefClient
     kit::qt::BrowserHooks hooks;
     hooks.newWindow = [weak](const std::wstring& url) {
         auto c = weak.lock();
-        return !c || c->OnBeforePopup(CommonTools::WideToUtf8(url));
+        return !c || c->OnBeforePopup(platform::WideToUtf8(url));
     };
     hooks.contextMenu = [weak] {
         auto c = weak.lock();
