@@ -100,10 +100,7 @@ TEST_F(BasicSettings, EqualTimesStopTheSave) {
 }
 
 TEST_F(BasicSettings, TickingTheTimerProposesThisHourToTheNext) {
-    fixtures::DevFault fault;
-    fault.replaceBody = true;
-    fault.body = R"({"data":{"Config":0,"Start":"","End":""}})";
-    ASSERT_TRUE(server_->SetFault("/api/manage/GetOnScreen", fault));
+    ReplyWith("/api/manage/GetOnScreen", R"({"data":{"Config":0,"Start":"","End":""}})");
     OpenPage();
     EXPECT_TRUE(driver_->Click(L"cbTimmingOnScreen"));
     EXPECT_TRUE(Checked(L"cbTimmingOnScreen"));
@@ -194,10 +191,7 @@ TEST_F(BasicSettings, LocationCascadeAndStoredLocationsThatDoNotMatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        fixtures::DevFault fault;
-        fault.replaceBody = true;
-        fault.body = std::string(R"({"data":")") + c.stored + "\"}";
-        ASSERT_TRUE(server_->SetFault("/api/manage/GetWeatherAddr", fault));
+        ReplyWith("/api/manage/GetWeatherAddr", std::string(R"({"data":")") + c.stored + "\"}");
         EXPECT_TRUE(driver_->Click(L"optBasicSetting"));  // reloads the shown tab
         EXPECT_EQ(Items(L"combo_Province"), 31);
         EXPECT_EQ(Selected(L"combo_Province"), c.province);

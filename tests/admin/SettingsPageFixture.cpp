@@ -153,6 +153,13 @@ void SettingsPageFixture::Pick(const wchar_t* name, int index) {
     EXPECT_TRUE(driver_->SelectItem(name, index)) << std::string(name, name + std::wcslen(name));
 }
 
+void SettingsPageFixture::ReplyWith(const std::string& path, const std::string& body) {
+    fixtures::DevFault fault;
+    fault.replaceBody = true;
+    fault.body = body;
+    ASSERT_TRUE(server_->SetFault(path, fault));
+}
+
 std::vector<fixtures::SeenRequest> SettingsPageFixture::RequestsTo(const std::string& path) {
     std::vector<fixtures::SeenRequest> out;
     for (const fixtures::SeenRequest& r : server_->Requests()) {

@@ -37,6 +37,8 @@ protected:
     // Picks item `index` of a combo as the user would.
     void Pick(const wchar_t* name, int index);
 
+    // The emulator answers `path` with `body` from here on.
+    void ReplyWith(const std::string& path, const std::string& body);
     // Requests to a path (without the base), in order.
     std::vector<fixtures::SeenRequest> RequestsTo(const std::string& path);
     std::string HomeFile(const std::string& name) const;

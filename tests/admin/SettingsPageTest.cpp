@@ -125,10 +125,7 @@ TEST_F(SettingsPage, FirstLoadShowsTheServersSettings) {
 }
 
 TEST_F(SettingsPage, TimedScreenOffShowsTheFiller) {
-    fixtures::DevFault fault;
-    fault.replaceBody = true;
-    fault.body = R"({"data":{"Config":0,"Start":"","End":""}})";
-    ASSERT_TRUE(server_->SetFault("/api/manage/GetOnScreen", fault));
+    ReplyWith("/api/manage/GetOnScreen", R"({"data":{"Config":0,"Start":"","End":""}})");
     OpenPage();
     EXPECT_FALSE(Checked(L"cbTimmingOnScreen"));
     EXPECT_EQ(Text(L"labDisplayTimmingOnScreenStatus"), L"已关闭定时开关");
@@ -154,10 +151,7 @@ TEST_F(SettingsPage, ServerClockIsReadOnceAndCountedOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         server_->ClearLog();
-        fixtures::DevFault fault;
-        fault.replaceBody = true;
-        fault.body = c.body;
-        ASSERT_TRUE(server_->SetFault("/api/manage/getservertime", fault));
+        ReplyWith("/api/manage/getservertime", c.body);
         OpenPage();
         for (size_t i = 0; i < c.shown.size(); ++i) {
             if (i) driver_->Advance(1000);
