@@ -8,13 +8,14 @@
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/log_helper.h"
 
 namespace {
 
 std::wstring NameOf(const Json::Value& v) {
     const Json::Value& name = v.isObject() ? v["name"] : Json::Value::nullSingleton();
-    return name.isString() ? CommonTools::Utf8ToWide(name.asString()) : std::wstring();
+    return name.isString() ? platform::Utf8ToWide(name.asString()) : std::wstring();
 }
 
 const Json::Value& ArrayOf(const Json::Value& v, const char* key) {
@@ -29,7 +30,7 @@ std::wstring CityListPath() { return CommonTools::AppPath(L"city_ASCII.json"); }
 
 bool ReadCityList(const std::wstring& path, std::vector<ProvinceRecord>& provinces) {
     provinces.clear();
-    std::ifstream in(CommonTools::WideToUtf8(path), std::ios::binary);
+    std::ifstream in(platform::WideToUtf8(path), std::ios::binary);
     if (!in) return false;
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -51,7 +52,7 @@ bool ReadCityList(const std::wstring& path, std::vector<ProvinceRecord>& provinc
             CityRecord city;
             city.name = NameOf(c);
             for (const Json::Value& d : ArrayOf(c, "area"))
-                city.districts.push_back(d.isString() ? CommonTools::Utf8ToWide(d.asString()) : std::wstring());
+                city.districts.push_back(d.isString() ? platform::Utf8ToWide(d.asString()) : std::wstring());
             city.districtCount = static_cast<int>(city.districts.size());
             province.cities.push_back(std::move(city));
         }

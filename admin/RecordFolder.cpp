@@ -1,17 +1,11 @@
 #include "admin/RecordFolder.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "CommonTools/AppDirectory.h"
-#include "CommonTools/CodePage.h"
+#include "platform/files/MakeFolders.h"
+#include "platform/strings/Utf8Wide.h"
 
 std::wstring DefaultRecordFolder() { return CommonTools::AppPath(L"Media"); }
 
 bool EnsureFolder(const std::wstring& folder) {
-    if (folder.empty()) return false;
-    const std::filesystem::path path(CommonTools::WideToUtf8(folder));
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec);
+    return !folder.empty() && platform::MakeFolders(platform::WideToUtf8(folder));
 }

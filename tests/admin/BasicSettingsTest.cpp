@@ -10,6 +10,7 @@
 
 #include "admin/BasicSettingsSave.h"
 #include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "shell/dialogs/PickFolder.h"
@@ -227,7 +228,7 @@ TEST_F(BasicSettings, StreamNameIsWrittenAtEveryChangeWithoutLineBreaks) {
 }
 
 TEST_F(BasicSettings, FolderOfRecordings) {
-    const std::wstring home = CommonTools::Utf8ToWide(home_);
+    const std::wstring home = platform::Utf8ToWide(home_);
     OpenPage();
     // The default is shown, written only when the user confirms a folder.
     EXPECT_EQ(Text(L"editMediaSavedPath"), home + L"/Media");

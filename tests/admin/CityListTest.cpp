@@ -6,6 +6,7 @@
 
 #include "admin/CityList.h"
 #include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 #include "tests/admin/SettingsPageFixture.h"
 #include "tests/platform/TempFolder.h"
 
@@ -14,14 +15,14 @@ namespace {
 std::wstring Write(const TempFolder& folder, const std::string& name, const std::string& utf8) {
     const std::string path = folder.path() + "/" + name;
     std::ofstream(path, std::ios::binary) << CommonTools::Utf8ToGbk(utf8);
-    return CommonTools::Utf8ToWide(path);
+    return platform::Utf8ToWide(path);
 }
 
 }  // namespace
 
 TEST(CityList, TheShippedFileHoldsTheThirtyOneProvinces) {
     std::vector<ProvinceRecord> provinces;
-    ASSERT_TRUE(ReadCityList(CommonTools::Utf8ToWide(SourceDir() + "/admin/city_ASCII.json"), provinces));
+    ASSERT_TRUE(ReadCityList(platform::Utf8ToWide(SourceDir() + "/admin/city_ASCII.json"), provinces));
     ASSERT_EQ(provinces.size(), kCityListProvinces);
     EXPECT_EQ(provinces[0].name, L"北京市");
     ASSERT_EQ(provinces[0].cityCount, 1);
@@ -30,7 +31,7 @@ TEST(CityList, TheShippedFileHoldsTheThirtyOneProvinces) {
     EXPECT_NE(std::find(districts.begin(), districts.end(), L"海淀区"), districts.end());
     for (const ProvinceRecord& p : provinces) {
         EXPECT_FALSE(p.name.empty());
-        EXPECT_GT(p.cityCount, 0) << CommonTools::WideToUtf8(p.name);
+        EXPECT_GT(p.cityCount, 0) << platform::WideToUtf8(p.name);
         EXPECT_EQ(p.cityCount, static_cast<int>(p.cities.size()));
         for (const CityRecord& c : p.cities) {
             EXPECT_FALSE(c.name.empty());
@@ -61,5 +62,5 @@ TEST(CityList, OddAndBrokenFiles) {
         EXPECT_FALSE(ReadCityList(Write(folder, "bad.json", text), provinces)) << text;
         EXPECT_TRUE(provinces.empty()) << text;
     }
-    EXPECT_FALSE(ReadCityList(CommonTools::Utf8ToWide(folder.path() + "/missing.json"), provinces));
+    EXPECT_FALSE(ReadCityList(platform::Utf8ToWide(folder.path() + "/missing.json"), provinces));
 }
