@@ -120,6 +120,9 @@ void CSystemSettingWnd::OnTimer(UINT_PTR id) {
         UpdateServerClock(false);
         break;
     case TIMER_SETTINGS_AREAS:
+        platform::KillTimer(GetHWND(), id);
+        LoadAreaCards();
+        break;
     case TIMER_SETTINGS_TERMINALS:
         platform::KillTimer(GetHWND(), id);
         break;
@@ -129,7 +132,9 @@ void CSystemSettingWnd::OnTimer(UINT_PTR id) {
 }
 
 void CSystemSettingWnd::FirstLoad() {
-    // Only the tab layout moves here: the options keep what the skin selected.
+    // The areas first: they also name the terminal tab's area filter. Only the tab layout
+    // moves here: the options keep what the skin selected.
+    LoadAreaCards();
     SelectTab(0);
     LoadBasicSettings();
     UpdateServerClock(true);
@@ -140,10 +145,12 @@ void CSystemSettingWnd::SelectTab(int index) {
 }
 
 const CSystemSettingWnd::NotifyRow CSystemSettingWnd::kNotifyRows[] = {
+    {L"btnDeleteArea", kit::kNotifyClick, &CSystemSettingWnd::OnDeleteArea},
     {L"btnModifyMedia", kit::kNotifyClick, &CSystemSettingWnd::OnModifyMedia},
     {L"btnSaveSet", kit::kNotifyClick, &CSystemSettingWnd::OnSaveSet},
     {L"cbTimmingOnScreen", kit::kNotifyClick, &CSystemSettingWnd::OnTimedScreenClicked},
     {L"cbOpenFullScreen", kit::kNotifyClick, &CSystemSettingWnd::OnFullScreenClicked},
+    {L"btnAreaRefresh", kit::kNotifyClick, &CSystemSettingWnd::OnAreaRefresh},
     {L"optBasicSetting", kit::kNotifyClick, &CSystemSettingWnd::OnTabOptionClick},
     {L"optAreaManager", kit::kNotifyClick, &CSystemSettingWnd::OnTabOptionClick},
     {L"optTerminalManager", kit::kNotifyClick, &CSystemSettingWnd::OnTabOptionClick},
@@ -179,7 +186,10 @@ void CSystemSettingWnd::OnRightTabSelected(kit::TNotifyUI&) { OnTabShown(3); }
 void CSystemSettingWnd::OnTabShown(int index) {
     SelectTab(index);
     if (index == 0) LoadBasicSettings();
+    if (index == 1) LoadAreaCards();
 }
+
+void CSystemSettingWnd::OnAreaRefresh(kit::TNotifyUI&) { OnTabShown(1); }
 
 void CSystemSettingWnd::OnModifyMedia(kit::TNotifyUI&) { SelectRecordFolder(); }
 void CSystemSettingWnd::OnSaveSet(kit::TNotifyUI&) { SaveBasicSettings(); }

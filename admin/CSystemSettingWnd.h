@@ -64,6 +64,10 @@ public:
     void SelectRecordFolder();
     void UpdateServerClock(bool first);
 
+    // Area tab.
+    void LoadAreaCards();
+    void OnDeleteArea(kit::TNotifyUI& msg);
+
     // Weather location lists.
     void FillLocationCombos(const std::vector<std::string>& parts);
     void OnProvinceSelected();
@@ -87,6 +91,7 @@ private:
     using NotifyRow = kit::NotifyRow<CSystemSettingWnd>;
     static const NotifyRow kNotifyRows[];
     void OnTabOptionClick(kit::TNotifyUI& msg);
+    void OnAreaRefresh(kit::TNotifyUI& msg);
     void OnBasicTabSelected(kit::TNotifyUI& msg);
     void OnAreaTabSelected(kit::TNotifyUI& msg);
     void OnTerminalTabSelected(kit::TNotifyUI& msg);

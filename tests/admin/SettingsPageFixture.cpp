@@ -94,6 +94,11 @@ void SettingsPageFixture::OnModal(HWND window) {
         driver_->Advance(4000);  // the box that counts down closes itself
         return;
     }
+    if (cancelAfter_ > 0 && cancelAfter_-- == 1 && cancels_ == 0) {
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+        cancels_ = 1;
+        return;
+    }
     const bool cancel = cancels_ > 0 && driver_->Find(window, L"btnCancel");
     if (cancel) --cancels_;
     EXPECT_TRUE(driver_->Click(cancel ? L"btnCancel" : L"btnOk"));

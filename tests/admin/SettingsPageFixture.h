@@ -27,6 +27,8 @@ protected:
     void TimeOutNextLoading() { ++timeouts_; }
     // The next message boxes are answered with Cancel instead of OK.
     void CancelNextBox() { ++cancels_; }
+    // Boxes answered with OK before the next one is cancelled (with cancelAfter_ > 0).
+    int cancelAfter_ = 0;
 
     kit::CControlUI* Control(const wchar_t* name);
     std::wstring Text(const wchar_t* name);

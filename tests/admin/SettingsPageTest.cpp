@@ -114,13 +114,13 @@ TEST_F(SettingsPage, FirstLoadShowsTheServersSettings) {
     EXPECT_EQ(Text(L"editAddr"), L"rtmp://127.0.0.1:1935/live");
     EXPECT_TRUE(page_->IsServerClockRunning());
     EXPECT_EQ(Text(L"labSystemTime"), FormatServerClock(page_->GetServerClock()));
-    // Deployment check, the settings, then the clock: each under the loading window.
+    // Deployment check, the areas, the settings, then the clock: each under the loading window.
     std::vector<std::string> order;
     for (const auto& r : server_->Requests()) order.push_back(PathOf(r.target));
-    EXPECT_EQ(order, (std::vector<std::string>{"/api/deploy/verify", "/api/manage/smsaddr", "/api/manage/GetWeatherAddr",
+    EXPECT_EQ(order, (std::vector<std::string>{"/api/deploy/verify", "/api/broadcast/areas", "/api/manage/smsaddr", "/api/manage/GetWeatherAddr",
                                                "/api/manage/GetFullScreen", "/api/manage/GetOnScreen",
                                                "/api/manage/getservertime"}));
-    EXPECT_EQ(loadings_, 3);
+    EXPECT_EQ(loadings_, 4);
     EXPECT_TRUE(boxes_.empty());
 }
 

@@ -10,6 +10,7 @@
 #include "QtTestSupport.h"
 #include "admin/CSystemSettingWnd.h"
 #include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/COptionUI.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "service/LoginGlobals.h"
@@ -57,6 +58,12 @@ TEST(SettingsPageOnScreen, BasicSettingsTab) {
         QImage shot = Grab(page.GetHWND(), s.name);
         ASSERT_FALSE(shot.isNull());
         EXPECT_EQ(shot.width(), s.cx);
+        // The area tab with its cards.
+        auto* areas = dynamic_cast<kit::COptionUI*>(page.GetPaintManager().FindControl(L"optAreaManager"));
+        ASSERT_NE(areas, nullptr);
+        areas->Selected(true);
+        RunFor(800);
+        EXPECT_FALSE(Grab(page.GetHWND(), std::string("areas-") + (s.name + 15)).isNull());
         platform::DestroyWindow(page.GetHWND());
         RunFor(100);
     }
