@@ -125,6 +125,7 @@ void CSystemSettingWnd::OnTimer(UINT_PTR id) {
         break;
     case TIMER_SETTINGS_TERMINALS:
         platform::KillTimer(GetHWND(), id);
+        LoadTerminalTab();  // fetches the terminals (and the rights) under the loading window
         break;
     default:
         break;
@@ -146,6 +147,9 @@ void CSystemSettingWnd::SelectTab(int index) {
 
 const CSystemSettingWnd::NotifyRow CSystemSettingWnd::kNotifyRows[] = {
     {L"btnDeleteArea", kit::kNotifyClick, &CSystemSettingWnd::OnDeleteArea},
+    {L"btnDeleteTerminal", kit::kNotifyClick, &CSystemSettingWnd::OnDeleteTerminal},
+    {L"btnTerminalNum", kit::kNotifyClick, &CSystemSettingWnd::OnTerminalCount},
+    {L"btnClearSearchTerminal", kit::kNotifyClick, &CSystemSettingWnd::OnClearTerminalSearch},
     {L"btnModifyMedia", kit::kNotifyClick, &CSystemSettingWnd::OnModifyMedia},
     {L"btnSaveSet", kit::kNotifyClick, &CSystemSettingWnd::OnSaveSet},
     {L"cbTimmingOnScreen", kit::kNotifyClick, &CSystemSettingWnd::OnTimedScreenClicked},
@@ -159,6 +163,8 @@ const CSystemSettingWnd::NotifyRow CSystemSettingWnd::kNotifyRows[] = {
     {L"optAreaManager", kit::kNotifySelectChanged, &CSystemSettingWnd::OnAreaTabSelected},
     {L"optTerminalManager", kit::kNotifySelectChanged, &CSystemSettingWnd::OnTerminalTabSelected},
     {L"optRightManager", kit::kNotifySelectChanged, &CSystemSettingWnd::OnRightTabSelected},
+    {L"comboArea", kit::kNotifyItemSelect, &CSystemSettingWnd::OnAreaFilterSelected},
+    {L"editSearch", kit::kNotifyTextChanged, &CSystemSettingWnd::OnTerminalSearchChanged},
     {L"combo_Province", kit::kNotifyItemSelect, &CSystemSettingWnd::OnProvinceItem},
     {L"combo_City", kit::kNotifyItemSelect, &CSystemSettingWnd::OnCityItem},
     {L"editStreamName", kit::kNotifyTextChanged, &CSystemSettingWnd::OnStreamNameChanged},
@@ -187,6 +193,7 @@ void CSystemSettingWnd::OnTabShown(int index) {
     SelectTab(index);
     if (index == 0) LoadBasicSettings();
     if (index == 1) LoadAreaCards();
+    if (index == 2) LoadTerminalTab();
 }
 
 void CSystemSettingWnd::OnAreaRefresh(kit::TNotifyUI&) { OnTabShown(1); }

@@ -48,6 +48,10 @@ struct TimedScreenDefault {
 };
 TimedScreenDefault TimedScreenDefaultFor(int hour, int minute);
 
+// Whether a terminal is shown for the area filter (-1 all, 0 none, else an area id) and the
+// lower-cased search text on its name.
+bool TerminalPassesFilter(const TerminalInfo& terminal, int areaId, const std::wstring& lowerSearch);
+
 class CSystemSettingWnd : public kit::WindowImplBase, public IFramePage {
 public:
     explicit CSystemSettingWnd(RECT rcPage);
@@ -67,6 +71,14 @@ public:
     // Area tab.
     void LoadAreaCards();
     void OnDeleteArea(kit::TNotifyUI& msg);
+
+    // Terminal tab.
+    void LoadTerminalTab();
+    void BuildTerminalCards();
+    void OnAreaFilterSelected(kit::TNotifyUI& msg);
+    void OnDeleteTerminal(kit::TNotifyUI& msg);
+    void OnTerminalCount(kit::TNotifyUI& msg);
+    int CurrentAreaFilter() const { return m_nCurAreaId; }
 
     // Weather location lists.
     void FillLocationCombos(const std::vector<std::string>& parts);
@@ -92,6 +104,8 @@ private:
     static const NotifyRow kNotifyRows[];
     void OnTabOptionClick(kit::TNotifyUI& msg);
     void OnAreaRefresh(kit::TNotifyUI& msg);
+    void OnTerminalSearchChanged(kit::TNotifyUI& msg);
+    void OnClearTerminalSearch(kit::TNotifyUI& msg);
     void OnBasicTabSelected(kit::TNotifyUI& msg);
     void OnAreaTabSelected(kit::TNotifyUI& msg);
     void OnTerminalTabSelected(kit::TNotifyUI& msg);
@@ -138,6 +152,7 @@ private:
     std::map<int, std::string> m_mapAreaNames;
     int m_nCurAreaId = -1;
     int m_nJumpAreaId = 0;
+    std::vector<int> m_vecAreaFilterIds;  // the area id of each item of "comboArea"
     std::wstring m_strTerminalSearch;
     std::list<TerminalInfo> m_listTerminals;
     std::vector<UserAuthDeviceInfo> m_vecAuthDevices;

@@ -64,6 +64,11 @@ TEST(SettingsPageOnScreen, BasicSettingsTab) {
         areas->Selected(true);
         RunFor(800);
         EXPECT_FALSE(Grab(page.GetHWND(), std::string("areas-") + (s.name + 15)).isNull());
+        auto* terminals = dynamic_cast<kit::COptionUI*>(page.GetPaintManager().FindControl(L"optTerminalManager"));
+        ASSERT_NE(terminals, nullptr);
+        terminals->Selected(true);
+        RunFor(800);
+        EXPECT_FALSE(Grab(page.GetHWND(), std::string("terminals-") + (s.name + 15)).isNull());
         platform::DestroyWindow(page.GetHWND());
         RunFor(100);
     }
