@@ -1,5 +1,6 @@
 #include "app/RegisterPages.h"
 
+#include "admin/CSystemSettingWnd.h"
 #include "app/CEmptyPageWnd.h"
 #include "shell/frame/FramePages.h"
 
@@ -15,5 +16,5 @@ void RegisterPages() {
     SetFramePageFactory(0, EmptyPage(L"广播管理"));
     SetFramePageFactory(1, EmptyPage(L"直播"));
     SetFramePageFactory(2, EmptyPage(L"多媒体库"));
-    SetFramePageFactory(3, EmptyPage(L"设置"));
+    SetFramePageFactory(3, [](const RECT& rc, int) -> IFramePage* { return new CSystemSettingWnd(rc); });
 }

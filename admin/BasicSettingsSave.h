@@ -1,0 +1,52 @@
+#pragma once
+// What a save of the basic settings sends and what it makes of the answers: the weather
+// location when one is chosen, the full-screen switch and the timed switch-on/off only when
+// they differ from what the server last reported or accepted.
+
+#include <string>
+#include <vector>
+
+#include "service/ManageRecords.h"
+
+struct BasicSaveInput {
+    std::wstring location;  // empty: no complete location chosen, the server's stays
+    bool fullScreen = false;     // the box at the save
+    bool fullScreenOld = false;  // as last read or saved
+    OnScreenInfo onScreen;
+    OnScreenInfo onScreenOld;
+};
+
+struct BasicSaveRequests {
+    bool weather = false;
+    bool fullScreen = false;
+    bool onScreen = false;
+};
+
+BasicSaveRequests PlanBasicSave(const BasicSaveInput& input);
+
+// The answers of the requests that were made; a request not made counts as succeeded.
+struct BasicSaveResults {
+    bool weather = true;
+    bool fullScreen = true;
+    bool onScreen = true;
+};
+
+struct BasicSaveMessage {
+    int kind;  // MessageBoxKind
+    std::wstring text;
+    bool operator==(const BasicSaveMessage& o) const { return kind == o.kind && text == o.text; }
+};
+
+struct BasicSaveOutcome {
+    bool adoptFullScreen = false;
+    bool adoptOnScreen = false;
+    std::vector<BasicSaveMessage> messages;
+};
+
+// `inTime`: the worker answered before the loading window gave up; otherwise nothing is
+// adopted, since the server may or may not have taken the changes.
+BasicSaveOutcome JudgeBasicSave(const BasicSaveInput& input, const BasicSaveRequests& sent, bool inTime,
+                                const BasicSaveResults& results);
+
+extern const wchar_t kSaveNoLocationText[];
+extern const wchar_t kSaveTimeoutText[];

@@ -1,0 +1,273 @@
+// The basic-settings tab of the settings page: the server's settings (weather location, full
+// screen, timed switch-on/off), the stream name and folder of recordings in BasicSet.ini,
+// the streaming server's address and the server clock.
+
+#include <cstdio>
+#include <ctime>
+
+#include "admin/BasicSettingsSave.h"
+#include "admin/CSystemSettingWnd.h"
+#include "admin/RecordFolder.h"
+#include "admin/WeatherLocation.h"
+#include "CommonTools/CodePage.h"
+#include "CommonTools/IniSettings.h"
+#include "CommonTools/StringConvert.h"
+#include "CommonTools/log_helper.h"
+#include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CLabelUI.h"
+#include "kit/core/controls/CListLabelElementUI.h"
+#include "platform/loop/LoopApi.h"
+#include "service/LoginGlobals.h"
+#include "service/ManageService.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/PickFolder.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
+
+namespace {
+
+constexpr int kLoadingSeconds = 5;
+constexpr wchar_t kTitle[] = L"提示";
+constexpr int kFont = 5;
+
+// What the load's worker reads from the server.
+struct BasicLoad {
+    std::string streamAddr;
+    std::string weather;
+    bool fullScreen = false;
+    OnScreenInfo onScreen;
+};
+
+// "HH:MM" as two numbers; a part that does not read stays 0.
+void ReadTimeOfDay(const std::string& text, int& hour, int& minute) {
+    hour = minute = 0;
+    std::sscanf(text.c_str(), "%d:%d", &hour, &minute);
+}
+
+void FillNumbers(kit::CComboUI* combo, int count) {
+    combo->RemoveAll();
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[8];
+        std::swprintf(text, 8, L"%02d", i);
+        auto* item = new kit::CListLabelElementUI;
+        item->SetText(text);
+        combo->Add(item);
+    }
+}
+
+int SelectedIndex(kit::CComboUI* combo) { return combo && combo->GetCurSel() > 0 ? combo->GetCurSel() : 0; }
+
+std::wstring SelectedText(kit::CComboUI* combo) { return combo ? combo->GetText() : std::wstring(); }
+
+int ItemCount(kit::CComboUI* combo) { return combo ? combo->GetCount() : 0; }
+
+}  // namespace
+
+void CSystemSettingWnd::LoadBasicSettings() {
+    BasicLoad loaded;
+    loaded.onScreen = m_onScreen;
+    const std::string base = g_strServerAddr;
+    const OnScreenInfo current = m_onScreen;
+    const bool inTime = RunUnderLoading<BasicLoad>(
+        GetMainFrameWindow(), kLoadingSeconds,
+        [base, current] {
+            BasicLoad r;
+            r.streamAddr = GetStreamMediaServerAddr(base);
+            r.weather = GetWeatherAddr(base);
+            r.fullScreen = GetFullScreen(base) != 0;
+            r.onScreen = current;
+            GetOnScreen(base, r.onScreen);
+            return r;
+        },
+        loaded);
+    if (inTime) {
+        m_bFullScreen = loaded.fullScreen;
+        m_onScreen = loaded.onScreen;
+        if (kit::CControlUI* addr = Find(L"editAddr")) addr->SetText(CommonTools::StringToWString(loaded.streamAddr));
+        FillLocationCombos(SplitWeatherLocation(loaded.weather));
+    }
+    ShowFullScreen(m_bFullScreen);
+    ShowTimedScreen();
+    ShowRecordFolder();
+    ShowStreamName();
+}
+
+void CSystemSettingWnd::ShowFullScreen(bool on) {
+    if (m_pFullScreenBox) m_pFullScreenBox->SetCheck(on, false);
+    if (m_pFullScreenStatus) m_pFullScreenStatus->SetText(on ? L"已开启全屏" : L"已关闭全屏");
+}
+
+void CSystemSettingWnd::ShowTimedScreen() {
+    const bool on = m_onScreen.Config != 0;
+    if (m_pTimedScreenBox) m_pTimedScreenBox->SetCheck(on, false);
+    if (m_pTimedScreenStatus) m_pTimedScreenStatus->SetText(on ? L"已开启定时开关" : L"已关闭定时开关");
+    if (kit::CControlUI* time = Find(L"hlTime")) time->SetVisible(on);
+    if (kit::CControlUI* fill = Find(L"hlFill")) fill->SetVisible(!on);
+    int startHour, startMinute, stopHour, stopMinute;
+    ReadTimeOfDay(m_onScreen.Start, startHour, startMinute);
+    ReadTimeOfDay(m_onScreen.End, stopHour, stopMinute);
+    FillTimeCombos(startHour, startMinute, stopHour, stopMinute, on);
+}
+
+void CSystemSettingWnd::FillTimeCombos(int startHour, int startMinute, int stopHour, int stopMinute, bool select) {
+    auto* startH = dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeHour"));
+    auto* stopH = dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeHour"));
+    auto* startM = dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeMinu"));
+    auto* stopM = dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeMinu"));
+    if (startH && stopH) {
+        FillNumbers(startH, 24);
+        FillNumbers(stopH, 24);
+        if (select) {
+            startH->SelectItem(startHour);
+            stopH->SelectItem(stopHour);
+        }
+    }
+    if (startM && stopM) {
+        FillNumbers(startM, 60);
+        FillNumbers(stopM, 60);
+        if (select) {
+            startM->SelectItem(startMinute);
+            stopM->SelectItem(stopMinute);
+        }
+    }
+}
+
+void CSystemSettingWnd::ShowRecordFolder() {
+    kit::CControlUI* edit = Find(L"editMediaSavedPath");
+    if (!edit) return;
+    // Until the user confirms a folder, the default is shown but not written.
+    const std::wstring folder = CommonTools::ReadBasicSetting(L"MediaSavedPath");
+    edit->SetText(folder.empty() ? DefaultRecordFolder() : folder);
+}
+
+void CSystemSettingWnd::ShowStreamName() {
+    if (kit::CControlUI* edit = Find(L"editStreamName")) edit->SetText(CommonTools::ReadBasicSetting(L"StreamName"));
+}
+
+// The click comes before the box flips: a box that is not ticked is becoming ticked.
+void CSystemSettingWnd::OnFullScreenClicked(kit::TNotifyUI&) {
+    const bool becomingOn = m_pFullScreenBox && !m_pFullScreenBox->GetCheck();
+    if (m_pFullScreenStatus) m_pFullScreenStatus->SetText(becomingOn ? L"已开启全屏" : L"已关闭全屏");
+}
+
+void CSystemSettingWnd::OnTimedScreenClicked(kit::TNotifyUI&) {
+    if (!m_pTimedScreenBox) return;
+    const bool becomingOn = !m_pTimedScreenBox->GetCheck();
+    if (kit::CControlUI* time = Find(L"hlTime")) time->SetVisible(becomingOn);
+    if (kit::CControlUI* fill = Find(L"hlFill")) fill->SetVisible(!becomingOn);
+    if (m_pTimedScreenStatus) m_pTimedScreenStatus->SetText(becomingOn ? L"已开启定时开关" : L"已关闭定时开关");
+    if (!becomingOn) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const TimedScreenDefault d = TimedScreenDefaultFor(local.tm_hour, local.tm_min);
+    FillTimeCombos(d.startHour, d.minute, d.stopHour, d.minute, true);
+}
+
+bool CSystemSettingWnd::ReadTimedScreen(OnScreenInfo& info) {
+    info.Config = m_pTimedScreenBox && m_pTimedScreenBox->GetCheck() ? 1 : 0;
+    if (info.Config == 0) {
+        info.Start.clear();
+        info.End.clear();
+        return true;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeHour"))),
+                  SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeMinu"))));
+    info.Start = text;
+    std::snprintf(text, sizeof text, "%02d:%02d", SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeHour"))),
+                  SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeMinu"))));
+    info.End = text;
+    if (info.Start == info.End) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"关机时间不能与开机时间一样！", kTitle, kFont, false);
+        return false;
+    }
+    return true;
+}
+
+void CSystemSettingWnd::SaveBasicSettings() {
+    if (!ReadTimedScreen(m_onScreenNew)) return;
+    m_bFullScreenNew = m_pFullScreenBox && m_pFullScreenBox->GetCheck();
+
+    BasicSaveInput input;
+    if (m_pProvinceCombo && m_pCityCombo && m_pDistrictCombo) {
+        LocationChoice choice;
+        choice.province = SelectedText(m_pProvinceCombo);
+        choice.city = SelectedText(m_pCityCombo);
+        choice.district = SelectedText(m_pDistrictCombo);
+        choice.cityItems = ItemCount(m_pCityCombo);
+        choice.districtItems = ItemCount(m_pDistrictCombo);
+        input.location = ComposeWeatherLocation(choice);
+    }
+    input.fullScreen = m_bFullScreenNew;
+    input.fullScreenOld = m_bFullScreen;
+    input.onScreen = m_onScreenNew;
+    input.onScreenOld = m_onScreen;
+    const BasicSaveRequests plan = PlanBasicSave(input);
+
+    BasicSaveResults results;
+    const std::string base = g_strServerAddr;
+    const std::string user = g_strRMLoginClusterUserID;
+    const std::string location = CommonTools::CStringToString(input.location);
+    const bool inTime = RunUnderLoading<BasicSaveResults>(
+        GetMainFrameWindow(), kLoadingSeconds,
+        [base, user, location, plan, input] {
+            BasicSaveResults r;
+            if (plan.weather) r.weather = UpdateWeatherAddr(base, location);
+            if (plan.fullScreen) r.fullScreen = UpdateFullScreen(base, input.fullScreen ? 1 : 0, user);
+            if (plan.onScreen)
+                r.onScreen = UpdateOnScreen(base, input.onScreen.Config, input.onScreen.Start, input.onScreen.End, user);
+            return r;
+        },
+        results);
+    const BasicSaveOutcome outcome = JudgeBasicSave(input, plan, inTime, results);
+    if (outcome.adoptFullScreen) m_bFullScreen = m_bFullScreenNew;
+    if (outcome.adoptOnScreen) m_onScreen = m_onScreenNew;
+    for (const BasicSaveMessage& m : outcome.messages) ShowMessageBox(0, m.kind, m.text, kTitle, kFont, false);
+}
+
+void CSystemSettingWnd::SelectRecordFolder() {
+    std::wstring folder = CommonTools::ReadBasicSetting(L"MediaSavedPath");
+    if (folder.empty()) {
+        folder = DefaultRecordFolder();
+        EnsureFolder(folder);  // the picker starts in it
+    }
+    if (!PickFolder(GetHWND(), folder)) return;
+    // The profile refuses a value with a line break: such a folder is not taken.
+    if (!CommonTools::WriteBasicSetting(L"MediaSavedPath", folder)) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"录制文件夹保存失败！", kTitle, kFont, false);
+        return;
+    }
+    if (kit::CControlUI* edit = Find(L"editMediaSavedPath")) edit->SetText(folder);
+}
+
+void CSystemSettingWnd::OnStreamNameChanged(kit::TNotifyUI& msg) {
+    // A name with a line break is refused by the profile and the previous one stays.
+    CommonTools::WriteBasicSetting(L"StreamName", msg.pSender->GetText());
+}
+
+void CSystemSettingWnd::UpdateServerClock(bool first) {
+    if (first) {
+        std::string text;
+        const std::string base = g_strServerAddr;
+        RunUnderLoading<std::string>(GetMainFrameWindow(), kLoadingSeconds, [base] { return GetServerTime(base); },
+                                     text);
+        if (text.empty()) return;
+        CommonTools::log_helper::instance()->write(CommonTools::LOG_NORMAL, text);
+        ServerClock clock;
+        if (!ParseServerClock(text, clock)) {
+            CommonTools::log_helper::instance()->write(CommonTools::LOG_WARNING,
+                                                       CommonTools::Utf8ToGbk("服务器时间无法识别：") + text);
+            return;
+        }
+        m_serverClock = clock;
+        if (!m_bClockRunning) platform::SetTimer(GetHWND(), TIMER_SETTINGS_CLOCK, 1000);
+        m_bClockRunning = true;
+    } else {
+        if (!m_bClockRunning) return;
+        TickServerClock(m_serverClock);
+    }
+    if (m_pSystemTime) m_pSystemTime->SetText(FormatServerClock(m_serverClock));
+}

@@ -1,0 +1,160 @@
+// The terminal tab of the settings page: the area filter, the name search, one card per
+// terminal with the right to manage it, and the delete of a terminal.
+
+#include <cwctype>
+#include <set>
+
+#include "admin/CSystemSettingWnd.h"
+#include "admin/CTerminalManagePanelUI.h"
+#include "admin/CardGrid.h"
+#include "CommonTools/StringConvert.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CLabelUI.h"
+#include "kit/core/controls/CListLabelElementUI.h"
+#include "kit/core/controls/COptionUI.h"
+#include "kit/core/layout/CTileLayoutUI.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/screen/ScreenMetrics.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/LoginGlobals.h"
+#include "service/ManageService.h"
+#include "service/TerminalService.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"提示";
+constexpr int kFont = 5;
+
+struct TerminalLoad {
+    std::list<TerminalInfo> terminals;
+    std::vector<UserAuthDeviceInfo> rights;
+};
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+}  // namespace
+
+bool TerminalPassesFilter(const TerminalInfo& terminal, int areaId, const std::wstring& lowerSearch) {
+    if (areaId != -1 && terminal.BuildingID != areaId) return false;
+    return lowerSearch.empty() ||
+           Lower(CommonTools::StringToCString(terminal.DeviceName)).find(lowerSearch) != std::wstring::npos;
+}
+
+void CSystemSettingWnd::LoadTerminalTab() {
+    if (m_pAreaCombo) {
+        m_vecAreaFilterIds = {-1, 0};
+        m_pAreaCombo->RemoveAll();
+        const int wanted = m_nJumpAreaId >= 1 ? m_nJumpAreaId : m_nCurAreaId;
+        auto add = [this, wanted](const std::wstring& text, int id) {
+            auto* item = new kit::CListLabelElementUI;
+            item->SetAttribute(L"text", text);
+            m_pAreaCombo->Add(item);
+            if (id == wanted && id > 0) m_pAreaCombo->SelectItem(m_pAreaCombo->GetCount() - 1);
+        };
+        add(L"所有区域", -1);
+        add(L"未分区域", 0);
+        for (const auto& [id, name] : m_mapAreaNames) {
+            if (name.empty()) continue;
+            m_vecAreaFilterIds.push_back(id);
+            add(CommonTools::StringToCString(name), id);
+        }
+        if (m_pAreaCombo->GetCurSel() < 0) m_pAreaCombo->SelectItem(0);
+    }
+    m_nJumpAreaId = 0;
+    TerminalLoad loaded;
+    loaded.terminals = m_listTerminals;
+    loaded.rights = m_vecAuthDevices;
+    const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
+    const bool inTime = RunUnderLoading<TerminalLoad>(
+        GetMainFrameWindow(), 5,
+        [base, user] {
+            TerminalLoad r;
+            SearchTerminal(base, r.terminals, -1, "");
+            GetUserAuth(base, user, r.rights);
+            return r;
+        },
+        loaded);
+    if (inTime) {
+        m_listTerminals = std::move(loaded.terminals);
+        m_vecAuthDevices = std::move(loaded.rights);
+    }
+    BuildTerminalCards();
+}
+
+void CSystemSettingWnd::OnAreaFilterSelected(kit::TNotifyUI&) {
+    if (!m_pAreaCombo) return;
+    const int sel = m_pAreaCombo->GetCurSel();
+    if (sel >= 0 && sel < static_cast<int>(m_vecAreaFilterIds.size())) m_nCurAreaId = m_vecAreaFilterIds[sel];
+    BuildTerminalCards();
+}
+
+void CSystemSettingWnd::BuildTerminalCards() {
+    std::set<int> rights;
+    for (const UserAuthDeviceInfo& d : m_vecAuthDevices) rights.insert(d.ID);
+    if (!m_pTerminalList) return;
+    m_pTerminalList->SetVisible(true);
+    if (kit::CControlUI* none = Find(L"hlTerminalNoContent")) none->SetVisible(false);
+    m_pTerminalList->RemoveAll();
+    const int width = platform::GetScreenMetrics().screen.cx;
+    int shown = 0;
+    for (const TerminalInfo& t : m_listTerminals) {
+        if (!TerminalPassesFilter(t, m_nCurAreaId, m_strTerminalSearch)) continue;
+        auto* card = new CTerminalManagePanelUI(t, rights.count(t.ID) > 0);
+        const CardPlace place = PlaceCard(width, shown++);
+        card->SetFloat(true);
+        card->SetFixedXY(SIZE{place.x, place.y});
+        m_pTerminalList->Add(card);
+    }
+    if (shown == 0) {
+        m_pTerminalList->SetVisible(false);
+        if (kit::CControlUI* none = Find(L"hlTerminalNoContent")) none->SetVisible(true);
+    } else {
+        m_pTerminalList->SetFixedHeight(TerminalListHeight(width, shown));
+    }
+    if (kit::CControlUI* count = Find(L"labTerminalNum")) count->SetText(std::to_wstring(shown));
+}
+
+void CSystemSettingWnd::OnTerminalSearchChanged(kit::TNotifyUI& msg) {
+    m_strTerminalSearch = Lower(msg.pSender->GetText());
+    if (m_pClearSearchTerminal) m_pClearSearchTerminal->SetVisible(!m_strTerminalSearch.empty());
+    BuildTerminalCards();
+}
+
+void CSystemSettingWnd::OnClearTerminalSearch(kit::TNotifyUI&) {
+    if (kit::CControlUI* edit = Find(L"editSearch")) edit->SetText(L"");
+    m_strTerminalSearch.clear();
+    if (m_pClearSearchTerminal) m_pClearSearchTerminal->SetVisible(false);
+    BuildTerminalCards();
+}
+
+void CSystemSettingWnd::OnTerminalCount(kit::TNotifyUI& msg) {
+    const int id = std::atoi(platform::WideToUtf8(msg.pSender->GetUserData()).c_str());
+    if (id <= 0) return;
+    m_nJumpAreaId = id;
+    if (auto* option = dynamic_cast<kit::COptionUI*>(Find(L"optTerminalManager"))) {
+        if (option->IsSelected())
+            OnTabShown(2);
+        else
+            option->Selected(true);
+    }
+}
+
+void CSystemSettingWnd::OnDeleteTerminal(kit::TNotifyUI& msg) {
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该终端吗？", kTitle, kFont, false)) return;
+    const int id = std::atoi(platform::WideToUtf8(msg.pSender->GetUserData()).c_str());
+    bool deleted = false;
+    const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
+    const bool inTime =
+        RunUnderLoading<bool>(GetMainFrameWindow(), 5, [base, id, user] { return DeleteDevice(base, id, user); }, deleted);
+    if (inTime && deleted)
+        platform::SetTimer(GetHWND(), TIMER_SETTINGS_TERMINALS, 100);
+    else
+        ShowMessageBox(0, MSGBOX_OK, L"删除终端失败！", kTitle, kFont, false);
+}
