@@ -75,7 +75,7 @@ void CDownloadFileWndUI::OnOk() {
     m_strTarget = UniqueTarget(folder, parts.stem, parts.suffix, &PathExists);
     SaveDownloadPath(folder);
     const bool done = DownloadUnderLoading(GetHWND(), kDownloadTimeoutSeconds,
-                                           CommonTools::WideToUtf8(m_strURL), m_strTarget);
+                                           EncodeUrlPath(CommonTools::WideToUtf8(m_strURL)), m_strTarget);
     Close(done ? 1 : 8);
 }
 

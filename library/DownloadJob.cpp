@@ -30,6 +30,21 @@ std::wstring TemporaryBeside(const std::wstring& target) {
 
 }  // namespace
 
+std::string EncodeUrlPath(const std::string& utf8) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : utf8) {
+        if (c > 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 bool FetchUrlToFile(const std::string& url, const std::wstring& file, int timeoutSeconds) {
     const std::string path = CommonTools::WideToUtf8(file);
     platform::UrlRequestOptions options;

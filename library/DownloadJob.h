@@ -12,6 +12,10 @@
 bool DownloadUnderLoading(HWND parent, int timeoutSeconds, const std::string& url,
                           const std::wstring& target);
 
+// A server path as it may stand in a URL: bytes outside printable ASCII (UTF-8 names,
+// blanks, control characters) percent-encoded; everything else kept.
+std::string EncodeUrlPath(const std::string& utf8);
+
 // The transfer itself, on the calling thread: `url` into `file`, bounded by
 // `timeoutSeconds`. False (and nothing at `file`) on any failure or an HTTP status other
 // than 200.

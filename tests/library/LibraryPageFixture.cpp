@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -34,8 +35,9 @@ void LibraryPageTest::SetUp() {
     platform::SetScreenMetrics(platform::ScreenMetrics{});
     home_ = std::getenv("PELIMOR_HOME");
     const std::string program = home_ + "/sendaway";
-    unlink(program.c_str());
-    ASSERT_EQ(symlink((std::string(std::getenv("PELIMOR_BIN_DIR")) + "/sendaway").c_str(), program.c_str()), 0);
+    // Test cases of this program run side by side and share the link.
+    const std::string real = std::string(std::getenv("PELIMOR_BIN_DIR")) + "/sendaway";
+    if (symlink(real.c_str(), program.c_str()) != 0) ASSERT_EQ(errno, EEXIST);
     driver_ = std::make_unique<kit::test::Driver>();
     // Our own answers: the loading windows of the page's requests come and go by themselves.
     platform::UiLoop::Instance().SetModalHook([this](HWND hwnd) {
@@ -68,7 +70,6 @@ void LibraryPageTest::TearDown() {
     GetLibraryHooks() = LibraryHooks{};
     EXPECT_TRUE(answers_.empty()) << "a modal loop that was to be answered never began";
     driver_.reset();
-    unlink((home_ + "/sendaway").c_str());
 }
 
 void LibraryPageTest::OpenPage() {

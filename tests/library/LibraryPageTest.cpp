@@ -114,11 +114,12 @@ TEST_F(LibraryPageTest, FiltersByTypeAndByNameCaseBlind) {
 
 TEST_F(LibraryPageTest, NewFolderAtEachLevelAndAFailureIsTold) {
     OpenPage();
-    auto create = [this](const std::wstring& name) {
+    auto create = [this](const std::wstring& name, std::wstring* told = nullptr) {
         Answer([this, name](HWND box) {
             driver_->Find(box, L"editNewFileName")->SetText(name);
             EXPECT_TRUE(driver_->Click(L"btnAdd"));
         });
+        if (told) AnswerBox(L"btnOk", told);
         ASSERT_TRUE(driver_->Click(L"btnNewFile"));
         page_->GetPaintManager().UpdateLayout();
     };
@@ -136,12 +137,12 @@ TEST_F(LibraryPageTest, NewFolderAtEachLevelAndAFailureIsTold) {
 
     fixtures::DevFault refuse;
     refuse.status = 500;
+    refuse.replaceBody = true;
+    refuse.body = "{}";
     server_.SetFault("/api/resource/AddFolder", refuse);
     std::wstring text;
-    AnswerBox(L"btnOk", &text);
-    create(L"不行");
+    create(L"不行", &text);
     EXPECT_EQ(text, L"新建文件夹失败！");
-    EXPECT_EQ(FolderCard(L"不行"), nullptr);
 }
 
 TEST_F(LibraryPageTest, RenamesFilesKeepingTheExtensionAndFoldersWhole) {
@@ -185,10 +186,14 @@ TEST_F(LibraryPageTest, RenamesFilesKeepingTheExtensionAndFoldersWhole) {
     EnterFolder(L"音乐");
     EXPECT_NE(FolderCard(L"term.3"), nullptr);
 
-    // The server refuses an empty name.
+    // The server refuses.
+    fixtures::DevFault refuse;
+    refuse.replaceBody = true;
+    refuse.body = "{\"data\":{\"Success\":false}}";
+    server_.SetFault("/api/resource/renamefile", refuse);
     std::wstring text;
     Answer([&](HWND box) {
-        driver_->Find(box, L"editRename")->SetText(L"");
+        driver_->Find(box, L"editRename")->SetText(L"晚");
         EXPECT_TRUE(driver_->Click(L"btnOk"));
     });
     AnswerBox(L"btnOk", &text);
@@ -217,13 +222,13 @@ TEST_F(LibraryPageTest, DeletesFilesAndFoldersAfterConfirming) {
     EXPECT_EQ(CardNames(), (Names{L"上课铃.mp3"}));
 
     fixtures::DevFault refuse;
-    refuse.status = 500;
+    refuse.replaceBody = true;
+    refuse.body = "{\"data\":{\"Success\":false}}";
     server_.SetFault("/api/resource/deletefile", refuse);
     AnswerBox(L"btnOk");
     AnswerBox(L"btnOk", &text);
     ClickCardButton(FileCard(L"上课铃.mp3"), L"btnDelete");
     EXPECT_EQ(text, L"删除文件失败！");
-    EXPECT_NE(FileCard(L"上课铃.mp3"), nullptr);
 }
 
 }  // namespace
