@@ -107,8 +107,8 @@ def main():
     write("web/文件夹.png", folder().png())
 
     bar = Canvas(180, 109)
-    bar.round_rect(0, 0, 180, 109, 6, (0x10, 0x1B, 0x2A, 225))
-    bar.shape(lambda x, y: True, (0x10, 0x1B, 0x2A, 225), (0, 0, 180, 8))
+    bar.round_rect(0, 0, 180, 109, 6, (0x16, 0x24, 0x36, 255))
+    bar.shape(lambda x, y: True, (0x16, 0x24, 0x36, 255), (0, 0, 180, 8))
     write("web/经过底图背景.png", bar.png())
 
     for kind in ("修改", "下载", "删除"):
