@@ -3,13 +3,15 @@
 #include <sys/stat.h>
 
 #include "CommonTools/AppDirectory.h"
-#include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
 #include "kit/core/NotifyTypes.h"
 #include "library/DownloadJob.h"
 #include "library/FileNames.h"
 #include "library/LibraryHooks.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/WindowMessages.h"
 #include "shell/dialogs/ShowMessageBox.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ void CDownloadFileWndUI::InitWindow() {
             path->SetText(folder);
         }
         m_strSaveFolder = folder;
-        if (!PathExists(folder)) ::mkdir(CommonTools::WideToUtf8(folder).c_str(), 0755);
+        if (!PathExists(folder)) ::mkdir(platform::WideToUtf8(folder).c_str(), 0755);  // one level
     }
     const NameParts parts = SplitAtLastDot(m_strFileName);
     if (kit::CControlUI* name = Find(L"editFileName")) name->SetText(parts.stem);
@@ -49,6 +51,17 @@ void CDownloadFileWndUI::InitWindow() {
 }
 
 void CDownloadFileWndUI::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
+
+LRESULT CDownloadFileWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                                BOOL& bHandled) {
+    if (uMsg == WM_TIMER && wParam == TIMER_DOWNLOAD_PROGRESS && m_counter) {
+        if (kit::CControlUI* progress = Find(L"labProgress"))
+            progress->SetText(DownloadProgressText(m_counter->received, m_counter->total));
+        bHandled = TRUE;
+        return 0;
+    }
+    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+}
 
 void CDownloadFileWndUI::OnOkClick(kit::TNotifyUI&) { OnOk(); }
 void CDownloadFileWndUI::OnSelectPath(kit::TNotifyUI&) { SelectFolder(); }
@@ -74,8 +87,12 @@ void CDownloadFileWndUI::OnOk() {
     if (m_strFileName != parts.stem + parts.suffix) parts = SplitAtLastDot(m_strFileName);
     m_strTarget = UniqueTarget(folder, parts.stem, parts.suffix, &PathExists);
     SaveDownloadPath(folder);
+    m_counter = std::make_shared<DownloadCounter>();
+    platform::SetTimer(GetHWND(), TIMER_DOWNLOAD_PROGRESS, 200);
     const bool done = DownloadUnderLoading(GetHWND(), kDownloadTimeoutSeconds,
-                                           EncodeUrlPath(CommonTools::WideToUtf8(m_strURL)), m_strTarget);
+                                           EncodeUrlPath(platform::WideToUtf8(m_strURL)),
+                                           m_strTarget, m_counter);
+    platform::KillTimer(GetHWND(), TIMER_DOWNLOAD_PROGRESS);
     Close(done ? 1 : 8);
 }
 

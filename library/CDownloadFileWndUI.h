@@ -8,7 +8,12 @@
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
 
+#include <memory>
+
+struct DownloadCounter;
+
 constexpr int kDownloadTimeoutSeconds = 120;
+constexpr UINT_PTR TIMER_DOWNLOAD_PROGRESS = 1001;
 
 // Writes [Setting] DownLoadPath of BasicSet.ini.
 bool SaveDownloadPath(const std::wstring& folder);
@@ -28,6 +33,7 @@ protected:
     void InitWindow() override;
     std::wstring GetSkinFile() override { return L"DownLoadFileWnd.xml"; }
     void Notify(kit::TNotifyUI& msg) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
     using NotifyRow = kit::NotifyRow<CDownloadFileWndUI>;
@@ -41,4 +47,6 @@ private:
     std::wstring m_strFileName;
     std::wstring m_strSaveFolder;
     std::wstring m_strTarget;
+    // The running download's progress, shown in "labProgress" while the loading window waits.
+    std::shared_ptr<DownloadCounter> m_counter;
 };

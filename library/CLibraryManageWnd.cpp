@@ -116,7 +116,11 @@ LRESULT CLibraryManageWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
 
 LRESULT CLibraryManageWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
                                                BOOL& bHandled) {
-    if (uMsg == WM_TIMER) OnTimer(wParam);
+    if (uMsg == WM_TIMER) {
+        OnTimer(wParam);
+        bHandled = TRUE;
+        return 0;
+    }
     return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
@@ -492,7 +496,7 @@ void CLibraryManageWnd::StartWatching(pid_t process) {
         int code = -1;
         const bool ended = platform::WaitProcess(process, code, true);
         const bool success = ended && code == 0;
-        platform::PostUITask([page, process, success] {
+        platform::PostToLoop([page, process, success] {
             if (auto self = page.lock())
                 if (*self) (*self)->DeliverUploadResult(process, success);
         });

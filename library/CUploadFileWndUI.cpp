@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "CommonTools/CodePage.h"
 #include "kit/core/NotifyTypes.h"
 #include "library/LibraryHooks.h"
+#include "platform/strings/Utf8Wide.h"
 
 const wchar_t kUploadFilter[] =
     L"媒体文件( 文本、图片、音频、视频 ) (*.txt *.pdf *.doc *.docx *.xls *.xlsx *.ppt *.pptx "
@@ -20,7 +20,7 @@ const CUploadFileWndUI::NotifyRow CUploadFileWndUI::kNotifyRows[] = {
 
 int FileSizeKB(const std::wstring& path) {
     struct stat st {};
-    if (::stat(CommonTools::WideToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if (::stat(platform::WideToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     const long long kb = static_cast<long long>(st.st_size) / 1024;
     return kb > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(kb);
 }

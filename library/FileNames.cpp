@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "CommonTools/CodePage.h"
+#include "platform/strings/Utf8Wide.h"
 
 NameParts SplitAtLastDot(const std::wstring& name) {
     const size_t dot = name.rfind(L'.');
@@ -20,10 +20,10 @@ std::wstring SafeBaseName(const std::wstring& name) {
     // NAME_MAX counts bytes; drop whole characters from the stem's end, keep the suffix.
     NameParts parts = SplitAtLastDot(clean);
     if (parts.suffix.size() > 32) parts = {clean, L""};
-    while (CommonTools::WideToUtf8(parts.stem + parts.suffix).size() > 255 && !parts.stem.empty())
+    while (platform::WideToUtf8(parts.stem + parts.suffix).size() > 255 && !parts.stem.empty())
         parts.stem.pop_back();
     std::wstring out = parts.stem + parts.suffix;
-    while (CommonTools::WideToUtf8(out).size() > 255) out.pop_back();
+    while (platform::WideToUtf8(out).size() > 255) out.pop_back();
     return out.empty() || out == L"." || out == L".." ? L"download" : out;
 }
 
@@ -39,10 +39,10 @@ std::wstring UniqueTarget(const std::wstring& folder, const std::wstring& stem,
 
 bool PathExists(const std::wstring& path) {
     struct stat st {};
-    return ::stat(CommonTools::WideToUtf8(path).c_str(), &st) == 0;
+    return ::stat(platform::WideToUtf8(path).c_str(), &st) == 0;
 }
 
 bool IsFolder(const std::wstring& path) {
     struct stat st {};
-    return ::stat(CommonTools::WideToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(platform::WideToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

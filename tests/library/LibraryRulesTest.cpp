@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "library/CUploadFileWndUI.h"
 #include "library/CardGrid.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-std::string Narrow(const std::wstring& w) { return CommonTools::WideToUtf8(w); }
+std::string Narrow(const std::wstring& w) { return platform::WideToUtf8(w); }
 
 TEST(CardGrid, FollowsTheScreenWidth) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
@@ -40,7 +41,7 @@ protected:
     std::wstring MakeFile(const std::string& name, size_t bytes) {
         const fs::path p = dir_ / "pick" / name;
         std::ofstream(p, std::ios::binary) << std::string(bytes, 'x');
-        return CommonTools::Utf8ToWide(p.string());
+        return platform::Utf8ToWide(p.string());
     }
     // Answers one progress window: waits for its result, then lets its countdown run out.
     void AnswerProgress(std::vector<std::wstring>* order, std::vector<std::wstring>* percents) {
@@ -85,7 +86,7 @@ TEST_F(LibraryTransferTest, UploadsThreeFilesOneAfterTheOther) {
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
         EXPECT_NE(std::find(stored.begin(), stored.end(), name), stored.end()) << name;
     for (const wchar_t* name : {L"a.mp3", L"b.mp3", L"c.mp3"})
-        EXPECT_NE(FileCard(name), nullptr) << CommonTools::WideToUtf8(name);
+        EXPECT_NE(FileCard(name), nullptr) << platform::WideToUtf8(name);
     EXPECT_EQ(frameResults_, 3);  // every result went through the frame
 }
 
@@ -119,7 +120,7 @@ TEST_F(LibraryTransferTest, DownloadsUnderAFreeNameInsideTheFolder) {
     std::ofstream(down / "上课铃(1).mp3") << "old";
     auto download = [&](const std::wstring& card) {
         Answer([&](HWND box) {
-            driver_->Find(box, L"editDownloadPath")->SetText(CommonTools::Utf8ToWide(down.string()));
+            driver_->Find(box, L"editDownloadPath")->SetText(platform::Utf8ToWide(down.string()));
             EXPECT_TRUE(driver_->Click(L"btnOk"));
         });
     };
@@ -130,7 +131,7 @@ TEST_F(LibraryTransferTest, DownloadsUnderAFreeNameInsideTheFolder) {
     EXPECT_EQ(text, L"下载完成！");
     ASSERT_TRUE(fs::exists(down / "上课铃(2).mp3"));
     EXPECT_GT(fs::file_size(down / "上课铃(2).mp3"), 100u);
-    EXPECT_EQ(CommonTools::GetDownloadPath(), CommonTools::Utf8ToWide(down.string()));
+    EXPECT_EQ(CommonTools::GetDownloadPath(), platform::Utf8ToWide(down.string()));
 
     // A name from the server that climbs out of the folder stays in it.
     CFilePanelUI* bell = FileCard(L"下课铃.mp3");
@@ -155,9 +156,9 @@ TEST_F(LibraryTransferTest, AHangingDownloadFailsAndLeavesNothing) {
     server_.SetFault("/" + CommonTools::GbkToUtf8(card->Info().WebPath), hang);
     const fs::path down = dir_ / "down";
     Answer([&](HWND box) {
-        driver_->Find(box, L"editDownloadPath")->SetText(CommonTools::Utf8ToWide(down.string()));
+        driver_->Find(box, L"editDownloadPath")->SetText(platform::Utf8ToWide(down.string()));
         // The loading window waits on the manual clock: let its 120 seconds pass.
-        platform::PostUITask([this] { driver_->Advance(120 * 1000); });
+        platform::PostToLoop([this] { driver_->Advance(120 * 1000); });
         EXPECT_TRUE(driver_->Click(L"btnOk"));
     });
     std::wstring text;
