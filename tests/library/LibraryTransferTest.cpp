@@ -15,6 +15,8 @@
 #include "CommonTools/StringConvert.h"
 #include "library/CFilePanelUI.h"
 #include "library/CUploadWndUI.h"
+#include "library/DownloadJob.h"
+#include "platform/process/ProcessStart.h"
 #include "library/LibraryHooks.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/shell/ShellOpen.h"
@@ -181,6 +183,41 @@ TEST_F(LibraryTransferTest, PreviewOpensTheServersPageForTheFile) {
     platform::SetShellLauncher(previous);
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened.back(), server_.Base() + "preview/preview.html?id=" + card->Info().ID);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryTransferTest, A50MegabyteFileComesDownWhole) {
+    // Into the library through the upload program, then down through the page.
+    const std::wstring big = MakeFile("big.mp4", 50u << 20);
+    const std::string program = home_ + "/sendaway";
+    const pid_t pid = platform::StartProcess(
+        program, {server_.Base() + "UploadHttp.ashx", platform::WideToUtf8(big), "admin", "0"});
+    int code = -1;
+    ASSERT_TRUE(platform::WaitProcess(pid, code, true));
+    ASSERT_EQ(code, 0);
+    OpenPage();
+    CFilePanelUI* card = FileCard(L"big.mp4");
+    ASSERT_NE(card, nullptr);
+    const fs::path down = dir_ / "down";
+    Answer([&](HWND box) {
+        driver_->Find(box, L"editDownloadPath")->SetText(platform::Utf8ToWide(down.string()));
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    std::wstring text;
+    AnswerBox(L"btnCancel", &text);
+    ClickCardButton(card, L"btnDownLoad");
+    EXPECT_EQ(text, L"下载完成！");
+    ASSERT_TRUE(fs::exists(down / "big.mp4"));
+    EXPECT_EQ(fs::file_size(down / "big.mp4"), 50u << 20);
+    EXPECT_EQ(std::distance(fs::directory_iterator(down), fs::directory_iterator()), 1);
+}
+
+TEST(DownloadProgressText, SizesInMegabytes) {
+    EXPECT_EQ(DownloadProgressText(0, 0), L"已下载 0.0MB");
+    EXPECT_EQ(DownloadProgressText(1572864, 52428800), L"已下载 1.5MB / 50.0MB");
 }
 
 }  // namespace
