@@ -334,12 +334,9 @@ void CLibraryManageWnd::FinishView(int cards, int fileCards) {
     }
 }
 
-void CLibraryManageWnd::ShowTypedList() {
-    auto* tile = dynamic_cast<kit::CContainerUI*>(m_pTile);
-    if (!tile) return;
-    ClearCards();
+int CLibraryManageWnd::AddFileCards(int placed) {
+    auto* tile = static_cast<kit::CContainerUI*>(m_pTile);
     const int width = ScreenWidth();
-    int placed = 0;
     for (const ResourceFileInfo& file : m_vecFiles) {
         const std::wstring name = Lower(Wide(file.Name));
         if (!m_strSearch.empty() && name.find(m_strSearch) == std::wstring::npos) continue;
@@ -349,6 +346,13 @@ void CLibraryManageWnd::ShowTypedList() {
         card->PlaceAt(at.x, at.y);
         tile->Add(card);
     }
+    return placed;
+}
+
+void CLibraryManageWnd::ShowTypedList() {
+    if (!dynamic_cast<kit::CContainerUI*>(m_pTile)) return;
+    ClearCards();
+    const int placed = AddFileCards(0);
     FinishView(placed, placed);
 }
 
@@ -357,24 +361,15 @@ void CLibraryManageWnd::ShowFolderView() {
     if (!tile) return;
     ClearCards();
     const int width = ScreenWidth();
-    int placed = 0;
+    int folders = 0;
     for (const ResourceFolderInfo& folder : m_vecFolders) {
         if (!m_strSearch.empty() && Lower(folder.Name).find(m_strSearch) == std::wstring::npos) continue;
         auto* card = new CFolderPanelUI(folder);
-        const POINT at = CardPosition(placed++, width);
+        const POINT at = CardPosition(folders++, width);
         card->PlaceAt(at.x, at.y);
         tile->Add(card);
     }
-    const int folders = placed;
-    for (const ResourceFileInfo& file : m_vecFiles) {
-        const std::wstring name = Lower(Wide(file.Name));
-        if (!m_strSearch.empty() && name.find(m_strSearch) == std::wstring::npos) continue;
-        if (m_nFileType != 0 && FileKindFromExtension(name) != m_nFileType) continue;
-        auto* card = new CFilePanelUI(file);
-        const POINT at = CardPosition(placed++, width);
-        card->PlaceAt(at.x, at.y);
-        tile->Add(card);
-    }
+    const int placed = AddFileCards(folders);
     FinishView(placed, placed - folders);
 }
 

@@ -86,6 +86,9 @@ private:
 
     void RememberItem(kit::CControlUI* sender);
     void ClearCards();
+    // The file cards that pass the search and the type filter, from index `placed` on;
+    // returns the index after the last.
+    int AddFileCards(int placed);
     void FinishView(int cards, int fileCards);
     void SelectTypeAll();
     void ShowPath();
