@@ -32,6 +32,15 @@ static Request ToRequest(const http::request<http::string_body>& msg)
     return r;
 }
 
+static std::string LowerTarget(beast::string_view target)
+{
+    std::string out(target.data(), target.size());
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 static void Serve(tcp::socket socket, Router& router)
 {
     beast::error_code ec;
@@ -39,7 +48,17 @@ static void Serve(tcp::socket socket, Router& router)
     for (;;) {
         http::request_parser<http::string_body> parser;
         parser.header_limit(64 * 1024);
-        parser.body_limit(16 * 1024 * 1024);
+        // Uploads of media files may be large; every other request stays small. The parser
+        // weighs a Content-Length against its limit while it reads the head.
+        constexpr std::uint64_t kUploadLimit = 512ull * 1024 * 1024, kLimit = 16 * 1024 * 1024;
+        parser.body_limit(kUploadLimit);
+        http::read_header(socket, buffer, parser, ec);
+        if (ec)
+            break;
+        const bool upload = LowerTarget(parser.get().target()).find("uploadhttp.ashx") != std::string::npos;
+        if (!upload && parser.content_length() && *parser.content_length() > kLimit)
+            break;
+        parser.body_limit(upload ? kUploadLimit : kLimit);
         http::read(socket, buffer, parser, ec);
         if (ec)
             break;

@@ -261,7 +261,8 @@ bool Router::ServeFile(const Request& request, Response& response) const
 Outcome Router::Handle(const Request& request)
 {
     Outcome outcome;
-    const std::string key = LowerAscii(request.path);
+    // Clients send names in paths percent-encoded; routes are stored as plain text.
+    const std::string key = LowerAscii(PercentDecode(request.path, false));
     if (key == "/__control") {
         outcome.response = Control(request);
         return outcome;

@@ -1,0 +1,29 @@
+#pragma once
+// The pieces both library cards are made of: floating labels and buttons at fixed places,
+// and the hover bar that covers a card's lower part while the mouse is over it.
+
+#include <string>
+
+#include "kit/core/controls/CButtonUI.h"
+#include "kit/core/controls/CLabelUI.h"
+#include "kit/core/layout/CContainerUI.h"
+#include "kit/core/layout/CHorizontalLayoutUI.h"
+
+namespace librarycard {
+
+void Float(kit::CControlUI* control, int x, int y, int width, int height);
+// A label of font 2 in `color` (0x00RRGGBB).
+kit::CLabelUI* AddLabel(kit::CContainerUI* parent, int x, int y, int width, int height,
+                        const std::wstring& text, DWORD color);
+// The hover bar's name text: wraps, ends in an ellipsis, the name as tooltip.
+kit::CLabelUI* AddBarName(kit::CContainerUI* bar, const std::wstring& pos, int width,
+                          const std::wstring& name, bool centred);
+kit::CButtonUI* AddButton(kit::CContainerUI* parent, const wchar_t* name, int x, int y, int width,
+                          int height, const std::wstring& tooltip, const std::wstring& userData,
+                          const std::wstring& image, const std::wstring& hotImage);
+kit::CHorizontalLayoutUI* AddHoverBar(kit::CContainerUI* card, int y, int height,
+                                      const std::wstring& name);
+// Mouse-enter on the card shows its bar, mouse-leave hides it.
+void TrackHover(kit::CContainerUI& card, const kit::TEventUI& event);
+
+}  // namespace librarycard

@@ -1,0 +1,123 @@
+#include "library/DownloadJob.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "CommonTools/AppDirectory.h"
+#include "CommonTools/CodePage.h"
+#include "CommonTools/log_helper.h"
+#include "platform/files/MakeFolders.h"
+#include "platform/http/DownloadToFile.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "platform/strings/Utf8Wide.h"
+
+namespace {
+
+// A library file is media, not an archive of the server: far below this.
+constexpr std::uint64_t kMaxDownloadBytes = 16ull << 30;
+
+// Who decides the outcome, under the lock: the worker moving the file into place, or the
+// waiting side giving up.
+struct Outcome {
+    enum Phase { Running, Placed, Failed, Abandoned };
+    std::mutex lock;
+    Phase phase = Running;
+};
+
+std::wstring TemporaryBeside(const std::wstring& target) {
+    const size_t slash = target.rfind(L'/');
+    const std::wstring dir = slash == std::wstring::npos ? L"." : target.substr(0, slash);
+    const std::wstring name = slash == std::wstring::npos ? target : target.substr(slash + 1);
+    return dir + L"/." + name + L"." + std::to_wstring(::getpid()) + L".part";
+}
+
+// A download runs in the program's cache until it is whole: a transfer that hangs or fails
+// never leaves a piece in the user's folder, even while its worker still runs after the wait
+// gave up.
+std::string StagingFile() {
+    static std::atomic<unsigned> next{0};
+    const std::string dir = platform::WideToUtf8(CommonTools::AppPath(L"cache/downloads"));
+    platform::MakeFolders(dir, 0700);
+    return dir + "/" + std::to_string(::getpid()) + "-" + std::to_string(next++) + ".part";
+}
+
+bool MoveOrCopy(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+    std::error_code ec;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) std::remove(to.c_str());
+    return !ec;
+}
+
+}  // namespace
+
+std::string EncodeUrlPath(const std::string& utf8) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : utf8) {
+        if (c > 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::wstring DownloadProgressText(std::uint64_t received, std::uint64_t total) {
+    wchar_t text[96];
+    const double mb = 1024.0 * 1024.0;
+    if (total > 0)
+        std::swprintf(text, 96, L"已下载 %.1fMB / %.1fMB", received / mb, total / mb);
+    else
+        std::swprintf(text, 96, L"已下载 %.1fMB", received / mb);
+    return text;
+}
+
+bool DownloadUnderLoading(HWND parent, int timeoutSeconds, const std::string& url,
+                          const std::wstring& target, std::shared_ptr<DownloadCounter> counter) {
+    auto outcome = std::make_shared<Outcome>();
+    const std::string temp = platform::WideToUtf8(TemporaryBeside(target));
+    const std::string final = platform::WideToUtf8(target);
+    const std::string staged = StagingFile();
+    if (!counter) counter = std::make_shared<DownloadCounter>();
+    std::function<bool()> work = [outcome, url, staged, temp, final, timeoutSeconds, counter] {
+        const platform::DownloadResult got = platform::DownloadToFile(
+            url, staged, std::chrono::seconds(timeoutSeconds),
+            [counter](std::uint64_t received, std::uint64_t total) {
+                counter->received = received;
+                counter->total = total;
+            },
+            kMaxDownloadBytes);
+        if (!got.ok())
+            CommonTools::log_helper::instance()->write(
+                CommonTools::LOG_ERROR, "[DownloadFile] 下载失败：" + CommonTools::Utf8ToGbk(got.error));
+        // Beside the target first (a copy when the staging folder is on another disk), so
+        // that putting it in place below is one rename.
+        bool fetched = got.ok() && MoveOrCopy(staged, temp);
+        std::remove(staged.c_str());
+        std::lock_guard<std::mutex> guard(outcome->lock);
+        if (fetched && outcome->phase == Outcome::Running && std::rename(temp.c_str(), final.c_str()) == 0) {
+            outcome->phase = Outcome::Placed;
+            return true;
+        }
+        std::remove(temp.c_str());
+        if (outcome->phase == Outcome::Running) outcome->phase = Outcome::Failed;
+        return false;
+    };
+    bool placed = false;
+    RunUnderLoading<bool>(parent, timeoutSeconds, work, placed);
+    std::lock_guard<std::mutex> guard(outcome->lock);
+    if (outcome->phase == Outcome::Running) outcome->phase = Outcome::Abandoned;
+    return outcome->phase == Outcome::Placed;
+}

@@ -1,0 +1,6 @@
+#include "library/LibraryHooks.h"
+
+LibraryHooks& GetLibraryHooks() {
+    static LibraryHooks hooks;
+    return hooks;
+}

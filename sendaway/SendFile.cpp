@@ -1,0 +1,204 @@
+#include "sendaway/SendFile.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <json/reader.h>
+#include <json/value.h>
+#include <openssl/rand.h>
+#include <openssl/ssl.h>
+
+#include <memory>
+#include <vector>
+
+namespace sendaway {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+struct Url {
+    bool tls = false;
+    std::string host, port, target;
+};
+
+bool ParseUrl(const std::string& text, Url& url) {
+    std::string rest;
+    if (text.rfind("http://", 0) == 0) {
+        rest = text.substr(7);
+    } else if (text.rfind("https://", 0) == 0) {
+        url.tls = true;
+        rest = text.substr(8);
+    } else {
+        return false;
+    }
+    const size_t slash = rest.find('/');
+    const std::string authority = rest.substr(0, slash);
+    url.target = slash == std::string::npos ? "/" : rest.substr(slash);
+    const size_t colon = authority.rfind(':');
+    url.host = authority.substr(0, colon);
+    url.port = colon == std::string::npos ? (url.tls ? "443" : "80") : authority.substr(colon + 1);
+    for (char c : url.target + url.host)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+    return !url.host.empty() && !url.port.empty();
+}
+
+std::string RandomBoundary() {
+    unsigned char bytes[12];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(::rand());
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "----sendaway";
+    for (unsigned char b : bytes) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
+// Quotes and line breaks cannot end the header parameter they stand in.
+std::string HeaderSafe(const std::string& text) {
+    std::string out;
+    for (char c : text) out += (c == '"' || c == '\r' || c == '\n') ? '_' : c;
+    return out;
+}
+
+void SetIdleTimeout(int fd, int seconds) {
+    timeval tv{};
+    tv.tv_sec = seconds;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The request's steps, in the order they run, on any stream (plain or TLS).
+template <class Stream>
+UploadResult Transfer(Stream& stream, const Url& url, const UploadJob& job, int fd,
+                      std::uint64_t fileSize, const MultipartFrame& frame,
+                      const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+    boost::system::error_code ec;
+    const std::uint64_t total = frame.head.size() + fileSize + frame.tail.size();
+    std::string header = "POST " + url.target + " HTTP/1.1\r\nHost: " + url.host +
+                         (url.port == (url.tls ? "443" : "80") ? "" : ":" + url.port) +
+                         "\r\nUser-Agent: sendaway\r\nContent-Type: multipart/form-data; boundary=" +
+                         frame.boundary + "\r\nContent-Length: " + std::to_string(total) +
+                         "\r\nConnection: close\r\n\r\n";
+    asio::write(stream, asio::buffer(header + frame.head), ec);
+    if (ec) return {false, "send: " + ec.message()};
+    std::uint64_t sent = frame.head.size();
+    progress(sent, total);
+    std::vector<char> chunk(256 * 1024);
+    std::uint64_t left = fileSize;
+    while (left > 0) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size() < left ? chunk.size() : left);
+        if (n <= 0) return {false, "read: the file changed or cannot be read"};
+        asio::write(stream, asio::buffer(chunk.data(), static_cast<size_t>(n)), ec);
+        if (ec) return {false, "send: " + ec.message()};
+        left -= static_cast<std::uint64_t>(n);
+        sent += static_cast<std::uint64_t>(n);
+        progress(sent, total);
+    }
+    asio::write(stream, asio::buffer(frame.tail), ec);
+    if (ec) return {false, "send: " + ec.message()};
+    progress(total, total);
+
+    boost::beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(1024 * 1024);
+    http::read(stream, buffer, parser, ec);
+    if (ec) return {false, "reply: " + ec.message()};
+    const auto& reply = parser.get();
+    if (reply.result_int() != 200)
+        return {false, "reply: HTTP " + std::to_string(reply.result_int())};
+    if (!ReplySaysStored(reply.body())) return {false, "reply: the server refused the file"};
+    return {true, ""};
+}
+
+}  // namespace
+
+MultipartFrame MakeFrame(const UploadJob& job, const std::string& fileName) {
+    MultipartFrame frame;
+    frame.boundary = RandomBoundary();
+    const std::string dash = "--" + frame.boundary;
+    frame.head = dash + "\r\nContent-Disposition: form-data; name=\"UserID\"\r\n\r\n" + job.userId +
+                 "\r\n" + dash + "\r\nContent-Disposition: form-data; name=\"FolderID\"\r\n\r\n" +
+                 job.folderId + "\r\n" + dash +
+                 "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+                 HeaderSafe(fileName) + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+    frame.tail = "\r\n" + dash + "--\r\n";
+    return frame;
+}
+
+bool ReplySaysStored(const std::string& body) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors)) return false;
+    if (!root.isObject() || !root["data"].isObject()) return false;
+    const Json::Value& success = root["data"]["Success"];
+    return success.isBool() && success.asBool();
+}
+
+UploadResult SendFile(const UploadJob& job,
+                      const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+    Url url;
+    if (!ParseUrl(job.url, url)) return {false, "not an http(s) address: " + job.url};
+    const int fd = ::open(job.file.c_str(), O_RDONLY | O_CLOEXEC);
+    FileCloser closer{fd};
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return {false, "cannot read the file: " + job.file};
+    const size_t slash = job.file.rfind('/');
+    const MultipartFrame frame =
+        MakeFrame(job, slash == std::string::npos ? job.file : job.file.substr(slash + 1));
+
+    try {
+        asio::io_context io;
+        tcp::resolver resolver(io);
+        boost::system::error_code ec;
+        const auto endpoints = resolver.resolve(url.host, url.port, ec);
+        if (ec) return {false, "resolve: " + ec.message()};
+        if (!url.tls) {
+            tcp::socket socket(io);
+            asio::connect(socket, endpoints, ec);
+            if (ec) return {false, "connect: " + ec.message()};
+            SetIdleTimeout(socket.native_handle(), job.idleSeconds);
+            return Transfer(socket, url, job, fd, static_cast<std::uint64_t>(st.st_size), frame, progress);
+        }
+        asio::ssl::context tls(asio::ssl::context::tls_client);
+        tls.set_default_verify_paths();
+        asio::ssl::stream<tcp::socket> stream(io, tls);
+        if (!SSL_set_tlsext_host_name(stream.native_handle(), url.host.c_str()))
+            return {false, "tls: cannot name the host"};
+        stream.set_verify_mode(asio::ssl::verify_peer);
+        stream.set_verify_callback(asio::ssl::host_name_verification(url.host));
+        asio::connect(stream.next_layer(), endpoints, ec);
+        if (ec) return {false, "connect: " + ec.message()};
+        SetIdleTimeout(stream.next_layer().native_handle(), job.idleSeconds);
+        stream.handshake(asio::ssl::stream_base::client, ec);
+        if (ec) return {false, "handshake: " + ec.message()};
+        return Transfer(stream, url, job, fd, static_cast<std::uint64_t>(st.st_size), frame, progress);
+    } catch (const std::exception& e) {
+        return {false, std::string("upload: ") + e.what()};
+    }
+}
+
+}  // namespace sendaway

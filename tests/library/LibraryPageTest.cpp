@@ -1,0 +1,234 @@
+// The library page against the emulator: the root view on the grid, walking into folders
+// and back, the type filter and the search, new folder, rename and delete.
+
+#include <algorithm>
+
+#include "CommonTools/CodePage.h"
+#include "CommonTools/StringConvert.h"
+#include "kit/core/controls/COptionUI.h"
+#include "library/CFilePanelUI.h"
+#include "library/CFolderPanelUI.h"
+#include "service/ResourceService.h"
+#include "tests/library/LibraryPageFixture.h"
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+std::string Gbk(const std::wstring& w) { return CommonTools::WStringToString(w); }
+
+bool Has(const std::vector<std::string>& names, const std::wstring& name) {
+    return std::find(names.begin(), names.end(), Gbk(name)) != names.end();
+}
+
+TEST_F(LibraryPageTest, RootShowsFoldersThenFilesOnTheGrid) {
+    OpenPage();
+    EXPECT_EQ(CardNames(), (Names{L"音乐/", L"视频/", L"图片/", L"通知/", L"根目录音乐.mp3"}));
+    EXPECT_EQ(Control(L"labFileCount")->GetText(), L" (共搜索到 1 个文件)");
+    EXPECT_FALSE(Control(L"hlPos")->IsVisible());
+    EXPECT_FALSE(Control(L"btnReturn")->IsVisible());
+    EXPECT_TRUE(Control(L"tlFile")->IsVisible());
+    EXPECT_EQ(Control(L"tlFile")->GetFixedHeight(), 164);
+    const std::vector<CFolderPanelUI*> folders = FolderCards();
+    ASSERT_EQ(folders.size(), 4u);
+    EXPECT_EQ(folders[1]->GetFixedXY().cx, 216);
+    EXPECT_EQ(FileCards()[0]->GetFixedXY().cx, 4 * 216);
+    EXPECT_EQ(FileCards()[0]->Icon(), L"web/音频.png");
+}
+
+TEST_F(LibraryPageTest, WalksIntoFoldersAndBackUp) {
+    OpenPage();
+    EnterFolder(L"音乐");
+    EXPECT_EQ(page_->Depth(), 1);
+    EXPECT_EQ(page_->CurrentFolder(), 1);
+    EXPECT_TRUE(Control(L"hlPos")->IsVisible());
+    EXPECT_TRUE(Control(L"btnReturn")->IsVisible());
+    EXPECT_EQ(Control(L"labPos")->GetText(), L"音乐");
+    EXPECT_GT(Control(L"labPos")->GetFixedWidth(), 0);
+    EXPECT_EQ(CardNames(), (Names{L"校歌/", L"上课铃.mp3", L"下课铃.mp3"}));
+    EXPECT_EQ(Control(L"labFileCount")->GetText(), L" (共搜索到 2 个文件)");
+
+    EnterFolder(L"校歌");
+    EXPECT_EQ(page_->Depth(), 2);
+    EXPECT_EQ(Control(L"labPos")->GetText(), L"校歌");
+    EXPECT_EQ(CardNames(), (Names{L"校歌.mp3"}));
+
+    ASSERT_TRUE(driver_->Click(L"btnReturn"));
+    EXPECT_EQ(page_->Depth(), 1);
+    EXPECT_EQ(page_->CurrentFolder(), 1);
+    EXPECT_EQ(Control(L"labPos")->GetText(), L"音乐");
+    EXPECT_EQ(CardNames(), (Names{L"校歌/", L"上课铃.mp3", L"下课铃.mp3"}));
+
+    ASSERT_TRUE(driver_->Click(L"btnReturn"));
+    EXPECT_EQ(page_->Depth(), 0);
+    EXPECT_EQ(page_->CurrentFolder(), 0);
+    EXPECT_FALSE(Control(L"hlPos")->IsVisible());
+    EXPECT_FALSE(Control(L"btnReturn")->IsVisible());
+    EXPECT_TRUE(dynamic_cast<kit::COptionUI*>(Control(L"optFileAll"))->IsSelected());
+    EXPECT_EQ(CardNames().size(), 5u);
+}
+
+TEST_F(LibraryPageTest, FiltersByTypeAndByNameCaseBlind) {
+    OpenPage();
+    EnterFolder(L"视频");
+    EXPECT_EQ(CardNames(), (Names{L"升旗仪式.mp4", L"安全教育.mp4", L"损坏视频.mp4"}));
+
+    ASSERT_TRUE(driver_->Click(L"optFileText"));
+    EXPECT_EQ(page_->FileType(), 1);
+    EXPECT_TRUE(CardNames().empty());
+    EXPECT_TRUE(Control(L"hlFileNoContent")->IsVisible());
+    EXPECT_FALSE(Control(L"tlFile")->IsVisible());
+    EXPECT_EQ(Control(L"labFileCount")->GetText(), L" (共搜索到 0 个文件)");
+    EXPECT_EQ(Control(L"tlFile")->GetFixedHeight(), 0);
+
+    ASSERT_TRUE(driver_->Click(L"optFileVideo"));
+    EXPECT_EQ(CardNames().size(), 3u);
+    ASSERT_TRUE(driver_->Click(L"optFileAll"));
+    EXPECT_EQ(page_->FileType(), 0);
+
+    ASSERT_TRUE(driver_->Type(L"editSearchFile", L"MP4"));
+    EXPECT_EQ(CardNames().size(), 3u);
+    EXPECT_TRUE(Control(L"btnClearSearchFile")->IsVisible());
+    ASSERT_TRUE(driver_->Type(L"editSearchFile", L"x"));  // "MP4x"
+    EXPECT_TRUE(CardNames().empty());
+    ASSERT_TRUE(driver_->Click(L"btnClearSearchFile"));
+    EXPECT_EQ(Control(L"editSearchFile")->GetText(), L"");
+    EXPECT_FALSE(Control(L"btnClearSearchFile")->IsVisible());
+    EXPECT_EQ(CardNames().size(), 3u);
+
+    // States on the cards: the one being transcoded and the failed one.
+    kit::CControlUI* busy = FileCard(L"安全教育.mp4");
+    ASSERT_NE(busy, nullptr);
+    bool sawBusy = false;
+    busy->ForEach([&](kit::CControlUI* c) { sawBusy |= c->GetText() == L"正在转码..."; });
+    EXPECT_TRUE(sawBusy);
+
+    ASSERT_TRUE(driver_->Click(L"btnReturn"));
+    ASSERT_TRUE(driver_->Type(L"editSearchFile", L"音"));
+    EXPECT_EQ(CardNames(), (Names{L"音乐/", L"根目录音乐.mp3"}));
+    // Entering a folder empties the search.
+    EnterFolder(L"音乐");
+    EXPECT_EQ(Control(L"editSearchFile")->GetText(), L"");
+    EXPECT_EQ(CardNames().size(), 3u);
+}
+
+TEST_F(LibraryPageTest, NewFolderAtEachLevelAndAFailureIsTold) {
+    OpenPage();
+    auto create = [this](const std::wstring& name, std::wstring* told = nullptr) {
+        Answer([this, name](HWND box) {
+            driver_->Find(box, L"editNewFileName")->SetText(name);
+            EXPECT_TRUE(driver_->Click(L"btnAdd"));
+        });
+        if (told) AnswerBox(L"btnOk", told);
+        ASSERT_TRUE(driver_->Click(L"btnNewFile"));
+        page_->GetPaintManager().UpdateLayout();
+    };
+    create(L"新歌");
+    EXPECT_NE(FolderCard(L"新歌"), nullptr);
+    EnterFolder(L"音乐");
+    create(L"合唱");
+    EXPECT_NE(FolderCard(L"合唱"), nullptr);
+    int levels = 0;
+    for (const auto& r : server_.Requests())
+        if (r.target.find("AddFolder") != std::string::npos &&
+            r.body.find("\"Level\":2") != std::string::npos && r.body.find("\"PID\":1") != std::string::npos)
+            ++levels;
+    EXPECT_EQ(levels, 1);
+
+    fixtures::DevFault refuse;
+    refuse.status = 500;
+    refuse.replaceBody = true;
+    refuse.body = "{}";
+    server_.SetFault("/api/resource/AddFolder", refuse);
+    std::wstring text;
+    create(L"不行", &text);
+    EXPECT_EQ(text, L"新建文件夹失败！");
+}
+
+TEST_F(LibraryPageTest, RenamesFilesKeepingTheExtensionAndFoldersWhole) {
+    OpenPage();
+    EnterFolder(L"音乐");
+    std::wstring shown, type;
+    Answer([&](HWND box) {
+        shown = driver_->Find(box, L"editRename")->GetText();
+        type = driver_->Find(box, L"editFileType")->GetText();
+        driver_->Find(box, L"editRename")->SetText(L"早读铃");
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    ClickCardButton(FileCard(L"上课铃.mp3"), L"btnEdit");
+    EXPECT_EQ(shown, L"上课铃");
+    EXPECT_EQ(type, L".mp3");
+    EXPECT_NE(FileCard(L"早读铃.mp3"), nullptr);
+    EXPECT_NE(FolderCard(L"校歌"), nullptr);  // the folder cards stay
+    EXPECT_TRUE(Has(ServerFileNames(1), L"早读铃.mp3"));
+
+    // Unchanged: no request.
+    const int renames = Requests("renamefile");
+    Answer([&](HWND) { EXPECT_TRUE(driver_->Click(L"btnOk")); });
+    ClickCardButton(FileCard(L"早读铃.mp3"), L"btnEdit");
+    EXPECT_EQ(Requests("renamefile"), renames);
+
+    // A folder's "." is part of its name.
+    Answer([&](HWND box) {
+        driver_->Find(box, L"editNewFileName")->SetText(L"term.2");
+        EXPECT_TRUE(driver_->Click(L"btnAdd"));
+    });
+    ASSERT_TRUE(driver_->Click(L"btnNewFile"));
+    Answer([&](HWND box) {
+        shown = driver_->Find(box, L"editRename")->GetText();
+        EXPECT_FALSE(driver_->IsVisible(L"hlFileType"));
+        driver_->Find(box, L"editRename")->SetText(L"term.3");
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    ClickCardButton(FolderCard(L"term.2"), L"btnEditFolder");
+    EXPECT_EQ(shown, L"term.2");
+    EXPECT_EQ(page_->Depth(), 0);  // back at the root
+    EnterFolder(L"音乐");
+    EXPECT_NE(FolderCard(L"term.3"), nullptr);
+
+    // The server refuses.
+    fixtures::DevFault refuse;
+    refuse.replaceBody = true;
+    refuse.body = "{\"data\":{\"Success\":false}}";
+    server_.SetFault("/api/resource/renamefile", refuse);
+    std::wstring text;
+    Answer([&](HWND box) {
+        driver_->Find(box, L"editRename")->SetText(L"晚");
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    AnswerBox(L"btnOk", &text);
+    ClickCardButton(FileCard(L"下课铃.mp3"), L"btnEdit");
+    EXPECT_EQ(text, L"文件重命名失败！");
+}
+
+TEST_F(LibraryPageTest, DeletesFilesAndFoldersAfterConfirming) {
+    OpenPage();
+    EnterFolder(L"音乐");
+    std::wstring text;
+    AnswerBox(L"btnCancel", &text);
+    ClickCardButton(FileCard(L"下课铃.mp3"), L"btnDelete");
+    EXPECT_EQ(text, L"确定要删除该文件吗？");
+    EXPECT_NE(FileCard(L"下课铃.mp3"), nullptr);
+
+    AnswerBox(L"btnOk");
+    ClickCardButton(FileCard(L"下课铃.mp3"), L"btnDelete");
+    EXPECT_EQ(FileCard(L"下课铃.mp3"), nullptr);
+    EXPECT_FALSE(Has(ServerFileNames(1), L"下课铃.mp3"));
+
+    AnswerBox(L"btnOk", &text);
+    ClickCardButton(FolderCard(L"校歌"), L"btnDeleteFolder");
+    EXPECT_EQ(text, L"确定要删除该文件夹吗？");
+    EXPECT_EQ(FolderCard(L"校歌"), nullptr);
+    EXPECT_EQ(CardNames(), (Names{L"上课铃.mp3"}));
+
+    fixtures::DevFault refuse;
+    refuse.replaceBody = true;
+    refuse.body = "{\"data\":{\"Success\":false}}";
+    server_.SetFault("/api/resource/deletefile", refuse);
+    AnswerBox(L"btnOk");
+    AnswerBox(L"btnOk", &text);
+    ClickCardButton(FileCard(L"上课铃.mp3"), L"btnDelete");
+    EXPECT_EQ(text, L"删除文件失败！");
+}
+
+}  // namespace

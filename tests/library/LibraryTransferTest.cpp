@@ -1,0 +1,223 @@
+// Upload through the upload program, download under free names, and the preview address,
+// against the emulator.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/strings/Utf8Wide.h"
+#include "CommonTools/CodePage.h"
+#include "CommonTools/IniSettings.h"
+#include "CommonTools/StringConvert.h"
+#include "library/CFilePanelUI.h"
+#include "library/CUploadWndUI.h"
+#include "library/DownloadJob.h"
+#include "platform/process/ProcessStart.h"
+#include "library/LibraryHooks.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/shell/ShellOpen.h"
+#include "service/ResourceService.h"
+#include "tests/library/LibraryPageFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LibraryTransferTest : public LibraryPageTest {
+protected:
+    void SetUp() override {
+        LibraryPageTest::SetUp();
+        dir_ = fs::path(home_) / ("transfer-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "pick");
+        fs::create_directories(dir_ / "down");
+    }
+    void TearDown() override {
+        LibraryPageTest::TearDown();
+        fs::remove_all(dir_);
+    }
+    std::wstring MakeFile(const std::string& name, size_t bytes) {
+        const fs::path p = dir_ / "pick" / name;
+        std::ofstream(p, std::ios::binary) << std::string(bytes, 'x');
+        return platform::Utf8ToWide(p.string());
+    }
+    // Answers one progress window: waits for its result, then lets its countdown run out.
+    void AnswerProgress(std::vector<std::wstring>* order, std::vector<std::wstring>* percents) {
+        Answer([this, order, percents](HWND wnd) {
+            if (order) order->push_back(driver_->Find(wnd, L"labFileName")->GetText());
+            EXPECT_TRUE(PumpUntil([&] { return driver_->Find(wnd, L"labPercent")->GetText() == L"100%"; }));
+            if (percents) percents->push_back(driver_->Find(wnd, L"labPercent")->GetText());
+            EXPECT_EQ(driver_->Find(wnd, L"btnCancel")->GetText(), L"确定");
+            driver_->Advance(kUploadCloseSeconds * 1000);
+        });
+    }
+    void ChooseAndConfirm(const std::vector<std::wstring>& files, std::wstring* catalog,
+                          std::wstring* choice) {
+        GetLibraryHooks().chooseFiles = [files](HWND, const std::wstring&, const std::wstring&) { return files; };
+        Answer([this, catalog, choice](HWND box) {
+            if (catalog) *catalog = driver_->Find(box, L"editCatalog")->GetText();
+            EXPECT_TRUE(driver_->Click(L"btnSelectFile"));
+            if (choice) *choice = driver_->Find(box, L"editFile")->GetText();
+            EXPECT_TRUE(driver_->Click(L"btnAdd"));
+        });
+    }
+    fs::path dir_;
+};
+
+TEST_F(LibraryTransferTest, UploadsThreeFilesOneAfterTheOther) {
+    OpenPage();
+    EnterFolder(L"音乐");
+    const std::vector<std::wstring> files = {MakeFile("a.mp3", 307200), MakeFile("b.mp3", 512000),
+                                             MakeFile("c.mp3", 102400)};
+    std::wstring catalog, choice;
+    ChooseAndConfirm(files, &catalog, &choice);
+    std::vector<std::wstring> order, percents;
+    for (int i = 0; i < 3; ++i) AnswerProgress(&order, &percents);
+    ASSERT_TRUE(driver_->Click(L"btnUpLoadFile"));
+
+    EXPECT_EQ(catalog, L"/ 音乐 / ");
+    EXPECT_EQ(choice, L"a.mp3 b.mp3 c.mp3 (900KB)");
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"c.mp3", L"b.mp3", L"a.mp3"}));
+    EXPECT_EQ(percents.size(), 3u);
+    EXPECT_EQ(page_->UploadWindow(), nullptr);
+    const std::vector<std::string> stored = ServerFileNames(1);
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+        EXPECT_NE(std::find(stored.begin(), stored.end(), name), stored.end()) << name;
+    for (const wchar_t* name : {L"a.mp3", L"b.mp3", L"c.mp3"})
+        EXPECT_NE(FileCard(name), nullptr) << platform::WideToUtf8(name);
+    EXPECT_EQ(frameResults_, 3);  // every result went through the frame
+}
+
+TEST_F(LibraryTransferTest, ARefusedUploadIsToldAndClosesItsWindow) {
+    OpenPage();
+    fixtures::DevFault refuse;
+    refuse.status = 500;
+    server_.SetFault("/UploadHttp.ashx", refuse);
+    ChooseAndConfirm({MakeFile("x.mp3", 2048)}, nullptr, nullptr);
+    std::wstring text;
+    Answer([&](HWND) { EXPECT_TRUE(PumpUntil([&] { return !text.empty(); })); });
+    AnswerBox(L"btnOk", &text);
+    ASSERT_TRUE(driver_->Click(L"btnUpLoadFile"));
+    EXPECT_EQ(text, L"上传失败！");
+    EXPECT_EQ(page_->UploadWindow(), nullptr);
+}
+
+TEST_F(LibraryTransferTest, AResultThatNoUploadOfOursStartedIsIgnored) {
+    OpenPage();
+    page_->OnUploadResult(false);  // no message box may open
+    page_->OnUploadResult(true);
+    driver_->Advance(1000);
+    SUCCEED();
+}
+
+TEST_F(LibraryTransferTest, DownloadsUnderAFreeNameInsideTheFolder) {
+    OpenPage();
+    EnterFolder(L"音乐");
+    const fs::path down = dir_ / "down";
+    std::ofstream(down / "上课铃.mp3") << "old";
+    std::ofstream(down / "上课铃(1).mp3") << "old";
+    auto download = [&](const std::wstring& card) {
+        Answer([&](HWND box) {
+            driver_->Find(box, L"editDownloadPath")->SetText(platform::Utf8ToWide(down.string()));
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
+        });
+    };
+    std::wstring text;
+    download(L"上课铃.mp3");
+    AnswerBox(L"btnCancel", &text);
+    ClickCardButton(FileCard(L"上课铃.mp3"), L"btnDownLoad");
+    EXPECT_EQ(text, L"下载完成！");
+    ASSERT_TRUE(fs::exists(down / "上课铃(2).mp3"));
+    EXPECT_GT(fs::file_size(down / "上课铃(2).mp3"), 100u);
+    EXPECT_EQ(CommonTools::GetDownloadPath(), platform::Utf8ToWide(down.string()));
+
+    // A name from the server that climbs out of the folder stays in it.
+    CFilePanelUI* bell = FileCard(L"下课铃.mp3");
+    ASSERT_NE(bell, nullptr);
+    ASSERT_TRUE(RenameResourceFile(server_.Base(), bell->Info().ID, CommonTools::WStringToString(L"../../逃出.mp3"), "admin"));
+    ASSERT_TRUE(driver_->Click(L"btnLibraryRefresh"));
+    page_->GetPaintManager().UpdateLayout();
+    download(L"../../逃出.mp3");
+    AnswerBox(L"btnCancel", &text);
+    ClickCardButton(FileCard(L"../../逃出.mp3"), L"btnDownLoad");
+    EXPECT_TRUE(fs::exists(down / "逃出.mp3"));
+    EXPECT_FALSE(fs::exists(dir_ / "逃出.mp3"));
+    EXPECT_FALSE(fs::exists(fs::path(home_) / "逃出.mp3"));
+}
+
+TEST_F(LibraryTransferTest, AHangingDownloadFailsAndLeavesNothing) {
+    OpenPage();
+    CFilePanelUI* card = FileCard(L"根目录音乐.mp3");
+    ASSERT_NE(card, nullptr);
+    fixtures::DevFault hang;
+    hang.mode = "hang";
+    server_.SetFault("/" + CommonTools::GbkToUtf8(card->Info().WebPath), hang);
+    const fs::path down = dir_ / "down";
+    Answer([&](HWND box) {
+        driver_->Find(box, L"editDownloadPath")->SetText(platform::Utf8ToWide(down.string()));
+        // The loading window waits on the manual clock: let its 120 seconds pass.
+        platform::PostToLoop([this] { driver_->Advance(120 * 1000); });
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    std::wstring text;
+    AnswerBox(L"btnCancel", &text);
+    ClickCardButton(card, L"btnDownLoad");
+    EXPECT_EQ(text, L"下载失败！");
+    EXPECT_TRUE(fs::is_empty(down));
+}
+
+TEST_F(LibraryTransferTest, PreviewOpensTheServersPageForTheFile) {
+    std::vector<std::string> opened;
+    auto previous = platform::SetShellLauncher([&](const std::vector<std::string>& argv) {
+        opened = argv;
+        return true;
+    });
+    OpenPage();
+    CFilePanelUI* card = FileCard(L"根目录音乐.mp3");
+    ASSERT_NE(card, nullptr);
+    ClickCardButton(card, L"btnPreview");
+    platform::SetShellLauncher(previous);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), server_.Base() + "preview/preview.html?id=" + card->Info().ID);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryTransferTest, A50MegabyteFileComesDownWhole) {
+    // Into the library through the upload program, then down through the page.
+    const std::wstring big = MakeFile("big.mp4", 50u << 20);
+    const std::string program = home_ + "/sendaway";
+    const pid_t pid = platform::StartProcess(
+        program, {server_.Base() + "UploadHttp.ashx", platform::WideToUtf8(big), "admin", "0"});
+    int code = -1;
+    ASSERT_TRUE(platform::WaitProcess(pid, code, true));
+    ASSERT_EQ(code, 0);
+    OpenPage();
+    CFilePanelUI* card = FileCard(L"big.mp4");
+    ASSERT_NE(card, nullptr);
+    const fs::path down = dir_ / "down";
+    Answer([&](HWND box) {
+        driver_->Find(box, L"editDownloadPath")->SetText(platform::Utf8ToWide(down.string()));
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    std::wstring text;
+    AnswerBox(L"btnCancel", &text);
+    ClickCardButton(card, L"btnDownLoad");
+    EXPECT_EQ(text, L"下载完成！");
+    ASSERT_TRUE(fs::exists(down / "big.mp4"));
+    EXPECT_EQ(fs::file_size(down / "big.mp4"), 50u << 20);
+    EXPECT_EQ(std::distance(fs::directory_iterator(down), fs::directory_iterator()), 1);
+}
+
+TEST(DownloadProgressText, SizesInMegabytes) {
+    EXPECT_EQ(DownloadProgressText(0, 0), L"已下载 0.0MB");
+    EXPECT_EQ(DownloadProgressText(1572864, 52428800), L"已下载 1.5MB / 50.0MB");
+}
+
+}  // namespace
