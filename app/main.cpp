@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/ProgramExit.h"
 #include "app/RegisterPages.h"
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
@@ -16,6 +17,7 @@
 #include "platform/host/HostHooks.h"
 #include "platform/loop/LogSink.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/process/TerminationSignals.h"
 #include "service/LoginGlobals.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/frame/CMainFrameWnd.h"
@@ -80,7 +82,10 @@ void RouteLogs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so that every thread leaves the two signals to the watcher.
+    platform::WatchTerminationSignals(EndProgramBySignal);
     platform::InstallCrashHandler();
+    platform::SetCrashHook(OnProgramCrash);
     RouteLogs();
     if (!StartGuiBackend(argc, argv)) {
         CommonTools::log_helper::instance()->write(CommonTools::LOG_ERROR, "no display to show the program on");
@@ -89,28 +94,44 @@ int main(int argc, char** argv) {
     // The window backend installs handlers of its own: ours must stay the ones that run.
     platform::PinCrashHandler();
     kit::CPaintManagerUI::SetResourcePath(CommonTools::AppPath(L"skin"));
+    if (argc == 2 && std::string(argv[1]) == kCrashNoticeArgument) return RunCrashNotice();
 
     const std::wstring line = TrimCommandLineQuotes(CommandLine(argc, argv));
     LoginLog(L"strCmdLine=", CommonTools::WStringToString(MaskCommandLine(line)));
 
     const StartCommand command = ParseStartCommandLine(line);
     switch (command.way) {
-    case StartWay::PlatformUrl:
-        if (!StartFromPlatformUrl(command.payload)) {
+    case StartWay::PlatformUrl: {
+        std::wstring why;
+        if (!StartFromPlatformUrl(command.payload, &why)) {
             LoginLog(L"从云平台登录失败!\n");
+            LoginLog(L"[main] 告知用户：" + why);
+            ShowMessageBox(0, MSGBOX_OK, why, L"提示", 5, false);
             return -1;
         }
         break;
-    case StartWay::ShellUrl:
-        if (!StartFromShellUrl(command.payload)) {
-            if (platform::FindWindow(L"OrbitHostWndUI", nullptr))
+    }
+    case StartWay::ShellUrl: {
+        std::wstring why;
+        if (!StartFromShellUrl(command.payload, &why)) {
+            LoginLog(L"从平台程序登录失败!\n");
+            LoginLog(L"[main] 告知用户：" + why);
+            // The other program's own words for a token it handed over that is no longer valid.
+            if (why == kStartLoginRefused && platform::FindWindow(L"OrbitHostWndUI", nullptr))
                 ShowMessageBox(0, MSGBOX_NOTICE, L"Token已失效，当前账号可能在其它地方登陆！", L"提示", 5, false);
+            else
+                ShowMessageBox(0, MSGBOX_OK, why, L"提示", 5, false);
             return -1;
         }
         g_bFromPlatformShell = true;
         break;
+    }
     case StartWay::Interactive:
-        if (!RunLoginSequence()) return -1;
+        if (!RunLoginSequence()) {
+            if (!EndingBySignal()) return -1;
+            CLoginMethod::DestroyInstance();
+            return 0;
+        }
         break;
     }
 
@@ -124,5 +145,8 @@ int main(int argc, char** argv) {
     WriteStreamName();
     WriteDownloadPath();
     RegisterPages();
-    return RunMainFrame(command.startMode);
+    const int code = RunMainFrame(command.startMode);
+    // The buttons log out themselves where they should; a signal ends the session here.
+    if (EndingBySignal()) CLoginMethod::DestroyInstance();
+    return code;
 }

@@ -1,5 +1,6 @@
 #include "platform/crash/CrashHandler.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -17,6 +18,22 @@ namespace {
 
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 std::atomic<CrashHook> g_hook{nullptr};
+std::atomic<bool> g_pinned{false};
+
+using SigactionFn = int (*)(int, const struct sigaction*, struct sigaction*);
+
+// The C library's sigaction, past the one this library puts in front of it.
+SigactionFn RealSigaction() {
+    static const SigactionFn real = reinterpret_cast<SigactionFn>(dlsym(RTLD_NEXT, "sigaction"));
+    return real;
+}
+
+bool IsPinnedSignal(int sig) {
+    if (!g_pinned.load()) return false;
+    for (int s : kSignals)
+        if (s == sig) return true;
+    return false;
+}
 std::atomic<bool> g_inHandler{false};
 std::vector<char>* g_altStack = nullptr;
 
@@ -131,7 +148,10 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context) {
         WriteDump(sig, info, context);
         if (CrashHook hook = g_hook.load()) hook();
     }
-    signal(sig, SIG_DFL);
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    RealSigaction()(sig, &dfl, nullptr);
     raise(sig);
 }
 
@@ -152,11 +172,31 @@ void InstallCrashHandler() {
     sa.sa_sigaction = OnFatalSignal;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
-    for (int sig : kSignals) sigaction(sig, &sa, nullptr);
+    for (int sig : kSignals) RealSigaction()(sig, &sa, nullptr);
 }
 
-void PinCrashHandler() { InstallCrashHandler(); }
+void PinCrashHandler() {
+    InstallCrashHandler();
+    g_pinned.store(true);
+}
 
 void SetCrashHook(CrashHook hook) { g_hook.store(hook); }
 
 }  // namespace platform
+
+// Once pinned, no library of the process replaces the fatal-signal handlers: these two take
+// the place of the C library's for every module (this library comes before it in the lookup
+// order) and leave a pinned signal as it is, answering with the handler in force.
+extern "C" int sigaction(int sig, const struct sigaction* act, struct sigaction* old) {
+    if (act && platform::IsPinnedSignal(sig)) return platform::RealSigaction()(sig, nullptr, old);
+    return platform::RealSigaction()(sig, act, old);
+}
+
+extern "C" sighandler_t signal(int sig, sighandler_t handler) {
+    struct sigaction act{}, old{};
+    act.sa_handler = handler;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = SA_RESTART;
+    if (sigaction(sig, &act, &old) != 0) return SIG_ERR;
+    return (old.sa_flags & SA_SIGINFO) ? reinterpret_cast<sighandler_t>(old.sa_sigaction) : old.sa_handler;
+}

@@ -9,9 +9,10 @@ namespace platform {
 
 using CrashHook = void (*)();
 
-// Installs the handlers; call again after a library that sets its own (Qt, libobs) has
-// started, so ours stay in place.
+// Installs the handlers.
 void InstallCrashHandler();
+// Installs them again and pins them: from then on a library's sigaction or signal for one of
+// the fatal signals leaves ours in place (the call answers as if it had succeeded).
 void PinCrashHandler();
 // Runs after the dump is written, on the crashing thread; nullptr for none.
 void SetCrashHook(CrashHook hook);

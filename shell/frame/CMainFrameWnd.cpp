@@ -251,6 +251,10 @@ void CMainFrameWnd::SwitchPage(int index) {
 
 LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) return 0;
+    if (uMsg == WM_TOKEN_CHECKED) {
+        OnTokenChecked(wParam != 0);
+        return 0;
+    }
     if (uMsg == WM_UPLOAD_RESULT && m_pLibraryWnd) {
         const auto result = static_cast<std::intptr_t>(wParam);
         if (result == 1)
@@ -285,13 +289,35 @@ void CMainFrameWnd::OnTimer(UINT_PTR id) {
 }
 
 void CMainFrameWnd::CheckToken() {
-    // A failed request counts like an invalid token.
-    if (CheckUserToken(g_strToken) > 0) return;
-    if (IsMinimized()) Restore();
+    // The logout's own request runs due timers: the frame is leaving, nothing to offer.
+    if (m_bLeaving || m_bTokenCheckRunning) return;
+    // The request runs on a worker so the frame keeps painting; the next check is armed
+    // only once this one has answered, so checks never overlap.
     platform::KillTimer(GetHWND(), TIMER_TOKEN_CHECK);
+    m_bTokenCheckRunning = true;
+    const HWND hwnd = GetHWND();
+    const std::string token = g_strToken;
+    std::thread([hwnd, token] {
+        const int answer = CheckUserToken(token);
+        // Dropped by the loop when the frame is gone by then.
+        platform::PostMessage(hwnd, WM_TOKEN_CHECKED, static_cast<WPARAM>(answer > 0), 0);
+    }).detach();
+}
+
+void CMainFrameWnd::OnTokenChecked(bool valid) {
+    m_bTokenCheckRunning = false;
+    if (m_bLeaving) return;
+    if (valid) {
+        platform::SetTimer(GetHWND(), TIMER_TOKEN_CHECK, 5000);
+        return;
+    }
+    // A failed request counts like an invalid token.
+    CommonTools::log_helper::instance()->write(
+        CommonTools::LOG_WARNING, CommonTools::WStringToString(L"[CMainFrameWnd] 用户令牌校验未通过，提示重新登录"));
+    if (IsMinimized()) Restore();
     if (ShowMessageBox(0, 0, L"当前用户认证失效，请点击确定按重新登录！", kTitle, 5, false))
         RestartProgram();
-    else
+    else if (!m_bLeaving)
         platform::SetTimer(GetHWND(), TIMER_TOKEN_CHECK, 5000);
 }
 
@@ -341,6 +367,9 @@ void CMainFrameWnd::OnBtnLogout() {
 void CMainFrameWnd::RestartProgram() { LogoutAndClose(true); }
 
 void CMainFrameWnd::LogoutAndClose(bool pause) {
+    if (m_bLeaving) return;
+    m_bLeaving = true;
+    platform::KillTimer(GetHWND(), TIMER_TOKEN_CHECK);
     MainFrameHooks& hooks = GetMainFrameHooks();
     // The session ends before the new copy starts, so that copy never meets it.
     if (hooks.logout)

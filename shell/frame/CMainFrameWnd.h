@@ -9,6 +9,7 @@
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
 #include "platform/loop/WinTypes.h"
+#include "platform/loop/WindowMessages.h"
 #include "service/LiveRecords.h"
 
 class IFramePage;
@@ -18,6 +19,8 @@ constexpr UINT_PTR TIMER_TOKEN_CHECK = 1002;
 constexpr UINT_PTR TIMER_RESUME_LIVE = 1003;
 constexpr UINT_PTR TIMER_MONITOR_REFRESH = 1006;  // armed on the monitor page's window
 constexpr UINT_PTR TIMER_CLOCK = 1009;
+// From the token check's worker: wParam 1 valid, 0 invalid or failed.
+constexpr UINT WM_TOKEN_CHECKED = WM_APP + 0x101;
 
 constexpr int kFrameHeaderHeight = 58;
 
@@ -57,6 +60,7 @@ public:
     static bool GetImageSize(const std::string& file, int& width, int& height);
 
     int GetCurrentPage() const { return m_nCurrentPage; }
+    bool IsTokenCheckRunning() const { return m_bTokenCheckRunning; }
     // The pages made so far, through the factories the program registered; NULL until then.
     IFramePage* GetPage(int index) const;
     IFramePage* GetMonitorPage() const { return m_pMonitorWnd; }
@@ -89,6 +93,7 @@ private:
 
     void OnTimer(UINT_PTR id);
     void CheckToken();
+    void OnTokenChecked(bool valid);
     void OfferResumeLive();
     void UpdateClock();
     void StopLive();
@@ -103,6 +108,8 @@ private:
     IFramePage* m_pLibraryWnd = nullptr;
     IFramePage* m_pSettingWnd = nullptr;
     int m_nCurrentPage = -1;
+    bool m_bLeaving = false;  // logout or restart under way
+    bool m_bTokenCheckRunning = false;
     int m_nStartMode;
     LiveInfo* m_pLiveInfo;
 };

@@ -5,7 +5,17 @@
 #include "CommonTools/RegistrySettings.h"
 #include "CommonTools/StringConvert.h"
 #include "service/LoginGlobals.h"
+#include "CommonTools/log_helper.h"
 #include "service/PlatformService.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "shell/login/PlatformAddressCheck.h"
+
+namespace {
+
+// Two requests of at most the HTTP time-out each (20 s by default), with room to spare.
+constexpr int kLookUpSeconds = 45;
+
+}  // namespace
 
 void CInputQBBaseAddrWndUI::Notify(kit::TNotifyUI& msg) {
     const std::wstring name = msg.pSender ? msg.pSender->GetName() : std::wstring();
@@ -24,11 +34,31 @@ void CInputQBBaseAddrWndUI::OnOK() {
         return;
     }
     const std::string typed = CommonTools::WStringToString(edit->GetText());
-    const std::string serverAddr = typed.empty() ? std::string() : GetSubSystemAddress(typed);
-    if (serverAddr.empty()) {
-        if (kit::CControlUI* tips = m_PaintManager.FindControl(L"check_tips")) tips->SetVisible(true);
+    // The look-up runs on a worker; the dialog keeps painting under the loading window.
+    struct Answer {
+        PlatformAddressProblem problem = PlatformAddressProblem::Unreachable;
+        std::string serverAddr;
+    } answer;
+    if (!IsWellFormedPlatformHost(typed)) {
+        answer.problem = PlatformAddressProblem::Malformed;
+    } else {
+        RunUnderLoading<Answer>(GetHWND(), kLookUpSeconds, [typed] {
+            Answer a;
+            a.problem = LookUpBroadcastServer(typed, a.serverAddr);
+            return a;
+        }, answer);
+    }
+    if (answer.problem != PlatformAddressProblem::None) {
+        CommonTools::log_helper::instance()->write(
+            CommonTools::LOG_ERROR,
+            CommonTools::WStringToString(L"[CInputQBBaseAddrWndUI] 获取广播服务器地址失败，输入的地址为：") + typed);
+        if (kit::CControlUI* tips = m_PaintManager.FindControl(L"check_tips")) {
+            tips->SetText(DescribePlatformAddressProblem(answer.problem));
+            tips->SetVisible(true);
+        }
         return;
     }
+    const std::string& serverAddr = answer.serverAddr;
     g_strServerAddr = serverAddr;
     const std::string platformAddr = "http://" + typed + "/";
     g_strBasicAddr = platformAddr;

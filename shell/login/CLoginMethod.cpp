@@ -27,11 +27,17 @@ CLoginMethod* CLoginMethod::GetInstance() {
 }
 
 void CLoginMethod::DestroyInstance() {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (!s_pInstance) return;
-    s_pInstance->Logout();
-    delete s_pInstance;
-    s_pInstance = nullptr;
+    // Taken out under the lock, logged out outside it: the component's request runs the
+    // loop's timers, and a handler there may reach this again on the same thread.
+    CLoginMethod* instance = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        instance = s_pInstance;
+        s_pInstance = nullptr;
+    }
+    if (!instance) return;
+    instance->Logout();
+    delete instance;
 }
 
 CLoginMethod::~CLoginMethod() { Release(); }

@@ -127,7 +127,8 @@ const CLoginWnd::NotifyRow CLoginWnd::kNotifyRows[] = {
 
 void CLoginWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
 
-void CLoginWnd::OnClose(kit::TNotifyUI&) { std::_Exit(0); }
+// The login sequence then fails and the program ends through main, so the log is drained.
+void CLoginWnd::OnClose(kit::TNotifyUI&) { Close(kit::IDCANCEL); }
 void CLoginWnd::OnLogin(kit::TNotifyUI&) { Login(); }
 void CLoginWnd::OnForgotPassword(kit::TNotifyUI&) { OpenForgotPasswordPage(); }
 

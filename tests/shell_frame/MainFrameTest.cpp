@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +86,18 @@ protected:
                 if (text) *text = content->GetText();
             EXPECT_TRUE(driver_->Click(button));
         });
+    }
+
+    // The token check answers from a worker: pump in real time until its answer is handled
+    // (a box it opens is answered inside).
+    void FinishTokenCheck() {
+        for (int i = 0; i < 1000 && frame_ && platform::IsWindow(frame_->GetHWND()) &&
+                        frame_->IsTokenCheckRunning();
+             ++i) {
+            driver_->Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        driver_->Pump();
     }
 
     int TokenChecks() {
@@ -180,8 +194,12 @@ TEST_F(MainFrameTest, ValidTokenIsTestedEveryFiveSecondsWithoutAsking) {
     driver_->Advance(100 + 4999);
     EXPECT_EQ(TokenChecks(), 0);
     driver_->Advance(1);
+    FinishTokenCheck();
     EXPECT_EQ(TokenChecks(), 1);
-    driver_->Advance(10000);
+    for (int i = 0; i < 2; ++i) {
+        driver_->Advance(5000);
+        FinishTokenCheck();
+    }
     EXPECT_EQ(TokenChecks(), 3);
     EXPECT_TRUE(events_.empty());
 }
@@ -194,6 +212,7 @@ TEST_F(MainFrameTest, InvalidTokenCancelAsksAgainThenOkRestarts) {
     std::wstring text;
     AnswerBox(L"btnCancel", &text);
     driver_->Advance(5000);
+    FinishTokenCheck();
     EXPECT_EQ(text, L"当前用户认证失效，请点击确定按重新登录！");
     EXPECT_EQ(TokenChecks(), 1);
     EXPECT_TRUE(events_.empty());
@@ -202,6 +221,7 @@ TEST_F(MainFrameTest, InvalidTokenCancelAsksAgainThenOkRestarts) {
     EXPECT_EQ(TokenChecks(), 1);
     AnswerBox(L"btnOk");
     driver_->Advance(1);
+    FinishTokenCheck();
     EXPECT_EQ(TokenChecks(), 2);
     EXPECT_EQ(events_, (std::vector<std::string>{"logout", "start 0 exe"}));
     EXPECT_FALSE(platform::IsWindow(frame.GetHWND()));
@@ -216,8 +236,10 @@ TEST_F(MainFrameTest, FailedTokenRequestCountsAsInvalid) {
     server_.SetFault("/UserMgr/Login/Api/Login.ashx", fault);
     AnswerBox(L"btnCancel");
     driver_->Advance(5000);
+    FinishTokenCheck();
     server_.ClearFaults();
     driver_->Advance(5000);  // valid again: no box
+    FinishTokenCheck();
 }
 
 TEST_F(MainFrameTest, OnlyTheFrameTimerIdsAct) {
@@ -228,6 +250,7 @@ TEST_F(MainFrameTest, OnlyTheFrameTimerIdsAct) {
     EXPECT_EQ(frame.GetCurrentPage(), -1);
     EXPECT_EQ(TokenChecks(), 0);
     frame.SendMessage(WM_TIMER, TIMER_TOKEN_CHECK, 0);
+    FinishTokenCheck();
     EXPECT_EQ(TokenChecks(), 1);
     Control(L"labSystemTime")->SetText(L"");
     frame.SendMessage(WM_TIMER, TIMER_CLOCK, 0);
@@ -378,6 +401,7 @@ TEST_F(MainFrameTest, CloseAndLogoutStopTheLiveBroadcastAnInvalidTokenDoesNot) {
         if (std::string(c.what) == "token") {
             g_strToken = "tk-expired";
             driver_->Advance(5000);
+            FinishTokenCheck();
             g_strToken = kValidToken;
         } else {
             EXPECT_TRUE(driver_->Click(c.what == std::string("close") ? L"btn_close" : L"btn_logout"));

@@ -72,6 +72,7 @@ void LoginFixture::SetUp() {
     server_ = std::make_unique<fixtures::DevServer>();
     ASSERT_TRUE(server_->Started());
     driver_ = std::make_unique<kit::test::Driver>();
+    driver_->SkipModalsOfClass(L"LoadingGifWndUI");
     kit::CPaintManagerUI::SetResourcePath(Wide(Env("PELIMOR_SOURCE_DIR")) + L"/skin");
     ResetGlobals();
 }

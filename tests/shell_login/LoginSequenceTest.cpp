@@ -54,6 +54,49 @@ TEST_F(LoginSequenceTest, ATypedSchemeShowsTheTipAndCancelStoresNothing) {
     EXPECT_TRUE(RegistryValue(L"ServerIP").empty());
 }
 
+// Each problem has its own words in the tip, and nothing is stored.
+TEST_F(LoginSequenceTest, TheTipSaysWhyTheAddressLeadsNowhere) {
+    struct Case {
+        std::wstring typed;
+        std::wstring tip;
+    } cases[] = {
+        {L"", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
+        {L"127.0.0.1:65536", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
+        {L"127.0.0.1:0", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
+        {L"127.0.0.1:abc", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
+        {L"host name", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
+        {L"127.0.0.1:1", L"无法连接该地址，请检查网络或地址"},
+        {Wide(server_->HostPort()) + L"/nowhere", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
+    };
+    for (const Case& c : cases) {
+        std::wstring tip;
+        driver_->AnswerNextModal([&](HWND) {
+            EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", c.typed));
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
+            EXPECT_TRUE(driver_->IsVisible(L"check_tips"));
+            if (kit::CControlUI* tips = driver_->Find(L"check_tips")) tip = tips->GetText();
+            EXPECT_TRUE(driver_->Click(L"btnCancel"));
+        });
+        EXPECT_FALSE(RunLoginSequence());
+        EXPECT_EQ(tip, c.tip);
+        EXPECT_TRUE(RegistryValue(L"BasicAddr").empty());
+    }
+    // A platform that answers but names no broadcast server.
+    fixtures::DevFault empty;
+    empty.replaceBody = true;
+    empty.body = "<?xml version=\"1.0\"?><ArrayOfString></ArrayOfString>";
+    ASSERT_TRUE(server_->SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", empty));
+    std::wstring tip;
+    driver_->AnswerNextModal([&](HWND) {
+        EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", Wide(server_->HostPort())));
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+        if (kit::CControlUI* tips = driver_->Find(L"check_tips")) tip = tips->GetText();
+        EXPECT_TRUE(driver_->Click(L"btnCancel"));
+    });
+    EXPECT_FALSE(RunLoginSequence());
+    EXPECT_EQ(tip, L"无法从该地址获取广播服务器，请检查后重试");
+}
+
 TEST_F(LoginSequenceTest, StoredAddressesAndAHeldLoginShowNoWindow) {
     StoreAddresses();
     LogInAsAdmin();

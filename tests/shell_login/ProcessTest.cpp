@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommonTools/CodePage.h"
 #include "platform/crash/CrashHandler.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/platform/TempFolder.h"
@@ -63,6 +64,9 @@ int WaitFor(pid_t pid, int seconds) {
     return -1;
 }
 
+std::string Logs(const std::string& home);
+bool WaitForLog(const std::string& home, const std::string& text, int seconds);
+
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,6 +108,18 @@ protected:
         }
         return false;
     }
+    // Every copy started as the crash notice of this test's program folder.
+    void EndCrashNotices() {
+        for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+            const std::string pid = e.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            const std::string cmdline = ReadBytes("/proc/" + pid + "/cmdline");
+            const std::string environ = ReadBytes("/proc/" + pid + "/environ");
+            if (cmdline.find(std::string("--crash-notice")) == std::string::npos) continue;
+            if (environ.find("PELIMOR_HOME=" + home_ + '\0') == std::string::npos) continue;
+            kill(std::stoi(pid), SIGKILL);
+        }
+    }
     void Forget(pid_t pid) { running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end()); }
 
     TempFolder folder_;
@@ -137,6 +153,9 @@ TEST_F(ProcessTest, ASecondStartHandsOverAndACrashLeavesItsDump) {
     ASSERT_EQ(kill(first, SIGSEGV), 0);
     EXPECT_EQ(WaitFor(first, 30), 128 + SIGSEGV);
     Forget(first);
+    // The crash notice opens in a copy of its own, which outlives the crashed one.
+    EXPECT_TRUE(WaitForLog(home_, CommonTools::Utf8ToGbk("[main] 显示崩溃提示：程序遇到问题需要关闭！"), 30));
+    EndCrashNotices();
 
     const std::regex name(R"(\d{4}-\d{2}-\d{2}_\d{6}_Pelimor\.dmp)");
     std::string dump;
@@ -157,10 +176,58 @@ TEST_F(ProcessTest, ASecondStartHandsOverAndACrashLeavesItsDump) {
     EXPECT_NE(text.find("pelimor"), std::string::npos);
 }
 
-TEST_F(ProcessTest, AFailedLinkEndsWithMinusOne) {
-    const pid_t pid = StartProgram("pelimor://tk-forged$" + server_->HostPort());
-    EXPECT_EQ(WaitFor(pid, 30), 255);
+std::string Logs(const std::string& home) {
+    std::string logs;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home + "/logs", ec))
+        if (e.is_regular_file()) logs += ReadBytes(e.path().string());
+    return logs;
+}
+
+bool WaitForLog(const std::string& home, const std::string& text, int seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (Logs(home).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// A failed link tells the user why in a box; SIGTERM then ends the program through main,
+// so the log is drained and the exit code is the failed login's.
+TEST_F(ProcessTest, AFailedLinkSaysWhyAndEndsWithMinusOne) {
+    struct Case {
+        std::string link;
+        const char* why;  // GBK in the log
+    } cases[] = {
+        {"pelimor://tk-forged$" + server_->HostPort(), "登录信息已失效，请从平台重新进入！"},
+        {"pelimor://tk-admin-0001$127.0.0.1:1", "无法连接服务器，请检查网络后重试！"},
+        {"pelimor://tk-admin-0001", "启动链接不完整，无法登录！"},
+    };
+    for (const Case& c : cases) {
+        const pid_t pid = StartProgram(c.link);
+        EXPECT_TRUE(WaitForLog(home_, CommonTools::Utf8ToGbk(std::string("告知用户：") + c.why), 40)) << c.link;
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitFor(pid, 30), 255) << c.link;
+        Forget(pid);
+        EXPECT_NE(Logs(home_).find(CommonTools::Utf8ToGbk("收到退出信号 15")), std::string::npos);
+    }
+}
+
+// SIGTERM at the frame: the socket goes, the log is drained, the session is logged out.
+TEST_F(ProcessTest, SigtermEndsTheFrameThroughTheNormalPath) {
+    const pid_t pid = StartProgram(link_);
+    ASSERT_TRUE(WaitForFrame(pid));
+    server_->ClearLog();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 30), 0);
     Forget(pid);
+    struct stat st;
+    EXPECT_NE(stat((home_ + "/pelimor-CMainFrameWnd.sock").c_str(), &st), 0) << "the socket stayed";
+    EXPECT_NE(Logs(home_).find(CommonTools::Utf8ToGbk("收到退出信号 15")), std::string::npos);
+    bool loggedOut = false;
+    for (const fixtures::SeenRequest& r : server_->Requests())
+        loggedOut = loggedOut || r.target.find("Logout") != std::string::npos;
+    EXPECT_TRUE(loggedOut) << "no logout request";
 }
 
 }  // namespace
@@ -168,31 +235,63 @@ TEST_F(ProcessTest, AFailedLinkEndsWithMinusOne) {
 namespace {
 
 // The hook runs after the dump is written, on the crashing thread, and the signal then
-// takes its default course.
+// takes its default course, also when a library tried to take the signal after pinning.
 TEST(CrashHandler, TheHookRunsAfterTheDumpAndTheSignalEndsTheProcess) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.path().c_str()) != 0) _exit(1);
-        platform::InstallCrashHandler();
-        platform::SetCrashHook([] {
-            const int fd = open("hook-ran", O_CREAT | O_WRONLY, 0600);
-            if (fd >= 0) close(fd);
-        });
-        platform::PinCrashHandler();
-        signal(SIGBUS, SIG_DFL);  // what a library might do: pinned again below
-        platform::PinCrashHandler();
-        raise(SIGBUS);
-        _exit(2);
+    struct Case {
+        const char* what;
+        int sig;
+        void (*replace)(int sig);
+    } cases[] = {
+        {"nothing replaced", SIGBUS, [](int) {}},
+        {"signal(SIG_DFL)", SIGBUS, [](int sig) { signal(sig, SIG_DFL); }},
+        {"sigaction(SIG_DFL)", SIGSEGV, [](int sig) {
+             struct sigaction sa {};
+             sa.sa_handler = SIG_DFL;
+             sigaction(sig, &sa, nullptr);
+         }},
+        {"sigaction(SIG_IGN) on abort", SIGABRT, [](int sig) {
+             struct sigaction sa {};
+             sa.sa_handler = SIG_IGN;
+             sigaction(sig, &sa, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(folder.path().c_str()) != 0) _exit(1);
+            platform::InstallCrashHandler();
+            platform::SetCrashHook([] {
+                const int fd = open("hook-ran", O_CREAT | O_WRONLY, 0600);
+                if (fd >= 0) close(fd);
+            });
+            platform::PinCrashHandler();
+            c.replace(c.sig);
+            raise(c.sig);
+            _exit(2);
+        }
+        EXPECT_EQ(WaitFor(pid, 20), 128 + c.sig) << c.what;
+        struct stat st;
+        EXPECT_EQ(stat((folder.path() + "/hook-ran").c_str(), &st), 0) << c.what;
+        bool dump = false;
+        for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+            dump = dump || e.path().filename().string().find("_Pelimor.dmp") != std::string::npos;
+        EXPECT_TRUE(dump) << c.what;
     }
-    EXPECT_EQ(WaitFor(pid, 20), 128 + SIGBUS);
-    struct stat st;
-    EXPECT_EQ(stat((folder.path() + "/hook-ran").c_str(), &st), 0);
-    bool dump = false;
-    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
-        dump = dump || e.path().filename().string().find("_Pelimor.dmp") != std::string::npos;
-    EXPECT_TRUE(dump);
+}
+
+// Signals that are not pinned stay the caller's to set.
+TEST(CrashHandler, OtherSignalsAreLeftAlone) {
+    platform::InstallCrashHandler();
+    platform::PinCrashHandler();
+    static volatile sig_atomic_t got = 0;
+    struct sigaction sa {}, old {};
+    sa.sa_handler = [](int) { got = 1; };
+    ASSERT_EQ(sigaction(SIGUSR2, &sa, &old), 0);
+    raise(SIGUSR2);
+    EXPECT_EQ(got, 1);
+    sigaction(SIGUSR2, &old, nullptr);
 }
 
 }  // namespace

@@ -83,8 +83,18 @@ TEST_F(AdminAccountTest, OneOrTwoAmpersandsLogInAsAdminUnderscoreName) {
         ASSERT_TRUE(StartFromPlatformUrl(Wide(std::string(first) + "$" + server_->HostPort())));
         EXPECT_EQ(g_strRMLoginClusterUserID, "admin_demo");
         EXPECT_EQ(g_nUserClass, 2);
+        // Typed in plain text, stored protected after its first use; the second start reads it so.
+        const std::wstring stored = CommonTools::ReadBasicSetting(L"AdminPassword");
+        EXPECT_EQ(stored.rfind(L"{P1}", 0), 0u);
+        EXPECT_EQ(stored.find(L"135790"), std::wstring::npos);
         CLoginMethod::DestroyInstance();
     }
+}
+
+TEST_F(AdminAccountTest, AProtectedPasswordOfAnotherUserIsNoPassword) {
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"AdminPassword", L"{P1}AAAAdamaged"));
+    EXPECT_FALSE(StartFromPlatformUrl(Wide("&demo$" + server_->HostPort())));
+    EXPECT_EQ(CommonTools::ReadBasicSetting(L"AdminPassword"), L"{P1}AAAAdamaged");
 }
 
 TEST_F(AdminAccountTest, AWrongAdministratorPasswordIsRefused) {

@@ -25,7 +25,7 @@ Driver::Driver() : m_clock(std::make_shared<platform::ManualClock>()) {
     Loop().SetClock(m_clock);
     Loop().SetIdleLimit(2000);
     Loop().SetModalHook([this](HWND hwnd) {
-        if (m_answers.empty()) return;
+        if (m_answers.empty() || m_skippedModalClasses.count(Loop().GetClassName(hwnd))) return;
         auto answer = std::move(m_answers.front());
         m_answers.pop_front();
         if (WindowImplBase* window = WindowImplBase::FromHandle(hwnd)) window->GetPaintManager().UpdateLayout();
@@ -220,6 +220,8 @@ bool Driver::SetSliderValue(const std::wstring& name, int value) {
 }
 
 void Driver::AnswerNextModal(std::function<void(HWND)> answer) { m_answers.push_back(std::move(answer)); }
+
+void Driver::SkipModalsOfClass(const std::wstring& className) { m_skippedModalClasses.insert(className); }
 
 void Driver::AnswerNextModalWithClick(const std::wstring& name) {
     AnswerNextModal([this, name](HWND) { Click(name); });

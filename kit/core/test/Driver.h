@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ public:
     // Answers run, in order, as the next modal loops begin (inside them).
     void AnswerNextModal(std::function<void(HWND)> answer);
     void AnswerNextModalWithClick(const std::wstring& name);
+    // Modal windows of this class take no answer (a loading window that ends by itself).
+    void SkipModalsOfClass(const std::wstring& className);
     std::size_t PendingAnswers() const { return m_answers.size(); }
 
     platform::ManualClock& Clock() { return *m_clock; }
@@ -115,6 +118,7 @@ private:
 
     std::shared_ptr<platform::ManualClock> m_clock;
     std::deque<std::function<void(HWND)>> m_answers;
+    std::set<std::wstring> m_skippedModalClasses;
     std::vector<std::unique_ptr<SkinWindow>> m_opened;
     std::vector<RecordedNotify> m_notifications;
     std::vector<std::string> m_log;

@@ -1,0 +1,76 @@
+#include "app/ProgramExit.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <string>
+
+#include "CommonTools/StringConvert.h"
+#include "CommonTools/log_helper.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
+#include "kit/core/UIDefs.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/CMainFrameWnd.h"
+#include "shell/frame/IFramePage.h"
+#include "shell/frame/ShellGlobals.h"
+
+extern char** environ;
+
+const char* const kCrashNoticeArgument = "--crash-notice";
+
+namespace {
+
+std::atomic<bool> g_endingBySignal{false};
+
+void StopLiveBroadcast() {
+    if (!g_pMainFrame) return;
+    if (IFramePage* live = g_pMainFrame->GetLivingPage()) live->StopLiveBroadcast();
+}
+
+}  // namespace
+
+bool EndingBySignal() { return g_endingBySignal.load(); }
+
+void EndProgramBySignal(int sig) {
+    const bool again = g_endingBySignal.exchange(true);
+    CommonTools::log_helper::instance()->write(
+        CommonTools::LOG_WARNING,
+        CommonTools::WStringToString(L"[main] 收到退出信号 " + std::to_wstring(sig) + L"，程序正常退出"));
+    if (again) return;
+    StopLiveBroadcast();
+    platform::UiLoop& loop = platform::UiLoop::Instance();
+    const HWND frame = GetMainFrameWindow();
+    std::vector<HWND> windows = loop.TopLevelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (loop.IsModal(*it)) loop.EndModal(*it, *it == frame ? 8 : kit::IDCANCEL);
+}
+
+void OnProgramCrash() {
+    // A stuck step below must not keep a crashed process alive.
+    alarm(10);
+    const HWND frame = platform::FindWindow(nullptr, L"Pelimor");
+    if (!frame) return;
+    // The notice is a fresh copy of the program: this process's windows and locks may be in
+    // any state now, and the notice stays on screen after this process has ended.
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = '\0';
+        char* argv[] = {self, const_cast<char*>(kCrashNoticeArgument), nullptr};
+        pid_t pid = 0;
+        posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
+    }
+    StopLiveBroadcast();
+    platform::DestroyWindow(frame);
+}
+
+int RunCrashNotice() {
+    CommonTools::log_helper::instance()->write(
+        CommonTools::LOG_ERROR, CommonTools::WStringToString(L"[main] 显示崩溃提示：程序遇到问题需要关闭！"));
+    ShowMessageBox(0, MSGBOX_OK, L"程序遇到问题需要关闭！", L"提示", 5, false);
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// How the program ends other than by its own buttons: a termination signal, and a crash.
+
+// True once SIGTERM or SIGINT asked the program to end.
+bool EndingBySignal();
+// UI thread: stops a running live broadcast and ends every open modal loop, innermost
+// first, each as if cancelled (the frame's with its close code 8), so main returns through
+// its normal path.
+void EndProgramBySignal(int sig);
+
+// The crash hook, on the crashing thread after the dump: when the frame's window exists,
+// the crash notice opens in a process of its own, the live broadcast is stopped and the
+// frame's window destroyed.
+void OnProgramCrash();
+// The argument that starts the program as the crash notice only.
+extern const char* const kCrashNoticeArgument;
+// Shows "程序遇到问题需要关闭！" and returns when it is closed.
+int RunCrashNotice();
