@@ -21,7 +21,7 @@ void WatchTerminationSignals(std::function<void(int sig)> onUiThread) {
         for (;;) {
             int sig = 0;
             if (sigwait(&set, &sig) != 0) continue;
-            PostUITask([handler, sig] { (*handler)(sig); });
+            PostToLoop([handler, sig] { (*handler)(sig); });
         }
     }).detach();
 }

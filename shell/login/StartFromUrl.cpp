@@ -3,12 +3,12 @@
 #include <cctype>
 #include <vector>
 
-#include "CommonTools/CodePage.h"
 #include "CommonTools/HostResolve.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/RegistrySettings.h"
 #include "CommonTools/StringConvert.h"
 #include "platform/protect/Protect.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
 #include "shell/login/CLoginMethod.h"
@@ -37,17 +37,17 @@ std::string PlatformHost(std::string field) {
 std::wstring ReadAdminPassword() {
     const std::wstring stored = CommonTools::ReadBasicSetting(L"AdminPassword");
     if (stored.empty()) return stored;
-    const std::string value = CommonTools::WideToUtf8(stored);
+    const std::string value = platform::WideToUtf8(stored);
     std::string plain;
     if (platform::IsProtectedValue(value)) {
-        if (platform::UnprotectForCurrentUser(value, plain)) return CommonTools::Utf8ToWide(plain);
+        if (platform::UnprotectForCurrentUser(value, plain)) return platform::Utf8ToWide(plain);
         LoginLog(L"[StartFromPlatformUrl] the administrator password (BasicSet.ini [Setting] AdminPassword) cannot be read by this user");
         return std::wstring();
     }
     // A value typed in plain text is taken once and stored protected from then on.
     std::string sealed;
     if (platform::ProtectForCurrentUser(value, sealed))
-        CommonTools::WriteBasicSetting(L"AdminPassword", CommonTools::Utf8ToWide(sealed));
+        CommonTools::WriteBasicSetting(L"AdminPassword", platform::Utf8ToWide(sealed));
     return stored;
 }
 
