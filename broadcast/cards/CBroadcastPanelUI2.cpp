@@ -96,9 +96,10 @@ CBroadcastPanelUI2::~CBroadcastPanelUI2() = default;
 
 void CBroadcastPanelUI2::BuildFileList() {
     const std::wstring id = CommonTools::IntToCString(m_nID);
-    auto* list = AddCardControl<kit::CVerticalLayoutUI>(
-        *this, {{L"name", L"vlFile"}, {L"float", L"true"}, {L"pos", FloatPos(0, 90, 345, 100)},
-                {L"userdata", id}});
+    auto* list = AddCardControl<kit::CVerticalLayoutUI>(*this, {{L"name", L"vlFile"},
+                                                                {L"float", L"true"},
+                                                                {L"pos", FloatPos(0, 90, 345, 100)},
+                                                                {L"userdata", id}});
     auto line = [list](const std::wstring& text) {
         AddCardControl<kit::CTextUI>(*list, {{L"width", L"329"},
                                              {L"height", L"30"},
@@ -151,15 +152,21 @@ void AddTaskButtons(kit::CContainerUI& bar, const std::wstring& id, int firstLef
 
 void CBroadcastPanelUI2::BuildExpiredPanel() {
     const std::wstring id = CommonTools::IntToCString(m_nID);
-    auto* panel = AddCardControl<kit::CHorizontalLayoutUI>(
-        *this, {{L"name", L"vlOverdue"}, {L"float", L"true"}, {L"pos", FloatPos(0, 0, 345, 224)},
-                {L"userdata", id}, {L"bkimage", kCover}, {L"inset", L"0,120,0,0"}});
+    auto* panel =
+        AddCardControl<kit::CHorizontalLayoutUI>(*this, {{L"name", L"vlOverdue"},
+                                                         {L"float", L"true"},
+                                                         {L"pos", FloatPos(0, 0, 345, 224)},
+                                                         {L"userdata", id},
+                                                         {L"bkimage", kCover},
+                                                         {L"inset", L"0,120,0,0"}});
     AddTaskButtons(*panel, id, 70, 60, 6);
 }
 
 void CBroadcastPanelUI2::BuildSuspendCover() {
     auto* cover = AddCardControl<kit::CHorizontalLayoutUI>(
-        *this, {{L"name", L"vlSuspend"}, {L"float", L"true"}, {L"pos", FloatPos(0, 52, 345, 172)},
+        *this, {{L"name", L"vlSuspend"},
+                {L"float", L"true"},
+                {L"pos", FloatPos(0, 52, 345, 172)},
                 {L"userdata", CommonTools::IntToCString(m_nID)},
                 {L"bkimage", L"file='" + kDir + L"经过内容.png' fade='125'"},
                 {L"inset", L"0,53,0,0"}});
@@ -171,25 +178,28 @@ void CBroadcastPanelUI2::BuildSuspendCover() {
 
 void CBroadcastPanelUI2::BuildFunctionPanel() {
     const std::wstring id = CommonTools::IntToCString(m_nID);
-    auto* panel = AddCardControl<kit::CVerticalLayoutUI>(
-        *this, {{L"name", L"vlFunc"}, {L"float", L"true"}, {L"pos", FloatPos(0, 52, 345, 172)},
-                {L"visible", L"false"}, {L"userdata", id}, {L"bkimage", kCover},
-                {L"inset", L"0,8,0,0"}});
+    auto* panel =
+        AddCardControl<kit::CVerticalLayoutUI>(*this, {{L"name", L"vlFunc"},
+                                                       {L"float", L"true"},
+                                                       {L"pos", FloatPos(0, 52, 345, 172)},
+                                                       {L"visible", L"false"},
+                                                       {L"userdata", id},
+                                                       {L"bkimage", kCover},
+                                                       {L"inset", L"0,8,0,0"}});
     m_pFunc = panel;
 
     auto detailArrow = [&id](kit::CContainerUI& row) {
-        AddCardControl<kit::CButtonUI>(
-            row, {{L"name", L"btnDetail"},
-                  {L"width", L"15"},
-                  {L"height", L"12"},
-                  {L"userdata", id},
-                  {L"tooltip", L"查看广播详情"},
-                  {L"normalimage", kDir + L"进入详情原始.png"},
-                  {L"hotimage", kDir + L"进入详情经过.png"},
-                  {L"padding", L"0,5,0,0"},
-                  {L"font", L"2"},
-                  {L"textcolor", kWhite},
-                  {L"align", L"left"}});
+        AddCardControl<kit::CButtonUI>(row, {{L"name", L"btnDetail"},
+                                             {L"width", L"15"},
+                                             {L"height", L"12"},
+                                             {L"userdata", id},
+                                             {L"tooltip", L"查看广播详情"},
+                                             {L"normalimage", kDir + L"进入详情原始.png"},
+                                             {L"hotimage", kDir + L"进入详情经过.png"},
+                                             {L"padding", L"0,5,0,0"},
+                                             {L"font", L"2"},
+                                             {L"textcolor", kWhite},
+                                             {L"align", L"left"}});
     };
 
     PanelText(*PanelRow(*panel, L"广播时间:"), 200, 30,
@@ -217,7 +227,8 @@ void CBroadcastPanelUI2::BuildFunctionPanel() {
 
     auto* bar = AddCardControl<kit::CHorizontalLayoutUI>(*panel, {{L"height", L"40"}});
     auto* toggle = AddCardControl<kit::CButtonUI>(
-        *bar, {{L"width", L"22"}, {L"height", L"22"}, {L"padding", L"30,13,0,0"}, {L"userdata", id}});
+        *bar,
+        {{L"width", L"22"}, {L"height", L"22"}, {L"padding", L"30,13,0,0"}, {L"userdata", id}});
     if (m_nState == 1 || m_nState == 3)
         ApplyAttributes(*toggle, {{L"name", L"cbStop"},
                                   {L"normalimage", kDir + L"底部暂停原始拷贝.png"},
@@ -275,7 +286,8 @@ void CBroadcastPanelUI2::BuildHeader() {
 }
 
 void CBroadcastPanelUI2::DoEvent(kit::TEventUI& event) {
-    if (m_pFunc && (event.Type == kit::UIEVENT_MOUSEENTER || event.Type == kit::UIEVENT_MOUSELEAVE)) {
+    if (m_pFunc &&
+        (event.Type == kit::UIEVENT_MOUSEENTER || event.Type == kit::UIEVENT_MOUSELEAVE)) {
         const bool hovered = event.Type == kit::UIEVENT_MOUSEENTER;
         m_pFunc->SetVisible(hovered);
         // The panel is translucent: the file names and the pause cover under it would show

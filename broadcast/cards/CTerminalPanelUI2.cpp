@@ -28,7 +28,8 @@ std::wstring TypeIcon(int type) {
 }
 
 std::wstring Background(int state) {
-    if (state == 1 || state == 4 || state == 8 || state == 16) return kDir + L"空闲中的内容背景.png";
+    if (state == 1 || state == 4 || state == 8 || state == 16)
+        return kDir + L"空闲中的内容背景.png";
     if (state == 2) return kDir + L"终端监控内容背景原始.png";
     return std::wstring();
 }
@@ -67,15 +68,17 @@ bool CTerminalPanelUI2::NeedsTodayJobs() const {
 void CTerminalPanelUI2::BuildStatePictures() {
     auto text = [this](int x, int y, int w, const wchar_t* shown) {
         return AddCardControl<kit::CLabelUI>(*this, {{L"float", L"true"},
-                                              {L"pos", FloatPos(x, y, w, 30)},
-                                              {L"text", shown},
-                                              {L"font", L"5"},
-                                              {L"textcolor", kCyan},
-                                              {L"align", L"center"}});
+                                                     {L"pos", FloatPos(x, y, w, 30)},
+                                                     {L"text", shown},
+                                                     {L"font", L"5"},
+                                                     {L"textcolor", kCyan},
+                                                     {L"align", L"center"}});
     };
     if (m_nState == 1 || m_nState == 16) {
-        m_statePictures.push_back(AddCardControl<kit::CLabelUI>(
-            *this, {{L"float", L"true"}, {L"pos", FloatPos(130, 70, 86, 84)}, {L"bkimage", kDir + L"空闲中.png"}}));
+        m_statePictures.push_back(
+            AddCardControl<kit::CLabelUI>(*this, {{L"float", L"true"},
+                                                  {L"pos", FloatPos(130, 70, 86, 84)},
+                                                  {L"bkimage", kDir + L"空闲中.png"}}));
         m_statePictures.push_back(text(130, 155, 80, L"空闲中..."));
     } else if (IsClosed()) {
         AddCardControl<kit::CLabelUI>(*this, {{L"float", L"true"},
@@ -169,8 +172,8 @@ void CTerminalPanelUI2::BuildHoverPanel() {
                  {L"tooltip", L"今日广播队列"},
                  {L"userdata", id + L"_" + CommonTools::IntToCString(m_nExtend)}});
     if (m_info.SystemType == 0) {
-        auto* off = AddCardControl<kit::CButtonUI>(*panel,
-                                                   {{L"name", L"BtnOnOff"},
+        auto* off =
+            AddCardControl<kit::CButtonUI>(*panel, {{L"name", L"BtnOnOff"},
                                                     {L"float", L"true"},
                                                     {L"pos", FloatPos(200, 120, 100, 30)},
                                                     {L"userdata", id},
@@ -195,15 +198,15 @@ void CTerminalPanelUI2::FillJobRows() {
         row->SetFixedHeight(25);
         m_pFunc->AddAt(row, static_cast<int>(i));
         m_jobRows.push_back(row);
-        AddCardControl<kit::CLabelUI>(*row, {{L"width", L"120"},
-                                             {L"height", L"30"},
-                                             {L"font", L"2"},
-                                             {L"align", L"right"},
-                                             {L"textcolor", colour},
-                                             {L"padding", L"30,0,0,0"},
-                                             {L"text", CommonTools::StringToCString(job.BootTime) +
-                                                           L"-" +
-                                                           CommonTools::StringToCString(job.StopTime)}});
+        AddCardControl<kit::CLabelUI>(*row,
+                                      {{L"width", L"120"},
+                                       {L"height", L"30"},
+                                       {L"font", L"2"},
+                                       {L"align", L"right"},
+                                       {L"textcolor", colour},
+                                       {L"padding", L"30,0,0,0"},
+                                       {L"text", CommonTools::StringToCString(job.BootTime) + L"-" +
+                                                     CommonTools::StringToCString(job.StopTime)}});
         AddCardControl<kit::CLabelUI>(*row, {{L"width", L"120"},
                                              {L"height", L"30"},
                                              {L"font", L"2"},

@@ -41,7 +41,9 @@ public:
     void OnTodayJobs(bool ok, std::vector<DeviceJobInfo> jobs, LiveJobInfo liveJob);
     // Who asks again after a failed fetch (on the next mouse enter); the default asks
     // FetchTodayJobs for this card with g_strServerAddr.
-    void SetRefetch(std::function<void(CTerminalPanelUI2&)> refetch) { m_refetch = std::move(refetch); }
+    void SetRefetch(std::function<void(CTerminalPanelUI2&)> refetch) {
+        m_refetch = std::move(refetch);
+    }
     // Lets a worker tell whether the card still exists; reset when the card is destroyed.
     std::weak_ptr<CTerminalPanelUI2*> Handle() const { return m_self; }
 

@@ -11,8 +11,8 @@ void ApplyAttributes(kit::CControlUI& control, CardAttributes attributes) {
     for (const auto& [name, value] : attributes) control.SetAttribute(name, value);
 }
 
-kit::CCheckBoxUI* AddSelectBox(kit::CContainerUI& card, const wchar_t* name, const std::wstring& pos,
-                               const std::wstring& id) {
+kit::CCheckBoxUI* AddSelectBox(kit::CContainerUI& card, const wchar_t* name,
+                               const std::wstring& pos, const std::wstring& id) {
     const std::wstring dest = L"' dest='0,3,18,21'";
     return AddCardControl<kit::CCheckBoxUI>(
         card, {{L"name", name},

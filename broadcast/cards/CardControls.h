@@ -20,8 +20,8 @@ class CCheckBoxUI;
 }
 
 // The select box of a card at `pos`, with the shared check images and `id` as user data.
-kit::CCheckBoxUI* AddSelectBox(kit::CContainerUI& card, const wchar_t* name, const std::wstring& pos,
-                               const std::wstring& id);
+kit::CCheckBoxUI* AddSelectBox(kit::CContainerUI& card, const wchar_t* name,
+                               const std::wstring& pos, const std::wstring& id);
 
 // A new T with the attributes, added to parent (which then owns it).
 template <class T>

@@ -17,10 +17,11 @@ struct JobsTarget {
 };
 
 void Deliver(const JobsTarget& target, bool ok, std::vector<DeviceJobInfo> jobs, LiveJobInfo live) {
-    platform::PostToLoop([card = target.card, ok, jobs = std::move(jobs), live = std::move(live)]() mutable {
-        std::shared_ptr<CTerminalPanelUI2*> alive = card.lock();
-        if (alive && *alive) (*alive)->OnTodayJobs(ok, std::move(jobs), std::move(live));
-    });
+    platform::PostToLoop(
+        [card = target.card, ok, jobs = std::move(jobs), live = std::move(live)]() mutable {
+            std::shared_ptr<CTerminalPanelUI2*> alive = card.lock();
+            if (alive && *alive) (*alive)->OnTodayJobs(ok, std::move(jobs), std::move(live));
+        });
 }
 
 }  // namespace

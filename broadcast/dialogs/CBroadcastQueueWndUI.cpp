@@ -67,17 +67,18 @@ void CBroadcastQueueWndUI::LoadQueue() {
     const int extend = m_nExtend;
     const std::string base = g_strServerAddr;
     // The worker fills its own result; the dialog adopts it only when it came in time.
-    RunUnderLoading<QueueResult>(GetHWND(), kLoadingSeconds,
-                                 [id, extend, base] {
-                                     QueueResult r;
-                                     const std::string today = TodayText();
-                                     if (extend == 0)
-                                         GetDeviceJob(base, id, today, r.jobs, r.liveJob);
-                                     else if (extend == 1)
-                                         GetExtendJob(base, id, today, r.jobs, r.liveJob);
-                                     return r;
-                                 },
-                                 m_result);
+    RunUnderLoading<QueueResult>(
+        GetHWND(), kLoadingSeconds,
+        [id, extend, base] {
+            QueueResult r;
+            const std::string today = TodayText();
+            if (extend == 0)
+                GetDeviceJob(base, id, today, r.jobs, r.liveJob);
+            else if (extend == 1)
+                GetExtendJob(base, id, today, r.jobs, r.liveJob);
+            return r;
+        },
+        m_result);
     FillList();
 }
 
@@ -88,7 +89,8 @@ void CBroadcastQueueWndUI::FillList() {
     for (const DeviceJobInfo& job : m_result.jobs) {
         const int row = InsertListRow(list, list->GetCount(), kRowHeight);
         if (row < 0) continue;
-        SetListCellText(list, row, 0, std::to_wstring(static_cast<long long>(job.OrderNO) + 1), L"listItemOrderNO");
+        SetListCellText(list, row, 0, std::to_wstring(static_cast<long long>(job.OrderNO) + 1),
+                        L"listItemOrderNO");
         SetListCellText(list, row, 1, std::to_wstring(job.ID), L"listItemBroadId");
         SetListCellText(list, row, 2, StringToCString(job.Name), L"listItemBroadName");
         SetListCellText(list, row, 3, StringToCString(job.BootTime), L"listItemBoostTime");

@@ -12,14 +12,14 @@ const std::wstring kFieldImage = kDir + L"新建广播+新增时间原始.png";
 
 void AddField(kit::CContainerUI& row, const wchar_t* name, int x) {
     auto* edit = AddCardControl<kit::CEditUI>(row, {{L"name", name},
-                                                   {L"float", L"true"},
-                                                   {L"pos", FloatPos(x, 0, 25, 30)},
-                                                   {L"bkcolor", L"0xFF74A8B6"},
-                                                   {L"bkimage", kFieldImage},
-                                                   {L"text", L"00"},
-                                                   {L"textcolor", L"0xFF000000"},
-                                                   {L"align", L"center"},
-                                                   {L"font", L"4"}});
+                                                    {L"float", L"true"},
+                                                    {L"pos", FloatPos(x, 0, 25, 30)},
+                                                    {L"bkcolor", L"0xFF74A8B6"},
+                                                    {L"bkimage", kFieldImage},
+                                                    {L"text", L"00"},
+                                                    {L"textcolor", L"0xFF000000"},
+                                                    {L"align", L"center"},
+                                                    {L"font", L"4"}});
     edit->SetNumberOnly(true);
 }
 

@@ -5,8 +5,9 @@
 namespace {
 
 std::wstring HostSkin() {
-    const std::string xml = std::string("<Window size=\"1000,700\">") + kCardFonts +
-                            R"(<HorizontalLayout name="host" bkcolor="#0b1f3f" inset="10,10,10,10" childpadding="10" />
+    const std::string xml =
+        std::string("<Window size=\"1000,700\">") + kCardFonts +
+        R"(<HorizontalLayout name="host" bkcolor="#0b1f3f" inset="10,10,10,10" childpadding="10" />
 </Window>)";
     return std::wstring(xml.begin(), xml.end());
 }

@@ -3,7 +3,6 @@
 // has the monitor page's font table; the pointer is moved with real mouse messages.
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

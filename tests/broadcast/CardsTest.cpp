@@ -63,7 +63,7 @@ class BroadcastCard : public BroadcastFixture {};
 
 TEST_F(BroadcastCard, LooksFollowStatePastStateAndType) {
     const std::pair<int, std::wstring> types[] = {
-        {11, L"doc-.png"}, {12, L"music-.png"}, {13, L"mov.png"},      {14, L"png.png"},
+        {11, L"doc-.png"},   {12, L"music-.png"},   {13, L"mov.png"}, {14, L"png.png"},
         {15, L"手动写.png"}, {99, L"混合广播.png"}, {10, L""},
     };
     for (int state : {0, 1, 2, 3, 4})
@@ -84,7 +84,8 @@ TEST_F(BroadcastCard, LooksFollowStatePastStateAndType) {
                 // Every named control carries the task ID.
                 card.ForEach([&](kit::CControlUI* c) {
                     if (c != &card && !c->GetName().empty()) {
-                        EXPECT_EQ(c->GetUserData(), L"42") << std::string(c->GetName().begin(), c->GetName().end());
+                        EXPECT_EQ(c->GetUserData(), L"42")
+                            << std::string(c->GetName().begin(), c->GetName().end());
                     }
                 });
                 ASSERT_NE(card.FindSubControl(L"cbSelectBroadcast"), nullptr);
@@ -105,9 +106,10 @@ TEST_F(BroadcastCard, LooksFollowStatePastStateAndType) {
                 if (!expired) {
                     const wchar_t* texts[] = {L"", L"启动中", L"已暂停", L"广播中", L""};
                     EXPECT_EQ(stateLabel->GetText(), texts[state]);
-                    const std::wstring icon = state == 1   ? L"file='" + kB + L"待播放.png' dest='0,5,17,22'"
-                                              : state == 2 ? L"file='" + kB + L"已暂停.png' dest='0,5,17,22'"
-                                                           : L"";
+                    const std::wstring icon =
+                        state == 1   ? L"file='" + kB + L"待播放.png' dest='0,5,17,22'"
+                        : state == 2 ? L"file='" + kB + L"已暂停.png' dest='0,5,17,22'"
+                                     : L"";
                     EXPECT_EQ(stateLabel->GetBkImage(), icon);
                     EXPECT_FALSE(card.FindSubControl(L"vlFunc")->IsOwnVisible());
                 }
@@ -154,8 +156,13 @@ TEST_F(BroadcastCard, TextsOfNameFilesSlotsAndRepetition) {
         {{}, L"--", L"", 1},
         {{{"08:00:00", "08:45:00"}}, L"08:00~08:45", L"", 1},
         {{{"8:0", "9:1"}}, L"8:0~9:1", L"", 1},
-        {{{"08:00:00", "08:45:00"}, {"09:00:00", "09:45:00"}, {"10:00", "10:45"}, {"13:00", "13:40"}},
-         L"08:00~08:45", L"等4个时间段", 2},
+        {{{"08:00:00", "08:45:00"},
+          {"09:00:00", "09:45:00"},
+          {"10:00", "10:45"},
+          {"13:00", "13:40"}},
+         L"08:00~08:45",
+         L"等4个时间段",
+         2},
     };
     for (const SlotCase& c : slotCases) {
         BroadcastItemInfo t = Task(3, 0, 12);
@@ -202,8 +209,9 @@ TEST_F(BroadcastCard, HoverShowsThePanelOfALiveTaskOnlyAndClicksReachTheWindow) 
     ASSERT_TRUE(driver_->Click(L"cbStop"));
     EXPECT_TRUE(panel->IsVisible());
     auto clicks = driver_->Notifications();
-    auto it = std::find_if(clicks.begin(), clicks.end(),
-                           [](const auto& n) { return n.type == L"click" && n.sender == L"cbStop"; });
+    auto it = std::find_if(clicks.begin(), clicks.end(), [](const auto& n) {
+        return n.type == L"click" && n.sender == L"cbStop";
+    });
     ASSERT_NE(it, clicks.end());
     EXPECT_EQ(it->control->GetUserData(), L"42");
     RemovePlaced();
@@ -255,14 +263,18 @@ DeviceJobInfo Job(int order, const char* boot, const char* stop, int state) {
 class TerminalCard : public BroadcastFixture {};
 
 TEST_F(TerminalCard, LooksFollowStateSystemTypeDeviceTypeAndRight) {
-    const std::pair<int, std::wstring> types[] = {
-        {0, L"音频终端.png"}, {1, L"Video.png"}, {2, L"ip类型.png"}, {9, L"其他类型.png"}, {5, L""}};
+    const std::pair<int, std::wstring> types[] = {{0, L"音频终端.png"},
+                                                  {1, L"Video.png"},
+                                                  {2, L"ip类型.png"},
+                                                  {9, L"其他类型.png"},
+                                                  {5, L""}};
     for (int state : {1, 2, 3, 4, 8, 16})
         for (int system : {0, 1})
             for (bool right : {true, false})
                 for (const auto& [deviceType, icon] : types) {
-                    SCOPED_TRACE("state " + std::to_string(state) + " system " + std::to_string(system) +
-                                 " right " + std::to_string(right) + " type " + std::to_string(deviceType));
+                    SCOPED_TRACE("state " + std::to_string(state) + " system " +
+                                 std::to_string(system) + " right " + std::to_string(right) +
+                                 " type " + std::to_string(deviceType));
                     CTerminalPanelUI2 card(Terminal(state, system, deviceType), 1, right);
                     const bool idle = state == 1 || state == 16;
                     const bool closed = state == 4 || state == 8;
@@ -274,8 +286,8 @@ TEST_F(TerminalCard, LooksFollowStateSystemTypeDeviceTypeAndRight) {
                     EXPECT_EQ(card.m_nID, 12);
                     EXPECT_EQ(card.m_bHasRight, right);
                     EXPECT_EQ(card.GetBkImage(), idle || closed ? kT + L"空闲中的内容背景.png"
-                                                 : state == 2   ? kT + L"终端监控内容背景原始.png"
-                                                                : L"");
+                                                 : state == 2 ? kT + L"终端监控内容背景原始.png"
+                                                              : L"");
                     const std::vector<std::wstring> marks = UnnamedTexts(&card);
                     EXPECT_EQ(Has(marks, L"空闲中..."), idle);
                     EXPECT_EQ(Has(marks, L"广播终端关闭了..."), closed);
@@ -319,7 +331,8 @@ TEST_F(TerminalCard, LooksFollowStateSystemTypeDeviceTypeAndRight) {
     EXPECT_EQ(bare.FindSubControl(L"cbSelectTerminal"), nullptr);
     EXPECT_NE(bare.FindSubControl(L"BtnOnOff"), nullptr);
     EXPECT_TRUE(bare.NeedsTodayJobs());
-    for (int extend : {2, -1}) EXPECT_FALSE(CTerminalPanelUI2(Terminal(1, 0, 0, extend), 1, true).NeedsTodayJobs());
+    for (int extend : {2, -1})
+        EXPECT_FALSE(CTerminalPanelUI2(Terminal(1, 0, 0, extend), 1, true).NeedsTodayJobs());
     EXPECT_TRUE(CTerminalPanelUI2(Terminal(1, 0, 0, 1), 1, true).NeedsTodayJobs());
 }
 
@@ -336,7 +349,8 @@ TEST_F(TerminalCard, HoverPanelOfAControllableTerminalThatIsOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("state " + std::to_string(c.state) + " right " + std::to_string(c.right));
-        auto* card = Place(new CTerminalPanelUI2(Terminal(c.state, c.system, 0, c.extend), 1, c.right));
+        auto* card =
+            Place(new CTerminalPanelUI2(Terminal(c.state, c.system, 0, c.extend), 1, c.right));
         HoverOver(card);
         kit::CControlUI* panel = card->FindSubControl(L"vlFunc");
         ASSERT_EQ(panel != nullptr, c.panel);
@@ -394,8 +408,9 @@ TEST_F(TerminalCard, PanelShowsTheFirstFourJobsAlsoWhenTheyArriveLater) {
         auto* panel = dynamic_cast<kit::CContainerUI*>(card->FindSubControl(L"vlFunc"));
         ASSERT_NE(panel, nullptr);
         std::vector<std::wstring> texts = TextsIn(panel);
-        const std::vector<std::wstring> expected = {L"08:00-08:45", L"job0", L"08:00-08:45", L"job1",
-                                                    L"08:00-08:45", L"job2", L"08:00-08:45", L"job3"};
+        const std::vector<std::wstring> expected = {L"08:00-08:45", L"job0",        L"08:00-08:45",
+                                                    L"job1",        L"08:00-08:45", L"job2",
+                                                    L"08:00-08:45", L"job3"};
         EXPECT_EQ(texts, expected);
         // The rows stand before the separator and the buttons; the broadcasting one is cyan.
         auto* second = dynamic_cast<kit::CContainerUI*>(panel->GetItemAt(1));

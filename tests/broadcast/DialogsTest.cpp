@@ -11,13 +11,13 @@
 #include "broadcast/dialogs/CRunDevicesWndUI.h"
 #include "broadcast/dialogs/QueueRowTexts.h"
 #include "broadcast/lists/ListRows.h"
-#include "tests/fixtures/DevServer.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/controls/CListUI.h"
 #include "platform/loop/UiLoop.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "shell/frame/ShellGlobals.h"
+#include "tests/fixtures/DevServer.h"
 
 namespace {
 
@@ -34,9 +34,17 @@ TEST(QueueKey, IdBeforeTheMarkAndExtendFromTheLastCharacter) {
     struct Case {
         std::wstring key;
         int id, extend;
-    } cases[] = {{L"12_0", 12, 0}, {L"12_1", 12, 1}, {L"7_1", 7, 1},  {L"12_10", 12, 0},
-                 {L"12_", 12, 0},  {L"_1", 0, 1},    {L"abc", 0, 0},  {L"", 0, 0},
-                 {L"12", 0, 0},    {L"3_2", 3, 2},   {L"99999999999_1", INT32_MAX, 1}};
+    } cases[] = {{L"12_0", 12, 0},
+                 {L"12_1", 12, 1},
+                 {L"7_1", 7, 1},
+                 {L"12_10", 12, 0},
+                 {L"12_", 12, 0},
+                 {L"_1", 0, 1},
+                 {L"abc", 0, 0},
+                 {L"", 0, 0},
+                 {L"12", 0, 0},
+                 {L"3_2", 3, 2},
+                 {L"99999999999_1", INT32_MAX, 1}};
     for (const Case& c : cases) {
         CBroadcastQueueWndUI dialog(c.key);
         EXPECT_EQ(dialog.m_strTerminalKey, c.key);
@@ -49,8 +57,11 @@ TEST(QueueKey, StateTextsAndColours) {
     struct Case {
         int state;
         std::wstring text, colour;
-    } cases[] = {{1, L"已过期", L"0xffffff"}, {2, L"未运行", L"0xffffff"}, {3, L"广播中", L"0x00ff00"},
-                 {4, L"", L"0xffffff"},      {0, L"", L"0xffffff"}};
+    } cases[] = {{1, L"已过期", L"0xffffff"},
+                 {2, L"未运行", L"0xffffff"},
+                 {3, L"广播中", L"0x00ff00"},
+                 {4, L"", L"0xffffff"},
+                 {0, L"", L"0xffffff"}};
     for (const Case& c : cases) {
         EXPECT_EQ(QueueJobState(c.state).text, c.text) << c.state;
         EXPECT_EQ(QueueJobState(c.state).colour, c.colour) << c.state;
@@ -125,7 +136,8 @@ TEST_F(QueueDialog, RowsShowTodaysJobsInOrderWithTheirStates) {
             kit::CLabelUI* state = Cell(list, i, 5);
             EXPECT_EQ(state->GetName(), L"listItemState");
             EXPECT_EQ(state->GetText(), look.text.empty() ? L"--" : look.text);
-            EXPECT_EQ(state->GetTextColor() & 0xFFFFFF, look.colour == L"0x00ff00" ? 0x00FF00u : 0xFFFFFFu);
+            EXPECT_EQ(state->GetTextColor() & 0xFFFFFF,
+                      look.colour == L"0x00ff00" ? 0x00FF00u : 0xFFFFFFu);
         }
     });
     const std::vector<std::string> asked = JobTargets();
@@ -167,7 +179,8 @@ TEST_F(QueueDialog, TheKeyChoosesTheRequestAndNoJobsShowTheEmptyState) {
 }
 
 TEST_F(QueueDialog, ClosingBeforeTheFirstTickMakesNoRequest) {
-    OpenQueue(L"101_0", [](HWND) {}, false);
+    OpenQueue(
+        L"101_0", [](HWND) {}, false);
     driver_->Advance(500);
     EXPECT_TRUE(JobTargets().empty());
 }
@@ -184,7 +197,8 @@ TEST_F(QueueDialog, AResultAfterTheWaitEndedIsDropped) {
             // The request is under way when the loading window's five seconds pass.
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             driver_->AnswerNextModal([&](HWND box) {
-                if (kit::CControlUI* content = driver_->Find(box, L"content")) timeoutText = content->GetText();
+                if (kit::CControlUI* content = driver_->Find(box, L"content"))
+                    timeoutText = content->GetText();
                 EXPECT_TRUE(driver_->Click(L"btnOk"));
             });
             driver_->Advance(5000);
@@ -206,7 +220,8 @@ TEST_F(QueueDialog, AResultAfterTheWaitEndedIsDropped) {
 class RunDevicesDialog : public BroadcastFixture {};
 
 TEST_F(RunDevicesDialog, RowsInTheOrderGivenAndTheEmptyState) {
-    auto device = [](int id, const char* name, int state, const char* building, const char* position) {
+    auto device = [](int id, const char* name, int state, const char* building,
+                     const char* position) {
         RunningDeviceInfo d;
         d.ID = id;
         d.DeviceName = name;
@@ -215,11 +230,9 @@ TEST_F(RunDevicesDialog, RowsInTheOrderGivenAndTheEmptyState) {
         d.Position = position;
         return d;
     };
-    const std::vector<RunningDeviceInfo> devices = {device(105, "t105", 16, "A", "2F"),
-                                                    device(7, "t7", 4, "", "1F"),
-                                                    device(9, "", 2, "B", ""),
-                                                    device(3, "t3", 8, "B", "3F"),
-                                                    device(4, "t4", 1, "B", "4F")};
+    const std::vector<RunningDeviceInfo> devices = {
+        device(105, "t105", 16, "A", "2F"), device(7, "t7", 4, "", "1F"), device(9, "", 2, "B", ""),
+        device(3, "t3", 8, "B", "3F"), device(4, "t4", 1, "B", "4F")};
     struct Row {
         std::wstring name, id, state, building, position;
     } expected[] = {{L"t105", L"105", L"正常", L"A", L"2F"},
@@ -232,8 +245,9 @@ TEST_F(RunDevicesDialog, RowsInTheOrderGivenAndTheEmptyState) {
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->GetCount(), 5);
         EXPECT_FALSE(driver_->Find(dialog, L"hlRunDeviceNoContent")->IsVisible());
-        const wchar_t* names[] = {L"listItemTerminalName", L"listItemTerminalId", L"listItemTerminalState",
-                                  L"listItemBuilding", L"listItemPosition"};
+        const wchar_t* names[] = {L"listItemTerminalName", L"listItemTerminalId",
+                                  L"listItemTerminalState", L"listItemBuilding",
+                                  L"listItemPosition"};
         for (int i = 0; i < 5; ++i) {
             const std::wstring texts[] = {expected[i].name, expected[i].id, expected[i].state,
                                           expected[i].building, expected[i].position};

@@ -1,10 +1,9 @@
 // The table-row helpers on a real list with a header, and the slot-seconds setting read
 // from a real BasicSet.ini.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "CommonTools/AppDirectory.h"
@@ -34,7 +33,8 @@ struct Tracked : kit::CLabelUI {
 
 kit::CLabelUI* LabelIn(kit::CListUI* list, int row, int column) {
     kit::CHorizontalLayoutUI* cell = GetListCell(list, row, column);
-    return cell && cell->GetCount() > 0 ? dynamic_cast<kit::CLabelUI*>(cell->GetItemAt(0)) : nullptr;
+    return cell && cell->GetCount() > 0 ? dynamic_cast<kit::CLabelUI*>(cell->GetItemAt(0))
+                                        : nullptr;
 }
 
 }  // namespace

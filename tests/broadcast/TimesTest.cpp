@@ -60,13 +60,20 @@ TEST_F(TimePeriods, EditorHasItsFifteenChildrenAndDigitsOnlyFields) {
         const wchar_t* name;
         int x, y, w, h;
     } children[] = {
-        {L"EdStartHours", 0, 0, 25, 30},        {L"btnStartHoursUp", 25, 0, 10, 15},
-        {L"btnStartHoursDown", 25, 15, 10, 15}, {L"EdStartMinutes", 40, 0, 25, 30},
-        {L"btnStartMinutesUp", 65, 0, 10, 15},  {L"btnStartMinutesDown", 65, 15, 10, 15},
-        {L"", 75, 10, 10, 10},                  {L"EdEndHours", 85, 0, 25, 30},
-        {L"btnEndHoursUp", 110, 0, 10, 15},     {L"btnEndHoursDown", 110, 15, 10, 15},
-        {L"EdEndMinutes", 125, 0, 25, 30},      {L"btnEndMinutesUp", 150, 0, 10, 15},
-        {L"btnEndMinutesDown", 150, 15, 10, 15}, {L"btnEditTimeOK", 170, 4, 18, 18},
+        {L"EdStartHours", 0, 0, 25, 30},
+        {L"btnStartHoursUp", 25, 0, 10, 15},
+        {L"btnStartHoursDown", 25, 15, 10, 15},
+        {L"EdStartMinutes", 40, 0, 25, 30},
+        {L"btnStartMinutesUp", 65, 0, 10, 15},
+        {L"btnStartMinutesDown", 65, 15, 10, 15},
+        {L"", 75, 10, 10, 10},
+        {L"EdEndHours", 85, 0, 25, 30},
+        {L"btnEndHoursUp", 110, 0, 10, 15},
+        {L"btnEndHoursDown", 110, 15, 10, 15},
+        {L"EdEndMinutes", 125, 0, 25, 30},
+        {L"btnEndMinutesUp", 150, 0, 10, 15},
+        {L"btnEndMinutesDown", 150, 15, 10, 15},
+        {L"btnEditTimeOK", 170, 4, 18, 18},
         {L"btnEditTimeCancel", 190, 4, 18, 18},
     };
     ASSERT_EQ(editor->GetCount(), 15);
@@ -100,7 +107,8 @@ TEST_F(TimePeriods, EditorHasItsFifteenChildrenAndDigitsOnlyFields) {
     EXPECT_EQ(typed.find_first_not_of(L"0123456789"), std::wstring::npos);
     EXPECT_NE(typed.find(L'5'), std::wstring::npos);
     driver_->ClearNotifications();
-    for (const wchar_t* name : {L"btnStartHoursUp", L"btnEndMinutesDown", L"btnEditTimeOK", L"btnEditTimeCancel"}) {
+    for (const wchar_t* name :
+         {L"btnStartHoursUp", L"btnEndMinutesDown", L"btnEditTimeOK", L"btnEditTimeCancel"}) {
         EXPECT_TRUE(driver_->Click(name));
         EXPECT_EQ(driver_->NotificationTrail().back(), std::wstring(L"click:") + name);
     }

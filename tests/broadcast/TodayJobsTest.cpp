@@ -10,9 +10,9 @@
 #include "broadcast/cards/CTerminalPanelUI2.h"
 #include "broadcast/cards/TodayJobsFetch.h"
 #include "kit/core/layout/CHorizontalLayoutUI.h"
-#include "tests/fixtures/DevServer.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
+#include "tests/fixtures/DevServer.h"
 
 namespace {
 
@@ -109,7 +109,8 @@ TEST_F(TodayJobs, ASlowServerHoldsNeitherTheWindowNorRemovedCards) {
     slow.delayMs = 600;
     ASSERT_TRUE(server_.SetFault("/api/broadcast/devicejob", slow));
     std::vector<CTerminalPanelUI2*> cards;
-    for (int id : {101, 102, 103}) cards.push_back(Place(new CTerminalPanelUI2(Seeded(id, 1, 0), 1, true)));
+    for (int id : {101, 102, 103})
+        cards.push_back(Place(new CTerminalPanelUI2(Seeded(id, 1, 0), 1, true)));
     const auto before = std::chrono::steady_clock::now();
     FetchTodayJobs(cards, g_strServerAddr);
     // The window answers at once: a hover builds and shows the panel without jobs yet.
