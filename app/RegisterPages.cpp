@@ -2,6 +2,7 @@
 
 #include "admin/CSystemSettingWnd.h"
 #include "app/CEmptyPageWnd.h"
+#include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "shell/frame/FramePages.h"
 
 namespace {
@@ -13,7 +14,9 @@ FramePageFactory EmptyPage(const wchar_t* title) {
 }  // namespace
 
 void RegisterPages() {
-    SetFramePageFactory(0, EmptyPage(L"广播管理"));
+    SetFramePageFactory(0, [](const RECT& rc, int startMode) -> IFramePage* {
+        return new CBroadcastMonitorWnd(rc, startMode);
+    });
     SetFramePageFactory(1, EmptyPage(L"直播"));
     SetFramePageFactory(2, EmptyPage(L"多媒体库"));
     SetFramePageFactory(3, [](const RECT& rc, int) -> IFramePage* { return new CSystemSettingWnd(rc); });

@@ -18,9 +18,11 @@
 #include "broadcast/dialogs/CRunDevicesWndUI.h"
 #include "broadcast/editor/CEditTimeUI.h"
 #include "broadcast/editor/CTimesUI.h"
+#include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/qt/KitWidget.h"
+#include "platform/screen/ScreenMetrics.h"
 #include "service/LoginGlobals.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
@@ -365,6 +367,47 @@ TEST(CardGrabs, TimePeriodRowsAndTheirEditor) {
     EXPECT_GT(
         PixelsNear(grab, QRect(At(editor, 170, 4), QSize(18, 18)), QColor(0x1F, 0x9D, 0x63), 40),
         60);
+}
+
+TEST(CardGrabs, MonitorPageWithTheDemoSeed) {
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    g_strServerAddr = server.Base();
+    g_strRMLoginClusterUserID = "admin";
+    const platform::ScreenMetrics saved = platform::GetScreenMetrics();
+    for (SIZE screen : {SIZE{1920, 1080}, SIZE{1366, 768}}) {
+        platform::ScreenMetrics metrics = saved;
+        metrics.screen = screen;
+        platform::SetScreenMetrics(metrics);
+        const RECT rc{0, 0, screen.cx, screen.cy - 58};
+        CBroadcastMonitorWnd page(rc, 1);
+        ASSERT_NE(page.Create(0, L"", kit::WS_POPUP, 0, rc), 0u);
+        page.ShowWindow(true);
+        auto* broadcasts =
+            dynamic_cast<kit::CContainerUI*>(page.GetPaintManager().FindControl(L"tlBroadcast"));
+        ASSERT_TRUE(RunUntil([&] { return broadcasts->GetCount() > 0; }, 8000));
+        RunFor(200);
+        const std::string size = std::to_string(screen.cx);
+        QImage grab = Grab(page.GetHWND(), "monitor_broadcasts_" + size);
+        ASSERT_FALSE(grab.isNull());
+        // The first card's background is drawn where the grid puts it.
+        EXPECT_GT(grab.pixelColor(At(broadcasts->GetItemAt(0), 8, 120)).blue(), 80);
+
+        page.SwitchSubPage(1);
+        auto* terminals =
+            dynamic_cast<kit::CContainerUI*>(page.GetPaintManager().FindControl(L"tlTerminal"));
+        ASSERT_GT(terminals->GetCount(), 0);
+        RunFor(600);
+        grab = Grab(page.GetHWND(), "monitor_terminals_" + size);
+        ASSERT_FALSE(grab.isNull());
+        EXPECT_GT(grab.pixelColor(At(terminals->GetItemAt(0), 8, 120)).blue(), 80);
+        page.Close(kit::IDCANCEL);
+        RunFor(50);
+    }
+    platform::SetScreenMetrics(saved);
+    g_strServerAddr.clear();
+    g_strRMLoginClusterUserID.clear();
+    g_bFirstLoad = true;
 }
 
 int main(int argc, char** argv) {
