@@ -5,6 +5,7 @@
 #include "kit/qt/FileDialogs.h"
 #include "library/CLibraryManageWnd.h"
 #include "library/LibraryHooks.h"
+#include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "shell/frame/FramePages.h"
 
 namespace {
@@ -16,13 +17,15 @@ FramePageFactory EmptyPage(const wchar_t* title) {
 }  // namespace
 
 void RegisterPages() {
+    SetFramePageFactory(0, [](const RECT& rc, int startMode) -> IFramePage* {
+        return new CBroadcastMonitorWnd(rc, startMode);
+    });
     GetLibraryHooks().chooseFiles = [](HWND owner, const std::wstring& title, const std::wstring& filter) {
         return kit::qt::OpenFilesDialog(owner, title, L"", filter);
     };
     GetLibraryHooks().pickFolder = [](HWND owner, const std::wstring& title, const std::wstring& initial) {
         return kit::qt::PickFolder(owner, title, initial);
     };
-    SetFramePageFactory(0, EmptyPage(L"广播管理"));
     SetFramePageFactory(1, EmptyPage(L"直播"));
     SetFramePageFactory(2, [](const RECT& rc, int) -> IFramePage* { return new CLibraryManageWnd(rc); });
     SetFramePageFactory(3, [](const RECT& rc, int) -> IFramePage* { return new CSystemSettingWnd(rc); });

@@ -1,0 +1,113 @@
+#include "broadcast/dialogs/CBroadcastQueueWndUI.h"
+
+#include <cwchar>
+#include <cwctype>
+
+#include "CommonTools/StringConvert.h"
+#include "broadcast/DayText.h"
+#include "broadcast/dialogs/QueueRowTexts.h"
+#include "broadcast/lists/ListRows.h"
+#include "kit/core/NotifyTypes.h"
+#include "kit/core/controls/CListUI.h"
+#include "platform/loop/LoopApi.h"
+#include "service/BroadcastService.h"
+#include "service/LoginGlobals.h"
+#include "shell/dialogs/LoadingTask.h"
+
+namespace {
+
+constexpr int kLoadingSeconds = 5;
+constexpr int kRowHeight = 40;
+
+int LeadingNumber(const std::wstring& text) {
+    const long n = std::wcstol(text.c_str(), nullptr, 10);
+    return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : static_cast<int>(n);
+}
+
+}  // namespace
+
+const CBroadcastQueueWndUI::NotifyRow CBroadcastQueueWndUI::kRows[] = {
+    {L"btnClose", kit::kNotifyClick, &CBroadcastQueueWndUI::OnClose},
+    {L"btnCancel", kit::kNotifyClick, &CBroadcastQueueWndUI::OnClose},
+};
+
+CBroadcastQueueWndUI::CBroadcastQueueWndUI(const std::wstring& terminalKey)
+    : m_strTerminalKey(terminalKey) {
+    const std::size_t mark = terminalKey.find(L'_');
+    if (mark == std::wstring::npos) return;
+    m_nTerminalId = LeadingNumber(terminalKey.substr(0, mark));
+    // Only the last character is the Extend value: "12_10" is Extend 0.
+    const wchar_t last = terminalKey.back();
+    m_nExtend = std::iswdigit(last) ? last - L'0' : 0;
+}
+
+CBroadcastQueueWndUI::~CBroadcastQueueWndUI() = default;
+
+void CBroadcastQueueWndUI::InitWindow() { platform::SetTimer(GetHWND(), TIMER_QUEUE_LOAD, 100); }
+
+LRESULT CBroadcastQueueWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                                  BOOL& bHandled) {
+    if (uMsg == WM_TIMER && wParam == TIMER_QUEUE_LOAD) {
+        platform::KillTimer(GetHWND(), TIMER_QUEUE_LOAD);
+        LoadQueue();
+    }
+    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+}
+
+void CBroadcastQueueWndUI::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kRows, msg, *this); }
+
+void CBroadcastQueueWndUI::OnClose(kit::TNotifyUI&) {
+    platform::KillTimer(GetHWND(), TIMER_QUEUE_LOAD);
+    Close(kit::IDCANCEL);
+}
+
+void CBroadcastQueueWndUI::LoadQueue() {
+    m_result = QueueResult();
+    const int id = m_nTerminalId;
+    const int extend = m_nExtend;
+    const std::string base = g_strServerAddr;
+    // The worker fills its own result; the dialog adopts it only when it came in time.
+    RunUnderLoading<QueueResult>(
+        GetHWND(), kLoadingSeconds,
+        [id, extend, base] {
+            QueueResult r;
+            const std::string today = TodayText();
+            if (extend == 0)
+                GetDeviceJob(base, id, today, r.jobs, r.liveJob);
+            else if (extend == 1)
+                GetExtendJob(base, id, today, r.jobs, r.liveJob);
+            return r;
+        },
+        m_result);
+    FillList();
+}
+
+void CBroadcastQueueWndUI::FillList() {
+    auto* list = dynamic_cast<kit::CListUI*>(m_PaintManager.FindControl(L"listBroadcastQueue"));
+    if (!list) return;
+    using CommonTools::StringToCString;
+    for (const DeviceJobInfo& job : m_result.jobs) {
+        const int row = InsertListRow(list, list->GetCount(), kRowHeight);
+        if (row < 0) continue;
+        SetListCellText(list, row, 0, std::to_wstring(static_cast<long long>(job.OrderNO) + 1),
+                        L"listItemOrderNO");
+        SetListCellText(list, row, 1, std::to_wstring(job.ID), L"listItemBroadId");
+        SetListCellText(list, row, 2, StringToCString(job.Name), L"listItemBroadName");
+        SetListCellText(list, row, 3, StringToCString(job.BootTime), L"listItemBoostTime");
+        SetListCellText(list, row, 4, StringToCString(job.StopTime), L"listItemStopTime");
+        const QueueStateLook look = QueueJobState(job.State);
+        SetListStateCellText(list, row, look.text, look.colour);
+    }
+    if (list->GetCount() == 0) {
+        list->SetVisible(false);
+        if (kit::CControlUI* empty = m_PaintManager.FindControl(L"hlQueueNoContent"))
+            empty->SetVisible(true);
+    }
+}
+
+int ShowBroadcastQueue(HWND parent, const std::wstring& terminalKey) {
+    CBroadcastQueueWndUI dialog(terminalKey);
+    if (!dialog.Create(parent, L"", 0x96C80000, 0x100)) return 0;
+    dialog.CenterWindow();
+    return dialog.ShowModal();
+}

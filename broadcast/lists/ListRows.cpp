@@ -1,0 +1,81 @@
+#include "broadcast/lists/ListRows.h"
+
+#include <memory>
+
+#include "kit/core/controls/CButtonUI.h"
+#include "kit/core/controls/CLabelUI.h"
+#include "kit/core/controls/CListContainerElementUI.h"
+#include "kit/core/controls/CListUI.h"
+
+int InsertListRow(kit::CListUI* list, int index, int height) {
+    if (!list) return -1;
+    auto row = std::make_unique<kit::CListContainerElementUI>();
+    row->SetFixedHeight(height);
+    if (kit::CListHeaderUI* header = list->GetHeader())
+        for (int i = 0; i < header->GetCount(); ++i) row->Add(new kit::CHorizontalLayoutUI);
+    if (!list->AddAt(row.get(), index)) return -1;
+    row.release();
+    return index;
+}
+
+kit::CHorizontalLayoutUI* GetListCell(kit::CListUI* list, int row, int column) {
+    if (!list) return nullptr;
+    auto* line = dynamic_cast<kit::CContainerUI*>(list->GetItemAt(row));
+    return line ? dynamic_cast<kit::CHorizontalLayoutUI*>(line->GetItemAt(column)) : nullptr;
+}
+
+void AddControlToListCell(kit::CListUI* list, int row, int column, kit::CControlUI* control) {
+    std::unique_ptr<kit::CControlUI> owned(control);
+    kit::CHorizontalLayoutUI* cell = GetListCell(list, row, column);
+    if (!cell || !owned) return;
+    owned->SetUserData(L"0");
+    cell->SetAttribute(L"inset", L"3,1,3,1");
+    if (cell->Add(owned.get())) owned.release();
+}
+
+namespace {
+
+void PutLabel(kit::CListUI* list, int row, int column, const std::wstring& text,
+              const std::wstring& name, const std::wstring& colour) {
+    const std::wstring shown = text.empty() ? L"--" : text;
+    auto* label = new kit::CLabelUI;
+    label->SetText(shown);
+    label->SetAttribute(L"textcolor", colour);
+    label->SetAttribute(L"font", L"2");
+    label->SetAttribute(L"endellipsis", L"true");
+    label->SetAttribute(L"align", L"center");
+    label->SetName(name);
+    label->SetToolTip(shown);
+    AddControlToListCell(list, row, column, label);
+}
+
+}  // namespace
+
+void SetListCellText(kit::CListUI* list, int row, int column, const std::wstring& text,
+                     const std::wstring& name) {
+    PutLabel(list, row, column, text, name, L"#ffffff");
+}
+
+void SetListStateCellText(kit::CListUI* list, int row, const std::wstring& text,
+                          const std::wstring& colour) {
+    PutLabel(list, row, kListStateColumn, text, L"listItemState", colour);
+}
+
+void SetListCellButton(kit::CListUI* list, int row, const std::wstring& pos,
+                       const std::wstring& name, const std::wstring& hotImage,
+                       const std::wstring& normalImage, const std::wstring& tooltip,
+                       const std::wstring& font) {
+    auto* button = new kit::CButtonUI;
+    button->SetFixedWidth(16);
+    button->SetFixedHeight(16);
+    button->SetFloat(true);
+    button->SetAttribute(L"name", name);
+    button->SetAttribute(L"pos", pos);
+    button->SetAttribute(L"hotimage", hotImage);
+    button->SetAttribute(L"normalimage", normalImage);
+    button->SetAttribute(L"text", L"");
+    button->SetAttribute(L"tooltip", tooltip);
+    button->SetAttribute(L"textpadding", L"0,8,0,0");
+    button->SetAttribute(L"font", font);
+    AddControlToListCell(list, row, kListStateColumn, button);
+}

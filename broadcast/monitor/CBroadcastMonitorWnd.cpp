@@ -1,0 +1,243 @@
+#include "broadcast/monitor/CBroadcastMonitorWnd.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <set>
+
+#include "broadcast/CardGrid.h"
+#include "broadcast/cards/CBroadcastPanelUI2.h"
+#include "broadcast/cards/CTerminalPanelUI2.h"
+#include "broadcast/cards/TodayJobsFetch.h"
+#include "broadcast/dialogs/CBroadcastQueueWndUI.h"
+#include "kit/core/NotifyTypes.h"
+#include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/layout/CContainerUI.h"
+#include "kit/core/layout/CTabLayoutUI.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/screen/ScreenMetrics.h"
+#include "service/AreaService.h"
+#include "service/BroadcastService.h"
+#include "service/LoginGlobals.h"
+#include "service/ManageService.h"
+#include "service/TerminalService.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "shell/frame/CMainFrameWnd.h"
+#include "shell/frame/ShellGlobals.h"
+
+namespace {
+
+constexpr int kLoadingSeconds = 5;
+constexpr int kListDelayMs = 100;
+
+struct FilterOption {
+    const wchar_t* name;
+    int filter;
+};
+const FilterOption kTerminalFilters[] = {{L"optTerStatusAll", 0},
+                                         {L"optTerStatusBroading", 2},
+                                         {L"optTerStatusFree", 1},
+                                         {L"optTerStatusOffLine", 8},
+                                         {L"optTerStatusClose", 4}};
+const FilterOption kBroadcastFilters[] = {{L"optBroStatusAll", 0},
+                                          {L"optBroStatusBroading", 3},
+                                          {L"optBroStatusRun", 1},
+                                          {L"optBroStatusClose", 2}};
+
+template <std::size_t N>
+int FilterOf(const FilterOption (&options)[N], const std::wstring& name, int fallback) {
+    for (const FilterOption& o : options)
+        if (name == o.name) return o.filter;
+    return fallback;
+}
+
+void Uncheck(kit::CPaintManagerUI& pm, const wchar_t* name) {
+    if (auto* box = dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl(name)))
+        box->SetCheck(false, false);
+}
+
+}  // namespace
+
+const CBroadcastMonitorWnd::NotifyRow CBroadcastMonitorWnd::kRows[] = {
+    {L"btnQueue", kit::kNotifyClick, &CBroadcastMonitorWnd::OnQueue},
+    {L"btnBroRefresh", kit::kNotifyClick, &CBroadcastMonitorWnd::OnBroadcastRefresh},
+    {L"btnTerRefresh", kit::kNotifyClick, &CBroadcastMonitorWnd::OnTerminalRefresh},
+    {L"optBroadcastMonitor", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnBroadcastTab},
+    {L"optTerminalMonitor", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnTerminalTab},
+    {L"optTerStatus", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnTerminalFilter,
+     kit::NameMatch::Prefix},
+    {L"optBroStatus", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnBroadcastFilter,
+     kit::NameMatch::Prefix},
+};
+
+CBroadcastMonitorWnd::CBroadcastMonitorWnd(const RECT& rcPage, int startMode)
+    : m_rcPage(rcPage), m_nStartMode(startMode) {}
+
+CBroadcastMonitorWnd::~CBroadcastMonitorWnd() = default;
+
+void CBroadcastMonitorWnd::InitWindow() {
+    MoveWindow(m_rcPage);
+    m_pTab = dynamic_cast<kit::CTabLayoutUI*>(m_PaintManager.FindControl(L"tabPageMonitor"));
+    m_pTerminals = dynamic_cast<kit::CContainerUI*>(m_PaintManager.FindControl(L"tlTerminal"));
+    m_pBroadcasts = dynamic_cast<kit::CContainerUI*>(m_PaintManager.FindControl(L"tlBroadcast"));
+    platform::SetTimer(GetHWND(), TIMER_MONITOR_SHOW_BROADCASTS, 200);
+}
+
+LRESULT CBroadcastMonitorWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                                  BOOL& bHandled) {
+    if (uMsg == WM_TIMER) OnTimer(wParam);
+    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+}
+
+void CBroadcastMonitorWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kRows, msg, *this); }
+
+void CBroadcastMonitorWnd::OnTimer(UINT_PTR id) {
+    switch (id) {
+    case TIMER_MONITOR_SHOW_BROADCASTS:
+        platform::KillTimer(GetHWND(), id);
+        SwitchSubPage(0);
+        break;
+    case TIMER_MONITOR_REFRESH:
+        platform::KillTimer(GetHWND(), id);
+        if (m_pTab && m_pTab->GetCurSel() >= 0 && m_pTab->GetCurSel() <= 1)
+            SwitchSubPage(m_pTab->GetCurSel());
+        break;
+    default: break;
+    }
+}
+
+void CBroadcastMonitorWnd::SwitchSubPage(int index) {
+    if (m_pTab) m_pTab->SelectItem(index);
+    if (index == 0) {
+        LoadBroadcasts();
+        if (kit::CControlUI* bar = m_PaintManager.FindControl(L"HlBatchOperatorBroad"))
+            bar->SetVisible(false);
+    } else if (index == 1) {
+        LoadTerminalSubPage();
+        if (kit::CControlUI* bar = m_PaintManager.FindControl(L"HlBatchOperatorTerminate"))
+            bar->SetVisible(false);
+    }
+}
+
+void CBroadcastMonitorWnd::LoadBroadcasts() {
+    const std::string base = g_strServerAddr;
+    std::vector<BroadcastItemInfo> fetched;
+    RunUnderLoading<std::vector<BroadcastItemInfo>>(
+        GetMainFrameWindow(), kLoadingSeconds,
+        [base] {
+            std::list<BroadcastItemInfo> rows;
+            SearchBroadcast(base, 0, 0, 0, 0, rows);
+            return std::vector<BroadcastItemInfo>(rows.begin(), rows.end());
+        },
+        fetched, kListDelayMs);
+    m_broadcasts = std::move(fetched);
+    RebuildBroadcastCards();
+    Uncheck(m_PaintManager, L"cbAllBroadcast");
+}
+
+void CBroadcastMonitorWnd::FinishGrid(kit::CContainerUI* grid, const wchar_t* emptyName,
+                                      int height) {
+    const bool any = grid->GetCount() > 0;
+    grid->SetFixedHeight(std::max(0, height));
+    grid->SetVisible(any);
+    if (kit::CControlUI* empty = m_PaintManager.FindControl(emptyName)) empty->SetVisible(!any);
+    // The grid's scrolling parent shows with it.
+    if (kit::CControlUI* parent = grid->GetParent()) parent->SetVisible(any);
+}
+
+void CBroadcastMonitorWnd::RebuildBroadcastCards() {
+    if (!m_pBroadcasts) return;
+    m_pBroadcasts->RemoveAll();
+    const CardGrid grid = MakeCardGrid(platform::GetScreenMetrics().screen.cx,
+                                       CBroadcastPanelUI2::kWidth, CBroadcastPanelUI2::kHeight);
+    int k = 0;
+    for (const BroadcastItemInfo& row : m_broadcasts) {
+        if (m_nBroadcastFilter != 0 && row.State != m_nBroadcastFilter) continue;
+        auto* card = new CBroadcastPanelUI2(row, 1);
+        const POINT at = CardGridPosition(grid, k++);
+        card->SetFloat(true);
+        card->SetFixedXY(SIZE{at.x, at.y});
+        m_pBroadcasts->Add(card);
+    }
+    FinishGrid(m_pBroadcasts, L"hlBroadcastNoContent", CardGridHeight(grid, k));
+}
+
+void CBroadcastMonitorWnd::LoadTerminalSubPage() {
+    struct Lists {
+        std::list<TerminalInfo> terminals;
+        std::list<AreaInfo> areas;
+        std::vector<UserAuthDeviceInfo> devices;
+    };
+    const std::string base = g_strServerAddr;
+    const std::string user = g_strRMLoginClusterUserID;
+    Lists fetched;
+    RunUnderLoading<Lists>(
+        GetMainFrameWindow(), kLoadingSeconds,
+        [base, user] {
+            Lists l;
+            SearchTerminal(base, l.terminals, -1, "");
+            GetAreas(base, l.areas);
+            GetUserAuth(base, user, l.devices);
+            return l;
+        },
+        fetched);
+    m_terminals = std::move(fetched.terminals);
+    m_areas = std::move(fetched.areas);
+    m_controllable = std::move(fetched.devices);
+    RebuildTerminalCards();
+    Uncheck(m_PaintManager, L"cbAllTerminal");
+    if (g_bFirstLoad) {
+        g_bFirstLoad = false;
+        if (HWND frame = GetMainFrameWindow()) platform::SetTimer(frame, TIMER_RESUME_LIVE, 200);
+    }
+}
+
+void CBroadcastMonitorWnd::RebuildTerminalCards() {
+    if (!m_pTerminals) return;
+    std::set<int> controllable;
+    for (const UserAuthDeviceInfo& d : m_controllable) controllable.insert(d.ID);
+    m_pTerminals->RemoveAll();
+    const CardGrid grid = MakeCardGrid(platform::GetScreenMetrics().screen.cx,
+                                       CTerminalPanelUI2::kWidth, CTerminalPanelUI2::kHeight);
+    std::vector<CTerminalPanelUI2*> cards;
+    for (const TerminalInfo& t : m_terminals) {
+        const bool stateShown = m_nTerminalFilter == 0 || t.State == m_nTerminalFilter ||
+                                (m_nTerminalFilter == 1 && t.State == 16);
+        if (!stateShown || (m_nAreaFilter != 0 && t.BuildingID != m_nAreaFilter)) continue;
+        auto* card = new CTerminalPanelUI2(t, 1, controllable.count(t.ID) > 0);
+        const POINT at = CardGridPosition(grid, static_cast<int>(cards.size()));
+        card->SetFloat(true);
+        card->SetFixedXY(SIZE{at.x, at.y});
+        m_pTerminals->Add(card);
+        cards.push_back(card);
+    }
+    const int count = static_cast<int>(cards.size());
+    FinishGrid(m_pTerminals, L"hlTerminalNoContent", count ? CardGridHeight(grid, count) + 100 : 0);
+    // The jobs of the day come later, on one worker, so that a slow server holds nothing.
+    FetchTodayJobs(cards, g_strServerAddr);
+}
+
+void CBroadcastMonitorWnd::ShowTerminalQueue(const std::wstring& terminalKey) {
+    ShowBroadcastQueue(GetHWND(), terminalKey);
+}
+
+void CBroadcastMonitorWnd::OnQueue(kit::TNotifyUI& msg) {
+    ShowTerminalQueue(msg.pSender->GetUserData());
+}
+void CBroadcastMonitorWnd::OnBroadcastTab(kit::TNotifyUI&) { SwitchSubPage(0); }
+void CBroadcastMonitorWnd::OnTerminalTab(kit::TNotifyUI&) { SwitchSubPage(1); }
+void CBroadcastMonitorWnd::OnBroadcastRefresh(kit::TNotifyUI&) { SwitchSubPage(0); }
+void CBroadcastMonitorWnd::OnTerminalRefresh(kit::TNotifyUI&) { SwitchSubPage(1); }
+
+void CBroadcastMonitorWnd::OnTerminalFilter(kit::TNotifyUI& msg) {
+    const int filter = FilterOf(kTerminalFilters, msg.pSender->GetName(), m_nTerminalFilter);
+    if (filter == m_nTerminalFilter) return;
+    m_nTerminalFilter = filter;
+    RebuildTerminalCards();
+}
+
+void CBroadcastMonitorWnd::OnBroadcastFilter(kit::TNotifyUI& msg) {
+    const int filter = FilterOf(kBroadcastFilters, msg.pSender->GetName(), m_nBroadcastFilter);
+    if (filter == m_nBroadcastFilter) return;
+    m_nBroadcastFilter = filter;
+    LoadBroadcasts();
+}
