@@ -1,6 +1,8 @@
 // The live page: its set-up, notification table, timers and the engine's start.
 #include "live/CLivingWnd.h"
 
+#include "platform/strings/Utf8Wide.h"
+
 #include "CommonTools/CodePage.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/NotifyTypes.h"
@@ -89,7 +91,7 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
             if (!control) continue;
             // libobs meters a muted source as it sounds before the mute: nothing is heard.
             const bool muted = control->source && obs_source_muted(control->source);
-            DrawVolumeMeter(muted ? 0 : control->level.load(), CommonTools::Utf8ToWide(control->getSourceName()));
+            DrawVolumeMeter(muted ? 0 : control->level.load(), platform::Utf8ToWide(control->getSourceName()));
         }
         break;
     case TIMER_SOURCE_PLACE: PlaceSources(); break;

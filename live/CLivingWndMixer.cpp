@@ -1,5 +1,6 @@
 // The live page's mixer: one row per audio source (label, meter, volume slider, mute box),
 // kept in the order of the source list.
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
@@ -110,7 +111,7 @@ void CLivingWnd::RenameMixRow(const std::wstring& oldName, const std::wstring& n
 void CLivingWnd::RemoveMixRow(const std::wstring& name) {
     for (auto it = m_vecVolControl.begin(); it != m_vecVolControl.end();) {
         VolControl* control = *it;
-        if (!control || CommonTools::Utf8ToWide(control->getSourceName()) != name) {
+        if (!control || platform::Utf8ToWide(control->getSourceName()) != name) {
             ++it;
             continue;
         }
@@ -146,7 +147,7 @@ void CLivingWnd::OnMuteClick(kit::TNotifyUI& msg) {
     // The box flips after this notification: its state is still the old one.
     const bool muted = !box->GetCheck();
     for (VolControl* control : m_vecVolControl) {
-        if (!control || CommonTools::Utf8ToWide(control->getSourceName()) != name) continue;
+        if (!control || platform::Utf8ToWide(control->getSourceName()) != name) continue;
         if (control->source) obs_source_set_muted(control->source, muted);
         box->SetToolTip(muted ? L"取消静音" : L"点击静音");
     }
@@ -159,6 +160,6 @@ void CLivingWnd::OnVolumeSlider(kit::TNotifyUI& msg) {
     slider->SetToolTip(std::to_wstring(v) + L"%");
     const std::wstring name = slider->GetUserData();
     for (VolControl* control : m_vecVolControl)
-        if (control && CommonTools::Utf8ToWide(control->getSourceName()) == name)
+        if (control && platform::Utf8ToWide(control->getSourceName()) == name)
             obs_fader_set_deflection(control->fader, static_cast<float>(v) * 0.01f);
 }

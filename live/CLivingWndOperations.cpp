@@ -1,5 +1,6 @@
 // The five buttons of a source row: edit, move down, move up, show or hide, delete. Each
 // changes the list row, the scene and the mixer together.
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/controls/CButtonUI.h"
@@ -16,7 +17,7 @@ namespace {
 
 void Log(int level, const std::string& text) { CommonTools::log_helper::instance()->write(level, text); }
 
-std::string ToEngine(const std::wstring& text) { return CommonTools::WideToUtf8(text); }
+std::string ToEngine(const std::wstring& text) { return platform::WideToUtf8(text); }
 
 // The state images too: the button draws its normal image over the background.
 void MarkHidden(kit::CControlUI* button) {

@@ -1,5 +1,6 @@
 // The live page's source list: adding sources (with their two rules), the default sources,
 // the rows and the preview's place.
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/controls/CListUI.h"
@@ -26,7 +27,7 @@ void Log(int level, const std::string& text) { CommonTools::log_helper::instance
 
 // Text to and from the engine: libobs keeps names, device ids and paths in UTF-8, and a
 // path must reach the file system as it is, so the engine gets UTF-8.
-std::string ToEngine(const std::wstring& text) { return CommonTools::WideToUtf8(text); }
+std::string ToEngine(const std::wstring& text) { return platform::WideToUtf8(text); }
 
 struct RowButton {
     const wchar_t* name;
@@ -62,7 +63,7 @@ std::vector<obs_source_t*> CLivingWnd::SourcesNamed(const std::wstring& name) co
     const std::vector<obs_source_t*> copy = m_pOBS->sources;
     for (obs_source_t* source : copy) {
         const char* n = obs_source_get_name(source);
-        if (n && CommonTools::Utf8ToWide(n) == name) found.push_back(source);
+        if (n && platform::Utf8ToWide(n) == name) found.push_back(source);
     }
     return found;
 }
@@ -75,12 +76,12 @@ void CLivingWnd::createDefaultSource(const LiveDeviceLists& devices) {
     if (!devices.audioInputs.empty()) {
         const CaptureDeviceInfo& mic = devices.audioInputs.back();
         AddLivingToList(LIVE_SOURCE_MICROPHONE, L"default audio", CommonTools::GbkToWide(mic.name, CommonTools::BadChar::Replace),
-                        L"", CommonTools::Utf8ToWide(mic.id));
+                        L"", platform::Utf8ToWide(mic.id));
     }
     if (!devices.videos.empty()) {
         const CaptureDeviceInfo& camera = devices.videos.back();
         AddLivingToList(LIVE_SOURCE_CAMERA, L"default Video", CommonTools::GbkToWide(camera.name, CommonTools::BadChar::Replace),
-                        L"", CommonTools::Utf8ToWide(camera.id));
+                        L"", platform::Utf8ToWide(camera.id));
     }
     ShowDeviceNote(devices);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/StringConvert.h"
 #include "kit/core/controls/CComboUI.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-std::wstring Wide(const char* s) { return CommonTools::Utf8ToWide(s); }
+std::wstring Wide(const char* s) { return platform::Utf8ToWide(s); }
 
 std::vector<CaptureDeviceInfo> Devices(std::initializer_list<const char*> names) {
     std::vector<CaptureDeviceInfo> list;

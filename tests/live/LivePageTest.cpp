@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CButtonUI.h"
@@ -41,7 +42,7 @@ std::string Env(const char* name) {
     return value ? value : "";
 }
 
-std::wstring W(const std::string& utf8) { return CommonTools::Utf8ToWide(utf8); }
+std::wstring W(const std::string& utf8) { return platform::Utf8ToWide(utf8); }
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -126,7 +127,7 @@ std::vector<std::wstring> SceneOrder() {
 }
 
 obs_sceneitem_t* Item(const std::wstring& name) {
-    return obs_scene_find_source(E()->scene, CommonTools::WideToUtf8(name).c_str());
+    return obs_scene_find_source(E()->scene, platform::WideToUtf8(name).c_str());
 }
 
 // Clicks a row's button through the page's window, as the mouse would.
@@ -211,7 +212,7 @@ void PageStartsTheEngine() {
     EXPECT_NE(Find(L"labDeviceNote")->GetText().find(L"未检测到摄像头"), std::wstring::npos);
     EXPECT_FALSE(InRow(0, L"listBtn_Up")->IsOwnVisible());
     EXPECT_FALSE(InRow(0, L"listBtn_Down")->IsOwnVisible());
-    w.micName = CommonTools::WideToUtf8(InRow(0, L"listItem_Device")->GetText());
+    w.micName = platform::WideToUtf8(InRow(0, L"listItem_Device")->GetText());
     // The default microphone is the last one listed; the test world's tone is the one we use.
     if (E()->getSourceDeviceId("default audio") != Env("MEDIA_MIC"))
         P().UpdateLivingSource(0, L"default audio", L"default audio", L"", W(Env("MEDIA_MIC")));
