@@ -111,7 +111,8 @@ std::mutex& CLivingWnd::DeviceLock() {
 
 LiveDeviceLists CLivingWnd::EnumerateDevices(PelimorOBS* obs) {
     LiveDeviceLists lists;
-    if (!obs) return lists;
+    // An engine that did not start has no core to list devices with.
+    if (!obs || !obs->scene) return lists;
     std::lock_guard<std::mutex> guard(DeviceLock());
     obs->enumDevices();
     lists.audioInputs = obs->audioInputDevices;
@@ -136,7 +137,7 @@ void CLivingWnd::StartEngine() {
     // takes the pointer on this thread once the worker is done.
     LoadingTask task = LoadingTask::Start([start] {
         PelimorOBS* obs = PelimorOBS::getInstance();
-        obs->setupEncoders();
+        if (obs->scene) obs->setupEncoders();
         LiveDeviceLists devices = EnumerateDevices(obs);
         std::lock_guard<std::mutex> guard(start->lock);
         start->obs = obs;

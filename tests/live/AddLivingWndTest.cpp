@@ -15,8 +15,11 @@
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "live/CAddLivingWndUI.h"
+#include "live/CLivingWnd.h"
+#include "live/engine/PelimorOBS.h"
 #include "live/LiveLayout.h"
 #include "live/engine/VolControl.h"
+#include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 
 namespace {
@@ -197,6 +200,29 @@ TEST_F(AddLivingWndTest, EditedMediaSourceOnlyRenames) {
                   driver_->Click(L"btnClose");
               }),
               2);
+}
+
+// No display: the engine cannot start. The page says so and takes no source; nothing crashes.
+TEST(LivePageWithoutEngine, OpensAndSaysSo) {
+    unsetenv("DISPLAY");
+    kit::test::Driver driver;
+    platform::UiLoop::Instance().SetIdleLimit(20000);
+    kit::CPaintManagerUI::SetResourcePath(Wide(std::getenv("PELIMOR_SOURCE_DIR")) + L"/skin");
+    kit::test::SkinWindow* host = driver.Open(L"<Window size=\"1280,966\"><VerticalLayout /></Window>");
+    CLivingWnd page(RECT{0, 0, 1280, 966});
+    page.Create(host->GetHWND(), L"Pelimor-直播", 0x56000000, 0x100, RECT{0, 0, 1280, 966});
+    driver.Advance(200);
+    ASSERT_NE(page.Engine(), nullptr);
+    EXPECT_EQ(page.Engine()->scene, nullptr);
+    kit::CControlUI* note = page.GetPaintManager().FindControl(L"labDeviceNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->IsVisible());
+    EXPECT_EQ(note->GetText(), L"直播引擎未能启动，无法采集音视频。");
+    page.AddLivingToList(2, L"music", L"", L"/srv/a.mp4", L"");
+    EXPECT_EQ(dynamic_cast<kit::CContainerUI*>(page.GetPaintManager().FindControl(L"list"))->GetCount(), 0);
+    platform::DestroyWindow(page.GetHWND());
+    driver.Pump();
+    PelimorOBS::s_pInstance->shutdown();
 }
 
 TEST(LiveLayout, PreviewRectanglePerPageSize) {
