@@ -1,20 +1,12 @@
 #include "app/RegisterPages.h"
 
 #include "admin/CSystemSettingWnd.h"
-#include "app/CEmptyPageWnd.h"
 #include "kit/qt/FileDialogs.h"
+#include "live/CLivingWnd.h"
 #include "library/CLibraryManageWnd.h"
 #include "library/LibraryHooks.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "shell/frame/FramePages.h"
-
-namespace {
-
-FramePageFactory EmptyPage(const wchar_t* title) {
-    return [title](const RECT&, int) -> IFramePage* { return new CEmptyPageWnd(title); };
-}
-
-}  // namespace
 
 void RegisterPages() {
     SetFramePageFactory(0, [](const RECT& rc, int startMode) -> IFramePage* {
@@ -26,7 +18,7 @@ void RegisterPages() {
     GetLibraryHooks().pickFolder = [](HWND owner, const std::wstring& title, const std::wstring& initial) {
         return kit::qt::PickFolder(owner, title, initial);
     };
-    SetFramePageFactory(1, EmptyPage(L"直播"));
+    SetFramePageFactory(1, [](const RECT& rc, int) -> IFramePage* { return new CLivingWnd(rc); });
     SetFramePageFactory(2, [](const RECT& rc, int) -> IFramePage* { return new CLibraryManageWnd(rc); });
     SetFramePageFactory(3, [](const RECT& rc, int) -> IFramePage* { return new CSystemSettingWnd(rc); });
 }

@@ -13,6 +13,7 @@
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "live/engine/PelimorOBS.h"
 #include "platform/crash/CrashHandler.h"
 #include "platform/host/HostHooks.h"
 #include "platform/loop/LogSink.h"
@@ -65,6 +66,8 @@ int RunMainFrame(int startMode) {
         });
     });
     StopInstanceListener();
+    // libobs's threads must end before the static objects go.
+    if (PelimorOBS::s_pInstance) PelimorOBS::s_pInstance->shutdown();
     return code == 8 || code == 2 ? 0 : code;
 }
 

@@ -92,7 +92,9 @@ void PelimorOBS::init()
     getAbsolutePath("/third_party_lib/data/obs-plugins", data);
     int loaded = obs_initialized() ? LoadEngineModules(binaries, data) : 0;
     EngineLog(0, "modules loaded: " + std::to_string(loaded));
-    obs_post_load_modules();
+    // Without a core (no display, no graphics) libobs would dereference it here.
+    if (obs_initialized())
+        obs_post_load_modules();
     if (!obs_initialized()) {
         EngineLog(2, "can't create rtmp service!");
         return;

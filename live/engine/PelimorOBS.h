@@ -47,6 +47,19 @@ public:
     static bool updateVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId);
     static void updateMediaSource(obs_scene_t* scene, obs_source_t* source, const char* path);
 
+    // The same updates in two steps for a caller that must not wait: set what the source
+    // shows, then place its item once libobs knows its size (false until then; call again).
+    // The setters are true when the item needs placing; setVideoDevice gives -1 for invalid
+    // arguments, 0 for an unchanged device and 1 for a new one.
+    static bool setImageFile(obs_scene_t* scene, obs_source_t* source);
+    static bool placeImageItem(obs_scene_t* scene, obs_source_t* source);
+    static int setVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId);
+    static bool placeCameraItem(obs_scene_t* scene, obs_source_t* source);
+    static bool setMediaFile(obs_scene_t* scene, obs_source_t* source, const char* path);
+    static bool placeMediaItem(obs_scene_t* scene, obs_source_t* source);
+    // A file whose extension (any letter case) names a sound-only format: it has no picture.
+    static bool isAudioOnlyFile(const char* path);
+
     // --- recording and stream outputs ---
     static void setRecordPath(obs_output_t* output, std::string folder);
     static std::string generateFileName();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <ctime>
 #include <thread>
 
@@ -118,13 +119,6 @@ bool PelimorOBS::delSource(obs_source_t* source)
         DEBUG_LOG("PelimorOBS::delSource", "the scene is null! Can't delete source!");
         return false;
     }
-    for (auto it = sources.begin(); it != sources.end(); ++it) {
-        const char* other = obs_source_get_name(*it);
-        if (other && std::strcmp(other, name) == 0) {
-            sources.erase(it);
-            break;
-        }
-    }
     std::vector<obs_sceneitem_t*> selected;
     obs_scene_enum_items(
         scene,
@@ -138,8 +132,16 @@ bool PelimorOBS::delSource(obs_source_t* source)
         &selected);
     bool removed = !selected.empty();
     if (!removed) {
+        // Nothing selected: the source stays in the list and the scene alike.
         DEBUG_LOG("PelimorOBS::delSource", "Can't find the source!");
     } else {
+        for (auto it = sources.begin(); it != sources.end(); ++it) {
+            const char* other = obs_source_get_name(*it);
+            if (other && std::strcmp(other, name) == 0) {
+                sources.erase(it);
+                break;
+            }
+        }
         for (obs_sceneitem_t* item : selected)
             obs_sceneitem_remove(item);
         obs_source_release(source);
@@ -164,32 +166,46 @@ obs_source_t* PelimorOBS::createBackgroundSource()
 
 void PelimorOBS::updateImageSource(obs_scene_t* scene, obs_source_t* source)
 {
-    if (!scene || !source) {
-        EngineLog(2, "updateImageSource failed! Invalid param!");
-        return;
-    }
-    std::string file;
-    getAbsolutePath("/skin/web/VideoDisplayBackground.png", file);
-    obs_data_t* settings = obs_source_get_settings(source);
-    if (!settings) {
-        EngineLog(2, "obs_source_get_settings failed!");
-        return;
-    }
-    obs_data_set_string(settings, "file", file.c_str());
-    obs_source_update(source, settings);
-    obs_data_release(settings);
-
-    obs_sceneitem_t* item = FindItem(scene, source);
-    if (!item)
+    if (!setImageFile(scene, source))
         return;
     uint32_t width = 0, height = 0;
     if (!WaitForSize(source, width, height)) {
         EngineLog(0, " sourceHeight/sourceWidth = 0");
         return;
     }
+    placeImageItem(scene, source);
+}
+
+bool PelimorOBS::setImageFile(obs_scene_t* scene, obs_source_t* source)
+{
+    if (!scene || !source) {
+        EngineLog(2, "updateImageSource failed! Invalid param!");
+        return false;
+    }
+    std::string file;
+    getAbsolutePath("/skin/web/VideoDisplayBackground.png", file);
+    obs_data_t* settings = obs_source_get_settings(source);
+    if (!settings) {
+        EngineLog(2, "obs_source_get_settings failed!");
+        return false;
+    }
+    obs_data_set_string(settings, "file", file.c_str());
+    obs_source_update(source, settings);
+    obs_data_release(settings);
+    return FindItem(scene, source) != nullptr;
+}
+
+bool PelimorOBS::placeImageItem(obs_scene_t* scene, obs_source_t* source)
+{
+    obs_sceneitem_t* item = (scene && source) ? FindItem(scene, source) : nullptr;
+    uint32_t width = item ? obs_source_get_width(source) : 0;
+    uint32_t height = item ? obs_source_get_height(source) : 0;
+    if (!width || !height)
+        return false;
     vec2 pos;
     vec2_set(&pos, (kCanvasWidth - width) / 2, (kCanvasHeight - height) / 2);
     SetItemGeometry(item, &pos, nullptr);
+    return true;
 }
 
 void PelimorOBS::updateAudioDevice(obs_source_t* source, const char* deviceId)
@@ -207,9 +223,28 @@ void PelimorOBS::updateAudioDevice(obs_source_t* source, const char* deviceId)
 
 bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId)
 {
+    int changed = setVideoDevice(scene, source, deviceId);
+    if (changed < 0)
+        return false;
+    if (changed == 0)
+        return obs_source_get_width(source) > 0;
+    if (!FindItem(scene, source))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    uint32_t width = 0, height = 0;
+    if (!WaitForSize(source, width, height)) {
+        EngineLog(0, " sourceHeight/sourceWidth = 0");
+        EngineLog(2, std::string("the camera can't be opened: ") + deviceId);
+        return false;
+    }
+    return placeCameraItem(scene, source);
+}
+
+int PelimorOBS::setVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId)
+{
     if (!source || !deviceId || !scene) {
         EngineLog(2, "The param is invalid!");
-        return false;
+        return -1;
     }
     obs_properties_t* props = obs_source_properties(source);
     obs_property_t* property = props ? obs_properties_get(props, "device_id") : nullptr;
@@ -225,19 +260,16 @@ bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, con
     }
     obs_data_release(settings);
     obs_properties_destroy(props);
-    if (same)
-        return obs_source_get_width(source) > 0;
+    return same ? 0 : 1;
+}
 
-    obs_sceneitem_t* item = FindItem(scene, source);
-    if (!item)
+bool PelimorOBS::placeCameraItem(obs_scene_t* scene, obs_source_t* source)
+{
+    obs_sceneitem_t* item = (scene && source) ? FindItem(scene, source) : nullptr;
+    uint32_t width = item ? obs_source_get_width(source) : 0;
+    uint32_t height = item ? obs_source_get_height(source) : 0;
+    if (!width || !height)
         return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    uint32_t width = 0, height = 0;
-    if (!WaitForSize(source, width, height)) {
-        EngineLog(0, " sourceHeight/sourceWidth = 0");
-        EngineLog(2, std::string("the camera can't be opened: ") + deviceId);
-        return false;
-    }
     const char* name = obs_source_get_name(source);
     EngineLog(0, std::string(name ? name : "") + " sourceWidth = " + std::to_string(width));
     EngineLog(0, std::string(name ? name : "") + " sourceHeight = " + std::to_string(height));
@@ -249,40 +281,60 @@ bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, con
 
 void PelimorOBS::updateMediaSource(obs_scene_t* scene, obs_source_t* source, const char* path)
 {
+    if (!setMediaFile(scene, source, path) || isAudioOnlyFile(path))
+        return;
+    uint32_t width = 0, height = 0;
+    if (!WaitForSize(source, width, height))
+        return;
+    placeMediaItem(scene, source);
+}
+
+bool PelimorOBS::setMediaFile(obs_scene_t* scene, obs_source_t* source, const char* path)
+{
     if (!source || !path || !scene) {
         EngineLog(2, "The param is invalid!");
-        return;
+        return false;
     }
     obs_data_t* settings = obs_source_get_settings(source);
     if (std::strcmp(obs_data_get_string(settings, "local_file"), path) == 0) {
         EngineLog(0, "The oldPath is equal to newPath!");
         obs_data_release(settings);
-        return;
+        return false;
     }
     obs_data_set_string(settings, "local_file", path);
     if (!obs_data_get_bool(settings, "looping"))
         obs_data_set_bool(settings, "looping", true);
     obs_source_update(source, settings);
     obs_data_release(settings);
+    return FindItem(scene, source) != nullptr;
+}
 
-    obs_sceneitem_t* item = FindItem(scene, source);
-    if (!item)
-        return;
-    const char* dot = std::strrchr(path, '.');
-    if (dot) {
-        static const char* const audioOnly[] = {".mp3", ".ogg", ".aac", ".wav"};
-        for (const char* ext : audioOnly)
-            if (std::strcmp(dot, ext) == 0)
-                return;
-    }
-    uint32_t width = 0, height = 0;
-    if (!WaitForSize(source, width, height))
-        return;
+bool PelimorOBS::isAudioOnlyFile(const char* path)
+{
+    const char* dot = path ? std::strrchr(path, '.') : nullptr;
+    if (!dot)
+        return false;
+    // Case-blind: "INTRO.MP3" is as much a sound file as "intro.mp3".
+    static const char* const audioOnly[] = {".mp3", ".ogg", ".aac", ".wav"};
+    for (const char* ext : audioOnly)
+        if (strcasecmp(dot, ext) == 0)
+            return true;
+    return false;
+}
+
+bool PelimorOBS::placeMediaItem(obs_scene_t* scene, obs_source_t* source)
+{
+    obs_sceneitem_t* item = (scene && source) ? FindItem(scene, source) : nullptr;
+    uint32_t width = item ? obs_source_get_width(source) : 0;
+    uint32_t height = item ? obs_source_get_height(source) : 0;
+    if (!width || !height)
+        return false;
     float s = std::min(kCanvasWidth / width, kCanvasHeight / height);
     vec2 scale, pos;
     vec2_set(&scale, s, s);
     vec2_set(&pos, (kCanvasWidth - width * s) / 2, (kCanvasHeight - height * s) / 2);
     SetItemGeometry(item, &pos, &scale);
+    return true;
 }
 
 void PelimorOBS::enumDevices()

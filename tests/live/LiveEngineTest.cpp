@@ -264,9 +264,11 @@ void SceneSources()
     ASSERT_NE(spare, nullptr);
     EXPECT_FALSE(obs->delSource(spare));
     EXPECT_NE(obs->getSceneItemFromSource(spare), nullptr);
+    // ...and in the engine's list: the list and the scene never disagree.
+    EXPECT_EQ(obs->sources.size(), 3u);
     obs->selectSource(spare, true);
-    obs_sceneitem_remove(obs->getSceneItemFromSource(spare));
-    obs_source_release(spare);
+    EXPECT_TRUE(obs->delSource(spare));
+    EXPECT_EQ(obs->sources.size(), 2u);
 }
 
 void MicMeterFollowsFader()
