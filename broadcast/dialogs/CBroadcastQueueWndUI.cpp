@@ -6,7 +6,7 @@
 #include "CommonTools/StringConvert.h"
 #include "broadcast/DayText.h"
 #include "broadcast/dialogs/QueueRowTexts.h"
-#include "broadcast/lists/ListRows.h"
+#include "shell/tables/ListRows.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CListUI.h"
 #include "platform/loop/LoopApi.h"

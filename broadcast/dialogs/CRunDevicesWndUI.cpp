@@ -2,7 +2,7 @@
 
 #include "CommonTools/StringConvert.h"
 #include "broadcast/TerminalStateText.h"
-#include "broadcast/lists/ListRows.h"
+#include "shell/tables/ListRows.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CListUI.h"
 

@@ -11,6 +11,8 @@ class CHorizontalLayoutUI;
 class CListUI;
 }  // namespace kit
 
+constexpr int kListStateColumn = 5;
+
 // Inserts an empty row at index; index, or -1 when the list refuses it (index out of range).
 int InsertListRow(kit::CListUI* list, int index, int height);
 // A white, centred text label; an empty text shows as "--" (the tooltip too).

@@ -10,7 +10,7 @@
 #include "broadcast/dialogs/CBroadcastQueueWndUI.h"
 #include "broadcast/dialogs/CRunDevicesWndUI.h"
 #include "broadcast/dialogs/QueueRowTexts.h"
-#include "broadcast/lists/ListRows.h"
+#include "shell/tables/ListRows.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/controls/CListUI.h"
 #include "platform/loop/UiLoop.h"

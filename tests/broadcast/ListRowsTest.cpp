@@ -8,7 +8,7 @@
 
 #include "CommonTools/AppDirectory.h"
 #include "broadcast/editor/SlotSeconds.h"
-#include "broadcast/lists/ListRows.h"
+#include "shell/tables/ListRows.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/controls/CListHeaderUI.h"
