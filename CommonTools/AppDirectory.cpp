@@ -1,7 +1,8 @@
 #include "CommonTools/AppDirectory.h"
 
-#include <cstdlib>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/strings/Utf8Wide.h"
 
@@ -34,12 +35,8 @@ std::wstring GetExeDirectory() {
     return platform::Utf8ToWide(folder);
 }
 
-CStringW GetAppDirectory() {
-    return CStringW(GetExeDirectory());
-}
+CStringW GetAppDirectory() { return CStringW(GetExeDirectory()); }
 
-std::wstring AppPath(const std::wstring& name) {
-    return GetExeDirectory() + L"/" + name;
-}
+std::wstring AppPath(const std::wstring& name) { return GetExeDirectory() + L"/" + name; }
 
 }  // namespace CommonTools

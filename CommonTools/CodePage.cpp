@@ -1,7 +1,8 @@
 #include "CommonTools/CodePage.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -83,7 +84,8 @@ std::string Convert(const char* to, const char* from, const char* data, size_t s
 }
 
 std::wstring AsWide(const std::string& bytes) {
-    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
+                        bytes.size() / sizeof(wchar_t));
 }
 
 std::string WideReplacement() {
@@ -115,8 +117,8 @@ std::wstring GbkToWide(const std::string& gbk, BadChar bad) {
 }
 
 std::string WideToGbk(const std::wstring& wide, BadChar bad) {
-    return Convert(kGbk, kWide, reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t),
-                   sizeof(wchar_t), bad, "?");
+    return Convert(kGbk, kWide, reinterpret_cast<const char*>(wide.data()),
+                   wide.size() * sizeof(wchar_t), sizeof(wchar_t), bad, "?");
 }
 
 }  // namespace CommonTools

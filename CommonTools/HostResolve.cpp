@@ -8,9 +8,7 @@
 namespace CommonTools {
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "25" and 0-5; "2", 0-4 and a digit; three digits led by 0 or 1; one digit; two digits not
 // led by 0.
@@ -34,7 +32,8 @@ bool IsIPv4(const std::string& text) {
     for (int part = 0; part < 4; ++part) {
         size_t dot = text.find('.', start);
         if ((part < 3) != (dot != std::string::npos)) return false;
-        if (!IsOctet(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start)))
+        if (!IsOctet(
+                text.substr(start, dot == std::string::npos ? std::string::npos : dot - start)))
             return false;
         start = dot + 1;
     }
@@ -77,4 +76,3 @@ bool ResolveUrlHost(std::string& url) {
 }
 
 }  // namespace CommonTools
-

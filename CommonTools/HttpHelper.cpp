@@ -1,16 +1,6 @@
 #include "CommonTools/HttpHelper.h"
 
 #include <atomic>
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <stdexcept>
-#include <type_traits>
-
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -21,6 +11,14 @@
 #include <boost/beast/http.hpp>
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/throw_exception.hpp>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <stdexcept>
+#include <type_traits>
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpError.h"
@@ -55,7 +53,8 @@ int TimeoutSeconds() {
     int forced = g_timeoutOverride.load(std::memory_order_relaxed);
     if (forced > 0) return forced;
     std::wstring text = ReadBasicSetting(L"HttpTimeoutSeconds");
-    if (text.empty() || text.size() > 6 || text.find_first_not_of(L"0123456789") != std::wstring::npos)
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of(L"0123456789") != std::wstring::npos)
         return kDefaultTimeoutSeconds;
     int seconds = std::stoi(text);
     return seconds < 1 ? kDefaultTimeoutSeconds : seconds;
@@ -115,13 +114,15 @@ public:
             // An address needs no look-up; the asynchronous resolver would start a thread of
             // its own for every call.
             beast::error_code ec;
-            const bool digits = !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
+            const bool digits =
+                !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
             tcp::resolver::results_type results = resolver_.resolve(
                 host, port,
                 digits ? tcp::resolver::numeric_host | tcp::resolver::numeric_service
                        : tcp::resolver::numeric_host,
                 ec);
-            net::post(resolver_.get_executor(), [self, ec, results] { self->on_resolve(ec, results); });
+            net::post(resolver_.get_executor(),
+                      [self, ec, results] { self->on_resolve(ec, results); });
         } else {
             resolver_.async_resolve(host, port,
                                     beast::bind_front_handler(&session::on_resolve, self));
@@ -138,8 +139,9 @@ private:
 
     void on_resolve(beast::error_code ec, tcp::resolver::results_type results) {
         if (ec) return fail(ec, "resolve");
-        net::async_connect(beast::get_lowest_layer(stream_), results,
-                           beast::bind_front_handler(&session::on_connect, this->shared_from_this()));
+        net::async_connect(
+            beast::get_lowest_layer(stream_), results,
+            beast::bind_front_handler(&session::on_connect, this->shared_from_this()));
     }
 
     void on_connect(beast::error_code ec, const tcp::endpoint&) {
@@ -147,15 +149,16 @@ private:
         if constexpr (kTls) {
             // Server names are for host names only; an address literal is checked against the
             // certificate's address entries.
-            if (!IsIpAddress(host_) && !SSL_set_tlsext_host_name(stream_.native_handle(), host_.c_str()))
+            if (!IsIpAddress(host_) &&
+                !SSL_set_tlsext_host_name(stream_.native_handle(), host_.c_str()))
                 return fail(beast::error_code(static_cast<int>(::ERR_get_error()),
                                               net::error::get_ssl_category()),
                             "handshake");
             stream_.set_verify_mode(ssl::verify_peer);
             stream_.set_verify_callback(ssl::host_name_verification(host_));
-            stream_.async_handshake(ssl::stream_base::client,
-                                    beast::bind_front_handler(&session::on_handshake,
-                                                              this->shared_from_this()));
+            stream_.async_handshake(
+                ssl::stream_base::client,
+                beast::bind_front_handler(&session::on_handshake, this->shared_from_this()));
         } else {
             write();
         }
@@ -175,9 +178,9 @@ private:
         if (ec) return fail(ec, "write");
         // The head is read on its own first: when async_read parses head and body in one go,
         // this Beast drops the body-limit error of a too large Content-Length.
-        http::async_read_header(stream_, buffer_, parser_,
-                                beast::bind_front_handler(&session::on_read_header,
-                                                          this->shared_from_this()));
+        http::async_read_header(
+            stream_, buffer_, parser_,
+            beast::bind_front_handler(&session::on_read_header, this->shared_from_this()));
     }
 
     void on_read_header(beast::error_code ec, std::size_t headBytes) {
@@ -285,7 +288,8 @@ HttpResult Exchange(http::verb method, std::string& url, const std::string* body
         SplitUrl(url, host, port);  // the host as it goes on the wire
         http::request<http::string_body> request =
             BuildRequest(method, url, version, host, body, extraHeader);
-        if (!IsHttpsUrl(url)) return RunSession<PlainStream>(std::move(request), host, port, response);
+        if (!IsHttpsUrl(url))
+            return RunSession<PlainStream>(std::move(request), host, port, response);
 
         ssl::context tls(ssl::context::tls_client);
         SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);

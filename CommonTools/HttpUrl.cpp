@@ -63,8 +63,10 @@ std::string EscapeBlanks(const std::string& url) {
     std::string out;
     out.reserve(url.size());
     for (char c : url) {
-        if (c == ' ') out += "%20";
-        else out += c;
+        if (c == ' ')
+            out += "%20";
+        else
+            out += c;
     }
     return out;
 }

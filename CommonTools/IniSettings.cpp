@@ -14,8 +14,8 @@ const int kBasicSize = 999;
 
 std::wstring ReadIniString(const std::wstring& section, const std::wstring& key, int size,
                            const std::wstring& fileName) {
-    return platform::GetPrivateProfileString(section, key, L"", size < 0 ? 0 : static_cast<size_t>(size),
-                                             AppPath(fileName));
+    return platform::GetPrivateProfileString(
+        section, key, L"", size < 0 ? 0 : static_cast<size_t>(size), AppPath(fileName));
 }
 
 bool WriteIniString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
@@ -31,9 +31,7 @@ bool WriteBasicSetting(const std::wstring& key, const std::wstring& value) {
     return WriteIniString(kSetting, key, value, kBasicSet);
 }
 
-std::wstring GetDownloadPath() {
-    return ReadBasicSetting(L"DownLoadPath");
-}
+std::wstring GetDownloadPath() { return ReadBasicSetting(L"DownLoadPath"); }
 
 bool SaveStreamName(const std::wstring& value, const std::wstring& fileName) {
     return WriteIniString(kSetting, L"StreamName", value, fileName);

@@ -56,7 +56,8 @@ void LogQueue::Close() {
 
 bool LogQueue::WaitIdle(std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> hold(mutex_);
-    return idle_.wait_for(hold, limit, [this] { return drained_ || (inFlight_ == 0 && ring_.empty()); });
+    return idle_.wait_for(hold, limit,
+                          [this] { return drained_ || (inFlight_ == 0 && ring_.empty()); });
 }
 
 size_t LogQueue::Size() const {

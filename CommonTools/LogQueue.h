@@ -2,13 +2,12 @@
 // The bounded queue between the callers of log_helper::write and the log writer thread:
 // serialised records, first in first out, at most 256 waiting.
 
+#include <boost/circular_buffer.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
-
-#include <boost/circular_buffer.hpp>
 
 namespace CommonTools {
 

@@ -16,7 +16,8 @@ const size_t kServerIpBytes = 63;
 // A value and its terminating zero must fit room characters.
 bool ReadValue(const wchar_t* name, size_t room, std::wstring& text) {
     platform::RegKey key;
-    if (platform::RegOpenKey(platform::RegHive::LocalMachine, kAppPaths, key) != platform::RegStatus::Ok)
+    if (platform::RegOpenKey(platform::RegHive::LocalMachine, kAppPaths, key) !=
+        platform::RegStatus::Ok)
         return false;
     std::wstring data;
     if (platform::RegGetValue(key, name, data) != platform::RegStatus::Ok || data.size() + 1 > room)
@@ -29,13 +30,12 @@ bool ReadValue(const wchar_t* name, size_t room, std::wstring& text) {
 
 bool WriteRegValue(const std::wstring& name, const std::wstring& text) {
     platform::RegKey key;
-    return platform::RegCreateKey(platform::RegHive::LocalMachine, kAppPaths, key) == platform::RegStatus::Ok &&
+    return platform::RegCreateKey(platform::RegHive::LocalMachine, kAppPaths, key) ==
+               platform::RegStatus::Ok &&
            platform::RegSetValue(key, name, text) == platform::RegStatus::Ok;
 }
 
-bool ReadRegBasicAddr(std::wstring& addr) {
-    return ReadValue(L"BasicAddr", kBasicAddrRoom, addr);
-}
+bool ReadRegBasicAddr(std::wstring& addr) { return ReadValue(L"BasicAddr", kBasicAddrRoom, addr); }
 
 std::string ReadRegServerIP() {
     std::wstring text;

@@ -23,16 +23,12 @@ std::wstring StringToWString(const std::string& gbk) {
     return UpToZero(GbkToWide(gbk, BadChar::Stop));
 }
 
-std::string CStringToString(CStringW wide) {
-    return UpToZero(WideToGbk(wide, BadChar::Replace));
-}
+std::string CStringToString(CStringW wide) { return UpToZero(WideToGbk(wide, BadChar::Replace)); }
 
 CStringW StringToCString(std::string gbk) {
     return CStringW(UpToZero(GbkToWide(gbk, BadChar::Replace)));
 }
 
-CStringW IntToCString(int value) {
-    return CStringW(std::to_wstring(value));
-}
+CStringW IntToCString(int value) { return CStringW(std::to_wstring(value)); }
 
 }  // namespace CommonTools

@@ -1,17 +1,18 @@
 #include "CommonTools/log_helper.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <mutex>
-#include <pthread.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/LogQueue.h"
@@ -73,7 +74,8 @@ std::string Serialize(const CMyData& record) {
 bool Parse(const std::string& in, CMyData& record) {
     size_t at = 0;
     uint32_t level = 0;
-    if (!TakeNumber(in, at, level) || !TakeText(in, at, record.time) || !TakeText(in, at, record.text))
+    if (!TakeNumber(in, at, level) || !TakeText(in, at, record.time) ||
+        !TakeText(in, at, record.text))
         return false;
     record.level = static_cast<int>(level);
     return at == in.size();
@@ -96,7 +98,8 @@ std::string FormatNow(const char* format) {
 }
 
 std::string LogFilePathUtf8(int level) {
-    const std::string folder = platform::WideToUtf8(GetExeDirectory()) + "/logs/" + FormatNow("%Y%m%d");
+    const std::string folder =
+        platform::WideToUtf8(GetExeDirectory()) + "/logs/" + FormatNow("%Y%m%d");
     if (!platform::MakeFolders(folder)) return std::string();
     return folder + "/" + FileName(level);
 }
@@ -195,9 +198,7 @@ void StopWriter() {
 // A forked child has none of the parent's threads, and the parent's locks may be held by one
 // of them: start over with an empty service whose writer starts on the child's first record.
 // The parent's queued records stay the parent's to write.
-void StartOverInChild() {
-    g_service.store(new LogService, std::memory_order_release);
-}
+void StartOverInChild() { g_service.store(new LogService, std::memory_order_release); }
 
 }  // namespace
 
@@ -220,13 +221,9 @@ void log_helper::write(int level, std::string text) {
     if (!service.queue.Push(serial)) WriteSerialized(service, serial);
 }
 
-std::string GetTimeOfDay() {
-    return FormatNow("%H:%M:%S");
-}
+std::string GetTimeOfDay() { return FormatNow("%H:%M:%S"); }
 
-std::wstring GetLogFilePath(int level) {
-    return platform::Utf8ToWide(LogFilePathUtf8(level));
-}
+std::wstring GetLogFilePath(int level) { return platform::Utf8ToWide(LogFilePathUtf8(level)); }
 
 bool FlushLog(std::chrono::milliseconds limit) {
     LogService* service = g_service.load(std::memory_order_acquire);

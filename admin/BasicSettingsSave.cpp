@@ -13,8 +13,8 @@ BasicSaveRequests PlanBasicSave(const BasicSaveInput& input) {
     return r;
 }
 
-BasicSaveOutcome JudgeBasicSave(const BasicSaveInput& input, const BasicSaveRequests& sent, bool inTime,
-                                const BasicSaveResults& results) {
+BasicSaveOutcome JudgeBasicSave(const BasicSaveInput& input, const BasicSaveRequests& sent,
+                                bool inTime, const BasicSaveResults& results) {
     BasicSaveOutcome out;
     if (!inTime) {
         out.messages.push_back({MSGBOX_OK, kSaveTimeoutText});
@@ -27,7 +27,8 @@ BasicSaveOutcome JudgeBasicSave(const BasicSaveInput& input, const BasicSaveRequ
     else if (!results.weather)
         out.messages.push_back({MSGBOX_OK, L"天气位置设置失败！"});
     if (sent.fullScreen && !results.fullScreen)
-        out.messages.push_back({MSGBOX_OK, input.fullScreen ? L"开启全屏失败！" : L"关闭全屏失败！"});
+        out.messages.push_back(
+            {MSGBOX_OK, input.fullScreen ? L"开启全屏失败！" : L"关闭全屏失败！"});
     if (sent.onScreen && !results.onScreen) out.messages.push_back({MSGBOX_OK, L"定时设置失败！"});
     if (out.messages.empty()) out.messages.push_back({MSGBOX_NOTICE, L"保存设置成功！"});
     return out;

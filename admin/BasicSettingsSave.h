@@ -9,7 +9,7 @@
 #include "service/ManageRecords.h"
 
 struct BasicSaveInput {
-    std::wstring location;  // empty: no complete location chosen, the server's stays
+    std::wstring location;       // empty: no complete location chosen, the server's stays
     bool fullScreen = false;     // the box at the save
     bool fullScreenOld = false;  // as last read or saved
     OnScreenInfo onScreen;
@@ -45,8 +45,8 @@ struct BasicSaveOutcome {
 
 // `inTime`: the worker answered before the loading window gave up; otherwise nothing is
 // adopted, since the server may or may not have taken the changes.
-BasicSaveOutcome JudgeBasicSave(const BasicSaveInput& input, const BasicSaveRequests& sent, bool inTime,
-                                const BasicSaveResults& results);
+BasicSaveOutcome JudgeBasicSave(const BasicSaveInput& input, const BasicSaveRequests& sent,
+                                bool inTime, const BasicSaveResults& results);
 
 extern const wchar_t kSaveNoLocationText[];
 extern const wchar_t kSaveTimeoutText[];

@@ -1,10 +1,11 @@
 #include "admin/CAreaManagePanelUI.h"
 
+#include "CommonTools/StringConvert.h"
 #include "admin/CardGrid.h"
 #include "admin/ManageCardParts.h"
-#include "CommonTools/StringConvert.h"
 
-CAreaManagePanelUI::CAreaManagePanelUI(AreaInfo area) : m_nAreaId(area.BuildingID), m_area(std::move(area)) {
+CAreaManagePanelUI::CAreaManagePanelUI(AreaInfo area)
+    : m_nAreaId(area.BuildingID), m_area(std::move(area)) {
     const std::wstring id = std::to_wstring(m_nAreaId);
     SetName(L"AreaPanel_" + id);
     SetFixedWidth(kCardWidth);
@@ -12,7 +13,8 @@ CAreaManagePanelUI::CAreaManagePanelUI(AreaInfo area) : m_nAreaId(area.BuildingI
     SetBkImage(CardBackground());
 
     const std::wstring name = CommonTools::StringToCString(m_area.BuildingName);
-    kit::CLabelUI* title = Floating(CardLabel(L"labAreaName", 9, 0xFFFFFFFF, L"center"), 10, 0, 240, 50);
+    kit::CLabelUI* title =
+        Floating(CardLabel(L"labAreaName", 9, 0xFFFFFFFF, L"center"), 10, 0, 240, 50);
     title->SetText(name);
     title->SetToolTip(name);
     title->SetAttribute(L"endellipsis", L"true");
@@ -35,14 +37,19 @@ CAreaManagePanelUI::CAreaManagePanelUI(AreaInfo area) : m_nAreaId(area.BuildingI
     }
     Add(count);
 
-    kit::CLabelUI* floors = Floating(CardLabel(L"labFloorNumber", 3, 0xFF768391, L"left"), 35, 130, 200, 24);
+    kit::CLabelUI* floors =
+        Floating(CardLabel(L"labFloorNumber", 3, 0xFF768391, L"left"), 35, 130, 200, 24);
     floors->SetText(std::to_wstring(m_area.FloorNumber) + L"层");
     floors->SetBkImage(L"file='web/层数.png' dest='0,2,22,22'");
     floors->SetTextPadding(RECT{30, -4, 0, 0});
     Add(floors);
 
-    Add(Floating(CardButton(L"btnEditArea", L"编辑区域", id, L"web/修改原始2.png", L"web/修改经过.png"), 180, 150, 22, 24));
-    Add(Floating(CardButton(L"btnDeleteArea", L"删除区域", id, L"web/删除原始2.png", L"web/删除经过.png"), 225, 150, 20, 23));
+    Add(Floating(
+        CardButton(L"btnEditArea", L"编辑区域", id, L"web/修改原始2.png", L"web/修改经过.png"), 180,
+        150, 22, 24));
+    Add(Floating(
+        CardButton(L"btnDeleteArea", L"删除区域", id, L"web/删除原始2.png", L"web/删除经过.png"),
+        225, 150, 20, 23));
 }
 
 void CAreaManagePanelUI::DoEvent(kit::TEventUI& event) {

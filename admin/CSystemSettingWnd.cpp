@@ -47,7 +47,9 @@ CSystemSettingWnd::CSystemSettingWnd(RECT rcPage) : m_rcPage(rcPage) {}
 
 CSystemSettingWnd::~CSystemSettingWnd() = default;
 
-kit::CControlUI* CSystemSettingWnd::Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
+kit::CControlUI* CSystemSettingWnd::Find(const wchar_t* name) {
+    return m_PaintManager.FindControl(name);
+}
 
 void CSystemSettingWnd::InitWindow() {
     MoveWindow(m_rcPage);
@@ -95,16 +97,19 @@ void CSystemSettingWnd::ApplySmallScreenLayout() {
 void CSystemSettingWnd::CheckDeploy() {
     int verified = -1;
     const std::string base = g_strServerAddr;
-    RunUnderLoading<int>(GetMainFrameWindow(), kLoadingSeconds, [base] { return VerifyDeploy(base); }, verified);
+    RunUnderLoading<int>(
+        GetMainFrameWindow(), kLoadingSeconds, [base] { return VerifyDeploy(base); }, verified);
     if (kit::CControlUI* deploy = Find(L"btnDeploy")) deploy->SetVisible(verified == 1);
 }
 
 bool CSystemSettingWnd::IsDeployAvailable() const {
-    kit::CControlUI* deploy = const_cast<kit::CPaintManagerUI&>(m_PaintManager).FindControl(L"btnDeploy");
+    kit::CControlUI* deploy =
+        const_cast<kit::CPaintManagerUI&>(m_PaintManager).FindControl(L"btnDeploy");
     return deploy && deploy->IsVisible();
 }
 
-LRESULT CSystemSettingWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+LRESULT CSystemSettingWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                               BOOL& bHandled) {
     if (uMsg == WM_TIMER) OnTimer(static_cast<UINT_PTR>(wParam));
     bHandled = FALSE;
     return 0;
@@ -116,9 +121,7 @@ void CSystemSettingWnd::OnTimer(UINT_PTR id) {
         platform::KillTimer(GetHWND(), id);
         FirstLoad();
         break;
-    case TIMER_SETTINGS_CLOCK:
-        UpdateServerClock(false);
-        break;
+    case TIMER_SETTINGS_CLOCK: UpdateServerClock(false); break;
     case TIMER_SETTINGS_AREAS:
         platform::KillTimer(GetHWND(), id);
         LoadAreaCards();
@@ -127,8 +130,7 @@ void CSystemSettingWnd::OnTimer(UINT_PTR id) {
         platform::KillTimer(GetHWND(), id);
         LoadTerminalTab();  // fetches the terminals (and the rights) under the loading window
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

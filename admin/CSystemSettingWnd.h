@@ -50,7 +50,8 @@ TimedScreenDefault TimedScreenDefaultFor(int hour, int minute);
 
 // Whether a terminal is shown for the area filter (-1 all, 0 none, else an area id) and the
 // lower-cased search text on its name.
-bool TerminalPassesFilter(const TerminalInfo& terminal, int areaId, const std::wstring& lowerSearch);
+bool TerminalPassesFilter(const TerminalInfo& terminal, int areaId,
+                          const std::wstring& lowerSearch);
 
 class CSystemSettingWnd : public kit::WindowImplBase, public IFramePage {
 public:
@@ -131,20 +132,20 @@ private:
 
     RECT m_rcPage;
 
-    kit::CTileLayoutUI* m_pAreaList = nullptr;        // "tlAreaManager"
-    kit::CLabelUI* m_pRecordCount = nullptr;          // "labRecordCount"
-    kit::CComboUI* m_pAreaCombo = nullptr;            // "comboArea"
-    kit::CComboUI* m_pProvinceCombo = nullptr;        // "combo_Province"
-    kit::CComboUI* m_pCityCombo = nullptr;            // "combo_City"
-    kit::CComboUI* m_pDistrictCombo = nullptr;        // "combo_Area"
-    kit::CLabelUI* m_pFullScreenStatus = nullptr;     // "labDisplayFullScreenStatus"
-    kit::CLabelUI* m_pTimedScreenStatus = nullptr;    // "labDisplayTimmingOnScreenStatus"
-    kit::CCheckBoxUI* m_pFullScreenBox = nullptr;     // "cbOpenFullScreen"
-    kit::CCheckBoxUI* m_pTimedScreenBox = nullptr;    // "cbTimmingOnScreen"
-    kit::CTabLayoutUI* m_pTabs = nullptr;             // "tabPageSeting"
-    kit::CTileLayoutUI* m_pTerminalList = nullptr;    // "tlTerminalManager"
-    kit::CControlUI* m_pRightList = nullptr;          // "tlRightManager"
-    kit::CLabelUI* m_pSystemTime = nullptr;           // "labSystemTime"
+    kit::CTileLayoutUI* m_pAreaList = nullptr;      // "tlAreaManager"
+    kit::CLabelUI* m_pRecordCount = nullptr;        // "labRecordCount"
+    kit::CComboUI* m_pAreaCombo = nullptr;          // "comboArea"
+    kit::CComboUI* m_pProvinceCombo = nullptr;      // "combo_Province"
+    kit::CComboUI* m_pCityCombo = nullptr;          // "combo_City"
+    kit::CComboUI* m_pDistrictCombo = nullptr;      // "combo_Area"
+    kit::CLabelUI* m_pFullScreenStatus = nullptr;   // "labDisplayFullScreenStatus"
+    kit::CLabelUI* m_pTimedScreenStatus = nullptr;  // "labDisplayTimmingOnScreenStatus"
+    kit::CCheckBoxUI* m_pFullScreenBox = nullptr;   // "cbOpenFullScreen"
+    kit::CCheckBoxUI* m_pTimedScreenBox = nullptr;  // "cbTimmingOnScreen"
+    kit::CTabLayoutUI* m_pTabs = nullptr;           // "tabPageSeting"
+    kit::CTileLayoutUI* m_pTerminalList = nullptr;  // "tlTerminalManager"
+    kit::CControlUI* m_pRightList = nullptr;        // "tlRightManager"
+    kit::CLabelUI* m_pSystemTime = nullptr;         // "labSystemTime"
     kit::CControlUI* m_pClearSearchTerminal = nullptr;
     kit::CControlUI* m_pClearSearchUser = nullptr;
 

@@ -70,14 +70,17 @@ void CSystemSettingWnd::OnDeleteArea(kit::TNotifyUI& msg) {
     auto* card = dynamic_cast<CAreaManagePanelUI*>(msg.pSender->GetParent());
     if (!card || !m_pAreaList) return;
     if (card->GetAreaInfo().DeviceNum != 0 &&
-        !ShowMessageBox(0, MSGBOX_OKCANCEL, L"此区域下有广播终端，删除后将需要重新注册，确定继续吗？", kTitle, kFont,
+        !ShowMessageBox(0, MSGBOX_OKCANCEL,
+                        L"此区域下有广播终端，删除后将需要重新注册，确定继续吗？", kTitle, kFont,
                         false))
         return;
     bool deleted = false;
-    const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID, area = std::to_string(id);
+    const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID,
+                      area = std::to_string(id);
     // On a worker under the loading window: a slow server never freezes the page.
     const bool inTime = RunUnderLoading<bool>(
-        GetMainFrameWindow(), 5, [base, area, user] { return DeleteArea(base, area, user); }, deleted);
+        GetMainFrameWindow(), 5, [base, area, user] { return DeleteArea(base, area, user); },
+        deleted);
     if (!inTime || !deleted) {
         ShowMessageBox(0, MSGBOX_OK, L"删除区域失败！", kTitle, kFont, false);
         return;

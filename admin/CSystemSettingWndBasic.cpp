@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <ctime>
 
-#include "admin/BasicSettingsSave.h"
-#include "admin/CSystemSettingWnd.h"
-#include "admin/RecordFolder.h"
-#include "admin/WeatherLocation.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
+#include "admin/BasicSettingsSave.h"
+#include "admin/CSystemSettingWnd.h"
+#include "admin/RecordFolder.h"
+#include "admin/WeatherLocation.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CLabelUI.h"
@@ -57,9 +57,13 @@ void FillNumbers(kit::CComboUI* combo, int count) {
     }
 }
 
-int SelectedIndex(kit::CComboUI* combo) { return combo && combo->GetCurSel() > 0 ? combo->GetCurSel() : 0; }
+int SelectedIndex(kit::CComboUI* combo) {
+    return combo && combo->GetCurSel() > 0 ? combo->GetCurSel() : 0;
+}
 
-std::wstring SelectedText(kit::CComboUI* combo) { return combo ? combo->GetText() : std::wstring(); }
+std::wstring SelectedText(kit::CComboUI* combo) {
+    return combo ? combo->GetText() : std::wstring();
+}
 
 int ItemCount(kit::CComboUI* combo) { return combo ? combo->GetCount() : 0; }
 
@@ -85,7 +89,8 @@ void CSystemSettingWnd::LoadBasicSettings() {
     if (inTime) {
         m_bFullScreen = loaded.fullScreen;
         m_onScreen = loaded.onScreen;
-        if (kit::CControlUI* addr = Find(L"editAddr")) addr->SetText(CommonTools::StringToWString(loaded.streamAddr));
+        if (kit::CControlUI* addr = Find(L"editAddr"))
+            addr->SetText(CommonTools::StringToWString(loaded.streamAddr));
         FillLocationCombos(SplitWeatherLocation(loaded.weather));
     }
     ShowFullScreen(m_bFullScreen);
@@ -102,7 +107,8 @@ void CSystemSettingWnd::ShowFullScreen(bool on) {
 void CSystemSettingWnd::ShowTimedScreen() {
     const bool on = m_onScreen.Config != 0;
     if (m_pTimedScreenBox) m_pTimedScreenBox->SetCheck(on, false);
-    if (m_pTimedScreenStatus) m_pTimedScreenStatus->SetText(on ? L"已开启定时开关" : L"已关闭定时开关");
+    if (m_pTimedScreenStatus)
+        m_pTimedScreenStatus->SetText(on ? L"已开启定时开关" : L"已关闭定时开关");
     if (kit::CControlUI* time = Find(L"hlTime")) time->SetVisible(on);
     if (kit::CControlUI* fill = Find(L"hlFill")) fill->SetVisible(!on);
     int startHour, startMinute, stopHour, stopMinute;
@@ -111,7 +117,8 @@ void CSystemSettingWnd::ShowTimedScreen() {
     FillTimeCombos(startHour, startMinute, stopHour, stopMinute, on);
 }
 
-void CSystemSettingWnd::FillTimeCombos(int startHour, int startMinute, int stopHour, int stopMinute, bool select) {
+void CSystemSettingWnd::FillTimeCombos(int startHour, int startMinute, int stopHour, int stopMinute,
+                                       bool select) {
     auto* startH = dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeHour"));
     auto* stopH = dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeHour"));
     auto* startM = dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeMinu"));
@@ -143,13 +150,15 @@ void CSystemSettingWnd::ShowRecordFolder() {
 }
 
 void CSystemSettingWnd::ShowStreamName() {
-    if (kit::CControlUI* edit = Find(L"editStreamName")) edit->SetText(CommonTools::ReadBasicSetting(L"StreamName"));
+    if (kit::CControlUI* edit = Find(L"editStreamName"))
+        edit->SetText(CommonTools::ReadBasicSetting(L"StreamName"));
 }
 
 // The click comes before the box flips: a box that is not ticked is becoming ticked.
 void CSystemSettingWnd::OnFullScreenClicked(kit::TNotifyUI&) {
     const bool becomingOn = m_pFullScreenBox && !m_pFullScreenBox->GetCheck();
-    if (m_pFullScreenStatus) m_pFullScreenStatus->SetText(becomingOn ? L"已开启全屏" : L"已关闭全屏");
+    if (m_pFullScreenStatus)
+        m_pFullScreenStatus->SetText(becomingOn ? L"已开启全屏" : L"已关闭全屏");
 }
 
 void CSystemSettingWnd::OnTimedScreenClicked(kit::TNotifyUI&) {
@@ -157,7 +166,8 @@ void CSystemSettingWnd::OnTimedScreenClicked(kit::TNotifyUI&) {
     const bool becomingOn = !m_pTimedScreenBox->GetCheck();
     if (kit::CControlUI* time = Find(L"hlTime")) time->SetVisible(becomingOn);
     if (kit::CControlUI* fill = Find(L"hlFill")) fill->SetVisible(!becomingOn);
-    if (m_pTimedScreenStatus) m_pTimedScreenStatus->SetText(becomingOn ? L"已开启定时开关" : L"已关闭定时开关");
+    if (m_pTimedScreenStatus)
+        m_pTimedScreenStatus->SetText(becomingOn ? L"已开启定时开关" : L"已关闭定时开关");
     if (!becomingOn) return;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -174,10 +184,12 @@ bool CSystemSettingWnd::ReadTimedScreen(OnScreenInfo& info) {
         return true;
     }
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeHour"))),
+    std::snprintf(text, sizeof text, "%02d:%02d",
+                  SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeHour"))),
                   SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeMinu"))));
     info.Start = text;
-    std::snprintf(text, sizeof text, "%02d:%02d", SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeHour"))),
+    std::snprintf(text, sizeof text, "%02d:%02d",
+                  SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeHour"))),
                   SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeMinu"))));
     info.End = text;
     if (info.Start == info.End) {
@@ -216,16 +228,19 @@ void CSystemSettingWnd::SaveBasicSettings() {
         [base, user, location, plan, input] {
             BasicSaveResults r;
             if (plan.weather) r.weather = UpdateWeatherAddr(base, location);
-            if (plan.fullScreen) r.fullScreen = UpdateFullScreen(base, input.fullScreen ? 1 : 0, user);
+            if (plan.fullScreen)
+                r.fullScreen = UpdateFullScreen(base, input.fullScreen ? 1 : 0, user);
             if (plan.onScreen)
-                r.onScreen = UpdateOnScreen(base, input.onScreen.Config, input.onScreen.Start, input.onScreen.End, user);
+                r.onScreen = UpdateOnScreen(base, input.onScreen.Config, input.onScreen.Start,
+                                            input.onScreen.End, user);
             return r;
         },
         results);
     const BasicSaveOutcome outcome = JudgeBasicSave(input, plan, inTime, results);
     if (outcome.adoptFullScreen) m_bFullScreen = m_bFullScreenNew;
     if (outcome.adoptOnScreen) m_onScreen = m_onScreenNew;
-    for (const BasicSaveMessage& m : outcome.messages) ShowMessageBox(0, m.kind, m.text, kTitle, kFont, false);
+    for (const BasicSaveMessage& m : outcome.messages)
+        ShowMessageBox(0, m.kind, m.text, kTitle, kFont, false);
 }
 
 void CSystemSettingWnd::SelectRecordFolder() {
@@ -252,14 +267,14 @@ void CSystemSettingWnd::UpdateServerClock(bool first) {
     if (first) {
         std::string text;
         const std::string base = g_strServerAddr;
-        RunUnderLoading<std::string>(GetMainFrameWindow(), kLoadingSeconds, [base] { return GetServerTime(base); },
-                                     text);
+        RunUnderLoading<std::string>(
+            GetMainFrameWindow(), kLoadingSeconds, [base] { return GetServerTime(base); }, text);
         if (text.empty()) return;
         CommonTools::log_helper::instance()->write(CommonTools::LOG_NORMAL, text);
         ServerClock clock;
         if (!ParseServerClock(text, clock)) {
-            CommonTools::log_helper::instance()->write(CommonTools::LOG_WARNING,
-                                                       CommonTools::Utf8ToGbk("服务器时间无法识别：") + text);
+            CommonTools::log_helper::instance()->write(
+                CommonTools::LOG_WARNING, CommonTools::Utf8ToGbk("服务器时间无法识别：") + text);
             return;
         }
         m_serverClock = clock;

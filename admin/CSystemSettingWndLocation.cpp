@@ -1,8 +1,8 @@
 // The weather location's three cascading combos of the settings page: provinces, the cities
 // of the chosen province and the districts of the chosen city, from the city list file.
 
-#include "admin/CSystemSettingWnd.h"
 #include "CommonTools/StringConvert.h"
+#include "admin/CSystemSettingWnd.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CListLabelElementUI.h"
 
@@ -26,11 +26,13 @@ void CSystemSettingWnd::FillLocationCombos(const std::vector<std::string>& parts
         }
         m_vecProvinces = std::move(read);
     }
-    if (m_vecProvinces.size() != kCityListProvinces || !m_pProvinceCombo || !m_pCityCombo || !m_pDistrictCombo)
+    if (m_vecProvinces.size() != kCityListProvinces || !m_pProvinceCombo || !m_pCityCombo ||
+        !m_pDistrictCombo)
         return;
 
     std::wstring wanted[3];
-    for (size_t i = 0; i < parts.size() && i < 3; ++i) wanted[i] = CommonTools::StringToCString(parts[i]);
+    for (size_t i = 0; i < parts.size() && i < 3; ++i)
+        wanted[i] = CommonTools::StringToCString(parts[i]);
 
     m_bFillingLocation = true;
     m_pProvinceCombo->RemoveAll();
@@ -74,6 +76,7 @@ void CSystemSettingWnd::OnCitySelected() {
     if (p < 0 || p >= static_cast<int>(m_vecProvinces.size())) return;
     const ProvinceRecord& province = m_vecProvinces[p];
     if (c < 0 || c >= province.cityCount || c >= static_cast<int>(province.cities.size())) return;
-    for (const std::wstring& district : province.cities[c].districts) AddItem(m_pDistrictCombo, district);
+    for (const std::wstring& district : province.cities[c].districts)
+        AddItem(m_pDistrictCombo, district);
     m_pDistrictCombo->SelectItem(0);
 }

@@ -4,10 +4,10 @@
 #include <cwctype>
 #include <set>
 
+#include "CommonTools/StringConvert.h"
 #include "admin/CSystemSettingWnd.h"
 #include "admin/CTerminalManagePanelUI.h"
 #include "admin/CardGrid.h"
-#include "CommonTools/StringConvert.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/controls/CListLabelElementUI.h"
@@ -41,10 +41,12 @@ std::wstring Lower(std::wstring text) {
 
 }  // namespace
 
-bool TerminalPassesFilter(const TerminalInfo& terminal, int areaId, const std::wstring& lowerSearch) {
+bool TerminalPassesFilter(const TerminalInfo& terminal, int areaId,
+                          const std::wstring& lowerSearch) {
     if (areaId != -1 && terminal.BuildingID != areaId) return false;
     return lowerSearch.empty() ||
-           Lower(CommonTools::StringToCString(terminal.DeviceName)).find(lowerSearch) != std::wstring::npos;
+           Lower(CommonTools::StringToCString(terminal.DeviceName)).find(lowerSearch) !=
+               std::wstring::npos;
 }
 
 void CSystemSettingWnd::LoadTerminalTab() {
@@ -91,7 +93,8 @@ void CSystemSettingWnd::LoadTerminalTab() {
 void CSystemSettingWnd::OnAreaFilterSelected(kit::TNotifyUI&) {
     if (!m_pAreaCombo) return;
     const int sel = m_pAreaCombo->GetCurSel();
-    if (sel >= 0 && sel < static_cast<int>(m_vecAreaFilterIds.size())) m_nCurAreaId = m_vecAreaFilterIds[sel];
+    if (sel >= 0 && sel < static_cast<int>(m_vecAreaFilterIds.size()))
+        m_nCurAreaId = m_vecAreaFilterIds[sel];
     BuildTerminalCards();
 }
 
@@ -151,8 +154,9 @@ void CSystemSettingWnd::OnDeleteTerminal(kit::TNotifyUI& msg) {
     const int id = std::atoi(platform::WideToUtf8(msg.pSender->GetUserData()).c_str());
     bool deleted = false;
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
-    const bool inTime =
-        RunUnderLoading<bool>(GetMainFrameWindow(), 5, [base, id, user] { return DeleteDevice(base, id, user); }, deleted);
+    const bool inTime = RunUnderLoading<bool>(
+        GetMainFrameWindow(), 5, [base, id, user] { return DeleteDevice(base, id, user); },
+        deleted);
     if (inTime && deleted)
         platform::SetTimer(GetHWND(), TIMER_SETTINGS_TERMINALS, 100);
     else

@@ -1,20 +1,16 @@
 #include "admin/CTerminalManagePanelUI.h"
 
+#include "CommonTools/StringConvert.h"
 #include "admin/CardGrid.h"
 #include "admin/ManageCardParts.h"
-#include "CommonTools/StringConvert.h"
 #include "kit/core/layout/CHorizontalLayoutUI.h"
 
 TerminalTypeLook TerminalTypeLookFor(int deviceType) {
     switch (deviceType) {
-    case 0:
-        return {L"音频终端", L"file='web/Video.png' dest='2,2,26,22'"};
-    case 1:
-        return {L"视频终端", L"file='web/Music.png' dest='0,0,24,24'"};
-    case 2:
-        return {L"IP网络端", L"file='web/Music.png' dest='0,0,24,24'"};
-    default:
-        return {L"其他类型", L"file='web/Unknow.png' dest='0,0,24,24'"};
+    case 0: return {L"音频终端", L"file='web/Video.png' dest='2,2,26,22'"};
+    case 1: return {L"视频终端", L"file='web/Music.png' dest='0,0,24,24'"};
+    case 2: return {L"IP网络端", L"file='web/Music.png' dest='0,0,24,24'"};
+    default: return {L"其他类型", L"file='web/Unknow.png' dest='0,0,24,24'"};
     }
 }
 
@@ -32,7 +28,8 @@ CTerminalManagePanelUI::CTerminalManagePanelUI(TerminalInfo terminal, bool hasRi
     SetFixedHeight(kCardHeight);
     SetBkImage(CardBackground());
 
-    kit::CLabelUI* title = Floating(CardLabel(L"labTerminalName", 9, 0xFFFFFFFF, L"center"), 10, 0, 240, 50);
+    kit::CLabelUI* title =
+        Floating(CardLabel(L"labTerminalName", 9, 0xFFFFFFFF, L"center"), 10, 0, 240, 50);
     title->SetText(m_strDeviceName.empty() ? L"未命名" : m_strDeviceName);
     if (!m_strDeviceName.empty()) title->SetToolTip(m_strDeviceName);
     title->SetAttribute(L"endellipsis", L"true");
@@ -58,14 +55,16 @@ CTerminalManagePanelUI::CTerminalManagePanelUI(TerminalInfo terminal, bool hasRi
     bar->SetName(L"hlFunc");
     bar->SetVisible(false);
     bar->SetBkImage(L"file='web/经过遮罩.png' fade='200'");
-    kit::CButtonUI* edit = Floating(
-        CardButton(L"btnEditTerminal", hasRight ? L"编辑终端" : L"编辑终端: 无权限", key, L"web/修改原始2.png", L"web/修改经过.png"),
-        65, 14, 22, 24);
+    kit::CButtonUI* edit =
+        Floating(CardButton(L"btnEditTerminal", hasRight ? L"编辑终端" : L"编辑终端: 无权限", key,
+                            L"web/修改原始2.png", L"web/修改经过.png"),
+                 65, 14, 22, 24);
     edit->SetEnabled(hasRight);
     bar->Add(edit);
-    kit::CButtonUI* remove = Floating(
-        CardButton(L"btnDeleteTerminal", hasRight ? L"删除终端" : L"删除终端: 无权限", id, L"web/删除原始2.png", L"web/删除经过.png"),
-        172, 15, 20, 23);
+    kit::CButtonUI* remove =
+        Floating(CardButton(L"btnDeleteTerminal", hasRight ? L"删除终端" : L"删除终端: 无权限", id,
+                            L"web/删除原始2.png", L"web/删除经过.png"),
+                 172, 15, 20, 23);
     remove->SetEnabled(hasRight && m_nExtend != 1);
     bar->Add(remove);
     Add(bar);
@@ -80,7 +79,9 @@ CTerminalManagePanelUI::CTerminalManagePanelUI(TerminalInfo terminal, bool hasRi
     }
 }
 
-std::wstring CTerminalManagePanelUI::GetPosition() const { return CommonTools::StringToCString(m_terminal.Position); }
+std::wstring CTerminalManagePanelUI::GetPosition() const {
+    return CommonTools::StringToCString(m_terminal.Position);
+}
 
 void CTerminalManagePanelUI::DoEvent(kit::TEventUI& event) {
     CardHover(*this, event);

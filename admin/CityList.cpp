@@ -1,15 +1,14 @@
 #include "admin/CityList.h"
 
-#include <json/json.h>
-
 #include <fstream>
+#include <json/json.h>
 #include <memory>
 #include <sstream>
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/log_helper.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace {
 
@@ -42,7 +41,8 @@ bool ReadCityList(const std::wstring& path, std::vector<ProvinceRecord>& provinc
     std::string error;
     if (!reader->parse(text.data(), text.data() + text.size(), &root, &error) || !root.isArray()) {
         CommonTools::log_helper::instance()->write(
-            CommonTools::LOG_ERROR, CommonTools::Utf8ToGbk("[ReadCityList]出错，错误信息为：" + error));
+            CommonTools::LOG_ERROR,
+            CommonTools::Utf8ToGbk("[ReadCityList]出错，错误信息为：" + error));
         return false;
     }
     for (const Json::Value& p : root) {
@@ -52,7 +52,8 @@ bool ReadCityList(const std::wstring& path, std::vector<ProvinceRecord>& provinc
             CityRecord city;
             city.name = NameOf(c);
             for (const Json::Value& d : ArrayOf(c, "area"))
-                city.districts.push_back(d.isString() ? platform::Utf8ToWide(d.asString()) : std::wstring());
+                city.districts.push_back(d.isString() ? platform::Utf8ToWide(d.asString())
+                                                      : std::wstring());
             city.districtCount = static_cast<int>(city.districts.size());
             province.cities.push_back(std::move(city));
         }

@@ -1,7 +1,7 @@
 #include "admin/ManageCardParts.h"
 
-#include "kit/core/UIDefs.h"
 #include "kit/core/TNotifyUI.h"
+#include "kit/core/UIDefs.h"
 
 namespace {
 
@@ -10,7 +10,8 @@ const wchar_t kCardHotImage[] = L"web/区域管理背景经过.png";
 
 }  // namespace
 
-kit::CLabelUI* CardLabel(const std::wstring& name, int font, DWORD color, const std::wstring& align) {
+kit::CLabelUI* CardLabel(const std::wstring& name, int font, DWORD color,
+                         const std::wstring& align) {
     auto* label = new kit::CLabelUI;
     if (!name.empty()) label->SetName(name);
     label->SetFont(font);
@@ -19,8 +20,9 @@ kit::CLabelUI* CardLabel(const std::wstring& name, int font, DWORD color, const 
     return label;
 }
 
-kit::CButtonUI* CardButton(const std::wstring& name, const std::wstring& tooltip, const std::wstring& userData,
-                           const std::wstring& normal, const std::wstring& hot) {
+kit::CButtonUI* CardButton(const std::wstring& name, const std::wstring& tooltip,
+                           const std::wstring& userData, const std::wstring& normal,
+                           const std::wstring& hot) {
     auto* button = new kit::CButtonUI;
     button->SetName(name);
     button->SetToolTip(tooltip);

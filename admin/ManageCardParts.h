@@ -22,9 +22,11 @@ Control* Floating(Control* control, int x, int y, int w, int h) {
     return control;
 }
 
-kit::CLabelUI* CardLabel(const std::wstring& name, int font, DWORD color, const std::wstring& align);
-kit::CButtonUI* CardButton(const std::wstring& name, const std::wstring& tooltip, const std::wstring& userData,
-                           const std::wstring& normal, const std::wstring& hot);
+kit::CLabelUI* CardLabel(const std::wstring& name, int font, DWORD color,
+                         const std::wstring& align);
+kit::CButtonUI* CardButton(const std::wstring& name, const std::wstring& tooltip,
+                           const std::wstring& userData, const std::wstring& normal,
+                           const std::wstring& hot);
 // Mouse enter: the hot background and the "hlFunc" bar; mouse leave: back again.
 void CardHover(kit::CContainerUI& card, const kit::TEventUI& event);
 // The background of a card that is not hovered.

@@ -32,8 +32,9 @@ bool ParseServerClock(const std::string& text, ServerClock& clock) {
     c.hour = Field(text, 11, 2);
     c.minute = Field(text, 14, 2);
     c.second = Field(text, 17, 2);
-    if (c.year < 1 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > DaysInMonth(c.year, c.month) ||
-        c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59)
+    if (c.year < 1 || c.month < 1 || c.month > 12 || c.day < 1 ||
+        c.day > DaysInMonth(c.year, c.month) || c.hour < 0 || c.hour > 23 || c.minute < 0 ||
+        c.minute > 59 || c.second < 0 || c.second > 59)
         return false;
     clock = c;
     return true;
@@ -55,7 +56,7 @@ void TickServerClock(ServerClock& c) {
 
 std::wstring FormatServerClock(const ServerClock& c) {
     wchar_t text[64];
-    std::swprintf(text, 64, L"%d年%02d月%02d日 %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
-                  c.second);
+    std::swprintf(text, 64, L"%d年%02d月%02d日 %02d:%02d:%02d", c.year, c.month, c.day, c.hour,
+                  c.minute, c.second);
     return text;
 }

@@ -3,7 +3,8 @@
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/frame/ShellGlobals.h"
 
-bool ShowFrameMessageBox(HWND, const std::wstring& text, int kind, const std::wstring& title, int fontIndex) {
+bool ShowFrameMessageBox(HWND, const std::wstring& text, int kind, const std::wstring& title,
+                         int fontIndex) {
     CMyMessageBox box(kind);
     box.Create(GetMainFrameWindow(), L"Pelimor提示框", 0, 0, 0, 0, 0, 0);
     box.SetContent(text, title, fontIndex);

@@ -9,9 +9,9 @@
 
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
+#include "kit/core/UIDefs.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
-#include "kit/core/UIDefs.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/CMainFrameWnd.h"
@@ -39,7 +39,8 @@ void EndProgramBySignal(int sig) {
     const bool again = g_endingBySignal.exchange(true);
     CommonTools::log_helper::instance()->write(
         CommonTools::LOG_WARNING,
-        CommonTools::WStringToString(L"[main] 收到退出信号 " + std::to_wstring(sig) + L"，程序正常退出"));
+        CommonTools::WStringToString(L"[main] 收到退出信号 " + std::to_wstring(sig) +
+                                     L"，程序正常退出"));
     if (again) return;
     StopLiveBroadcast();
     platform::UiLoop& loop = platform::UiLoop::Instance();
@@ -70,7 +71,8 @@ void OnProgramCrash() {
 
 int RunCrashNotice() {
     CommonTools::log_helper::instance()->write(
-        CommonTools::LOG_ERROR, CommonTools::WStringToString(L"[main] 显示崩溃提示：程序遇到问题需要关闭！"));
+        CommonTools::LOG_ERROR,
+        CommonTools::WStringToString(L"[main] 显示崩溃提示：程序遇到问题需要关闭！"));
     ShowMessageBox(0, MSGBOX_OK, L"程序遇到问题需要关闭！", L"提示", 5, false);
     return 0;
 }

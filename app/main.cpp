@@ -4,14 +4,13 @@
 
 #include <string>
 
-#include "app/ProgramExit.h"
-#include "app/RegisterPages.h"
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
+#include "app/ProgramExit.h"
+#include "app/RegisterPages.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/crash/CrashHandler.h"
@@ -19,17 +18,18 @@
 #include "platform/loop/LogSink.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/process/TerminationSignals.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
-#include "shell/login/CLoginMethod.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/CMainFrameWndRun.h"
-#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
+#include "shell/login/CLoginMethod.h"
 #include "shell/login/LoginGlobalsHelpers.h"
 #include "shell/login/LoginLog.h"
 #include "shell/login/LoginSequence.h"
 #include "shell/login/ProgramInstance.h"
-#include "shell/frame/ShellGlobals.h"
-#include "shell/dialogs/ShowMessageBox.h"
 #include "shell/login/StartFromUrl.h"
 #include "shell/login/StartFromUrlCommandLine.h"
 #include "shell/qt/StartGuiBackend.h"
@@ -49,13 +49,17 @@ long MillisecondsSinceBoot() {
 }
 
 void WriteStreamName() {
-    const std::string name = g_strRMLoginClusterUserID + "-" + std::to_string(MillisecondsSinceBoot() % 999 + 1);
-    CommonTools::WriteIniString(L"Setting", L"StreamName", CommonTools::StringToWString(name), L"BasicSet.ini");
+    const std::string name =
+        g_strRMLoginClusterUserID + "-" + std::to_string(MillisecondsSinceBoot() % 999 + 1);
+    CommonTools::WriteIniString(L"Setting", L"StreamName", CommonTools::StringToWString(name),
+                                L"BasicSet.ini");
 }
 
 void WriteDownloadPath() {
-    if (!CommonTools::ReadIniString(L"Setting", L"DownLoadPath", 1000, L"BasicSet.ini").empty()) return;
-    CommonTools::WriteIniString(L"Setting", L"DownLoadPath", CommonTools::AppPath(L"DownLoad"), L"BasicSet.ini");
+    if (!CommonTools::ReadIniString(L"Setting", L"DownLoadPath", 1000, L"BasicSet.ini").empty())
+        return;
+    CommonTools::WriteIniString(L"Setting", L"DownLoadPath", CommonTools::AppPath(L"DownLoad"),
+                                L"BasicSet.ini");
 }
 
 int RunMainFrame(int startMode) {
@@ -74,7 +78,8 @@ int RunMainFrame(int startMode) {
 // The platform layer and the kit log through the program's log service.
 void RouteLogs() {
     platform::SetLogSink([](platform::LogLevel level, const std::string& utf8) {
-        CommonTools::log_helper::instance()->write(static_cast<int>(level), CommonTools::Utf8ToGbk(utf8));
+        CommonTools::log_helper::instance()->write(static_cast<int>(level),
+                                                   CommonTools::Utf8ToGbk(utf8));
     });
     // The login component's own message box.
     platform::SetHostMessageBox([](const std::wstring& text, const std::wstring& title) {
@@ -91,7 +96,8 @@ int main(int argc, char** argv) {
     platform::SetCrashHook(OnProgramCrash);
     RouteLogs();
     if (!StartGuiBackend(argc, argv)) {
-        CommonTools::log_helper::instance()->write(CommonTools::LOG_ERROR, "no display to show the program on");
+        CommonTools::log_helper::instance()->write(CommonTools::LOG_ERROR,
+                                                   "no display to show the program on");
         return -1;
     }
     // The window backend installs handlers of its own: ours must stay the ones that run.
@@ -121,7 +127,8 @@ int main(int argc, char** argv) {
             LoginLog(L"[main] 告知用户：" + why);
             // The other program's own words for a token it handed over that is no longer valid.
             if (why == kStartLoginRefused && platform::FindWindow(L"OrbitHostWndUI", nullptr))
-                ShowMessageBox(0, MSGBOX_NOTICE, L"Token已失效，当前账号可能在其它地方登陆！", L"提示", 5, false);
+                ShowMessageBox(0, MSGBOX_NOTICE, L"Token已失效，当前账号可能在其它地方登陆！",
+                               L"提示", 5, false);
             else
                 ShowMessageBox(0, MSGBOX_OK, why, L"提示", 5, false);
             return -1;

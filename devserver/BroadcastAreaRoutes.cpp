@@ -27,8 +27,8 @@ Response Areas(BroadcastState& s, const Request&) {
     Json::Value out(Json::arrayValue);
     for (const auto& [id, a] : s.areas) {
         Json::Value row(Json::objectValue);
-        for (const char* key : {"BuildingID", "BuildingName", "BuildingAddr", "Schoolid",
-                                "FloorNumber"})
+        for (const char* key :
+             {"BuildingID", "BuildingName", "BuildingAddr", "Schoolid", "FloorNumber"})
             row[key] = a[key];
         row["DeviceNum"] = DeviceCount(s, id);
         out.append(row);
@@ -122,8 +122,8 @@ Response AreaDevices(BroadcastState& s, const Request& r) {
     for (const auto& [id, t] : s.terminals) {
         if (IntOf(t["BuildingID"]) != area) continue;
         Json::Value row(Json::objectValue);
-        for (const char* key : {"ID", "DeviceName", "IP", "Position", "FloorNumber",
-                                "SystemType", "Volume", "IpType", "Extend"})
+        for (const char* key : {"ID", "DeviceName", "IP", "Position", "FloorNumber", "SystemType",
+                                "Volume", "IpType", "Extend"})
             row[key] = t[key];
         row["Type"] = t["DeviceType"];
         out.append(row);

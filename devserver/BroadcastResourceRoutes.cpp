@@ -1,10 +1,10 @@
 // The media library: folders, files (kept on disk), pages, whole-library lists and the
 // upload address.
 
+#include <unistd.h>
+
 #include "devserver/BroadcastRoutes.h"
 #include "devserver/BroadcastState.h"
-
-#include <unistd.h>
 
 namespace devserver {
 
@@ -62,7 +62,8 @@ Response PageOfFolder(BroadcastState& s, const Request& r) {
     for (const auto& [id, f] : s.files)
         if (IntOf(f["FolderID"]) == folder) ids.push_back(id);
     Json::Value infos(Json::arrayValue);
-    for (size_t i = static_cast<size_t>(index - 1) * size; i < ids.size() && infos.size() < static_cast<unsigned>(size); ++i)
+    for (size_t i = static_cast<size_t>(index - 1) * size;
+         i < ids.size() && infos.size() < static_cast<unsigned>(size); ++i)
         infos.append(FileOut(s, ids[i]));
     Json::Value page(Json::objectValue);
     page["Total"] = static_cast<int>(ids.size());
@@ -183,15 +184,17 @@ Response Upload(BroadcastState& s, const Request& r) {
     const std::vector<Part> parts = ParseMultipart(r);
     for (const Part& p : parts) {
         const std::string name = LowerAscii(p.name);
-        if (!p.filename.empty() && !file) file = &p;
-        else if (name == "userid") userId = p.content;
-        else if (name == "folderid") folder = p.content;
+        if (!p.filename.empty() && !file)
+            file = &p;
+        else if (name == "userid")
+            userId = p.content;
+        else if (name == "folderid")
+            folder = p.content;
     }
     if (r.HasParam("UserID")) userId = r.Param("UserID");
     if (r.HasParam("FolderID")) folder = r.Param("FolderID");
     const int folderId = std::atoi(folder.c_str());
-    if (!file || (folderId != 0 && !s.folders.count(folderId)))
-        return SuccessReply(false, -1);
+    if (!file || (folderId != 0 && !s.folders.count(folderId))) return SuccessReply(false, -1);
     const Json::Value stored = StoreFile(s, file->filename, folderId, userId, file->content);
     return SuccessReply(true, stored["ID"].asInt());
 }

@@ -1,17 +1,17 @@
 #include "devserver/BroadcastState.h"
 
-#include <json/reader.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <dirent.h>
 #include <fstream>
+#include <json/reader.h>
 #include <memory>
-#include <signal.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #ifndef PELIMOR_DEVSERVER_MEDIA_DIR
 #define PELIMOR_DEVSERVER_MEDIA_DIR ""
@@ -35,8 +35,10 @@ void RemoveTree(const std::string& path) {
             if (name == "." || name == "..") continue;
             const std::string child = path + "/" + name;
             struct stat st;
-            if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveTree(child);
-            else unlink(child.c_str());
+            if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                RemoveTree(child);
+            else
+                unlink(child.c_str());
         }
         closedir(d);
     }

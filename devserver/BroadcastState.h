@@ -5,28 +5,31 @@
 // one state under its one mutex, so a change through one call shows in every list.
 // Texts are UTF-8 as they travel on the wire.
 
-#include "devserver/Router.h"
-
 #include <json/value.h>
-
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "devserver/Router.h"
+
 namespace devserver {
 
 struct BroadcastData {
     // Keyed by id; each value holds the wire members of the record.
-    std::map<int, Json::Value> areas;      // BuildingID, BuildingName, BuildingAddr, Schoolid, FloorNumber, Flag
-    std::map<int, Json::Value> terminals;  // ID, DeviceName, IP, Mac, Position, BuildingID, DeviceType, State, ...
-    std::map<int, Json::Value> tasks;      // the detail members plus State, PastState, Time
-    std::map<int, Json::Value> folders;    // ID, PID, Name, Level, OrderNo
-    std::map<int, Json::Value> files;      // ID (number here), Name, State, WebPath, Size, Time, FolderID, UserID, FileType
-    std::map<int, std::string> fileDisk;   // file id -> path of its content on disk
-    std::vector<Json::Value> deploy;       // ID, Name, Ip, State, Positon, Uid, BuildingId, FloorNumber
-    std::map<std::string, Json::Value> admins;  // UserId -> UserId, UserName, UserType, Devices [ids], Extends [ids]
+    std::map<int, Json::Value>
+        areas;  // BuildingID, BuildingName, BuildingAddr, Schoolid, FloorNumber, Flag
+    std::map<int, Json::Value>
+        terminals;  // ID, DeviceName, IP, Mac, Position, BuildingID, DeviceType, State, ...
+    std::map<int, Json::Value> tasks;    // the detail members plus State, PastState, Time
+    std::map<int, Json::Value> folders;  // ID, PID, Name, Level, OrderNo
+    std::map<int, Json::Value>
+        files;  // ID (number here), Name, State, WebPath, Size, Time, FolderID, UserID, FileType
+    std::map<int, std::string> fileDisk;  // file id -> path of its content on disk
+    std::vector<Json::Value> deploy;  // ID, Name, Ip, State, Positon, Uid, BuildingId, FloorNumber
+    std::map<std::string, Json::Value>
+        admins;  // UserId -> UserId, UserName, UserType, Devices [ids], Extends [ids]
     std::map<std::string, Json::Value> lives;   // user id -> LiveID, SMSRelativePath, Time, Devices
     std::map<std::string, Json::Value> relays;  // user id -> Id, SMSRPath, Time, Devices
     Json::Value settings{Json::objectValue};    // smsaddr, weather, fullScreen, onScreen, ...

@@ -1,19 +1,19 @@
 // Tasks, their states, the one-key alarm, terminals' jobs of a day, screen switching and
 // live broadcasts.
 
+#include <algorithm>
+
 #include "devserver/BroadcastRoutes.h"
 #include "devserver/BroadcastState.h"
-
-#include <algorithm>
 
 namespace devserver {
 
 namespace {
 
-const char* const kTaskMembers[] = {"UserID", "Name", "Type", "PLevel", "TimeType", "PlayMode",
-                                    "StartDay", "EndDay", "Pattern", "PeriodicDay", "SelectDay",
-                                    "ReSelectDay", "SMSRPath", "Rich", "Volume", "JobTimes",
-                                    "Devices", "Files", "Musics", "Extends", "SwitchingTime"};
+const char* const kTaskMembers[] = {
+    "UserID", "Name",     "Type",        "PLevel",    "TimeType",    "PlayMode", "StartDay",
+    "EndDay", "Pattern",  "PeriodicDay", "SelectDay", "ReSelectDay", "SMSRPath", "Rich",
+    "Volume", "JobTimes", "Devices",     "Files",     "Musics",      "Extends",  "SwitchingTime"};
 
 Json::Value Files(const BroadcastState& s, const Json::Value& ids) {
     Json::Value out(Json::arrayValue);
@@ -50,10 +50,10 @@ Response Detail(BroadcastState& s, const Request& r) {
     if (it == s.tasks.end()) return DataReply(Json::Value());
     const Json::Value& t = it->second;
     Json::Value d(Json::objectValue);
-    for (const char* key : {"ID", "UserID", "Name", "Type", "State", "PlayMode", "TimeType",
-                            "StartDay", "EndDay", "Pattern", "PeriodicDay", "SelectDay",
-                            "ReSelectDay", "SMSRPath", "PLevel", "SwitchingTime", "Volume",
-                            "Rich", "JobTimes"})
+    for (const char* key :
+         {"ID", "UserID", "Name", "Type", "State", "PlayMode", "TimeType", "StartDay", "EndDay",
+          "Pattern", "PeriodicDay", "SelectDay", "ReSelectDay", "SMSRPath", "PLevel",
+          "SwitchingTime", "Volume", "Rich", "JobTimes"})
         if (t.isMember(key)) d[key] = t[key];
     d["Devices"] = DeviceRefs(s, t["Devices"]);
     d["Extends"] = DeviceRefs(s, t["Extends"]);
@@ -97,11 +97,12 @@ Response Page(BroadcastState& s, const Request& r) {
             (state && IntOf(t["State"]) != state) || (timeType && IntOf(t["TimeType"]) != timeType))
             continue;
         Json::Value row(Json::objectValue);
-        for (const char* key : {"ID", "Name", "Type", "PLevel", "TimeType", "UserID", "Time",
-                                "State", "PastState", "OffAirtime", "Volume", "JobTimes",
-                                "StartDay", "EndDay", "Pattern"})
+        for (const char* key :
+             {"ID", "Name", "Type", "PLevel", "TimeType", "UserID", "Time", "State", "PastState",
+              "OffAirtime", "Volume", "JobTimes", "StartDay", "EndDay", "Pattern"})
             row[key] = t.isMember(key) ? t[key] : Json::Value();
-        row["DeviceNum"] = static_cast<int>(IdsOf(t["Devices"]).size() + IdsOf(t["Extends"]).size());
+        row["DeviceNum"] =
+            static_cast<int>(IdsOf(t["Devices"]).size() + IdsOf(t["Extends"]).size());
         row["Files"] = Files(s, t["Files"]);
         rows.append(row);
     }
@@ -238,8 +239,8 @@ Response Running(BroadcastState& s, const Request& r) {
             if (t == s.terminals.end()) continue;
             const Json::Value& term = t->second;
             Json::Value d(Json::objectValue);
-            for (const char* key : {"ID", "DeviceName", "IP", "Mac", "State", "Position",
-                                    "BuildingID"})
+            for (const char* key :
+                 {"ID", "DeviceName", "IP", "Mac", "State", "Position", "BuildingID"})
                 d[key] = term[key];
             d["VKSPDevice"] = IntOf(term["SystemType"]);
             auto a = s.areas.find(IntOf(term["BuildingID"]));
@@ -322,7 +323,8 @@ Response OtherLiveEnable(BroadcastState& s, const Request&) {
     Json::Value root(Json::objectValue);
     root["error"] = 0;
     Json::Value data(Json::objectValue);
-    data["Success"] = !s.settings.isMember("otherLiveEnable") || s.settings["otherLiveEnable"].asBool();
+    data["Success"] =
+        !s.settings.isMember("otherLiveEnable") || s.settings["otherLiveEnable"].asBool();
     root["data"] = data;
     return Response::Json(root);
 }

@@ -3,7 +3,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -20,8 +19,7 @@ struct HttpServer::Impl {
     tcp::acceptor acceptor{io};
 };
 
-static Request ToRequest(const http::request<http::string_body>& msg)
-{
+static Request ToRequest(const http::request<http::string_body>& msg) {
     Request r;
     r.method = std::string(msg.method_string());
     r.target = std::string(msg.target());
@@ -32,17 +30,14 @@ static Request ToRequest(const http::request<http::string_body>& msg)
     return r;
 }
 
-static std::string LowerTarget(beast::string_view target)
-{
+static std::string LowerTarget(beast::string_view target) {
     std::string out(target.data(), target.size());
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
-static void Serve(tcp::socket socket, Router& router)
-{
+static void Serve(tcp::socket socket, Router& router) {
     beast::error_code ec;
     beast::flat_buffer buffer;
     for (;;) {
@@ -53,24 +48,20 @@ static void Serve(tcp::socket socket, Router& router)
         constexpr std::uint64_t kUploadLimit = 512ull * 1024 * 1024, kLimit = 16 * 1024 * 1024;
         parser.body_limit(kUploadLimit);
         http::read_header(socket, buffer, parser, ec);
-        if (ec)
-            break;
-        const bool upload = LowerTarget(parser.get().target()).find("uploadhttp.ashx") != std::string::npos;
-        if (!upload && parser.content_length() && *parser.content_length() > kLimit)
-            break;
+        if (ec) break;
+        const bool upload =
+            LowerTarget(parser.get().target()).find("uploadhttp.ashx") != std::string::npos;
+        if (!upload && parser.content_length() && *parser.content_length() > kLimit) break;
         parser.body_limit(upload ? kUploadLimit : kLimit);
         http::read(socket, buffer, parser, ec);
-        if (ec)
-            break;
+        if (ec) break;
         const auto& msg = parser.get();
         Outcome outcome = router.Handle(ToRequest(msg));
-        if (outcome.closeEarly)
-            break;
+        if (outcome.closeEarly) break;
         if (outcome.hang) {
             // Hold the connection until the client gives up.
             char sink[512];
-            while (!ec)
-                socket.read_some(asio::buffer(sink), ec);
+            while (!ec) socket.read_some(asio::buffer(sink), ec);
             break;
         }
         if (outcome.delayMs > 0)
@@ -85,25 +76,20 @@ static void Serve(tcp::socket socket, Router& router)
         res.body() = std::move(outcome.response.body);
         res.prepare_payload();
         http::write(socket, res, ec);
-        if (ec || !res.keep_alive())
-            break;
+        if (ec || !res.keep_alive()) break;
     }
     socket.shutdown(tcp::socket::shutdown_both, ec);
     socket.close(ec);
 }
 
-unsigned short HttpServer::Listen(unsigned short port)
-{
+unsigned short HttpServer::Listen(unsigned short port) {
     impl_ = new Impl;
     beast::error_code ec;
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
     impl_->acceptor.open(endpoint.protocol(), ec);
-    if (!ec)
-        impl_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec)
-        impl_->acceptor.bind(endpoint, ec);
-    if (!ec)
-        impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) impl_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) impl_->acceptor.bind(endpoint, ec);
+    if (!ec) impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
         std::cerr << "listen: " << ec.message() << std::endl;
         return 0;
@@ -111,14 +97,12 @@ unsigned short HttpServer::Listen(unsigned short port)
     return impl_->acceptor.local_endpoint().port();
 }
 
-void HttpServer::Run()
-{
+void HttpServer::Run() {
     for (;;) {
         beast::error_code ec;
         tcp::socket socket(impl_->io);
         impl_->acceptor.accept(socket, ec);
-        if (ec)
-            continue;
+        if (ec) continue;
         std::thread(Serve, std::move(socket), std::ref(router_)).detach();
     }
 }

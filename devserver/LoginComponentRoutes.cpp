@@ -1,11 +1,11 @@
 #include "devserver/LoginComponentRoutes.h"
 
 #include <iconv.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <openssl/evp.h>
 #include <string>
 #include <vector>
 
@@ -36,7 +36,8 @@ std::string EncodeComponent(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool alnum =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (alnum || std::string("-_.!~*'()").find(static_cast<char>(c)) != std::string::npos) {
             out += static_cast<char>(c);
         } else {
@@ -89,7 +90,8 @@ std::string RawParam(const Request& r, const std::string& name) {
         if (end == std::string::npos) end = r.query.size();
         const std::string pair = r.query.substr(start, end - start);
         const size_t eq = pair.find('=');
-        if (eq != std::string::npos && LowerAscii(pair.substr(0, eq)) == wanted) return pair.substr(eq + 1);
+        if (eq != std::string::npos && LowerAscii(pair.substr(0, eq)) == wanted)
+            return pair.substr(eq + 1);
         start = end + 1;
     }
     return std::string();
@@ -100,7 +102,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     size_t start = 0;
     for (;;) {
         size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        parts.push_back(
+            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
         if (at == std::string::npos) break;
         start = at + 1;
     }
@@ -131,10 +134,28 @@ bool GetUserInfo(const Request& r, Response& out) {
         out = Reply(kNoData);
         return true;
     }
-    const std::vector<std::string> fields = {
-        u.userId, u.userName, "", "", "", "", "", std::to_string(u.userType), std::to_string(u.userClass),
-        u.photoPath, "", "127.0.0.1", u.userId, "Hello World", u.schoolId, "", "", "", "K47",
-        u.schoolName, "", "primary"};
+    const std::vector<std::string> fields = {u.userId,
+                                             u.userName,
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             std::to_string(u.userType),
+                                             std::to_string(u.userClass),
+                                             u.photoPath,
+                                             "",
+                                             "127.0.0.1",
+                                             u.userId,
+                                             "Hello World",
+                                             u.schoolId,
+                                             "",
+                                             "",
+                                             "",
+                                             "K47",
+                                             u.schoolName,
+                                             "",
+                                             "primary"};
     std::string list;
     for (size_t i = 0; i < fields.size(); ++i) list += (i ? "," : "") + EncodeComponent(fields[i]);
     out = Reply("{0},{" + list + "}");
@@ -143,7 +164,8 @@ bool GetUserInfo(const Request& r, Response& out) {
 
 bool TokenCheck(const Request& r, Response& out) {
     PlatformUser u;
-    out = Reply(FindPlatformUserByToken(PercentDecode(RawParam(r, "token"), false), u) ? "true" : "false");
+    out = Reply(FindPlatformUserByToken(PercentDecode(RawParam(r, "token"), false), u) ? "true"
+                                                                                       : "false");
     return true;
 }
 

@@ -2,8 +2,7 @@
 
 namespace devserver {
 
-std::string MarkupEscape(const std::string& text)
-{
+std::string MarkupEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {

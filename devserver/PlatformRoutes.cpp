@@ -1,12 +1,12 @@
 #include "devserver/PlatformRoutes.h"
-#include "devserver/MarkupEscape.h"
 
 #include <json/reader.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
+
+#include "devserver/MarkupEscape.h"
 
 namespace devserver {
 
@@ -41,32 +41,27 @@ struct PlatformState : PlatformData {
     std::mutex mutex;
 };
 
-PlatformState& State()
-{
+PlatformState& State() {
     static PlatformState state;
     return state;
 }
 
-std::string Text(const Json::Value& v, const char* key)
-{
+std::string Text(const Json::Value& v, const char* key) {
     const Json::Value& m = v[key];
     return m.isString() || m.isNumeric() || m.isBool() ? m.asString() : std::string();
 }
 
-int Int(const Json::Value& v, const char* key)
-{
+int Int(const Json::Value& v, const char* key) {
     const Json::Value& m = v[key];
     return m.isInt() ? m.asInt() : 0;
 }
 
-void Seed(const Router& router, const Json::Value& all)
-{
+void Seed(const Router& router, const Json::Value& all) {
     const Json::Value& seed = all.isObject() ? all["platform"] : Json::Value::nullSingleton();
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     static_cast<PlatformData&>(s) = PlatformData{};
-    if (!seed.isObject())
-        return;
+    if (!seed.isObject()) return;
     s.productAccessToken = Text(seed, "productAccessToken");
     s.resHttpRootUrl = router.Expand(Text(seed, "resHttpRootUrl"));
     s.identityService = !seed.isMember("identityService") || seed["identityService"].asBool();
@@ -94,12 +89,10 @@ void Seed(const Router& router, const Json::Value& all)
             id.name = Text(i, "IdentityName");
             id.iconUrl = router.Expand(Text(i, "IconUrl"));
             id.isPreset = i["IsPreset"].isBool() && i["IsPreset"].asBool();
-            for (const Json::Value& m : i["modules"])
-                id.modules.push_back(m.asString());
+            for (const Json::Value& m : i["modules"]) id.modules.push_back(m.asString());
             user.identities.push_back(id);
         }
-        if (!user.base.token.empty())
-            s.tokens[user.base.token] = user.base.userId;
+        if (!user.base.token.empty()) s.tokens[user.base.token] = user.base.userId;
         s.users.push_back(user);
     }
     for (const Json::Value& h : seed["classHours"])
@@ -108,16 +101,13 @@ void Seed(const Router& router, const Json::Value& all)
 }
 
 // Callers hold the state's lock.
-const User* UserById(const PlatformState& s, const std::string& userId)
-{
+const User* UserById(const PlatformState& s, const std::string& userId) {
     for (const User& u : s.users)
-        if (LowerAscii(u.base.userId) == LowerAscii(userId))
-            return &u;
+        if (LowerAscii(u.base.userId) == LowerAscii(userId)) return &u;
     return nullptr;
 }
 
-const User* UserByToken(const PlatformState& s, const std::string& token)
-{
+const User* UserByToken(const PlatformState& s, const std::string& token) {
     auto it = s.tokens.find(token);
     return it == s.tokens.end() || token.empty() ? nullptr : UserById(s, it->second);
 }
@@ -127,21 +117,19 @@ const char kXmlNs[] =
     " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
     " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"http://tempuri.org/\"";
 
-std::string XmlElement(const std::string& name, const std::string& text)
-{
+std::string XmlElement(const std::string& name, const std::string& text) {
     return "<" + name + ">" + MarkupEscape(text) + "</" + name + ">";
 }
 
 // The identity services take the token from "Authorization: X-Token=...".
-std::string XToken(const Request& r)
-{
+std::string XToken(const Request& r) {
     const std::string value = r.HeaderValue("Authorization");
     const std::string prefix = "X-Token=";
-    return value.compare(0, prefix.size(), prefix) == 0 ? value.substr(prefix.size()) : std::string();
+    return value.compare(0, prefix.size(), prefix) == 0 ? value.substr(prefix.size())
+                                                        : std::string();
 }
 
-Json::Value Refused(int code, const char* message)
-{
+Json::Value Refused(int code, const char* message) {
     Json::Value v(Json::objectValue);
     v["StatusCode"] = code;
     v["Msg"] = message;
@@ -149,8 +137,7 @@ Json::Value Refused(int code, const char* message)
     return v;
 }
 
-bool SubSystemInfo(const Request& r, Response& out)
-{
+bool SubSystemInfo(const Request& r, Response& out) {
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     const std::string code = r.Param("sysID");
@@ -164,11 +151,9 @@ bool SubSystemInfo(const Request& r, Response& out)
     return true;
 }
 
-bool TokenCheck(const Request& r, Response& out)
-{
+bool TokenCheck(const Request& r, Response& out) {
     // The login component's dialect names a DataType; that one is not ours.
-    if (r.HasParam("DataType") || LowerAscii(r.Param("method")) != "tokencheck")
-        return false;
+    if (r.HasParam("DataType") || LowerAscii(r.Param("method")) != "tokencheck") return false;
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     Json::Value v(Json::objectValue);
@@ -184,8 +169,7 @@ bool TokenCheck(const Request& r, Response& out)
     return true;
 }
 
-bool ProductsInfo(const Request& r, Response& out)
-{
+bool ProductsInfo(const Request& r, Response& out) {
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (r.Param("appid") != "K01" || s.productAccessToken.empty() ||
@@ -201,12 +185,10 @@ bool ProductsInfo(const Request& r, Response& out)
     return true;
 }
 
-bool IdentityTypes(const Request& r, Response& out)
-{
+bool IdentityTypes(const Request& r, Response& out) {
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.identityService)
-        return false;  // the platform's not-found page
+    if (!s.identityService) return false;  // the platform's not-found page
     const User* user = UserByToken(s, XToken(r));
     if (!user || LowerAscii(user->base.userId) != LowerAscii(r.Param("UserID"))) {
         out = Response::Json(Refused(401, "token无效"));
@@ -228,12 +210,10 @@ bool IdentityTypes(const Request& r, Response& out)
     return true;
 }
 
-bool ValidateIdentity(const Request& r, Response& out)
-{
+bool ValidateIdentity(const Request& r, Response& out) {
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.identityService)
-        return false;
+    if (!s.identityService) return false;
     Json::Value body;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -250,8 +230,7 @@ bool ValidateIdentity(const Request& r, Response& out)
     bool valid = false;
     for (const Identity& id : user->identities)
         if (LowerAscii(id.code) == LowerAscii(Text(body, "IdentityCode")))
-            for (const std::string& m : id.modules)
-                valid = valid || m == Text(body, "ModuleID");
+            for (const std::string& m : id.modules) valid = valid || m == Text(body, "ModuleID");
     Json::Value v(Json::objectValue);
     v["StatusCode"] = 200;
     v["Msg"] = "";
@@ -260,8 +239,7 @@ bool ValidateIdentity(const Request& r, Response& out)
     return true;
 }
 
-bool ScheduleHours(const Request& r, Response& out)
-{
+bool ScheduleHours(const Request& r, Response& out) {
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     const User* user = UserByToken(s, r.Param("token"));
@@ -277,8 +255,7 @@ bool ScheduleHours(const Request& r, Response& out)
 }
 
 // Administrators are the users of type 0, teachers those of type 1.
-Handler UserList(int userType)
-{
+Handler UserList(int userType) {
     return [userType](const Request& r, Response& out) {
         PlatformState& s = State();
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -287,7 +264,8 @@ Handler UserList(int userType)
         if (caller)
             for (const User& u : s.users)
                 if (u.base.userType == userType && u.base.schoolId == caller->base.schoolId)
-                    xml += "  <anyType xsi:type=\"UserInfo\">" + XmlElement("UserID", u.base.userId) +
+                    xml += "  <anyType xsi:type=\"UserInfo\">" +
+                           XmlElement("UserID", u.base.userId) +
                            XmlElement("UserName", u.base.userName) +
                            XmlElement("UserClass", std::to_string(u.base.userClass)) +
                            XmlElement("SchoolID", u.base.schoolId) + "</anyType>\r\n";
@@ -299,8 +277,7 @@ Handler UserList(int userType)
 
 }  // namespace
 
-void RegisterPlatformRoutes(Router& router)
-{
+void RegisterPlatformRoutes(Router& router) {
     router.OnReset([&router](const Json::Value& seed) { Seed(router, seed); });
     router.Add("GET", "/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", SubSystemInfo);
     router.Add("GET", "/UserMgr/Login/Api/Login.ashx", TokenCheck);
@@ -314,18 +291,15 @@ void RegisterPlatformRoutes(Router& router)
                UserList(1));
 }
 
-bool FindPlatformUser(const std::string& userId, PlatformUser& out)
-{
+bool FindPlatformUser(const std::string& userId, PlatformUser& out) {
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     const User* u = UserById(s, userId);
-    if (u)
-        out = u->base;
+    if (u) out = u->base;
     return u != nullptr;
 }
 
-bool FindPlatformUserByToken(const std::string& token, PlatformUser& out)
-{
+bool FindPlatformUserByToken(const std::string& token, PlatformUser& out) {
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     const User* u = UserByToken(s, token);
@@ -336,24 +310,20 @@ bool FindPlatformUserByToken(const std::string& token, PlatformUser& out)
     return u != nullptr;
 }
 
-std::string IssuePlatformToken(const std::string& userId)
-{
+std::string IssuePlatformToken(const std::string& userId) {
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     const User* u = UserById(s, userId);
-    if (!u)
-        return {};
+    if (!u) return {};
     static std::mt19937_64 random{std::random_device{}()};
     static const char kHex[] = "0123456789abcdef";
     std::string token;
-    for (int i = 0; i < 32; ++i)
-        token += kHex[random() & 0x0F];
+    for (int i = 0; i < 32; ++i) token += kHex[random() & 0x0F];
     s.tokens[token] = u->base.userId;
     return token;
 }
 
-void RevokePlatformToken(const std::string& token)
-{
+void RevokePlatformToken(const std::string& token) {
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.tokens.erase(token);

@@ -3,9 +3,9 @@
 // program's JSON dialect, product information, identities and their validation, class
 // hours, administrators and teachers. State comes from the seed's "platform" member.
 
-#include "devserver/Router.h"
-
 #include <string>
+
+#include "devserver/Router.h"
 
 namespace devserver {
 

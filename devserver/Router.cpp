@@ -1,32 +1,27 @@
 #include "devserver/Router.h"
 
-#include <json/writer.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <json/writer.h>
 #include <sstream>
 
 namespace devserver {
 
-std::string LowerAscii(std::string text)
-{
+std::string LowerAscii(std::string text) {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
-static int HexDigit(char c)
-{
+static int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-std::string PercentDecode(const std::string& text, bool plusAsBlank)
-{
+std::string PercentDecode(const std::string& text, bool plusAsBlank) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -45,8 +40,7 @@ std::string PercentDecode(const std::string& text, bool plusAsBlank)
     return out;
 }
 
-std::string ToHex(const std::string& bytes)
-{
+std::string ToHex(const std::string& bytes) {
     static const char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(bytes.size() * 2);
@@ -57,64 +51,53 @@ std::string ToHex(const std::string& bytes)
     return out;
 }
 
-static bool FindParam(const std::string& query, const std::string& name, std::string* value)
-{
+static bool FindParam(const std::string& query, const std::string& name, std::string* value) {
     const std::string wanted = LowerAscii(name);
     std::istringstream in(query);
     std::string pair;
     while (std::getline(in, pair, '&')) {
         const size_t eq = pair.find('=');
         const std::string key = PercentDecode(pair.substr(0, eq), true);
-        if (LowerAscii(key) != wanted)
-            continue;
+        if (LowerAscii(key) != wanted) continue;
         if (value)
-            *value = eq == std::string::npos ? std::string() : PercentDecode(pair.substr(eq + 1), true);
+            *value =
+                eq == std::string::npos ? std::string() : PercentDecode(pair.substr(eq + 1), true);
         return true;
     }
     return false;
 }
 
-std::string Request::Param(const std::string& name) const
-{
+std::string Request::Param(const std::string& name) const {
     std::string value;
     FindParam(query, name, &value);
     return value;
 }
 
-bool Request::HasParam(const std::string& name) const
-{
-    return FindParam(query, name, nullptr);
-}
+bool Request::HasParam(const std::string& name) const { return FindParam(query, name, nullptr); }
 
-std::string Request::HeaderValue(const std::string& name) const
-{
+std::string Request::HeaderValue(const std::string& name) const {
     const std::string wanted = LowerAscii(name);
     for (const Header& h : headers)
-        if (LowerAscii(h.name) == wanted)
-            return h.value;
+        if (LowerAscii(h.name) == wanted) return h.value;
     return {};
 }
 
-Response Response::Json(const Json::Value& value, int status)
-{
+Response Response::Json(const Json::Value& value, int status) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     builder["emitUTF8"] = true;
     return Response{status, "application/json; charset=utf-8", Json::writeString(builder, value)};
 }
 
-Response Response::Xml(const std::string& text, int status)
-{
+Response Response::Xml(const std::string& text, int status) {
     return Response{status, "text/xml; charset=utf-8", text};
 }
 
-Response Response::Text(const std::string& text, int status)
-{
+Response Response::Text(const std::string& text, int status) {
     return Response{status, "text/plain; charset=utf-8", text};
 }
 
-void Router::SplitTarget(const std::string& target, std::string& path, std::string& query)
-{
+void Router::SplitTarget(const std::string& target, std::string& path, std::string& query) {
     std::string rest = target;
     // Absolute form: drop scheme and authority. An origin form that begins with "//" keeps
     // its slashes as a path.
@@ -131,71 +114,60 @@ void Router::SplitTarget(const std::string& target, std::string& path, std::stri
     rest = rest.substr(0, q);
     path.clear();
     for (char c : rest)
-        if (!(c == '/' && !path.empty() && path.back() == '/'))
-            path += c;
-    if (path.empty() || path[0] != '/')
-        path.insert(path.begin(), '/');
+        if (!(c == '/' && !path.empty() && path.back() == '/')) path += c;
+    if (path.empty() || path[0] != '/') path.insert(path.begin(), '/');
 }
 
-void Router::Add(const std::string& method, const std::string& path, Handler handler)
-{
+void Router::Add(const std::string& method, const std::string& path, Handler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     routes_.push_back(Route{method, LowerAscii(path), std::move(handler)});
 }
 
-void Router::OnReset(ResetHook hook)
-{
+void Router::OnReset(ResetHook hook) {
     std::lock_guard<std::mutex> lock(mutex_);
     resetHooks_.push_back(std::move(hook));
 }
 
-void Router::AddControlAction(const std::string& action, ControlAction handler)
-{
+void Router::AddControlAction(const std::string& action, ControlAction handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     controls_[LowerAscii(action)] = std::move(handler);
 }
 
-void Router::SetSeed(Json::Value seed)
-{
+void Router::SetSeed(Json::Value seed) {
     std::lock_guard<std::mutex> lock(mutex_);
     seed_ = std::move(seed);
 }
 
-void Router::SetSelfBase(const std::string& base)
-{
+void Router::SetSelfBase(const std::string& base) {
     std::lock_guard<std::mutex> lock(mutex_);
     selfBase_ = base;
 }
 
-std::string Router::SelfBase() const
-{
+std::string Router::SelfBase() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return selfBase_;
 }
 
-std::string Router::Expand(const std::string& text) const
-{
+std::string Router::Expand(const std::string& text) const {
     const std::string base = SelfBase();
     std::string out = text;
-    for (size_t at = out.find("{self}"); at != std::string::npos; at = out.find("{self}", at + base.size()))
+    for (size_t at = out.find("{self}"); at != std::string::npos;
+         at = out.find("{self}", at + base.size()))
         out.replace(at, 6, base);
     return out;
 }
 
-void Router::SetFilesDir(const std::string& dir)
-{
+void Router::SetFilesDir(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mutex_);
     filesDir_ = dir;
 }
 
-void Router::SetRequestLogFile(const std::string& path)
-{
+void Router::SetRequestLogFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     logFile_ = path;
 }
 
-void Router::Reset()
-{
+void Router::Reset() {
     std::vector<ResetHook> hooks;
     Json::Value seed;
     {
@@ -205,51 +177,45 @@ void Router::Reset()
         hooks = resetHooks_;
         seed = seed_;
     }
-    for (const ResetHook& hook : hooks)
-        hook(seed);
+    for (const ResetHook& hook : hooks) hook(seed);
 }
 
-void Router::Log(const Request& request)
-{
+void Router::Log(const Request& request) {
     std::string headers;
-    for (const Header& h : request.headers)
-        headers += h.name + ": " + h.value + "\r\n";
+    for (const Header& h : request.headers) headers += h.name + ": " + h.value + "\r\n";
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(LoggedRequest{request.method, request.target, headers, request.body});
     if (!logFile_.empty()) {
         std::ofstream out(logFile_, std::ios::app | std::ios::binary);
-        out << request.method << ' ' << request.target << "\r\n" << headers << "\r\n"
+        out << request.method << ' ' << request.target << "\r\n"
+            << headers << "\r\n"
             << request.body << "\r\n----\r\n";
     }
 }
 
-Response Router::Route404() const
-{
+Response Router::Route404() const {
     // The platform's own not-found page; the client looks for its title.
     Response r;
     r.status = 404;
     r.contentType = "text/html; charset=utf-8";
-    r.body = "<html><head><title>404错误</title></head><body><h1>404错误</h1>"
-             "<p>您访问的页面不存在。</p></body></html>";
+    r.body =
+        "<html><head><title>404错误</title></head><body><h1>404错误</h1>"
+        "<p>您访问的页面不存在。</p></body></html>";
     return r;
 }
 
-bool Router::ServeFile(const Request& request, Response& response) const
-{
+bool Router::ServeFile(const Request& request, Response& response) const {
     std::string dir;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         dir = filesDir_;
     }
-    if (dir.empty() || request.method != "GET")
-        return false;
+    if (dir.empty() || request.method != "GET") return false;
     const std::string name = PercentDecode(request.path, false);
     // Only plain names below the folder: no way up, no hidden files.
-    if (name.find("/.") != std::string::npos || name.find('\\') != std::string::npos)
-        return false;
+    if (name.find("/.") != std::string::npos || name.find('\\') != std::string::npos) return false;
     std::ifstream in(dir + name, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     std::ostringstream content;
     content << in.rdbuf();
     response.status = 200;
@@ -258,8 +224,7 @@ bool Router::ServeFile(const Request& request, Response& response) const
     return true;
 }
 
-Outcome Router::Handle(const Request& request)
-{
+Outcome Router::Handle(const Request& request) {
     Outcome outcome;
     // Clients send names in paths percent-encoded; routes are stored as plain text.
     const std::string key = LowerAscii(PercentDecode(request.path, false));
@@ -285,33 +250,26 @@ Outcome Router::Handle(const Request& request)
             break;
         }
     }
-    if (!handled && !ServeFile(request, outcome.response))
-        outcome.response = Route404();
+    if (!handled && !ServeFile(request, outcome.response)) outcome.response = Route404();
 
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = faults_.find(key);
-    if (it == faults_.end())
-        it = faults_.find("*");
-    if (it == faults_.end())
-        return outcome;
+    if (it == faults_.end()) it = faults_.find("*");
+    if (it == faults_.end()) return outcome;
     Fault& fault = it->second;
-    if (fault.status)
-        outcome.response.status = fault.status;
+    if (fault.status) outcome.response.status = fault.status;
     if (fault.replaceBody) {
         outcome.response.body = fault.body;
-        if (!fault.contentType.empty())
-            outcome.response.contentType = fault.contentType;
+        if (!fault.contentType.empty()) outcome.response.contentType = fault.contentType;
     }
     outcome.closeEarly = fault.closeEarly;
     outcome.hang = fault.hang;
     outcome.delayMs = fault.delayMs;
-    if (fault.times > 0 && --fault.times == 0)
-        faults_.erase(it);
+    if (fault.times > 0 && --fault.times == 0) faults_.erase(it);
     return outcome;
 }
 
-Response Router::Control(const Request& request)
-{
+Response Router::Control(const Request& request) {
     const std::string action = LowerAscii(request.Param("action"));
     if (action == "reset") {
         Reset();
@@ -320,8 +278,7 @@ Response Router::Control(const Request& request)
     if (action == "fault") {
         Fault fault;
         const std::string path = request.Param("path");
-        if (path.empty())
-            return Response::Text("fault needs path", 400);
+        if (path.empty()) return Response::Text("fault needs path", 400);
         std::string key = "*";
         if (path != "*") {
             std::string query;
@@ -336,10 +293,8 @@ Response Router::Control(const Request& request)
         fault.closeEarly = mode == "close";
         fault.hang = mode == "hang";
         fault.delayMs = std::max(0, std::atoi(request.Param("delayMs").c_str()));
-        if (mode == "slow" && fault.delayMs == 0)
-            fault.delayMs = 1500;
-        if (request.HasParam("times"))
-            fault.times = std::atoi(request.Param("times").c_str());
+        if (mode == "slow" && fault.delayMs == 0) fault.delayMs = 1500;
+        if (request.HasParam("times")) fault.times = std::atoi(request.Param("times").c_str());
         std::lock_guard<std::mutex> lock(mutex_);
         faults_[key] = fault;
         return Response::Text("ok");
@@ -368,11 +323,9 @@ Response Router::Control(const Request& request)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = controls_.find(action);
-        if (it != controls_.end())
-            extra = it->second;
+        if (it != controls_.end()) extra = it->second;
     }
-    if (extra)
-        return extra(request);
+    if (extra) return extra(request);
     return Response::Text("unknown action", 400);
 }
 

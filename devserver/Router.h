@@ -3,9 +3,8 @@
 // family; the router logs every request, applies the fault set for a route through
 // "/__control", and re-seeds every family on reset.
 
-#include <json/value.h>
-
 #include <functional>
+#include <json/value.h>
 #include <map>
 #include <mutex>
 #include <string>

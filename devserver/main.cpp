@@ -2,23 +2,23 @@
 // An emulator of the user platform and the broadcast server on 127.0.0.1, for tests and the
 // demo run. Prints "listening <port>" once it accepts connections.
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <json/reader.h>
+#include <string>
+#include <vector>
+
 #include "devserver/BroadcastRoutes.h"
 #include "devserver/HttpServer.h"
 #include "devserver/LoginComponentRoutes.h"
 #include "devserver/PlatformRoutes.h"
 #include "devserver/Router.h"
 #include "devserver/WebPagesRoutes.h"
-
-#include <json/reader.h>
-
-#include <csignal>
-#include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <iostream>
-#include <algorithm>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -30,8 +30,7 @@ void (*const kFamilies[])(devserver::Router&) = {
     devserver::RegisterWebPagesRoutes,
 };
 
-std::vector<std::string> DefaultSeeds()
-{
+std::vector<std::string> DefaultSeeds() {
     std::vector<std::string> files;
     const std::string dir = PELIMOR_DEVSERVER_SEED_DIR;
     if (DIR* d = opendir(dir.c_str())) {
@@ -47,8 +46,7 @@ std::vector<std::string> DefaultSeeds()
 }
 
 // The members of every seed file side by side; a later file's member replaces an earlier one.
-bool LoadSeeds(const std::vector<std::string>& files, Json::Value& seed)
-{
+bool LoadSeeds(const std::vector<std::string>& files, Json::Value& seed) {
     seed = Json::Value(Json::objectValue);
     for (const std::string& file : files) {
         std::ifstream in(file, std::ios::binary);
@@ -59,31 +57,28 @@ bool LoadSeeds(const std::vector<std::string>& files, Json::Value& seed)
             std::cerr << "seed " << file << ": " << (in ? errors : "cannot open") << std::endl;
             return false;
         }
-        for (const std::string& name : root.getMemberNames())
-            seed[name] = root[name];
+        for (const std::string& name : root.getMemberNames()) seed[name] = root[name];
     }
     return true;
 }
 
-int Usage()
-{
+int Usage() {
     std::cerr << "usage: pelimor-devserver --port N [--seed FILE]... [--request-log FILE] "
-                 "[--files DIR]" << std::endl;
+                 "[--files DIR]"
+              << std::endl;
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     long port = -1;
     std::vector<std::string> seeds;
     std::string requestLog, filesDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (i + 1 >= argc)
-            return Usage();
+        if (i + 1 >= argc) return Usage();
         const std::string value = argv[++i];
         if (arg == "--port")
             port = std::strtol(value.c_str(), nullptr, 10);
@@ -96,25 +91,20 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (port < 0 || port > 65535)
-        return Usage();
-    if (seeds.empty())
-        seeds = DefaultSeeds();
+    if (port < 0 || port > 65535) return Usage();
+    if (seeds.empty()) seeds = DefaultSeeds();
 
     devserver::Router router;
     Json::Value seed;
-    if (!LoadSeeds(seeds, seed))
-        return 1;
+    if (!LoadSeeds(seeds, seed)) return 1;
     router.SetSeed(seed);
     router.SetRequestLogFile(requestLog);
     router.SetFilesDir(filesDir);
-    for (auto family : kFamilies)
-        family(router);
+    for (auto family : kFamilies) family(router);
 
     devserver::HttpServer server(router);
     const unsigned short bound = server.Listen(static_cast<unsigned short>(port));
-    if (bound == 0)
-        return 1;
+    if (bound == 0) return 1;
     router.SetSelfBase("http://127.0.0.1:" + std::to_string(bound) + "/");
     router.Reset();
     std::cout << "listening " << bound << std::endl;

@@ -10,8 +10,8 @@
 #include "library/LibraryHooks.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
-#include "shell/dialogs/ShowMessageBox.h"
 #include "platform/strings/Utf8Wide.h"
+#include "shell/dialogs/ShowMessageBox.h"
 
 namespace {
 
@@ -50,7 +50,9 @@ void CDownloadFileWndUI::InitWindow() {
     if (kit::CControlUI* suffix = Find(L"editFileSuffix")) suffix->SetText(parts.suffix);
 }
 
-void CDownloadFileWndUI::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
+void CDownloadFileWndUI::Notify(kit::TNotifyUI& msg) {
+    kit::DispatchNotify(kNotifyRows, msg, *this);
+}
 
 LRESULT CDownloadFileWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
                                                 BOOL& bHandled) {
@@ -89,16 +91,17 @@ void CDownloadFileWndUI::OnOk() {
     SaveDownloadPath(folder);
     m_counter = std::make_shared<DownloadCounter>();
     platform::SetTimer(GetHWND(), TIMER_DOWNLOAD_PROGRESS, 200);
-    const bool done = DownloadUnderLoading(GetHWND(), kDownloadTimeoutSeconds,
-                                           EncodeUrlPath(platform::WideToUtf8(m_strURL)),
-                                           m_strTarget, m_counter);
+    const bool done =
+        DownloadUnderLoading(GetHWND(), kDownloadTimeoutSeconds,
+                             EncodeUrlPath(platform::WideToUtf8(m_strURL)), m_strTarget, m_counter);
     platform::KillTimer(GetHWND(), TIMER_DOWNLOAD_PROGRESS);
     Close(done ? 1 : 8);
 }
 
 void CDownloadFileWndUI::SelectFolder() {
     if (!GetLibraryHooks().pickFolder) return;
-    const std::wstring chosen = GetLibraryHooks().pickFolder(GetHWND(), L"选择文件夹", m_strSaveFolder);
+    const std::wstring chosen =
+        GetLibraryHooks().pickFolder(GetHWND(), L"选择文件夹", m_strSaveFolder);
     if (chosen.empty()) return;
     if (kit::CControlUI* path = Find(L"editDownloadPath")) path->SetText(chosen);
 }

@@ -3,12 +3,11 @@
 // program folder) and the file's name and suffix; the file goes under a free name "(n)" in
 // the folder. Closes with 1 downloaded, 8 failed or timed out, 2 cancelled.
 
+#include <memory>
 #include <string>
 
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
-
-#include <memory>
 
 struct DownloadCounter;
 

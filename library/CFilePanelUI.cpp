@@ -41,8 +41,8 @@ CFilePanelUI::CFilePanelUI(ResourceFileInfo info) : m_info(std::move(info)) {
               L"web/文件下载原始.png", L"web/文件下载经过.png");
     AddButton(bar, L"btnDelete", 98, 75, 25, 26, L"删除文件", id, L"web/文件删除原始.png",
               L"web/文件删除经过.png");
-    AddButton(bar, L"btnPreview", 134, 76, 28, 24, L"预览", id, L"web/20201218广播监控优化/预览.png",
-              L"web/20201218广播监控优化/预览经过.png");
+    AddButton(bar, L"btnPreview", 134, 76, 28, 24, L"预览", id,
+              L"web/20201218广播监控优化/预览.png", L"web/20201218广播监控优化/预览经过.png");
 }
 
 void* CFilePanelUI::GetInterface(const std::wstring& name) {

@@ -46,7 +46,9 @@ std::wstring Lower(std::wstring text) {
 
 std::wstring Wide(const std::string& gbk) { return StringToCString(gbk); }
 
-void Message(int kind, const std::wstring& text) { ShowMessageBox(0, kind, text, kTitle, 5, false); }
+void Message(int kind, const std::wstring& text) {
+    ShowMessageBox(0, kind, text, kTitle, 5, false);
+}
 
 int ScreenWidth() { return platform::GetScreenMetrics().screen.cx; }
 
@@ -169,7 +171,10 @@ void CLibraryManageWnd::OnTypeAll(kit::TNotifyUI&) {
 
 void CLibraryManageWnd::OnTypeOption(kit::TNotifyUI& msg) {
     const std::wstring& name = msg.pSender->GetName();
-    const int type = name == L"optFileText" ? 1 : name == L"optFilePic" ? 2 : name == L"optFileMedia" ? 3 : 4;
+    const int type = name == L"optFileText"    ? 1
+                     : name == L"optFilePic"   ? 2
+                     : name == L"optFileMedia" ? 3
+                                               : 4;
     if (m_nFileType == type) return;
     m_nFileType = type;
     ShowTypedList();
@@ -196,7 +201,8 @@ void CLibraryManageWnd::LoadFolderContents(int folderId) {
         GetMainFrameWindow(), kLoadSeconds,
         [base, folderId] {
             FolderContents got;
-            if (!GetResourceFilesAndFolders(base, got.folders, got.files, folderId)) return FolderContents();
+            if (!GetResourceFilesAndFolders(base, got.folders, got.files, folderId))
+                return FolderContents();
             return got;
         },
         contents);
@@ -363,7 +369,8 @@ void CLibraryManageWnd::ShowFolderView() {
     const int width = ScreenWidth();
     int folders = 0;
     for (const ResourceFolderInfo& folder : m_vecFolders) {
-        if (!m_strSearch.empty() && Lower(folder.Name).find(m_strSearch) == std::wstring::npos) continue;
+        if (!m_strSearch.empty() && Lower(folder.Name).find(m_strSearch) == std::wstring::npos)
+            continue;
         auto* card = new CFolderPanelUI(folder);
         const POINT at = CardPosition(folders++, width);
         card->PlaceAt(at.x, at.y);
@@ -388,7 +395,9 @@ void CLibraryManageWnd::NewFolder() {
     int created = 0;
     RunUnderLoading<int>(
         GetMainFrameWindow(), kLoadSeconds,
-        [base, user, parent, name, level] { return AddResourceFolder(base, user, parent, name, level); },
+        [base, user, parent, name, level] {
+            return AddResourceFolder(base, user, parent, name, level);
+        },
         created);
     if (created <= 0) Message(1, L"新建文件夹失败！");
     RefreshList();
@@ -434,8 +443,9 @@ void CLibraryManageWnd::DeleteLibraryFile() {
     const std::string user = g_strRMLoginClusterUserID;
     const std::string id = CStringToString(m_strItemID);
     bool deleted = false;
-    RunUnderLoading<bool>(GetMainFrameWindow(), kLoadSeconds,
-                          [base, id, user] { return DeleteResourceFile(base, id, user); }, deleted);
+    RunUnderLoading<bool>(
+        GetMainFrameWindow(), kLoadSeconds,
+        [base, id, user] { return DeleteResourceFile(base, id, user); }, deleted);
     if (!deleted) Message(1, L"删除文件失败！");
     RefreshList();
 }
@@ -446,8 +456,9 @@ void CLibraryManageWnd::DeleteLibraryFolder(kit::CControlUI* sender) {
     const std::string user = g_strRMLoginClusterUserID;
     const std::string id = sender ? CStringToString(sender->GetUserData()) : std::string();
     bool deleted = false;
-    RunUnderLoading<bool>(GetMainFrameWindow(), kLoadSeconds,
-                          [base, user, id] { return DeleteResourceFolder(base, user, id); }, deleted);
+    RunUnderLoading<bool>(
+        GetMainFrameWindow(), kLoadSeconds,
+        [base, user, id] { return DeleteResourceFolder(base, user, id); }, deleted);
     if (!deleted) {
         Message(1, L"删除文件夹失败！");
         return;

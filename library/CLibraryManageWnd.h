@@ -4,9 +4,10 @@
 // search, and the operations on folders and files: new folder, rename, delete, upload
 // through the upload program, download and preview.
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "kit/core/window/NotifyTable.h"

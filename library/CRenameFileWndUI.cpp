@@ -63,7 +63,9 @@ void CRenameFileWndUI::OnOk(kit::TNotifyUI&) {
     std::function<bool()> work;
     if (m_nMode == 1) {
         const int folderId = std::atoi(CStringToString(m_strID).c_str());
-        work = [base, user, folderId, name] { return RenameResourceFolder(base, user, folderId, name); };
+        work = [base, user, folderId, name] {
+            return RenameResourceFolder(base, user, folderId, name);
+        };
     } else {
         const std::string fileId = CStringToString(m_strID);
         work = [base, user, fileId, name] { return RenameResourceFile(base, fileId, name, user); };

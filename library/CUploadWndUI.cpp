@@ -45,8 +45,8 @@ void CUploadWndUI::DrawBar() {
     if (percent >= 100 && !m_bSucceeded) percent = 99;
     wchar_t text[160];
     if (m_pPercentBar) {
-        std::swprintf(text, 160, L"file='web/进度条.png' source='0,0,%d,26' dest='0,0,%d,26'", width,
-                      width);
+        std::swprintf(text, 160, L"file='web/进度条.png' source='0,0,%d,26' dest='0,0,%d,26'",
+                      width, width);
         m_pPercentBar->SetBkImage(text);
     }
     if (m_pPercent) {
@@ -69,7 +69,8 @@ void CUploadWndUI::Complete() {
     platform::KillTimer(GetHWND(), TIMER_UPLOAD_STEP);
     m_nStep = m_nTotalSteps;
     DrawBar();
-    if (kit::CControlUI* cancel = m_PaintManager.FindControl(L"btnCancel")) cancel->SetText(L"确定");
+    if (kit::CControlUI* cancel = m_PaintManager.FindControl(L"btnCancel"))
+        cancel->SetText(L"确定");
     m_nCountdown = kUploadCloseSeconds;
     ShowCountdown();
     platform::SetTimer(GetHWND(), TIMER_UPLOAD_AUTOCLOSE, 1000);

@@ -4,8 +4,9 @@
 // waits at 99% until the result; a success shows 100% and closes the window after a short
 // countdown. Closes with 8 by itself, with 2 when the user closes it.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"

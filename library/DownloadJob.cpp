@@ -15,8 +15,8 @@
 #include "CommonTools/log_helper.h"
 #include "platform/files/MakeFolders.h"
 #include "platform/http/DownloadToFile.h"
-#include "shell/dialogs/LoadingTask.h"
 #include "platform/strings/Utf8Wide.h"
+#include "shell/dialogs/LoadingTask.h"
 
 namespace {
 
@@ -101,13 +101,15 @@ bool DownloadUnderLoading(HWND parent, int timeoutSeconds, const std::string& ur
             kMaxDownloadBytes);
         if (!got.ok())
             CommonTools::log_helper::instance()->write(
-                CommonTools::LOG_ERROR, "[DownloadFile] 下载失败：" + CommonTools::Utf8ToGbk(got.error));
+                CommonTools::LOG_ERROR,
+                "[DownloadFile] 下载失败：" + CommonTools::Utf8ToGbk(got.error));
         // Beside the target first (a copy when the staging folder is on another disk), so
         // that putting it in place below is one rename.
         bool fetched = got.ok() && MoveOrCopy(staged, temp);
         std::remove(staged.c_str());
         std::lock_guard<std::mutex> guard(outcome->lock);
-        if (fetched && outcome->phase == Outcome::Running && std::rename(temp.c_str(), final.c_str()) == 0) {
+        if (fetched && outcome->phase == Outcome::Running &&
+            std::rename(temp.c_str(), final.c_str()) == 0) {
             outcome->phase = Outcome::Placed;
             return true;
         }

@@ -6,7 +6,13 @@
 
 #include "platform/loop/WinTypes.h"
 
-enum FileKind { kFileKindOther = 0, kFileKindText = 1, kFileKindPicture = 2, kFileKindAudio = 3, kFileKindVideo = 4 };
+enum FileKind {
+    kFileKindOther = 0,
+    kFileKindText = 1,
+    kFileKindPicture = 2,
+    kFileKindAudio = 3,
+    kFileKindVideo = 4
+};
 
 // The kind of the text after the last "." (case-blind); 0 without a "." or for any other.
 int FileKindFromExtension(const std::wstring& name);

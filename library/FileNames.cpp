@@ -30,7 +30,8 @@ std::wstring SafeBaseName(const std::wstring& name) {
 std::wstring UniqueTarget(const std::wstring& folder, const std::wstring& stem,
                           const std::wstring& suffix,
                           const std::function<bool(const std::wstring&)>& exists) {
-    const std::wstring dir = folder.size() > 1 && folder.back() == L'/' ? folder.substr(0, folder.size() - 1) : folder;
+    const std::wstring dir =
+        folder.size() > 1 && folder.back() == L'/' ? folder.substr(0, folder.size() - 1) : folder;
     std::wstring target = dir + L"/" + stem + suffix;
     for (int n = 1; exists(target); ++n)
         target = dir + L"/" + stem + L"(" + std::to_wstring(n) + L")" + suffix;

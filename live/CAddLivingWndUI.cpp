@@ -20,7 +20,9 @@ CAddLivingWndUI::FileChooser& Chooser() {
     return chooser;
 }
 
-void Log(int level, const std::string& gbk) { CommonTools::log_helper::instance()->write(level, gbk); }
+void Log(int level, const std::string& gbk) {
+    CommonTools::log_helper::instance()->write(level, gbk);
+}
 
 // The kind's combo index in m_pDevice: microphones, cameras, audio outputs; -1 for a file.
 int DeviceSlot(int kind) {
@@ -36,7 +38,8 @@ int DeviceSlot(int kind) {
 
 // The pattern list twice, in both letter cases: the chooser compares names case-sensitively.
 const wchar_t CAddLivingWndUI::kMediaFilter[] =
-    L"媒体文件( 音频、视频 (*.mp4;*.ts;*.mov;*.flv;*.mkv;*.avi;*.mp3;*.ogg;*.aac;*.wav;*.gif;*.webm)) "
+    L"媒体文件( 音频、视频 "
+    L"(*.mp4;*.ts;*.mov;*.flv;*.mkv;*.avi;*.mp3;*.ogg;*.aac;*.wav;*.gif;*.webm)) "
     L"(*.mp4 *.ts *.mov *.flv *.mkv *.avi *.mp3 *.ogg *.aac *.wav *.gif *.webm "
     L"*.MP4 *.TS *.MOV *.FLV *.MKV *.AVI *.MP3 *.OGG *.AAC *.WAV *.GIF *.WEBM)";
 
@@ -52,7 +55,8 @@ const CAddLivingWndUI::NotifyRow CAddLivingWndUI::kNotifyRows[] = {
     {L"btnOk", kit::kNotifyClick, &CAddLivingWndUI::OnOk},
     {L"btnSelectPath", kit::kNotifyClick, &CAddLivingWndUI::OnSelectPath},
     {L"comboLivingType", kit::kNotifyItemSelect, &CAddLivingWndUI::OnKindSelect},
-    {L"comboDevice", kit::kNotifyItemSelect, &CAddLivingWndUI::OnDeviceSelect, kit::NameMatch::Prefix},
+    {L"comboDevice", kit::kNotifyItemSelect, &CAddLivingWndUI::OnDeviceSelect,
+     kit::NameMatch::Prefix},
 };
 
 void CAddLivingWndUI::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
@@ -62,7 +66,8 @@ void CAddLivingWndUI::InitWindow() {
     m_pTab = dynamic_cast<kit::CTabLayoutUI*>(pm.FindControl(L"tab"));
     m_pKind = dynamic_cast<kit::CComboUI*>(pm.FindControl(L"comboLivingType"));
     const wchar_t* const combos[] = {L"comboDevice0", L"comboDevice1", L"comboDevice2"};
-    for (int i = 0; i < 3; ++i) m_pDevice[i] = dynamic_cast<kit::CComboUI*>(pm.FindControl(combos[i]));
+    for (int i = 0; i < 3; ++i)
+        m_pDevice[i] = dynamic_cast<kit::CComboUI*>(pm.FindControl(combos[i]));
     const wchar_t* const names[] = {L"editName0", L"editName1", L"editName2", L"editName3"};
     for (int i = 0; i < 4; ++i) m_pName[i] = pm.FindControl(names[i]);
     m_pPath = pm.FindControl(L"editPath");
@@ -70,7 +75,8 @@ void CAddLivingWndUI::InitWindow() {
     m_pTitle = pm.FindControl(L"labWndName");
     m_bAdd = true;
     // The first kind is the preselected one (the skin cannot select an item it has not built).
-    if (m_pKind && m_pKind->GetCurSel() < 0 && m_pKind->GetCount() > 0) m_pKind->SelectItem(0, false, false);
+    if (m_pKind && m_pKind->GetCurSel() < 0 && m_pKind->GetCount() > 0)
+        m_pKind->SelectItem(0, false, false);
     if (m_pTab) m_pTab->SelectItem(0);
     if (m_pKind && m_pKind->GetCurSel() >= 0) FillDeviceCombo(m_pKind->GetCurSel());
 }
@@ -106,8 +112,10 @@ void CAddLivingWndUI::FillDeviceCombo(int kind) {
     }
     SelectComboItemByText(combo, m_strPresetDevice);
     const int number = std::max(combo->GetCurSel(), 0) + 1;
-    if (kind == LIVE_SOURCE_MICROPHONE && m_pName[0]) m_pName[0]->SetText(L"麦克风 " + std::to_wstring(number));
-    if (kind == LIVE_SOURCE_CAMERA && m_pName[1]) m_pName[1]->SetText(L"摄像头 " + std::to_wstring(number));
+    if (kind == LIVE_SOURCE_MICROPHONE && m_pName[0])
+        m_pName[0]->SetText(L"麦克风 " + std::to_wstring(number));
+    if (kind == LIVE_SOURCE_CAMERA && m_pName[1])
+        m_pName[1]->SetText(L"摄像头 " + std::to_wstring(number));
 }
 
 void CAddLivingWndUI::SelectComboItemByText(kit::CComboUI* combo, const std::wstring& text) {
@@ -122,7 +130,8 @@ void CAddLivingWndUI::SelectComboItemByText(kit::CComboUI* combo, const std::wst
     combo->SelectItem(chosen, false, false);
 }
 
-void CAddLivingWndUI::SetWndMode(int kind, std::wstring name, std::wstring device, std::wstring path, bool isAdd) {
+void CAddLivingWndUI::SetWndMode(int kind, std::wstring name, std::wstring device,
+                                 std::wstring path, bool isAdd) {
     m_bAdd = isAdd;
     m_strPresetDevice = device;
     if (m_pTitle) m_pTitle->SetText(isAdd ? L"添加直播" : L"编辑直播");
@@ -159,9 +168,12 @@ void CAddLivingWndUI::OnDeviceSelect(kit::TNotifyUI& msg) {
     const std::wstring& name = msg.pSender->GetName();
     auto* combo = dynamic_cast<kit::CComboUI*>(msg.pSender);
     const int number = std::max(combo ? combo->GetCurSel() : 0, 0) + 1;
-    if (name == L"comboDevice0" && m_pName[0]) m_pName[0]->SetText(L"麦克风 " + std::to_wstring(number));
-    else if (name == L"comboDevice1" && m_pName[1]) m_pName[1]->SetText(L"摄像头 " + std::to_wstring(number));
-    else if (name == L"comboDevice2" && m_pName[3]) m_pName[3]->SetText(L"扬声器");
+    if (name == L"comboDevice0" && m_pName[0])
+        m_pName[0]->SetText(L"麦克风 " + std::to_wstring(number));
+    else if (name == L"comboDevice1" && m_pName[1])
+        m_pName[1]->SetText(L"摄像头 " + std::to_wstring(number));
+    else if (name == L"comboDevice2" && m_pName[3])
+        m_pName[3]->SetText(L"扬声器");
 }
 
 void CAddLivingWndUI::ShowNotice(const std::wstring& text) {
@@ -197,7 +209,8 @@ void CAddLivingWndUI::OnOk(kit::TNotifyUI&) {
 
 void CAddLivingWndUI::OnSelectPath(kit::TNotifyUI&) {
     const bool hadName = m_pName[2] && !m_pName[2]->GetText().empty();
-    const std::wstring chosen = Chooser() ? Chooser()(GetHWND(), L"选择文件", kMediaFilter) : std::wstring();
+    const std::wstring chosen =
+        Chooser() ? Chooser()(GetHWND(), L"选择文件", kMediaFilter) : std::wstring();
     if (chosen.empty()) return;
     if (m_pPath) m_pPath->SetText(chosen);
     if (hadName) Log(0, CommonTools::WStringToString(L"用户已经设置名字了"));
@@ -208,5 +221,7 @@ void CAddLivingWndUI::OnSelectPath(kit::TNotifyUI&) {
         Log(2, CommonTools::WStringToString(L"设置名称出错"));
         return;
     }
-    if (m_pName[2]) m_pName[2]->SetText(dot > slash ? chosen.substr(slash + 1, dot - slash - 1) : std::wstring());
+    if (m_pName[2])
+        m_pName[2]->SetText(dot > slash ? chosen.substr(slash + 1, dot - slash - 1)
+                                        : std::wstring());
 }

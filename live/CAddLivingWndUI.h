@@ -20,17 +20,25 @@ class CTabLayoutUI;
 class CAddLivingWndUI : public kit::WindowImplBase {
 public:
     // Asks the user for a media file over the owner window; empty when cancelled.
-    using FileChooser = std::function<std::wstring(HWND owner, const std::wstring& title, const std::wstring& filter)>;
+    using FileChooser = std::function<std::wstring(HWND owner, const std::wstring& title,
+                                                   const std::wstring& filter)>;
     // The system's chooser unless replaced (tests). Returns the previous one.
     static FileChooser SetFileChooser(FileChooser chooser);
 
     CAddLivingWndUI() = default;
 
-    void SetAudioInputDevices(std::vector<CaptureDeviceInfo> devices) { m_vecAudioInputs = std::move(devices); }
-    void SetVideoDevices(std::vector<CaptureDeviceInfo> devices) { m_vecVideos = std::move(devices); }
-    void SetAudioOutputDevices(std::vector<CaptureDeviceInfo> devices) { m_vecAudioOutputs = std::move(devices); }
+    void SetAudioInputDevices(std::vector<CaptureDeviceInfo> devices) {
+        m_vecAudioInputs = std::move(devices);
+    }
+    void SetVideoDevices(std::vector<CaptureDeviceInfo> devices) {
+        m_vecVideos = std::move(devices);
+    }
+    void SetAudioOutputDevices(std::vector<CaptureDeviceInfo> devices) {
+        m_vecAudioOutputs = std::move(devices);
+    }
     // After Create, before ShowModal: preset values, and edit mode when isAdd is false.
-    void SetWndMode(int kind, std::wstring name, std::wstring device, std::wstring path, bool isAdd);
+    void SetWndMode(int kind, std::wstring name, std::wstring device, std::wstring path,
+                    bool isAdd);
 
     std::wstring GetLivingName() const { return m_strName; }
     std::wstring GetDeviceName() const { return m_strDeviceName; }

@@ -1,8 +1,6 @@
 // The live page: its set-up, notification table, timers and the engine's start.
 #include "live/CLivingWnd.h"
 
-#include "platform/strings/Utf8Wide.h"
-
 #include "CommonTools/CodePage.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/NotifyTypes.h"
@@ -14,6 +12,7 @@
 #include "live/engine/VolControl.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
+#include "platform/strings/Utf8Wide.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/frame/ShellGlobals.h"
 
@@ -26,7 +25,9 @@ constexpr int kPlaceTicks = 30;
 // A camera reports its old size for a moment after a device change.
 constexpr int kCameraSettleTicks = 6;
 
-void Log(int level, const std::string& text) { CommonTools::log_helper::instance()->write(level, text); }
+void Log(int level, const std::string& text) {
+    CommonTools::log_helper::instance()->write(level, text);
+}
 
 }  // namespace
 
@@ -91,7 +92,8 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
             if (!control) continue;
             // libobs meters a muted source as it sounds before the mute: nothing is heard.
             const bool muted = control->source && obs_source_muted(control->source);
-            DrawVolumeMeter(muted ? 0 : control->level.load(), platform::Utf8ToWide(control->getSourceName()));
+            DrawVolumeMeter(muted ? 0 : control->level.load(),
+                            platform::Utf8ToWide(control->getSourceName()));
         }
         break;
     case TIMER_SOURCE_PLACE: PlaceSources(); break;
@@ -125,8 +127,8 @@ LiveDeviceLists CLivingWnd::EnumerateUnderLoading() {
     LiveDeviceLists lists;
     PelimorOBS* obs = m_pOBS;
     if (!obs) return lists;
-    RunUnderLoading<LiveDeviceLists>(GetMainFrameWindow(), kEngineStartSeconds,
-                                     [obs] { return EnumerateDevices(obs); }, lists);
+    RunUnderLoading<LiveDeviceLists>(
+        GetMainFrameWindow(), kEngineStartSeconds, [obs] { return EnumerateDevices(obs); }, lists);
     return lists;
 }
 
@@ -204,7 +206,9 @@ void CLivingWnd::PlaceSources() {
         if (source && m_pOBS) {
             switch (p.how) {
             case Placing::Image: placed = PelimorOBS::placeImageItem(m_pOBS->scene, source); break;
-            case Placing::Camera: placed = PelimorOBS::placeCameraItem(m_pOBS->scene, source); break;
+            case Placing::Camera:
+                placed = PelimorOBS::placeCameraItem(m_pOBS->scene, source);
+                break;
             case Placing::Media: placed = PelimorOBS::placeMediaItem(m_pOBS->scene, source); break;
             }
         }

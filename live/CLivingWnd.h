@@ -8,6 +8,8 @@
 // under the loading window) writes only the engine's three device lists and always holds
 // DeviceLock() while it enumerates and copies them, so two enumerations never overlap.
 
+#include <obs.h>
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,8 +20,6 @@
 #include "live/LiveSourceRecord.h"
 #include "live/engine/CaptureDeviceInfo.h"
 #include "shell/frame/IFramePage.h"
-
-#include <obs.h>
 
 class CPlayWndUI;
 class PelimorOBS;
@@ -60,15 +60,17 @@ public:
     void AddLivingToList(int kind, std::wstring name, std::wstring deviceName, std::wstring path,
                          std::wstring deviceId);
     void ReopenAddLiving(int kind, std::wstring name, std::wstring deviceName, std::wstring path);
-    obs_source_t* CreateLivingSource(int kind, const std::wstring& name, const std::wstring& deviceName,
-                                     const std::wstring& path, const std::wstring& deviceId);
+    obs_source_t* CreateLivingSource(int kind, const std::wstring& name,
+                                     const std::wstring& deviceName, const std::wstring& path,
+                                     const std::wstring& deviceId);
     bool IsSourceNameUsed(const std::wstring& name) const;
     bool IsDeviceUsed(const std::string& deviceId) const;
     void EnsurePlayWnd();
     void RefreshMoveButtons();
     void ReadListRow(int row, LiveSourceRecord& out) const;
-    void AppendListRow(const std::wstring& kindName, const std::wstring& kindText, const std::wstring& name,
-                       const std::wstring& device, const std::wstring& path);
+    void AppendListRow(const std::wstring& kindName, const std::wstring& kindText,
+                       const std::wstring& name, const std::wstring& device,
+                       const std::wstring& path);
 
     // --- source list operations ---
     void OnEditLiving(kit::TNotifyUI& msg);
@@ -130,8 +132,9 @@ private:
     void PlaceSources();
     void QueuePlacement(const std::string& name, Placing how);
     LiveDeviceLists EnumerateUnderLoading();
-    int OpenAddDialog(const LiveDeviceLists& devices, class CAddLivingWndUI& dialog, int kind, const std::wstring& name,
-                      const std::wstring& device, const std::wstring& path, bool presetMode, bool isAdd);
+    int OpenAddDialog(const LiveDeviceLists& devices, class CAddLivingWndUI& dialog, int kind,
+                      const std::wstring& name, const std::wstring& device,
+                      const std::wstring& path, bool presetMode, bool isAdd);
     void ShowDeviceNote(const LiveDeviceLists& devices);
     // The engine's sources whose name equals this row name (a copy: handlers change the list).
     std::vector<obs_source_t*> SourcesNamed(const std::wstring& name) const;
@@ -139,8 +142,9 @@ private:
     std::wstring CellText(int row, const wchar_t* name) const;
     kit::CControlUI* FindInRow(int row, const wchar_t* name) const;
     kit::CControlUI* FindInMix(const std::wstring& name) const;
-    void FillRow(int row, const std::wstring& kindName, const std::wstring& kindText, const std::wstring& name,
-                 const std::wstring& device, const std::wstring& path, const wchar_t* editPos);
+    void FillRow(int row, const std::wstring& kindName, const std::wstring& kindText,
+                 const std::wstring& name, const std::wstring& device, const std::wstring& path,
+                 const wchar_t* editPos);
     void RebuildList(const std::vector<LiveSourceRecord>& records);
     void SetMixHeight(int rows);
 

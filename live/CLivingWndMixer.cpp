@@ -1,6 +1,5 @@
 // The live page's mixer: one row per audio source (label, meter, volume slider, mute box),
 // kept in the order of the source list.
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
@@ -12,6 +11,7 @@
 #include "live/LiveLayout.h"
 #include "live/engine/VolControl.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/strings/Utf8Wide.h"
 
 const wchar_t* CLivingWnd::MixPrefix(int kind) {
     switch (kind) {
@@ -43,14 +43,17 @@ void CLivingWnd::AddMixRow(const std::wstring& name, int kind) {
     label->SetMinWidth(400);
     label->SetMaxWidth(400);
     label->SetFixedHeight(30);
-    label->ApplyAttributeList(L"align=\"left\" textcolor=\"#ffffff\" font=\"3\" padding=\"10,0,0,0\" endellipsis=\"true\"");
+    label->ApplyAttributeList(
+        L"align=\"left\" textcolor=\"#ffffff\" font=\"3\" padding=\"10,0,0,0\" "
+        L"endellipsis=\"true\"");
     row->Add(label);
 
     auto* meterLine = new kit::CHorizontalLayoutUI;
     meterLine->SetFixedHeight(30);
     auto* meter = new kit::CButtonUI;
     meter->SetName(L"btnMix" + name);
-    meter->ApplyAttributeList(L"bkimage=\"web/音量背景.png\" maxheight=\"16\" padding=\"10,0,45,0\" mouse=\"false\"");
+    meter->ApplyAttributeList(
+        L"bkimage=\"web/音量背景.png\" maxheight=\"16\" padding=\"10,0,45,0\" mouse=\"false\"");
     meterLine->Add(meter);
     row->Add(meterLine);
 
@@ -60,7 +63,8 @@ void CLivingWnd::AddMixRow(const std::wstring& name, int kind) {
     slider->SetName(L"sliderVol" + name);
     slider->ApplyAttributeList(
         L"bkimage=\"file='web/音量背景.png' source='20,1,300,4'\" height=\"8\" "
-        L"thumbimage=\"file='web/音量点.png' corner='5,5,5,5'\" thumbsize=\"18,8\" padding=\"10,4,10,0\" "
+        L"thumbimage=\"file='web/音量点.png' corner='5,5,5,5'\" thumbsize=\"18,8\" "
+        L"padding=\"10,4,10,0\" "
         L"min=\"0\" max=\"100\" value=\"100\"");
     slider->SetUserData(name);
     sliderLine->Add(slider);

@@ -1,6 +1,5 @@
 // The five buttons of a source row: edit, move down, move up, show or hide, delete. Each
 // changes the list row, the scene and the mixer together.
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/controls/CButtonUI.h"
@@ -9,13 +8,16 @@
 #include "live/CAddLivingWndUI.h"
 #include "live/CLivingWnd.h"
 #include "live/engine/PelimorOBS.h"
+#include "platform/strings/Utf8Wide.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/tables/ListRows.h"
 
 namespace {
 
-void Log(int level, const std::string& text) { CommonTools::log_helper::instance()->write(level, text); }
+void Log(int level, const std::string& text) {
+    CommonTools::log_helper::instance()->write(level, text);
+}
 
 std::string ToEngine(const std::wstring& text) { return platform::WideToUtf8(text); }
 
@@ -83,7 +85,8 @@ void CLivingWnd::OnEditLiving(kit::TNotifyUI& msg) {
         if (m_pOBS) {
             const std::string oldId = m_pOBS->getSourceDeviceId(ToEngine(oldName));
             if (oldId != ToEngine(newId) && IsDeviceUsed(ToEngine(newId))) {
-                ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！", L"提示", 5, false);
+                ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！",
+                               L"提示", 5, false);
                 OnEditLiving(msg);
                 return;
             }
@@ -94,22 +97,27 @@ void CLivingWnd::OnEditLiving(kit::TNotifyUI& msg) {
     }
     if (kit::CControlUI* c = FindInRow(row, L"listItem_Device")) c->SetText(dialog.GetDeviceName());
     if (kit::CControlUI* c = FindInRow(row, L"listItem_Path")) c->SetText(dialog.GetFilePath());
-    if (kit::CControlUI* c = FindInRow(row, L"listItem_Type")) c->SetText(std::to_wstring(dialog.m_nType));
+    if (kit::CControlUI* c = FindInRow(row, L"listItem_Type"))
+        c->SetText(std::to_wstring(dialog.m_nType));
     UpdateLivingSource(kind, oldName, newName, dialog.GetFilePath(), newId);
 }
 
-void CLivingWnd::UpdateLivingSource(int kind, const std::wstring& oldName, const std::wstring& newName,
-                                    const std::wstring& path, const std::wstring& deviceId) {
+void CLivingWnd::UpdateLivingSource(int kind, const std::wstring& oldName,
+                                    const std::wstring& newName, const std::wstring& path,
+                                    const std::wstring& deviceId) {
     const std::string newEngineName = ToEngine(newName);
     const std::string enginePath = ToEngine(path);
     const std::string engineId = ToEngine(deviceId);
     for (obs_source_t* source : SourcesNamed(oldName)) {
         switch (kind) {
         case LIVE_SOURCE_MICROPHONE:
-        case LIVE_SOURCE_COMPUTER_AUDIO: PelimorOBS::updateAudioDevice(source, engineId.c_str()); break;
+        case LIVE_SOURCE_COMPUTER_AUDIO:
+            PelimorOBS::updateAudioDevice(source, engineId.c_str());
+            break;
         case LIVE_SOURCE_CAMERA:
             if (PelimorOBS::setVideoDevice(m_pOBS->scene, source, engineId.c_str()) > 0)
-                QueuePlacement(newName.empty() ? ToEngine(oldName) : newEngineName, Placing::Camera);
+                QueuePlacement(newName.empty() ? ToEngine(oldName) : newEngineName,
+                               Placing::Camera);
             break;
         case LIVE_SOURCE_MEDIA_FILE:
             if (PelimorOBS::setMediaFile(m_pOBS->scene, source, enginePath.c_str()) &&

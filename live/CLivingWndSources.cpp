@@ -1,6 +1,5 @@
 // The live page's source list: adding sources (with their two rules), the default sources,
 // the rows and the preview's place.
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/controls/CListUI.h"
@@ -11,6 +10,7 @@
 #include "live/LiveLayout.h"
 #include "live/engine/PelimorOBS.h"
 #include "live/engine/VolControl.h"
+#include "platform/strings/Utf8Wide.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/tables/ListRows.h"
@@ -23,7 +23,9 @@ constexpr DWORD kDialogExStyle = 0x100;
 constexpr DWORD kPlayStyle = 0x56000000;
 constexpr DWORD kPlayExStyle = 0x100;
 
-void Log(int level, const std::string& text) { CommonTools::log_helper::instance()->write(level, text); }
+void Log(int level, const std::string& text) {
+    CommonTools::log_helper::instance()->write(level, text);
+}
 
 // Text to and from the engine: libobs keeps names, device ids and paths in UTF-8, and a
 // path must reach the file system as it is, so the engine gets UTF-8.
@@ -71,17 +73,20 @@ std::vector<obs_source_t*> CLivingWnd::SourcesNamed(const std::wstring& name) co
 void CLivingWnd::createDefaultSource(const LiveDeviceLists& devices) {
     if (!m_pOBS) return;
     m_pBackground = m_pOBS->createBackgroundSource();
-    if (PelimorOBS::setImageFile(m_pOBS->scene, m_pBackground)) QueuePlacement(std::string(), Placing::Image);
+    if (PelimorOBS::setImageFile(m_pOBS->scene, m_pBackground))
+        QueuePlacement(std::string(), Placing::Image);
     EnsurePlayWnd();
     if (!devices.audioInputs.empty()) {
         const CaptureDeviceInfo& mic = devices.audioInputs.back();
-        AddLivingToList(LIVE_SOURCE_MICROPHONE, L"default audio", CommonTools::GbkToWide(mic.name, CommonTools::BadChar::Replace),
-                        L"", platform::Utf8ToWide(mic.id));
+        AddLivingToList(LIVE_SOURCE_MICROPHONE, L"default audio",
+                        CommonTools::GbkToWide(mic.name, CommonTools::BadChar::Replace), L"",
+                        platform::Utf8ToWide(mic.id));
     }
     if (!devices.videos.empty()) {
         const CaptureDeviceInfo& camera = devices.videos.back();
-        AddLivingToList(LIVE_SOURCE_CAMERA, L"default Video", CommonTools::GbkToWide(camera.name, CommonTools::BadChar::Replace),
-                        L"", platform::Utf8ToWide(camera.id));
+        AddLivingToList(LIVE_SOURCE_CAMERA, L"default Video",
+                        CommonTools::GbkToWide(camera.name, CommonTools::BadChar::Replace), L"",
+                        platform::Utf8ToWide(camera.id));
     }
     ShowDeviceNote(devices);
 }
@@ -102,8 +107,8 @@ void CLivingWnd::ShowDeviceNote(const LiveDeviceLists& devices) {
 }
 
 int CLivingWnd::OpenAddDialog(const LiveDeviceLists& devices, CAddLivingWndUI& dialog, int kind,
-                              const std::wstring& name, const std::wstring& device, const std::wstring& path,
-                              bool presetMode, bool isAdd) {
+                              const std::wstring& name, const std::wstring& device,
+                              const std::wstring& path, bool presetMode, bool isAdd) {
     dialog.SetAudioInputDevices(devices.audioInputs);
     dialog.SetAudioOutputDevices(devices.audioOutputs);
     dialog.SetVideoDevices(devices.videos);
@@ -117,20 +122,21 @@ void CLivingWnd::OnAddLiving(kit::TNotifyUI&) {
     const LiveDeviceLists devices = EnumerateUnderLoading();
     CAddLivingWndUI dialog;
     if (OpenAddDialog(devices, dialog, 0, L"", L"", L"", false, true) != 1) return;
-    AddLivingToList(dialog.m_nType, dialog.GetLivingName(), dialog.GetDeviceName(), dialog.GetFilePath(),
-                    dialog.GetDeviceId());
+    AddLivingToList(dialog.m_nType, dialog.GetLivingName(), dialog.GetDeviceName(),
+                    dialog.GetFilePath(), dialog.GetDeviceId());
 }
 
-void CLivingWnd::ReopenAddLiving(int kind, std::wstring name, std::wstring deviceName, std::wstring path) {
+void CLivingWnd::ReopenAddLiving(int kind, std::wstring name, std::wstring deviceName,
+                                 std::wstring path) {
     const LiveDeviceLists devices = EnumerateUnderLoading();
     CAddLivingWndUI dialog;
     if (OpenAddDialog(devices, dialog, kind, name, deviceName, path, true, true) != 1) return;
-    AddLivingToList(dialog.m_nType, dialog.GetLivingName(), dialog.GetDeviceName(), dialog.GetFilePath(),
-                    dialog.GetDeviceId());
+    AddLivingToList(dialog.m_nType, dialog.GetLivingName(), dialog.GetDeviceName(),
+                    dialog.GetFilePath(), dialog.GetDeviceId());
 }
 
-void CLivingWnd::AddLivingToList(int kind, std::wstring name, std::wstring deviceName, std::wstring path,
-                                 std::wstring deviceId) {
+void CLivingWnd::AddLivingToList(int kind, std::wstring name, std::wstring deviceName,
+                                 std::wstring path, std::wstring deviceId) {
     if (IsSourceNameUsed(name)) {
         ShowMessageBox(GetHWND(), MSGBOX_OK, L"名字重复，请重新输入名字！", L"提示", 5, false);
         ReopenAddLiving(kind, name, deviceName, path);
@@ -152,8 +158,9 @@ void CLivingWnd::AddLivingToList(int kind, std::wstring name, std::wstring devic
     RefreshMoveButtons();
 }
 
-void CLivingWnd::FillRow(int row, const std::wstring& kindName, const std::wstring& kindText, const std::wstring& name,
-                         const std::wstring& device, const std::wstring& path, const wchar_t* editPos) {
+void CLivingWnd::FillRow(int row, const std::wstring& kindName, const std::wstring& kindText,
+                         const std::wstring& name, const std::wstring& device,
+                         const std::wstring& path, const wchar_t* editPos) {
     if (!kindName.empty()) SetListCellText(m_pList, row, 1, kindName, L"listItem_Type_Name");
     SetListCellText(m_pList, row, 0, name, L"listItem_Name");
     SetListCellText(m_pList, row, 2, kindText, L"listItem_Type");
@@ -161,17 +168,21 @@ void CLivingWnd::FillRow(int row, const std::wstring& kindName, const std::wstri
     SetListCellText(m_pList, row, 4, path, L"listItem_Path");
     for (const RowButton& b : kRowButtons) {
         const bool edit = editPos && std::wstring(b.name) == L"listBtn_Edit";
-        SetListCellButton(m_pList, row, edit ? editPos : b.pos, b.name, b.hot, b.normal, b.tooltip, L"6");
+        SetListCellButton(m_pList, row, edit ? editPos : b.pos, b.name, b.hot, b.normal, b.tooltip,
+                          L"6");
     }
 }
 
-obs_source_t* CLivingWnd::CreateLivingSource(int kind, const std::wstring& name, const std::wstring& deviceName,
-                                             const std::wstring& path, const std::wstring& deviceId) {
+obs_source_t* CLivingWnd::CreateLivingSource(int kind, const std::wstring& name,
+                                             const std::wstring& deviceName,
+                                             const std::wstring& path,
+                                             const std::wstring& deviceId) {
     const std::string engineName = ToEngine(name);
     const std::string engineId = ToEngine(deviceId);
     const std::string enginePath = ToEngine(path);
     if (IsDeviceUsed(engineId)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！", L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！", L"提示", 5,
+                       false);
         ReopenAddLiving(kind, name, deviceName, path);
         return nullptr;
     }
@@ -180,8 +191,9 @@ obs_source_t* CLivingWnd::CreateLivingSource(int kind, const std::wstring& name,
     switch (kind) {
     case LIVE_SOURCE_MICROPHONE:
     case LIVE_SOURCE_COMPUTER_AUDIO:
-        source = m_pOBS->createSource(kind == LIVE_SOURCE_MICROPHONE ? "pulse_input_capture" : "pulse_output_capture",
-                                      engineName.c_str());
+        source = m_pOBS->createSource(
+            kind == LIVE_SOURCE_MICROPHONE ? "pulse_input_capture" : "pulse_output_capture",
+            engineName.c_str());
         if (source) PelimorOBS::updateAudioDevice(source, engineId.c_str());
         break;
     case LIVE_SOURCE_CAMERA:
@@ -203,7 +215,9 @@ obs_source_t* CLivingWnd::CreateLivingSource(int kind, const std::wstring& name,
     return source;
 }
 
-bool CLivingWnd::IsSourceNameUsed(const std::wstring& name) const { return !SourcesNamed(name).empty(); }
+bool CLivingWnd::IsSourceNameUsed(const std::wstring& name) const {
+    return !SourcesNamed(name).empty();
+}
 
 bool CLivingWnd::IsDeviceUsed(const std::string& deviceId) const {
     if (!m_pOBS || deviceId.empty()) return false;
@@ -222,7 +236,8 @@ void CLivingWnd::EnsurePlayWnd() {
         m_pPlayWnd = new CPlayWndUI(rc, m_pOBS);
     }
     if (!m_hPlayWnd) {
-        m_hPlayWnd = m_pPlayWnd->Create(GetHWND(), L"PlayWnd", kPlayStyle, kPlayExStyle, m_pPlayWnd->GetPos());
+        m_hPlayWnd = m_pPlayWnd->Create(GetHWND(), L"PlayWnd", kPlayStyle, kPlayExStyle,
+                                        m_pPlayWnd->GetPos());
         m_pPlayWnd->ShowPreview(m_bShown);
     }
 }
@@ -281,8 +296,9 @@ void CLivingWnd::ReadListRow(int row, LiveSourceRecord& out) const {
     out.bShown = buttons && buttons->FindSubControl(L"listBtn_Display") != nullptr;
 }
 
-void CLivingWnd::AppendListRow(const std::wstring& kindName, const std::wstring& kindText, const std::wstring& name,
-                               const std::wstring& device, const std::wstring& path) {
+void CLivingWnd::AppendListRow(const std::wstring& kindName, const std::wstring& kindText,
+                               const std::wstring& name, const std::wstring& device,
+                               const std::wstring& path) {
     if (!m_pList) return;
     const int row = InsertListRow(m_pList, m_pList->GetCount(), kRowHeight);
     if (row < 0) return;

@@ -14,10 +14,9 @@
 #include <boost/beast/http.hpp>
 #include <json/reader.h>
 #include <json/value.h>
+#include <memory>
 #include <openssl/rand.h>
 #include <openssl/ssl.h>
-
-#include <memory>
 #include <vector>
 
 namespace sendaway {
@@ -95,11 +94,12 @@ UploadResult Transfer(Stream& stream, const Url& url, const UploadJob& job, int 
                       const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
     boost::system::error_code ec;
     const std::uint64_t total = frame.head.size() + fileSize + frame.tail.size();
-    std::string header = "POST " + url.target + " HTTP/1.1\r\nHost: " + url.host +
-                         (url.port == (url.tls ? "443" : "80") ? "" : ":" + url.port) +
-                         "\r\nUser-Agent: sendaway\r\nContent-Type: multipart/form-data; boundary=" +
-                         frame.boundary + "\r\nContent-Length: " + std::to_string(total) +
-                         "\r\nConnection: close\r\n\r\n";
+    std::string header =
+        "POST " + url.target + " HTTP/1.1\r\nHost: " + url.host +
+        (url.port == (url.tls ? "443" : "80") ? "" : ":" + url.port) +
+        "\r\nUser-Agent: sendaway\r\nContent-Type: multipart/form-data; boundary=" +
+        frame.boundary + "\r\nContent-Length: " + std::to_string(total) +
+        "\r\nConnection: close\r\n\r\n";
     asio::write(stream, asio::buffer(header + frame.head), ec);
     if (ec) return {false, "send: " + ec.message()};
     std::uint64_t sent = frame.head.size();
@@ -181,7 +181,8 @@ UploadResult SendFile(const UploadJob& job,
             asio::connect(socket, endpoints, ec);
             if (ec) return {false, "connect: " + ec.message()};
             SetIdleTimeout(socket.native_handle(), job.idleSeconds);
-            return Transfer(socket, url, job, fd, static_cast<std::uint64_t>(st.st_size), frame, progress);
+            return Transfer(socket, url, job, fd, static_cast<std::uint64_t>(st.st_size), frame,
+                            progress);
         }
         asio::ssl::context tls(asio::ssl::context::tls_client);
         tls.set_default_verify_paths();
@@ -195,7 +196,8 @@ UploadResult SendFile(const UploadJob& job,
         SetIdleTimeout(stream.next_layer().native_handle(), job.idleSeconds);
         stream.handshake(asio::ssl::stream_base::client, ec);
         if (ec) return {false, "handshake: " + ec.message()};
-        return Transfer(stream, url, job, fd, static_cast<std::uint64_t>(st.st_size), frame, progress);
+        return Transfer(stream, url, job, fd, static_cast<std::uint64_t>(st.st_size), frame,
+                        progress);
     } catch (const std::exception& e) {
         return {false, std::string("upload: ") + e.what()};
     }

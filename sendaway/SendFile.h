@@ -9,8 +9,8 @@
 namespace sendaway {
 
 struct UploadJob {
-    std::string url;     // the upload address, "http(s)://host[:port]/path"
-    std::string file;    // local path
+    std::string url;   // the upload address, "http(s)://host[:port]/path"
+    std::string file;  // local path
     std::string userId;
     std::string folderId;
     int idleSeconds = 60;  // a connection that moves nothing for this long fails

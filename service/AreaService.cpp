@@ -1,12 +1,12 @@
 #include "service/AreaService.h"
 
-#include "service/ReplyReader.h"
-#include "service/ServiceEnvelope.h"
-
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+#include "service/ReplyReader.h"
+#include "service/ServiceEnvelope.h"
 
 using namespace ReplyReader;
 
@@ -73,25 +73,25 @@ std::string BuildDeleteAreaBody(int buildingId, const std::string& userId) {
 bool ParseArea(const std::string& reply, std::list<AreaInfo>& areas) {
     return ReadDataArray(reply, ServiceLogTag::ParseArea, areas,
                          [](const Json::Value& e, AreaInfo& a) {
-        a.BuildingID = Int(e, "BuildingID");
-        a.BuildingName = Text(e, "BuildingName");
-        a.BuildingAddr = Text(e, "BuildingAddr");
-        a.Schoolid = Text(e, "Schoolid");
-        a.DeviceNum = Int(e, "DeviceNum");
-        a.FloorNumber = Int(e, "FloorNumber");
-    });
+                             a.BuildingID = Int(e, "BuildingID");
+                             a.BuildingName = Text(e, "BuildingName");
+                             a.BuildingAddr = Text(e, "BuildingAddr");
+                             a.Schoolid = Text(e, "Schoolid");
+                             a.DeviceNum = Int(e, "DeviceNum");
+                             a.FloorNumber = Int(e, "FloorNumber");
+                         });
 }
 
 bool ParseGetNotPartArea(const std::string& reply, std::list<AreaInfo>& areas) {
     return ReadDataArray(reply, ServiceLogTag::ParseArea, areas,
                          [](const Json::Value& e, AreaInfo& a) {
-        a.BuildingID = Int(e, "ID");
-        a.BuildingName = Text(e, "Name");
-        a.BuildingAddr = Text(e, "Address");
-        a.Schoolid = Text(e, "Schoolid");
-        a.DeviceNum = Int(e, "Flag");
-        a.FloorNumber = Int(e, "FloorNumber");
-    });
+                             a.BuildingID = Int(e, "ID");
+                             a.BuildingName = Text(e, "Name");
+                             a.BuildingAddr = Text(e, "Address");
+                             a.Schoolid = Text(e, "Schoolid");
+                             a.DeviceNum = Int(e, "Flag");
+                             a.FloorNumber = Int(e, "FloorNumber");
+                         });
 }
 
 int ParseData_Int(const std::string& reply) {
@@ -110,23 +110,22 @@ int AddArea(const std::string& base, const std::string& buildingName,
             const std::string& buildingAddr, int floorNumber, const std::string& schoolId,
             const std::string& userId, int flag) {
     std::string reply;
-    if (!HttpPostReply(ServerUrl(base, "api/broadcast/addarea"),
-                       BuildAddAreaBody(buildingName, buildingAddr, floorNumber, schoolId, userId,
-                                        flag),
-                       reply))
+    if (!HttpPostReply(
+            ServerUrl(base, "api/broadcast/addarea"),
+            BuildAddAreaBody(buildingName, buildingAddr, floorNumber, schoolId, userId, flag),
+            reply))
         return 0;
     return ParseData_Int(reply);
 }
 
 bool UpdateArea(const std::string& base, const std::string& buildingId,
-                const std::string& buildingName, const std::string& buildingAddr,
-                int floorNumber, const std::string& userId, const std::string& schoolId,
-                int flag) {
+                const std::string& buildingName, const std::string& buildingAddr, int floorNumber,
+                const std::string& userId, const std::string& schoolId, int flag) {
     int id = 0;
     if (!ParseAreaId(buildingId, id)) return false;
-    return PostAction(base, "api/broadcast/updatearea",
-                      BuildUpdateAreaBody(id, buildingName, buildingAddr, floorNumber, userId,
-                                          schoolId, flag));
+    return PostAction(
+        base, "api/broadcast/updatearea",
+        BuildUpdateAreaBody(id, buildingName, buildingAddr, floorNumber, userId, schoolId, flag));
 }
 
 bool DeleteArea(const std::string& base, const std::string& buildingId, const std::string& userId) {

@@ -2,10 +2,10 @@
 // The school's areas (buildings) on the broadcast server. `base` is the server's base address
 // (a copy of g_strServerAddr).
 
-#include "service/AreaRecords.h"
-
 #include <list>
 #include <string>
+
+#include "service/AreaRecords.h"
 
 std::string BuildGetAreasBody();
 std::string BuildAddAreaBody(const std::string& buildingName, const std::string& buildingAddr,
@@ -30,9 +30,8 @@ int AddArea(const std::string& base, const std::string& buildingName,
             const std::string& userId, int flag);
 // `buildingId` is the area id in decimal; a text that is not a number fails without a request.
 bool UpdateArea(const std::string& base, const std::string& buildingId,
-                const std::string& buildingName, const std::string& buildingAddr,
-                int floorNumber, const std::string& userId, const std::string& schoolId,
-                int flag);
+                const std::string& buildingName, const std::string& buildingAddr, int floorNumber,
+                const std::string& userId, const std::string& schoolId, int flag);
 bool DeleteArea(const std::string& base, const std::string& buildingId, const std::string& userId);
 // Rows are appended to what the list holds.
 bool GetNotPartArea(const std::string& base, std::list<AreaInfo>& areas);

@@ -94,8 +94,8 @@ struct BroadcastSaveInfo {
     std::string Content;
     std::string ReSelectDay;
     std::string SMSRPath;
-    std::list<int> Devices;       // terminal ids
-    std::list<std::string> Files; // file ids
+    std::list<int> Devices;        // terminal ids
+    std::list<std::string> Files;  // file ids
     std::list<MusicInfo> Musics;
     int Volume = 0;
     std::string SysID;  // not sent

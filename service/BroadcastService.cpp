@@ -1,12 +1,12 @@
 #include "service/BroadcastService.h"
 
+#include <json/value.h>
+
 #include "CommonTools/HttpHelper.h"
-#include "service/ReplyReader.h"
 #include "service/LoginGlobals.h"
+#include "service/ReplyReader.h"
 #include "service/ResourceService.h"
 #include "service/ServiceEnvelope.h"
-
-#include <json/value.h>
 
 using namespace ReplyReader;
 
@@ -150,10 +150,12 @@ bool ParseBroadDetailByBroadId(const std::string& reply, BroadcastInfo& info) {
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
-        if (!HasAny(data, {"ID", "UserID", "Name", "Type", "State", "PlayMode", "TimeType",
-                           "StartDay", "EndDay", "Pattern", "PeriodicDay", "SelectDay",
-                           "ReSelectDay", "SMSRPath", "PLevel", "SwitchingTime", "Volume", "Rich",
-                           "Extends", "Musics", "JobTimes", "Devices", "Files"}))
+        if (!HasAny(
+                data,
+                {"ID",          "UserID",   "Name",     "Type",          "State",       "PlayMode",
+                 "TimeType",    "StartDay", "EndDay",   "Pattern",       "PeriodicDay", "SelectDay",
+                 "ReSelectDay", "SMSRPath", "PLevel",   "SwitchingTime", "Volume",      "Rich",
+                 "Extends",     "Musics",   "JobTimes", "Devices",       "Files"}))
             return false;
         // Read into a copy: a reply that fails half-way must not leave a half-filled task
         // that the caller would take for a detail.
@@ -210,24 +212,24 @@ bool ParseEditBroadcast(const std::string& reply) {
 bool ParseSearchBroadcast(const std::string& reply, std::list<BroadcastItemInfo>& items) {
     return ReadDataArray(reply, ServiceLogTag::ParseSearchBroadcast, items,
                          [](const Json::Value& e, BroadcastItemInfo& item) {
-        item.ID = Int(e, "ID");
-        item.Name = Text(e, "Name");
-        item.Type = Int(e, "Type");
-        item.PLevel = Int(e, "PLevel");
-        item.TimeType = Int(e, "TimeType");
-        item.UserID = Text(e, "UserID");
-        item.Time = Text(e, "Time");
-        item.DeviceNum = Int(e, "DeviceNum");
-        item.State = Int(e, "State");
-        item.PastState = Int(e, "PastState");
-        item.OffAirtime = Text(e, "OffAirtime");
-        item.Volume = Int(e, "Volume");
-        ReadJobTimes(e, item.JobTimes);
-        ReadFiles(e, item.Files);
-        item.StartDay = Text(e, "StartDay");
-        item.EndDay = Text(e, "EndDay");
-        item.Pattern = Int(e, "Pattern");
-    });
+                             item.ID = Int(e, "ID");
+                             item.Name = Text(e, "Name");
+                             item.Type = Int(e, "Type");
+                             item.PLevel = Int(e, "PLevel");
+                             item.TimeType = Int(e, "TimeType");
+                             item.UserID = Text(e, "UserID");
+                             item.Time = Text(e, "Time");
+                             item.DeviceNum = Int(e, "DeviceNum");
+                             item.State = Int(e, "State");
+                             item.PastState = Int(e, "PastState");
+                             item.OffAirtime = Text(e, "OffAirtime");
+                             item.Volume = Int(e, "Volume");
+                             ReadJobTimes(e, item.JobTimes);
+                             ReadFiles(e, item.Files);
+                             item.StartDay = Text(e, "StartDay");
+                             item.EndDay = Text(e, "EndDay");
+                             item.Pattern = Int(e, "Pattern");
+                         });
 }
 
 bool GetBroadDetailByBroadId(const std::string& base, int id, BroadcastInfo& info) {
@@ -370,18 +372,18 @@ bool ParseGetDeviceJob(const std::string& reply, std::vector<DeviceJobInfo>& job
 bool ParseGetRunningDevices(const std::string& reply, std::vector<RunningDeviceInfo>& devices) {
     return ReadDataArray(reply, ServiceLogTag::ParseGetDeviceJob, devices,
                          [](const Json::Value& e, RunningDeviceInfo& d) {
-        d.ID = Int(e, "ID");
-        d.DeviceName = Text(e, "DeviceName");
-        d.IP = Text(e, "IP");
-        d.Mac = Text(e, "Mac");
-        d.State = Int(e, "State");
-        d.Position = Text(e, "Position");
-        d.VKSPDevice = Int(e, "VKSPDevice");
-        d.BuildingID = Int(e, "BuildingID");
-        d.BuildingName = Text(e, "BuildingName");
-        d.Type = Int(e, "Type");
-        d.Extend = Int(e, "Extend");
-    });
+                             d.ID = Int(e, "ID");
+                             d.DeviceName = Text(e, "DeviceName");
+                             d.IP = Text(e, "IP");
+                             d.Mac = Text(e, "Mac");
+                             d.State = Int(e, "State");
+                             d.Position = Text(e, "Position");
+                             d.VKSPDevice = Int(e, "VKSPDevice");
+                             d.BuildingID = Int(e, "BuildingID");
+                             d.BuildingName = Text(e, "BuildingName");
+                             d.Type = Int(e, "Type");
+                             d.Extend = Int(e, "Extend");
+                         });
 }
 
 bool ChangeBroadcastState(const std::string& base, int id, int state, const std::string& userId) {
@@ -390,7 +392,8 @@ bool ChangeBroadcastState(const std::string& base, int id, int state, const std:
 }
 
 bool ChangeBroadcastStates(const std::string& base, const std::vector<int>& ids, int state) {
-    return PostAction(base, "api/broadcast/statechanges", BuildChangeBroadcastStatesBody(ids, state));
+    return PostAction(base, "api/broadcast/statechanges",
+                      BuildChangeBroadcastStatesBody(ids, state));
 }
 
 bool DeleteBroadcast(const std::string& base, int id, const std::string& userId) {
@@ -412,7 +415,9 @@ bool OnekeyAlarmStop(const std::string& base) {
            ParseOnekeyAlarmStop(reply);
 }
 
-bool IsDisplaySwitch(const std::string& base) { return GetAction(ServerUrl(base, "api/manage/IsDisplaySwitch")); }
+bool IsDisplaySwitch(const std::string& base) {
+    return GetAction(ServerUrl(base, "api/manage/IsDisplaySwitch"));
+}
 
 bool GetDeviceJob(const std::string& base, int id, const std::string& today,
                   std::vector<DeviceJobInfo>& jobs, LiveJobInfo& liveJob) {

@@ -4,11 +4,11 @@
 // of a day and the terminals that run a task. `base` is the server's base address (a copy of
 // g_strServerAddr, ending with "/").
 
-#include "service/BroadcastRecords.h"
-
 #include <list>
 #include <string>
 #include <vector>
+
+#include "service/BroadcastRecords.h"
 
 // ---- Whole tasks --------------------------------------------------------------------------
 

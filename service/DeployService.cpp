@@ -33,15 +33,15 @@ int ParseVerifyDeploy(const std::string& reply) {
 bool ParseGetAllDeploy(const std::string& reply, std::vector<DeployDeviceInfo>& devices) {
     return ReadDataArray(reply, ServiceLogTag::ParseArea, devices,
                          [](const Json::Value& e, DeployDeviceInfo& d) {
-        d.ID = Int(e, "ID");
-        d.Name = Text(e, "Name");
-        d.Ip = Text(e, "Ip");
-        d.State = Int(e, "State");
-        d.Positon = Text(e, "Positon");
-        d.Uid = Text(e, "Uid");
-        d.BuildingId = Int(e, "BuildingId");
-        d.FloorNumber = Int(e, "FloorNumber");
-    });
+                             d.ID = Int(e, "ID");
+                             d.Name = Text(e, "Name");
+                             d.Ip = Text(e, "Ip");
+                             d.State = Int(e, "State");
+                             d.Positon = Text(e, "Positon");
+                             d.Uid = Text(e, "Uid");
+                             d.BuildingId = Int(e, "BuildingId");
+                             d.FloorNumber = Int(e, "FloorNumber");
+                         });
 }
 
 bool ParseDeployResult(const std::string& reply, int& result) {
@@ -58,22 +58,22 @@ bool ParseDeployResult(const std::string& reply, int& result) {
 bool ParseGetLiveDevices(const std::string& reply, std::list<LiveBuildingInfo>& buildings) {
     return ReadDataArray(reply, ServiceLogTag::ParseArea, buildings,
                          [](const Json::Value& e, LiveBuildingInfo& b) {
-        b.buildingId = Int(e, "buildingId");
-        b.buildingName = Text(e, "buildingName");
-        b.buildingType = Text(e, "buildingType");
-        b.imgUrl = Text(e, "imgUrl");
-        for (const Json::Value& i : Array(e, "infos")) {
-            TerminalInfo t;
-            t.ID = Int(i, "Id");
-            t.DeviceName = Text(i, "Name");
-            t.State = Int(i, "State");
-            t.Position = Text(i, "Position");
-            t.DeviceType = Int(i, "Type");
-            t.FloorNumber = Int(i, "FloorNumber");
-            t.Volume = Int(i, "Volume");
-            b.infos.push_back(std::move(t));
-        }
-    });
+                             b.buildingId = Int(e, "buildingId");
+                             b.buildingName = Text(e, "buildingName");
+                             b.buildingType = Text(e, "buildingType");
+                             b.imgUrl = Text(e, "imgUrl");
+                             for (const Json::Value& i : Array(e, "infos")) {
+                                 TerminalInfo t;
+                                 t.ID = Int(i, "Id");
+                                 t.DeviceName = Text(i, "Name");
+                                 t.State = Int(i, "State");
+                                 t.Position = Text(i, "Position");
+                                 t.DeviceType = Int(i, "Type");
+                                 t.FloorNumber = Int(i, "FloorNumber");
+                                 t.Volume = Int(i, "Volume");
+                                 b.infos.push_back(std::move(t));
+                             }
+                         });
 }
 
 int VerifyDeploy(const std::string& base) {

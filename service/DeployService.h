@@ -2,11 +2,11 @@
 // Device deployment ("api/deploy/") and the terminals that can receive a live broadcast,
 // grouped by building. `base` is the server's base address (a copy of g_strServerAddr).
 
-#include "service/DeployRecords.h"
-
 #include <list>
 #include <string>
 #include <vector>
+
+#include "service/DeployRecords.h"
 
 std::string BuildAddDeployBody(const DeployDeviceInfo& device);
 // With no ids the body is the JSON null.

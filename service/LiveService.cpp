@@ -2,8 +2,8 @@
 
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
-#include "service/ReplyReader.h"
 #include "service/LoginGlobals.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceEnvelope.h"
 
 using namespace ReplyReader;
@@ -27,8 +27,10 @@ Json::Value LiveData(const std::vector<int>& targets, const char* userKey, const
 bool PostLive(const std::string& base, const char* const paths[2], int kind,
               const std::vector<int>& targets, const std::string& stream, int* content) {
     std::string body;
-    if (kind == 0) body = BuildLiveBody(targets, stream);
-    else if (kind == 1) body = BuildOtherLiveBody(targets, stream);
+    if (kind == 0)
+        body = BuildLiveBody(targets, stream);
+    else if (kind == 1)
+        body = BuildOtherLiveBody(targets, stream);
     LogSentBody("postData :", body);
     if (body.empty()) return false;
     std::string reply;
@@ -57,8 +59,8 @@ bool ReadLiving(const std::string& reply, LiveInfo& info, const char* idKey, con
     });
 }
 
-bool PostLiving(const std::string& base, const char* path, const std::string& body,
-                LiveInfo& info, bool (*parse)(const std::string&, LiveInfo&)) {
+bool PostLiving(const std::string& base, const char* path, const std::string& body, LiveInfo& info,
+                bool (*parse)(const std::string&, LiveInfo&)) {
     std::string reply;
     if (!HttpPostReply(ServerUrl(base, path), body, reply)) return false;
     return parse(reply, info);
@@ -75,8 +77,8 @@ std::string BuildLiveBody(const std::vector<int>& targets, const std::string& st
 
 std::string BuildOtherLiveBody(const std::vector<int>& targets, const std::string& stream) {
     const std::wstring name = ReadStreamName();
-    const std::string id = name.empty() ? g_strRMLoginClusterUserID + "-666"
-                                        : CommonTools::WStringToString(name);
+    const std::string id =
+        name.empty() ? g_strRMLoginClusterUserID + "-666" : CommonTools::WStringToString(name);
     return TokenDataEnvelope(LiveData(targets, "UserId", "Id", id, stream));
 }
 

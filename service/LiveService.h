@@ -3,10 +3,10 @@
 // relay of an outside stream), the running live broadcast of the user, and whether relays are
 // enabled. `base` is the server's base address (a copy of g_strServerAddr).
 
-#include "service/LiveRecords.h"
-
 #include <string>
 #include <vector>
+
+#include "service/LiveRecords.h"
 
 std::string BuildLiveBody(const std::vector<int>& targets, const std::string& stream);
 std::string BuildOtherLiveBody(const std::vector<int>& targets, const std::string& stream);

@@ -3,9 +3,9 @@
 // the main frame exists; read by the service client and the pages afterwards, so no lock.
 // Narrow strings hold GBK.
 
-#include "service/PlatformRecords.h"
-
 #include <string>
+
+#include "service/PlatformRecords.h"
 
 extern std::string g_strBasicAddr;   // "http://" + host (and port) + "/"
 extern std::string g_strServerAddr;  // broadcast server base, ends with "/"

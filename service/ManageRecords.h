@@ -9,7 +9,9 @@ struct OnScreenInfo {
     std::string Start;
     std::string End;
     // Equal settings: a save sends the timed switch-on/off only when it changed.
-    bool operator==(const OnScreenInfo& o) const { return Config == o.Config && Start == o.Start && End == o.End; }
+    bool operator==(const OnScreenInfo& o) const {
+        return Config == o.Config && Start == o.Start && End == o.End;
+    }
     bool operator!=(const OnScreenInfo& o) const { return !(*this == o); }
 };
 

@@ -1,7 +1,7 @@
 #include "service/ManageService.h"
 
-#include "service/ReplyReader.h"
 #include "service/LoginGlobals.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceEnvelope.h"
 #include "service/UrlEncode.h"
 
@@ -91,21 +91,21 @@ int ParseGetOnScreen(const std::string& reply, OnScreenInfo& info) {
 bool ParseGetUsers(const std::string& reply, std::vector<UserRightInfo>& users) {
     return ReadDataArray(reply, ServiceLogTag::ParseGetUsers, users,
                          [](const Json::Value& e, UserRightInfo& u) {
-        u.UserId = Text(e, "UserId");
-        u.UserType = Int(e, "UserType");
-        u.UserName = Text(e, "UserName");
-        ReadDeviceMap(e, "Devices", u.Devices);
-        ReadDeviceMap(e, "Extends", u.Extends);
-    });
+                             u.UserId = Text(e, "UserId");
+                             u.UserType = Int(e, "UserType");
+                             u.UserName = Text(e, "UserName");
+                             ReadDeviceMap(e, "Devices", u.Devices);
+                             ReadDeviceMap(e, "Extends", u.Extends);
+                         });
 }
 
 bool ParseGetUserAuth(const std::string& reply, std::vector<UserAuthDeviceInfo>& devices) {
     return ReadDataArray(reply, ServiceLogTag::ParseGetUsers, devices,
                          [](const Json::Value& e, UserAuthDeviceInfo& d) {
-        d.ID = Int(e, "ID");
-        d.DeviceName = Text(e, "DeviceName");
-        d.Extend = Int(e, "Extend");
-    });
+                             d.ID = Int(e, "ID");
+                             d.DeviceName = Text(e, "DeviceName");
+                             d.Extend = Int(e, "Extend");
+                         });
 }
 
 std::string GetStreamMediaServerAddr(const std::string& base) {
@@ -143,8 +143,8 @@ int GetOnScreen(const std::string& base, OnScreenInfo& info) {
 
 bool UpdateOnScreen(const std::string& base, int config, const std::string& start,
                     const std::string& end, const std::string& userId) {
-    return GetAction(ServerUrl(base, "api/manage/UpdateOnScreen") + "?Config=" +
-                     std::to_string(config) + "&Start=" + UrlEncodeValue(start) +
+    return GetAction(ServerUrl(base, "api/manage/UpdateOnScreen") +
+                     "?Config=" + std::to_string(config) + "&Start=" + UrlEncodeValue(start) +
                      "&End=" + UrlEncodeValue(end) + "&UserID=" + UrlEncodeValue(userId));
 }
 

@@ -2,10 +2,10 @@
 // Management settings ("api/manage/") and the rights of the broadcast administrators.
 // `base` is the server's base address (a copy of g_strServerAddr).
 
-#include "service/ManageRecords.h"
-
 #include <string>
 #include <vector>
+
+#include "service/ManageRecords.h"
 
 std::string BuildUpdateWeatherAddrBody(const std::string& addr);
 std::string BuildGetUsersBody();

@@ -1,18 +1,16 @@
 #include "service/PlatformService.h"
 
+#include <cstring>
+#include <tinyxml2.h>
+
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
-#include "service/ServiceEnvelope.h"
 #include "service/ReplyReader.h"
+#include "service/ServiceEnvelope.h"
 #include "service/ServiceJson.h"
 #include "service/UrlEncode.h"
-
-
-#include <tinyxml2.h>
-
-#include <cstring>
 
 using ServiceJson::IsMissing;
 using namespace ReplyReader;
@@ -25,40 +23,33 @@ const char kBaseSystemCode[] = "K01";
 const char kNotFoundPage[] = "404\xB4\xED\xCE\xF3";  // "404错误" in GBK
 
 // The platform's XML replies, read up to the first NUL like every reply.
-bool LoadXml(const std::string& reply, tinyxml2::XMLDocument& doc)
-{
-    if (reply.c_str()[0] == '\0')
-        return false;
+bool LoadXml(const std::string& reply, tinyxml2::XMLDocument& doc) {
+    if (reply.c_str()[0] == '\0') return false;
     return doc.Parse(reply.c_str()) == tinyxml2::XML_SUCCESS;
 }
 
 // A list reply is the web service's array element; an error page (HTML or some other XML
 // document, often with status 500) is no list, not an empty one.
-bool HasRoot(const tinyxml2::XMLDocument& doc, const char* name)
-{
+bool HasRoot(const tinyxml2::XMLDocument& doc, const char* name) {
     const tinyxml2::XMLElement* root = doc.RootElement();
     return root && std::strcmp(root->Name(), name) == 0;
 }
 
-std::string ChildText(const tinyxml2::XMLElement* parent, const char* name)
-{
+std::string ChildText(const tinyxml2::XMLElement* parent, const char* name) {
     const tinyxml2::XMLElement* child = parent->FirstChildElement(name);
     const char* text = child ? child->GetText() : nullptr;
     return text ? text : "";
 }
 
-std::wstring Wide(const std::string& gbk)
-{
+std::wstring Wide(const std::string& gbk) {
     return CommonTools::GbkToWide(gbk, CommonTools::BadChar::Skip);
 }
 
 // The platform's JSON parsers log nothing: a reader error or a member of the wrong type is -1.
 template <typename Body>
-int PlatformParse(const std::string& reply, Body body)
-{
+int PlatformParse(const std::string& reply, Body body) {
     Json::Value root;
-    if (!Read(reply, root, nullptr))
-        return -1;
+    if (!Read(reply, root, nullptr)) return -1;
     return Guarded(nullptr, -1, [&] { return body(root); });
 }
 
@@ -66,21 +57,17 @@ int PlatformParse(const std::string& reply, Body body)
 
 // ---- Sub-system server information ---------------------------------------------------------
 
-bool ParseGetSubSystemServerInfo(const std::string& reply, std::string& item3, std::string& item4)
-{
+bool ParseGetSubSystemServerInfo(const std::string& reply, std::string& item3, std::string& item4) {
     try {
         tinyxml2::XMLDocument doc;
-        if (!LoadXml(reply, doc))
-            return false;
+        if (!LoadXml(reply, doc)) return false;
         const tinyxml2::XMLElement* root = doc.RootElement();
-        if (!root || !root->FirstChildElement())
-            return false;
+        if (!root || !root->FirstChildElement()) return false;
         std::string third, fourth;
         int index = 0;
         for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e && index <= 3;
              e = e->NextSiblingElement(), ++index) {
-            if (index != 2 && index != 3)
-                continue;
+            if (index != 2 && index != 3) continue;
             const tinyxml2::XMLNode* first = e->FirstChild();
             if (first && first->ToText() && first->Value())
                 (index == 2 ? third : fourth) = first->Value();
@@ -94,23 +81,19 @@ bool ParseGetSubSystemServerInfo(const std::string& reply, std::string& item3, s
 }
 
 void GetSubSystemServerInfo(std::string& item3, std::string& item4, const std::string& code,
-                            const std::string& host)
-{
+                            const std::string& host) {
     const std::string url = "http://" + host + "/Base/WS/Service_Basic.asmx" +
                             "/WS_G_GetSubSystemServerInfo" + "?sysID=" + UrlEncodeValue(code) +
                             "&subjectID=";
     std::string reply;
-    if (!HttpGetReply(url, reply))
-        return;
+    if (!HttpGetReply(url, reply)) return;
     std::string third, fourth;
-    if (!ParseGetSubSystemServerInfo(reply, third, fourth))
-        return;
+    if (!ParseGetSubSystemServerInfo(reply, third, fourth)) return;
     item3 = third;
     item4 = fourth;
 }
 
-std::string GetSubSystemAddress(const std::string& host)
-{
+std::string GetSubSystemAddress(const std::string& host) {
     std::string item3, item4;
     GetSubSystemServerInfo(item3, item4, kOwnSystemCode, host);
     return item4;
@@ -118,72 +101,61 @@ std::string GetSubSystemAddress(const std::string& host)
 
 // ---- Token check ---------------------------------------------------------------------------
 
-int ParseCheckUserToken(const std::string& reply, bool& valid)
-{
+int ParseCheckUserToken(const std::string& reply, bool& valid) {
     return PlatformParse(reply, [&](const Json::Value& root) {
         const Json::Value& error = Get(root, "error");
-        if (IsMissing(error))
-            return -2;
-        if (error.asString() != "0")
-            return -2;
+        if (IsMissing(error)) return -2;
+        if (error.asString() != "0") return -2;
         const Json::Value& data = Get(root, "data");
-        if (IsMissing(data))
-            return -2;
+        if (IsMissing(data)) return -2;
         const Json::Value& result = Get(data, "result");
-        if (IsMissing(result))
-            return -2;
+        if (IsMissing(result)) return -2;
         valid = result.asBool();
         return 0;
     });
 }
 
-int CheckUserToken(const std::string& token)
-{
-    const std::string url = PlatformUrl("/UserMgr/Login/Api/Login.ashx") + "?token=" +
-                            UrlEncodeValue(token) + "&method=TokenCheck" + "&params=" +
-                            kOwnSystemCode;
+int CheckUserToken(const std::string& token) {
+    const std::string url = PlatformUrl("/UserMgr/Login/Api/Login.ashx") +
+                            "?token=" + UrlEncodeValue(token) + "&method=TokenCheck" +
+                            "&params=" + kOwnSystemCode;
     std::string reply;
-    if (!HttpGetReply(url, reply))
-        return -1;
+    if (!HttpGetReply(url, reply)) return -1;
     bool valid = false;
-    if (ParseCheckUserToken(reply, valid) < 0)
-        return -1;
+    if (ParseCheckUserToken(reply, valid) < 0) return -1;
     return valid ? 1 : 0;
 }
 
 // ---- School logo ---------------------------------------------------------------------------
 
-std::string ProductAccessToken()
-{
+std::string ProductAccessToken() {
     return CommonTools::WideToGbk(CommonTools::ReadBasicSetting(L"ProductAccessToken"),
                                   CommonTools::BadChar::Skip);
 }
 
-int ParseGetSchoolLogoUrl(const std::string& reply, std::string& rootUrl)
-{
+int ParseGetSchoolLogoUrl(const std::string& reply, std::string& rootUrl) {
     return PlatformParse(reply, [&](const Json::Value& root) {
         const Json::Value& data = Get(root, "Data");
-        if (IsMissing(data))
-            return -2;
+        if (IsMissing(data)) return -2;
         const Json::Value& url = Get(data, "ResHttpRootUrl");
-        if (IsMissing(url))
-            return 0;
+        if (IsMissing(url)) return 0;
         rootUrl = url.asString();
         return 0;
     });
 }
 
-std::string GetSchoolLogoUrl()
-{
+std::string GetSchoolLogoUrl() {
     const std::string token = ProductAccessToken();
     if (token.empty()) {
         CommonTools::log_helper::instance()->write(
             CommonTools::LOG_ERROR,
-            CommonTools::Utf8ToGbk(u8"学校标志未获取：BasicSet.ini [Setting] ProductAccessToken 未设置"));
+            CommonTools::Utf8ToGbk(
+                u8"学校标志未获取：BasicSet.ini [Setting] ProductAccessToken 未设置"));
         return {};
     }
-    const std::string url = PlatformUrl("/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token=") +
-                            UrlEncodeValue(token);
+    const std::string url =
+        PlatformUrl("/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token=") +
+        UrlEncodeValue(token);
     std::string reply, rootUrl;
     if (!HttpGetReply(url, reply) || ParseGetSchoolLogoUrl(reply, rootUrl) < 0 || rootUrl.empty())
         return {};
@@ -192,16 +164,13 @@ std::string GetSchoolLogoUrl()
 
 // ---- Identities ----------------------------------------------------------------------------
 
-int ParseGetIdentityTypes(const std::string& reply, IdentityInfoList& list)
-{
+int ParseGetIdentityTypes(const std::string& reply, IdentityInfoList& list) {
     list.clear();
     // Only the platform's not-found page means "no identity service": a JSON reply that
     // merely carries those words (a name, a message) is read as JSON.
-    if (!ServiceJson::IsJsonDocument(reply) && std::strstr(reply.c_str(), kNotFoundPage))
-        return 1;
+    if (!ServiceJson::IsJsonDocument(reply) && std::strstr(reply.c_str(), kNotFoundPage)) return 1;
     return PlatformParse(reply, [&](const Json::Value& root) {
-        if (UInt(root, "StatusCode") != 200)
-            return -1;
+        if (UInt(root, "StatusCode") != 200) return -1;
         IdentityInfoList read;
         for (const Json::Value& e : Array(root, "Data")) {
             IdentityInfo info;
@@ -216,18 +185,16 @@ int ParseGetIdentityTypes(const std::string& reply, IdentityInfoList& list)
     });
 }
 
-int GetIdentityTypes(IdentityInfoList& list)
-{
+int GetIdentityTypes(IdentityInfoList& list) {
     const std::string url = PlatformUrl("/UserMgr/PowerMgr/GetIdentityTypeByUserID") +
                             "?UserID=" + UrlEncodeValue(g_strRMLoginClusterUserID);
     std::string reply;
-    if (!HttpGetReply(url, reply, XTokenHeader(XTokenContent::Form)))
-        return -1;
+    if (!HttpGetReply(url, reply, XTokenHeader(XTokenContent::Form))) return -1;
     return ParseGetIdentityTypes(reply, list);
 }
 
-std::string BuildValidateIdentityBody(const std::string& identityCode, const std::string& moduleId)
-{
+std::string BuildValidateIdentityBody(const std::string& identityCode,
+                                      const std::string& moduleId) {
     Json::Value body(Json::objectValue);
     body["IdentityCode"] = identityCode;
     body["ModuleID"] = moduleId;
@@ -235,22 +202,18 @@ std::string BuildValidateIdentityBody(const std::string& identityCode, const std
     return StyledFlatBody(body);
 }
 
-int ParseValidateIdentity(const std::string& reply, bool& valid)
-{
+int ParseValidateIdentity(const std::string& reply, bool& valid) {
     valid = false;
     return PlatformParse(reply, [&](const Json::Value& root) {
         StatusCodeReply status;
-        if (!ReadStatusCodeReply(root, status) || status.StatusCode != 200)
-            return -1;
-        if (IsMissing(status.Data))
-            return 0;
+        if (!ReadStatusCodeReply(root, status) || status.StatusCode != 200) return -1;
+        if (IsMissing(status.Data)) return 0;
         valid = status.Data.asBool();
         return 0;
     });
 }
 
-bool ValidateIdentity(const std::string& identityCode, const std::string& moduleId)
-{
+bool ValidateIdentity(const std::string& identityCode, const std::string& moduleId) {
     const std::string url = PlatformUrl("/UserMgr/PowerMgr/ValidateIdentity");
     std::string reply;
     if (!HttpPostReply(url, BuildValidateIdentityBody(identityCode, moduleId), reply,
@@ -263,13 +226,12 @@ bool ValidateIdentity(const std::string& identityCode, const std::string& module
 
 // ---- Class hours ---------------------------------------------------------------------------
 
-int ParseGetScheduleHours(const std::string& reply, ScheduleHourInfoList& list)
-{
+int ParseGetScheduleHours(const std::string& reply, ScheduleHourInfoList& list) {
     try {
         tinyxml2::XMLDocument doc;
-        if (!LoadXml(reply, doc) || !HasRoot(doc, "ArrayOfScheduleHoursInfo"))
-            return -2;
-        for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("ScheduleHoursInfo");
+        if (!LoadXml(reply, doc) || !HasRoot(doc, "ArrayOfScheduleHoursInfo")) return -2;
+        for (const tinyxml2::XMLElement* e =
+                 doc.RootElement()->FirstChildElement("ScheduleHoursInfo");
              e; e = e->NextSiblingElement("ScheduleHoursInfo")) {
             ScheduleHourInfo hour;
             hour.ClassHourID = ServiceJson::DecimalToInt(ChildText(e, "ClassHourID"));
@@ -284,40 +246,32 @@ int ParseGetScheduleHours(const std::string& reply, ScheduleHourInfoList& list)
     }
 }
 
-int GetScheduleHours()
-{
+int GetScheduleHours() {
     g_listScheduleHours.clear();
     // The sub-system query takes the platform's bare host and port.
     std::string host = g_strBasicAddr;
-    if (host.compare(0, 7, "http://") == 0)
-        host.erase(0, 7);
-    if (!host.empty() && host.back() == '/')
-        host.pop_back();
+    if (host.compare(0, 7, "http://") == 0) host.erase(0, 7);
+    if (!host.empty() && host.back() == '/') host.pop_back();
     std::string item3, item4;
     GetSubSystemServerInfo(item3, item4, kBaseSystemCode, host);
-    if (item4.empty())
-        return -1;
-    const std::string url = item4 + "WebService/Mgr_Classroom_PC.asmx" + "/WS_VKSP_GetScheduleHours" +
-                            "?token=" + UrlEncodeValue(g_strToken) + "&schoolId=" +
-                            UrlEncodeValue(g_strSchoolID);
+    if (item4.empty()) return -1;
+    const std::string url = item4 + "WebService/Mgr_Classroom_PC.asmx" +
+                            "/WS_VKSP_GetScheduleHours" + "?token=" + UrlEncodeValue(g_strToken) +
+                            "&schoolId=" + UrlEncodeValue(g_strSchoolID);
     std::string reply;
-    if (!HttpGetReply(url, reply))
-        return -1;
+    if (!HttpGetReply(url, reply)) return -1;
     ScheduleHourInfoList hours;
     const int result = ParseGetScheduleHours(reply, hours);
-    if (result == 0)
-        g_listScheduleHours.swap(hours);
+    if (result == 0) g_listScheduleHours.swap(hours);
     return result;
 }
 
 // ---- Administrators and teachers -----------------------------------------------------------
 
-int ParseGetPlatformUsers(const std::string& reply, PlatformUserMap& users, int kind)
-{
+int ParseGetPlatformUsers(const std::string& reply, PlatformUserMap& users, int kind) {
     try {
         tinyxml2::XMLDocument doc;
-        if (!LoadXml(reply, doc) || !HasRoot(doc, "ArrayOfAnyType"))
-            return -2;
+        if (!LoadXml(reply, doc) || !HasRoot(doc, "ArrayOfAnyType")) return -2;
         for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("anyType"); e;
              e = e->NextSiblingElement("anyType")) {
             PlatformUserInfo user;
@@ -333,8 +287,7 @@ int ParseGetPlatformUsers(const std::string& reply, PlatformUserMap& users, int 
     }
 }
 
-int GetPlatformUsers(PlatformUserMap& users, int kind)
-{
+int GetPlatformUsers(PlatformUserMap& users, int kind) {
     const char* method = nullptr;
     const char* rest = nullptr;
     if (kind == 1) {
@@ -349,7 +302,6 @@ int GetPlatformUsers(PlatformUserMap& users, int kind)
     const std::string url = PlatformUrl("UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/") + method +
                             UrlEncodeValue(g_strToken) + rest;
     std::string reply;
-    if (!HttpGetReply(url, reply))
-        return -1;
+    if (!HttpGetReply(url, reply)) return -1;
     return ParseGetPlatformUsers(reply, users, kind);
 }

@@ -2,9 +2,9 @@
 // Requests to the school's user platform that the program makes itself. URLs are built from
 // g_strBasicAddr (or a host given by the caller); nothing here logs or shows anything.
 
-#include "service/PlatformRecords.h"
-
 #include <string>
+
+#include "service/PlatformRecords.h"
 
 // Sub-system server information: the texts of the 3rd and 4th child element of the reply's
 // root. False when the reply is not usable; item3/item4 then stay as they were.

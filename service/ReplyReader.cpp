@@ -25,8 +25,8 @@ void LogUnreadable(const char* tag, const char* what) {
 }
 
 void LogSentBody(const char* prefix, const std::string& body) {
-    CommonTools::log_helper::instance()->write(
-        CommonTools::LOG_ERROR, CommonTools::Utf8ToGbk(prefix) + MaskToken(body));
+    CommonTools::log_helper::instance()->write(CommonTools::LOG_ERROR,
+                                               CommonTools::Utf8ToGbk(prefix) + MaskToken(body));
 }
 
 std::string MaskToken(const std::string& text) {
@@ -39,7 +39,8 @@ std::string MaskToken(const std::string& text) {
     while ((at = text.find(kKey, at)) != std::string::npos) {
         size_t i = at + sizeof kKey - 1;
         auto skipBlanks = [&] {
-            while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+            while (i < text.size() &&
+                   (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
                 ++i;
         };
         skipBlanks();

@@ -6,11 +6,10 @@
 // to the caller only once the whole reply was read, so a half-read reply never reaches the
 // caller; nothing throws out of a parser. Large lists are never copied on the way.
 
-#include <json/value.h>
-
 #include <exception>
 #include <initializer_list>
 #include <iterator>
+#include <json/value.h>
 #include <string>
 
 namespace ReplyReader {
@@ -37,7 +36,9 @@ const Json::Value& Object(const Json::Value& parent, const char* key);
 const Json::Value& Array(const Json::Value& parent, const char* key);
 
 inline int Int(const Json::Value& parent, const char* key) { return Get(parent, key).asInt(); }
-inline unsigned UInt(const Json::Value& parent, const char* key) { return Get(parent, key).asUInt(); }
+inline unsigned UInt(const Json::Value& parent, const char* key) {
+    return Get(parent, key).asUInt();
+}
 inline bool Bool(const Json::Value& parent, const char* key) { return Get(parent, key).asBool(); }
 inline float Real(const Json::Value& parent, const char* key) { return Get(parent, key).asFloat(); }
 inline std::string Text(const Json::Value& parent, const char* key) {

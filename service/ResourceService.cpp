@@ -2,10 +2,10 @@
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
-#include "platform/strings/Utf8Wide.h"
 #include "platform/process/ProcessStart.h"
-#include "service/ReplyReader.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceEnvelope.h"
 
 using namespace ReplyReader;
@@ -52,8 +52,10 @@ std::string BuildAddResourceFolderBody(const std::string& userId, int parentId,
                                        const std::string& name, int level) {
     Json::Value data(Json::objectValue);
     // The server takes an empty text, not 0, for a folder at the root.
-    if (parentId == 0) data["PID"] = "";
-    else data["PID"] = parentId;
+    if (parentId == 0)
+        data["PID"] = "";
+    else
+        data["PID"] = parentId;
     data["Name"] = ConvertedText(name);
     data["Level"] = level;
     data["UserID"] = userId;
@@ -199,8 +201,8 @@ bool GetResourcePage(const std::string& base, int folderId, ResourcePageInfo& pa
     return ParseGetResourcePage(reply, page);
 }
 
-bool RenameResourceFile(const std::string& base, const std::string& fileId,
-                        const std::string& name, const std::string& userId) {
+bool RenameResourceFile(const std::string& base, const std::string& fileId, const std::string& name,
+                        const std::string& userId) {
     return PostAction(base, "api/resource/renamefile",
                       BuildRenameResourceFileBody(fileId, name, userId));
 }
@@ -240,8 +242,8 @@ bool GetAllFilesByFileType(const std::string& base, int fileType,
 }
 
 bool GetAllFilesByFolderID(const std::string& base, std::list<ResourceFileInfo>& files) {
-    return PostFileList(base, "api/resource/filesByfolder", BuildGetAllFilesByFolderIDBody(),
-                        files, &ParseGetAllFilesByFolderID);
+    return PostFileList(base, "api/resource/filesByfolder", BuildGetAllFilesByFolderIDBody(), files,
+                        &ParseGetAllFilesByFolderID);
 }
 
 std::vector<std::string> UploadArguments(const std::string& localFile, int folderId,
@@ -249,8 +251,8 @@ std::vector<std::string> UploadArguments(const std::string& localFile, int folde
     // Arguments reach the program as UTF-8, the text of this system's command lines and
     // file names.
     using CommonTools::GbkToUtf8;
-    return {GbkToUtf8(g_strServerAddr + "UploadHttp.ashx"), GbkToUtf8(localFile),
-            GbkToUtf8(userId), std::to_string(folderId)};
+    return {GbkToUtf8(g_strServerAddr + "UploadHttp.ashx"), GbkToUtf8(localFile), GbkToUtf8(userId),
+            std::to_string(folderId)};
 }
 
 bool StartUploadHelper(const std::string& localFile, int folderId, const std::string& userId,

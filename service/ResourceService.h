@@ -3,15 +3,14 @@
 // deletes, whole-library lists, and the start of the upload program. `base` is the server's
 // base address (a copy of g_strServerAddr).
 
-#include "service/ResourceRecords.h"
-
-#include <json/value.h>
-
 #include <sys/types.h>
 
+#include <json/value.h>
 #include <list>
 #include <string>
 #include <vector>
+
+#include "service/ResourceRecords.h"
 
 std::string BuildAddResourceFolderBody(const std::string& userId, int parentId,
                                        const std::string& name, int level);
@@ -41,8 +40,8 @@ bool ParseGetAllFilesByFolderID(const std::string& reply, std::list<ResourceFile
 int AddResourceFolder(const std::string& base, const std::string& userId, int parentId,
                       const std::string& name, int level);
 bool GetResourcePage(const std::string& base, int folderId, ResourcePageInfo& page);
-bool RenameResourceFile(const std::string& base, const std::string& fileId,
-                        const std::string& name, const std::string& userId);
+bool RenameResourceFile(const std::string& base, const std::string& fileId, const std::string& name,
+                        const std::string& userId);
 bool DeleteResourceFile(const std::string& base, const std::string& fileId,
                         const std::string& userId);
 bool RenameResourceFolder(const std::string& base, const std::string& userId, int folderId,
@@ -74,5 +73,5 @@ enum class ResourceFileReading {
     StrictState,  // State must be a JSON string
 };
 // Throws Json::Exception on a member of the wrong type. `uploaderKey` is "UserID" or "UserId".
-void ReadResourceFile(const Json::Value& element, ResourceFileInfo& file,
-                      ResourceFileReading state, const char* uploaderKey);
+void ReadResourceFile(const Json::Value& element, ResourceFileInfo& file, ResourceFileReading state,
+                      const char* uploaderKey);

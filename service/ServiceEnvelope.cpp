@@ -1,61 +1,47 @@
 #include "service/ServiceEnvelope.h"
 
+#include <algorithm>
+
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpHelper.h"
 #include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
 #include "service/ReplyReader.h"
 
-#include <algorithm>
-
-std::string ServerUrl(const std::string& baseAddr, const std::string& path)
-{
+std::string ServerUrl(const std::string& baseAddr, const std::string& path) {
     return baseAddr + path;
 }
 
-std::string PlatformUrl(const std::string& path)
-{
-    return g_strBasicAddr + path;
-}
+std::string PlatformUrl(const std::string& path) { return g_strBasicAddr + path; }
 
-std::string TokenDataEnvelope(const Json::Value& data)
-{
+std::string TokenDataEnvelope(const Json::Value& data) {
     Json::Value root(Json::objectValue);
     root["data"] = data;
     root["token"] = g_strToken;
     return ServiceJson::WriteCompact(root);
 }
 
-std::string FlatBody(const Json::Value& members)
-{
-    return ServiceJson::WriteCompact(members);
-}
+std::string FlatBody(const Json::Value& members) { return ServiceJson::WriteCompact(members); }
 
-std::string StyledFlatBody(const Json::Value& members)
-{
-    return ServiceJson::WriteStyled(members);
-}
+std::string StyledFlatBody(const Json::Value& members) { return ServiceJson::WriteStyled(members); }
 
-std::string ConvertedText(const std::string& gbk)
-{
+std::string ConvertedText(const std::string& gbk) {
     return CommonTools::GbkToUtf8(gbk, CommonTools::BadChar::Skip);
 }
 
-std::string XTokenHeader(XTokenContent content)
-{
+std::string XTokenHeader(XTokenContent content) {
     // The text becomes header lines of the request head: a line break inside the token
     // would let it add lines of its own.
     std::string token = g_strToken;
-    token.erase(std::remove_if(token.begin(), token.end(),
-                               [](char c) { return c == '\r' || c == '\n'; }),
-                token.end());
-    const char* type = content == XTokenContent::Form ? "application/x-www-form-urlencoded"
-                                                      : "application/json";
+    token.erase(
+        std::remove_if(token.begin(), token.end(), [](char c) { return c == '\r' || c == '\n'; }),
+        token.end());
+    const char* type =
+        content == XTokenContent::Form ? "application/x-www-form-urlencoded" : "application/json";
     return std::string("Content-Type: ") + type + "\r\nAuthorization: X-Token=" + token;
 }
 
-bool HttpGetReply(const std::string& url, std::string& reply, const std::string& extraHeader)
-{
+bool HttpGetReply(const std::string& url, std::string& reply, const std::string& extraHeader) {
     std::string target = url;
     reply.clear();
     if (CommonTools::HttpHelper::Instance()->Get(target, reply, extraHeader) != 0) {
@@ -66,8 +52,7 @@ bool HttpGetReply(const std::string& url, std::string& reply, const std::string&
 }
 
 bool HttpPostReply(const std::string& url, const std::string& body, std::string& reply,
-                   const std::string& extraHeader)
-{
+                   const std::string& extraHeader) {
     std::string target = url;
     reply.clear();
     if (CommonTools::HttpHelper::Instance()->Post(target, body, reply, extraHeader) != 0) {
@@ -77,23 +62,20 @@ bool HttpPostReply(const std::string& url, const std::string& body, std::string&
     return true;
 }
 
-void LogParseFailure(const char* tag, const std::string& error)
-{
+void LogParseFailure(const char* tag, const std::string& error) {
     // The tags are written in UTF-8 in the source; the log takes GBK.
     CommonTools::log_helper::instance()->write(CommonTools::LOG_ERROR,
                                                CommonTools::Utf8ToGbk(tag) + error);
 }
 
-bool ReadDataReply(const Json::Value& root, DataReply& out)
-{
+bool ReadDataReply(const Json::Value& root, DataReply& out) {
     return ReplyReader::Guarded(nullptr, false, [&] {
         out.data = ReplyReader::Get(root, "data");
         return true;
     });
 }
 
-bool ReadSuccessReply(const Json::Value& root, SuccessReply& out)
-{
+bool ReadSuccessReply(const Json::Value& root, SuccessReply& out) {
     return ReplyReader::Guarded(nullptr, false, [&] {
         const Json::Value& data = ReplyReader::Get(root, "data");
         SuccessReply read;
@@ -104,8 +86,7 @@ bool ReadSuccessReply(const Json::Value& root, SuccessReply& out)
     });
 }
 
-bool ReadStatusCodeReply(const Json::Value& root, StatusCodeReply& out)
-{
+bool ReadStatusCodeReply(const Json::Value& root, StatusCodeReply& out) {
     return ReplyReader::Guarded(nullptr, false, [&] {
         StatusCodeReply read;
         read.StatusCode = ReplyReader::UInt(root, "StatusCode");
@@ -115,16 +96,13 @@ bool ReadStatusCodeReply(const Json::Value& root, StatusCodeReply& out)
     });
 }
 
-bool ParseResult(const std::string& reply)
-{
+bool ParseResult(const std::string& reply) {
     return ParseResultTagged(reply, ServiceLogTag::ParseResult);
 }
 
-bool ParseResultTagged(const std::string& reply, const char* tag)
-{
+bool ParseResultTagged(const std::string& reply, const char* tag) {
     Json::Value root;
-    if (!ReplyReader::Read(reply, root, tag) || ServiceJson::IsMissing(root))
-        return false;
-    return ReplyReader::Guarded(tag, false,
-                                [&] { return ReplyReader::Bool(ReplyReader::Get(root, "data"), "Success"); });
+    if (!ReplyReader::Read(reply, root, tag) || ServiceJson::IsMissing(root)) return false;
+    return ReplyReader::Guarded(
+        tag, false, [&] { return ReplyReader::Bool(ReplyReader::Get(root, "data"), "Success"); });
 }

@@ -4,11 +4,10 @@
 // parse. Request functions never throw and never show anything; they return their failure
 // value and let the caller decide.
 
-#include "service/ServiceJson.h"
-
 #include <json/value.h>
-
 #include <string>
+
+#include "service/ServiceJson.h"
 
 // ---- Request URLs -------------------------------------------------------------------------
 
@@ -58,9 +57,12 @@ inline constexpr char ParseSearchBroadcast[] = "[ParseSearchBroadcast]出错，�
 inline constexpr char ParseEditBroadcast[] = "[ParseEditBroadcast]出错，错误信息为：";
 inline constexpr char ParseGetDeviceJob[] = "[ParseGetDeviceJob]出错，错误信息为：";
 inline constexpr char ParseOnekeyAlarm[] = "[ParseOnekeyAlarm]出错，错误信息为：";
-inline constexpr char ParseStreamMediaServerAddr[] = "[ParseStreamMediaServerAddr]出错，错误信息为：";
-inline constexpr char ParseGetAllFilesByFileType[] = "[ParseGetAllFilesByFileType]出错，错误信息为：";
-inline constexpr char ParseGetAllFilesByFolderID[] = "[ParseGetAllFilesByFolderID]出错，错误信息为：";
+inline constexpr char ParseStreamMediaServerAddr[] =
+    "[ParseStreamMediaServerAddr]出错，错误信息为：";
+inline constexpr char ParseGetAllFilesByFileType[] =
+    "[ParseGetAllFilesByFileType]出错，错误信息为：";
+inline constexpr char ParseGetAllFilesByFolderID[] =
+    "[ParseGetAllFilesByFolderID]出错，错误信息为：";
 inline constexpr char ParseArea[] = "[ParseArea]出错，错误信息为：";
 inline constexpr char ParseData_Int[] = "[ParseData_Int]出错，错误信息为：";
 inline constexpr char ParseSearchTerminal[] = "[ParseSearchTerminal]出错，错误信息为：";

@@ -1,18 +1,16 @@
 #include "service/ServiceJson.h"
 
-#include <json/reader.h>
-#include <json/writer.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <json/reader.h>
+#include <json/writer.h>
 #include <memory>
 
 namespace ServiceJson {
 
-bool ReadDocument(const std::string& reply, Json::Value& root, std::string& error)
-{
+bool ReadDocument(const std::string& reply, Json::Value& root, std::string& error) {
     root = Json::Value();
     error.clear();
     // The reply is taken as a C text: whatever follows a NUL is not part of it.
@@ -37,8 +35,7 @@ bool ReadDocument(const std::string& reply, Json::Value& root, std::string& erro
     return false;
 }
 
-bool IsJsonDocument(const std::string& reply)
-{
+bool IsJsonDocument(const std::string& reply) {
     const char* begin = reply.c_str();
     const char* end = begin + std::strlen(begin);
     try {
@@ -52,28 +49,22 @@ bool IsJsonDocument(const std::string& reply)
     }
 }
 
-bool IsMissing(const Json::Value& value)
-{
-    if (value.isNull())
-        return true;
-    if (value.isObject() || value.isArray())
-        return value.size() == 0;
+bool IsMissing(const Json::Value& value) {
+    if (value.isNull()) return true;
+    if (value.isObject() || value.isArray()) return value.size() == 0;
     return false;
 }
 
-int DecimalToInt(const std::string& text)
-{
+int DecimalToInt(const std::string& text) {
     const char* begin = text.c_str();
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(begin, &end, 10);
-    if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        return 0;
+    if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX) return 0;
     return static_cast<int>(value);
 }
 
-std::string WriteCompact(const Json::Value& value)
-{
+std::string WriteCompact(const Json::Value& value) {
     // The compact writer is deprecated in jsoncpp, but its output is the wire form the
     // servers were built against: keep it byte for byte.
 #pragma GCC diagnostic push
@@ -83,9 +74,6 @@ std::string WriteCompact(const Json::Value& value)
 #pragma GCC diagnostic pop
 }
 
-std::string WriteStyled(const Json::Value& value)
-{
-    return value.toStyledString();
-}
+std::string WriteStyled(const Json::Value& value) { return value.toStyledString(); }
 
 }  // namespace ServiceJson

@@ -4,7 +4,6 @@
 // service/ReplyReader.h.
 
 #include <json/value.h>
-
 #include <string>
 
 namespace ServiceJson {

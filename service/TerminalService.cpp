@@ -53,44 +53,45 @@ std::string BuildDeleteDeviceBody(int id, const std::string& userId) {
 bool ParseSearchTerminal(const std::string& reply, std::list<TerminalInfo>& terminals) {
     return ReadDataArray(reply, ServiceLogTag::ParseSearchTerminal, terminals,
                          [](const Json::Value& e, TerminalInfo& t) {
-        t.ID = Int(e, "ID");
-        t.State = Int(e, "State");
-        t.DeviceName = Text(e, "DeviceName");
-        t.IP = Text(e, "IP");
-        t.Position = Text(e, "Position");
-        t.BuildingID = Int(e, "BuildingID");
-        t.BuildingName = Text(e, "BuildingName");
-        t.BuildingAddr = Text(e, "BuildingAddr");
-        t.Name = Text(e, "Name");
-        t.DeviceType = Int(e, "DeviceType");
-        t.Type = Int(e, "Type");
-        t.SystemType = Int(e, "SystemType");
-        t.FloorNumber = Int(e, "FloorNumber");
-        t.IpType = Int(e, "IpType");
-        t.Extend = Int(e, "Extend");
-    });
+                             t.ID = Int(e, "ID");
+                             t.State = Int(e, "State");
+                             t.DeviceName = Text(e, "DeviceName");
+                             t.IP = Text(e, "IP");
+                             t.Position = Text(e, "Position");
+                             t.BuildingID = Int(e, "BuildingID");
+                             t.BuildingName = Text(e, "BuildingName");
+                             t.BuildingAddr = Text(e, "BuildingAddr");
+                             t.Name = Text(e, "Name");
+                             t.DeviceType = Int(e, "DeviceType");
+                             t.Type = Int(e, "Type");
+                             t.SystemType = Int(e, "SystemType");
+                             t.FloorNumber = Int(e, "FloorNumber");
+                             t.IpType = Int(e, "IpType");
+                             t.Extend = Int(e, "Extend");
+                         });
 }
 
 bool ParseTerminalInfoByAreaId(const std::string& reply, std::list<TerminalInfo>& terminals) {
     return ReadDataArray(reply, ServiceLogTag::ParseTerminalInfoByAreaId, terminals,
                          [](const Json::Value& e, TerminalInfo& t) {
-        t.ID = Int(e, "ID");
-        t.DeviceName = Text(e, "DeviceName");
-        t.IP = Text(e, "IP");
-        t.Position = Text(e, "Position");
-        t.DeviceType = Int(e, "Type");
-        t.FloorNumber = Int(e, "FloorNumber");
-        t.SystemType = Int(e, "SystemType");
-        t.Volume = Int(e, "Volume");
-        t.IpType = Int(e, "IpType");
-        t.Extend = Int(e, "Extend");
-    });
+                             t.ID = Int(e, "ID");
+                             t.DeviceName = Text(e, "DeviceName");
+                             t.IP = Text(e, "IP");
+                             t.Position = Text(e, "Position");
+                             t.DeviceType = Int(e, "Type");
+                             t.FloorNumber = Int(e, "FloorNumber");
+                             t.SystemType = Int(e, "SystemType");
+                             t.Volume = Int(e, "Volume");
+                             t.IpType = Int(e, "IpType");
+                             t.Extend = Int(e, "Extend");
+                         });
 }
 
 bool SearchTerminal(const std::string& base, std::list<TerminalInfo>& terminals, int buildingId,
                     const std::string& search) {
-    return PostForTerminals(base, "api/broadcast/search", BuildSearchTerminalBody(buildingId, search),
-                            terminals, &ParseSearchTerminal);
+    return PostForTerminals(base, "api/broadcast/search",
+                            BuildSearchTerminalBody(buildingId, search), terminals,
+                            &ParseSearchTerminal);
 }
 
 bool GetTerminalInfoByAreaId(const std::string& base, std::list<TerminalInfo>& terminals,

@@ -2,10 +2,10 @@
 // Terminals (broadcast devices) on the broadcast server: search, the terminals of an area,
 // edit and delete. `base` is the server's base address (a copy of g_strServerAddr).
 
-#include "service/TerminalRecords.h"
-
 #include <list>
 #include <string>
+
+#include "service/TerminalRecords.h"
 
 std::string BuildSearchTerminalBody(int buildingId, const std::string& search);
 std::string BuildGetTerminalInfoByAreaIdBody(int buildingId);

@@ -2,8 +2,7 @@
 
 #include "CommonTools/CodePage.h"
 
-std::string UrlEncodeValue(const std::string& gbk)
-{
+std::string UrlEncodeValue(const std::string& gbk) {
     static const char kHex[] = "0123456789ABCDEF";
     const std::string utf8 = CommonTools::GbkToUtf8(gbk, CommonTools::BadChar::Skip);
     std::string out;

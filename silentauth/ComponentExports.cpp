@@ -66,6 +66,10 @@ SILENTAUTH_EXPORT HRESULT DllCanUnloadNow() {
     return silentauth::OnlineUser::s_objects == 0 && g_locks == 0 ? S_OK : S_FALSE;
 }
 
-SILENTAUTH_EXPORT HRESULT DllRegisterServer() { return platform::RegisterComponentClass(ClassInfo()); }
+SILENTAUTH_EXPORT HRESULT DllRegisterServer() {
+    return platform::RegisterComponentClass(ClassInfo());
+}
 
-SILENTAUTH_EXPORT HRESULT DllUnregisterServer() { return platform::UnregisterComponentClass(ClassInfo()); }
+SILENTAUTH_EXPORT HRESULT DllUnregisterServer() {
+    return platform::UnregisterComponentClass(ClassInfo());
+}

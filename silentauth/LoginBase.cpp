@@ -2,10 +2,10 @@
 
 #include <cwctype>
 
-#include "platform/strings/Utf8Wide.h"
 #include "platform/host/HostHooks.h"
 #include "platform/loop/LogSink.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/strings/Utf8Wide.h"
 #include "silentauth/LoginInfoFile.h"
 #include "silentauth/LoginProtocol.h"
 #include "silentauth/LoginTransport.h"
@@ -18,7 +18,9 @@ namespace {
 
 const wchar_t* const kComponentTitle = L"QbRiDiderNowin";
 
-void Log(platform::LogLevel level, const std::string& text) { platform::WriteLog(level, "[Silentauth] " + text); }
+void Log(platform::LogLevel level, const std::string& text) {
+    platform::WriteLog(level, "[Silentauth] " + text);
+}
 
 std::string Narrow(const std::wstring& text) {
     std::string out;
@@ -87,7 +89,8 @@ std::wstring LoginBase::RequestTokenByMac() {
     if (!token_.empty()) return token_;
     const std::wstring mac = GetMacAddress();
     if (mac.empty()) return std::wstring();
-    const std::string reply = HttpGet(LoginMethodUrl(wsServerAddr_, "GetTokenByMac", EncodeParam(mac)));
+    const std::string reply =
+        HttpGet(LoginMethodUrl(wsServerAddr_, "GetTokenByMac", EncodeParam(mac)));
     std::wstring token, error;
     ReplyResult result = ParseTokenReply(reply, token, error);
     if (result != ReplyResult::Ok) {
@@ -99,8 +102,8 @@ std::wstring LoginBase::RequestTokenByMac() {
 
 bool LoginBase::RequestUserInfo() {
     if (token_.empty()) return false;
-    const std::string reply =
-        HttpGet(LoginMethodUrl(wsServerAddr_, "GetUserInfo", TokenParams(sysId_, "&Token=", token_)));
+    const std::string reply = HttpGet(
+        LoginMethodUrl(wsServerAddr_, "GetUserInfo", TokenParams(sysId_, "&Token=", token_)));
     std::wstring error;
     LoginUserFields fields = user_;
     ReplyResult result = ParseUserInfoReply(reply, fields, error);
@@ -116,7 +119,8 @@ bool LoginBase::RequestUserInfo() {
 
 bool LoginBase::TokenIsValid(const std::wstring& token) {
     if (token.empty()) return false;
-    return ReplyIsTrue(HttpGet(LoginMethodUrl(wsServerAddr_, "TokenCheck", TokenParams(sysId_, "&token=", token))));
+    return ReplyIsTrue(HttpGet(
+        LoginMethodUrl(wsServerAddr_, "TokenCheck", TokenParams(sysId_, "&token=", token))));
 }
 
 bool LoginBase::CheckOnline() {
@@ -147,7 +151,8 @@ bool LoginBase::CheckTokenByBS(const std::wstring& token) {
     return true;
 }
 
-std::wstring LoginBase::DoNoWinLogin(const std::wstring& userId, std::wstring& password, bool hashed) {
+std::wstring LoginBase::DoNoWinLogin(const std::wstring& userId, std::wstring& password,
+                                     bool hashed) {
     if (CheckOnline() && (userId.empty() || SameUserId(userId, user_.UserID))) {
         BroadcastLoginSuccess();
         return L"1|" + token_;
@@ -161,7 +166,8 @@ std::wstring LoginBase::DoNoWinLogin(const std::wstring& userId, std::wstring& p
     return result;
 }
 
-std::wstring LoginBase::RequestLogin(const std::wstring& userId, std::wstring& password, bool hashed) {
+std::wstring LoginBase::RequestLogin(const std::wstring& userId, std::wstring& password,
+                                     bool hashed) {
     if (userId.empty()) return L"-1|登录账号不可为空！";
     if (password.empty()) return L"-2|登录密码不可为空！";
     if (!hashed) password = PasswordHash(password);
@@ -178,14 +184,16 @@ std::wstring LoginBase::RequestLogin(const std::wstring& userId, std::wstring& p
     return code + L"|" + text;
 }
 
-std::wstring LoginBase::SendLogin(const std::wstring& userId, const std::wstring& passwordHash, std::wstring& code,
-                                  std::wstring& text) {
-    LoginRequestValues values{userId, passwordHash, sysId_, GetLocalIp(), GetMacAddress(), OperatingSystemText()};
+std::wstring LoginBase::SendLogin(const std::wstring& userId, const std::wstring& passwordHash,
+                                  std::wstring& code, std::wstring& text) {
+    LoginRequestValues values{userId,       passwordHash,    sysId_,
+                              GetLocalIp(), GetMacAddress(), OperatingSystemText()};
     timer_.Stop();
     const std::string reply = HttpGet(LoginMethodUrl(wsServerAddr_, "Login", LoginParams(values)));
     std::wstring error;
     ReplyResult result = ParseLoginReply(reply, code, text, error);
-    if (result != ReplyResult::Ok) Log(platform::LogLevel::Warning, std::string("Login: ") + Outcome(result));
+    if (result != ReplyResult::Ok)
+        Log(platform::LogLevel::Warning, std::string("Login: ") + Outcome(result));
     switch (result) {
     case ReplyResult::NoReply: return L"0|网络异常！";
     case ReplyResult::Refused: return L"0|服务器异常！";
@@ -207,7 +215,8 @@ bool LoginBase::ReLoginFromFile() {
     if (record.userId.empty() || record.password.empty()) return false;
     timer_.Stop();
     std::wstring code, text;
-    if (!SendLogin(record.userId, record.password, code, text).empty() || code != L"1") return false;
+    if (!SendLogin(record.userId, record.password, code, text).empty() || code != L"1")
+        return false;
     SetToken(text);
     if (!RequestUserInfo()) return false;
     timer_.Start();
@@ -221,7 +230,8 @@ bool LoginBase::Logout() {
 
 bool LoginBase::LogoutSession() {
     if (token_.empty()) return false;
-    const std::string reply = HttpGet(LoginMethodUrl(wsServerAddr_, "Logout", TokenParams(sysId_, "&token=", token_)));
+    const std::string reply =
+        HttpGet(LoginMethodUrl(wsServerAddr_, "Logout", TokenParams(sysId_, "&token=", token_)));
     SetToken(std::wstring());
     return ReplyIsTrue(reply);
 }

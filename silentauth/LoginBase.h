@@ -40,8 +40,8 @@ private:
     bool RequestUserInfo();
     bool TokenIsValid(const std::wstring& token);
     std::wstring RequestLogin(const std::wstring& userId, std::wstring& password, bool hashed);
-    std::wstring SendLogin(const std::wstring& userId, const std::wstring& passwordHash, std::wstring& code,
-                           std::wstring& text);
+    std::wstring SendLogin(const std::wstring& userId, const std::wstring& passwordHash,
+                           std::wstring& code, std::wstring& text);
     bool ReLoginFromFile();
     bool LogoutSession();
     bool SaveLoginInfo();

@@ -44,10 +44,12 @@ bool TakeText(const std::string& in, size_t& pos, std::string& bytes) {
 
 std::string LoginInfoPath() {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&LoginInfoPath), &info) || !info.dli_fname) return "LoginInfo.dat";
+    if (!dladdr(reinterpret_cast<void*>(&LoginInfoPath), &info) || !info.dli_fname)
+        return "LoginInfo.dat";
     std::string library = info.dli_fname;
     size_t slash = library.rfind('/');
-    return slash == std::string::npos ? "LoginInfo.dat" : library.substr(0, slash + 1) + "LoginInfo.dat";
+    return slash == std::string::npos ? "LoginInfo.dat"
+                                      : library.substr(0, slash + 1) + "LoginInfo.dat";
 }
 
 bool WriteLoginInfo(const std::string& path, const LoginInfoRecord& record) {
@@ -76,12 +78,14 @@ LoginInfoRecord ReadLoginInfo(const std::string& path) {
     std::string in;
     char buffer[4096];
     ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0 && in.size() < (1u << 20)) in.append(buffer, got);
+    while ((got = read(fd, buffer, sizeof buffer)) > 0 && in.size() < (1u << 20))
+        in.append(buffer, got);
     close(fd);
     size_t pos = 0;
     std::string userId, password;
     uint16_t flag = 0;
-    if (!TakeText(in, pos, userId) || !TakeText(in, pos, password) || !TakeU16(in, pos, flag)) return record;
+    if (!TakeText(in, pos, userId) || !TakeText(in, pos, password) || !TakeU16(in, pos, flag))
+        return record;
     if (platform::IsProtectedValue(password)) {
         std::string plain;
         if (!platform::UnprotectForCurrentUser(password, plain)) plain.clear();

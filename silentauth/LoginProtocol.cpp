@@ -19,13 +19,9 @@ namespace {
 
 constexpr size_t kMinUserFields = 19;
 
-std::string Utf8(const std::wstring& text) {
-    return platform::WideToUtf8(text);
-}
+std::string Utf8(const std::wstring& text) { return platform::WideToUtf8(text); }
 
-std::wstring Wide(const std::string& text) {
-    return platform::Utf8ToWide(text);
-}
+std::wstring Wide(const std::string& text) { return platform::Utf8ToWide(text); }
 
 std::vector<std::string> SplitAll(const std::string& text, const std::string& separator) {
     std::vector<std::string> parts;
@@ -72,18 +68,22 @@ bool ReadInteger(const std::string& field, long min, long max, long& value) {
 
 }  // namespace
 
-std::string LoginMethodUrl(const std::wstring& base, const std::string& method, const std::string& params) {
-    return Utf8(base) + kLoginHandlerPath + "?method=" + method + "&DataType=string&params=" + params;
+std::string LoginMethodUrl(const std::wstring& base, const std::string& method,
+                           const std::string& params) {
+    return Utf8(base) + kLoginHandlerPath + "?method=" + method +
+           "&DataType=string&params=" + params;
 }
 
 std::string AppendCacheBreaker(const std::string& url) {
     static thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<unsigned> draw(0, 999999999);
-    const std::string number = std::to_string(draw(generator) % 10) + "." + std::to_string(draw(generator));
+    const std::string number =
+        std::to_string(draw(generator) % 10) + "." + std::to_string(draw(generator));
     return url + (url.find('?') == std::string::npos ? "?rnd=" : "&rnd=") + number;
 }
 
-std::string TokenParams(const std::wstring& sysId, const char* tokenKey, const std::wstring& token) {
+std::string TokenParams(const std::wstring& sysId, const char* tokenKey,
+                        const std::wstring& token) {
     return Utf8(sysId) + tokenKey + EncodeParam(token);
 }
 
@@ -111,7 +111,8 @@ ReplyResult ParseTokenReply(const std::string& reply, std::wstring& token, std::
     return result;
 }
 
-ReplyResult ParseUserInfoReply(const std::string& reply, LoginUserFields& fields, std::wstring& error) {
+ReplyResult ParseUserInfoReply(const std::string& reply, LoginUserFields& fields,
+                               std::wstring& error) {
     std::string payload;
     ReplyResult result = SplitReply(reply, payload, error);
     if (result != ReplyResult::Ok) return result;

@@ -12,7 +12,8 @@ namespace silentauth {
 extern const char* const kLoginHandlerPath;  // "UserMgr/Login/Api/Login.ashx"
 
 // base (ending in "/") + handler + "?method=" + method + "&DataType=string&params=" + params.
-std::string LoginMethodUrl(const std::wstring& base, const std::string& method, const std::string& params);
+std::string LoginMethodUrl(const std::wstring& base, const std::string& method,
+                           const std::string& params);
 
 // "?rnd=" or "&rnd=" (when the URL already has a "?") and a fresh random decimal number.
 std::string AppendCacheBreaker(const std::string& url);
@@ -44,7 +45,8 @@ ReplyResult ParseTokenReply(const std::string& reply, std::wstring& token, std::
 
 // Reads GetUserInfo into fields. fields comes in with the current values: StudyLevel stays
 // when the reply carries none. Nothing is written unless the result is Ok.
-ReplyResult ParseUserInfoReply(const std::string& reply, LoginUserFields& fields, std::wstring& error);
+ReplyResult ParseUserInfoReply(const std::string& reply, LoginUserFields& fields,
+                               std::wstring& error);
 
 // Login's result code (one character) and its decoded text.
 ReplyResult ParseLoginReply(const std::string& reply, std::wstring& code, std::wstring& text,

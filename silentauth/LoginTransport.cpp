@@ -35,9 +35,11 @@ bool ProbeServerUrl(std::string& url) {
     if (url.empty()) return false;
     url = AppendCacheBreaker(url);
     platform::UrlResponse response = Fetch(url);
-    if (!response.completed) platform::WriteLog(platform::LogLevel::Warning, "[Silentauth] probe: " + response.error);
+    if (!response.completed)
+        platform::WriteLog(platform::LogLevel::Warning, "[Silentauth] probe: " + response.error);
     else if (response.status != 200)
-        platform::WriteLog(platform::LogLevel::Warning, "[Silentauth] probe: HTTP " + std::to_string(response.status));
+        platform::WriteLog(platform::LogLevel::Warning,
+                           "[Silentauth] probe: HTTP " + std::to_string(response.status));
     return response.completed && response.status == 200;
 }
 

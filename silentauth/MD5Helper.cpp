@@ -1,8 +1,7 @@
 #include "silentauth/MD5Helper.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
+#include <openssl/evp.h>
 
 #include "CommonTools/CodePage.h"
 
@@ -14,7 +13,8 @@ std::wstring PasswordHash(const std::wstring& password) {
     const std::string bytes = CommonTools::WideToGbk(password, CommonTools::BadChar::Replace);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1 || length != 16)
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1 ||
+        length != 16)
         return std::wstring();
     static const wchar_t kHex[] = L"0123456789abcdef";
     std::wstring hex;

@@ -62,7 +62,8 @@ HRESULT Login(BSTR* userId, BSTR* password, BSTR* result, bool hashed) {
     return Guarded([&] {
         std::wstring pwd = BstrToWString(*password);
         const std::wstring before = pwd;
-        std::wstring text = LoginBase::ForThisThread().DoNoWinLogin(BstrToWString(*userId), pwd, hashed);
+        std::wstring text =
+            LoginBase::ForThisThread().DoNoWinLogin(BstrToWString(*userId), pwd, hashed);
         if (pwd != before) ReplaceText(password, pwd);
         *result = WStringToBstr(text);
         if (!*result) throw std::bad_alloc();
@@ -131,10 +132,13 @@ HRESULT OnlineUser::OnlineUserCheck(VARIANT_BOOL* result) {
 HRESULT OnlineUser::CheckTokenByBS(BSTR* Token, VARIANT_BOOL* result) {
     if (!result || !Token) return E_POINTER;
     *result = VARIANT_FALSE;
-    return Guarded([&] { *result = Flag(LoginBase::ForThisThread().CheckTokenByBS(BstrToWString(*Token))); });
+    return Guarded(
+        [&] { *result = Flag(LoginBase::ForThisThread().CheckTokenByBS(BstrToWString(*Token))); });
 }
 
-HRESULT OnlineUser::DoNoWinLogin(BSTR* UserID, BSTR* Pwd, BSTR* result) { return Login(UserID, Pwd, result, false); }
+HRESULT OnlineUser::DoNoWinLogin(BSTR* UserID, BSTR* Pwd, BSTR* result) {
+    return Login(UserID, Pwd, result, false);
+}
 
 HRESULT OnlineUser::DoNoWinLoginBySecPwd(BSTR* UserID, BSTR* SecPwd, BSTR* result) {
     return Login(UserID, SecPwd, result, true);
@@ -178,7 +182,9 @@ HRESULT OnlineUser::get_Sign(BSTR* value) { return ReturnText(value, User().Sign
 HRESULT OnlineUser::get_SchoolID(BSTR* value) { return ReturnText(value, User().SchoolID); }
 HRESULT OnlineUser::get_SchoolName(BSTR* value) { return ReturnText(value, User().SchoolName); }
 HRESULT OnlineUser::get_UpdateTime(BSTR* value) { return ReturnText(value, User().UpdateTime); }
-HRESULT OnlineUser::get_Token(BSTR* value) { return ReturnText(value, LoginBase::ForThisThread().Token()); }
+HRESULT OnlineUser::get_Token(BSTR* value) {
+    return ReturnText(value, LoginBase::ForThisThread().Token());
+}
 HRESULT OnlineUser::get_SubjectIDs(BSTR* value) { return ReturnText(value, User().SubjectIDs); }
 HRESULT OnlineUser::get_SubjectNames(BSTR* value) { return ReturnText(value, User().SubjectNames); }
 HRESULT OnlineUser::get_LoginInfo(BSTR* value) { return ReturnText(value, User().LoginInfo); }
@@ -196,17 +202,36 @@ struct DispatchEntry {
 };
 
 const DispatchEntry kDispatch[] = {
-    {L"InitDLL", DISPID_InitDLL}, {L"OnlineUserCheck", DISPID_OnlineUserCheck},
-    {L"CheckTokenByBS", DISPID_CheckTokenByBS}, {L"DoNoWinLogin", DISPID_DoNoWinLogin},
-    {L"DoNoWinLoginBySecPwd", DISPID_DoNoWinLoginBySecPwd}, {L"ReLogin", DISPID_ReLogin},
-    {L"Logout", DISPID_Logout}, {L"UserID", DISPID_UserID}, {L"UserName", DISPID_UserName},
-    {L"Gender", DISPID_Gender}, {L"GradeID", DISPID_GradeID}, {L"GradeName", DISPID_GradeName},
-    {L"GlobalGrade", DISPID_GlobalGrade}, {L"StudyLevel", DISPID_StudyLevel}, {L"GroupID", DISPID_GroupID},
-    {L"GroupName", DISPID_GroupName}, {L"UserType", DISPID_UserType}, {L"UserClass", DISPID_UserClass},
-    {L"PhotoPath", DISPID_PhotoPath}, {L"PreLoginTime", DISPID_PreLoginTime}, {L"PreLoginIP", DISPID_PreLoginIP},
-    {L"ShortName", DISPID_ShortName}, {L"Sign", DISPID_Sign}, {L"SchoolID", DISPID_SchoolID},
-    {L"SchoolName", DISPID_SchoolName}, {L"UpdateTime", DISPID_UpdateTime}, {L"Token", DISPID_Token},
-    {L"SubjectIDs", DISPID_SubjectIDs}, {L"SubjectNames", DISPID_SubjectNames}, {L"LoginInfo", DISPID_LoginInfo},
+    {L"InitDLL", DISPID_InitDLL},
+    {L"OnlineUserCheck", DISPID_OnlineUserCheck},
+    {L"CheckTokenByBS", DISPID_CheckTokenByBS},
+    {L"DoNoWinLogin", DISPID_DoNoWinLogin},
+    {L"DoNoWinLoginBySecPwd", DISPID_DoNoWinLoginBySecPwd},
+    {L"ReLogin", DISPID_ReLogin},
+    {L"Logout", DISPID_Logout},
+    {L"UserID", DISPID_UserID},
+    {L"UserName", DISPID_UserName},
+    {L"Gender", DISPID_Gender},
+    {L"GradeID", DISPID_GradeID},
+    {L"GradeName", DISPID_GradeName},
+    {L"GlobalGrade", DISPID_GlobalGrade},
+    {L"StudyLevel", DISPID_StudyLevel},
+    {L"GroupID", DISPID_GroupID},
+    {L"GroupName", DISPID_GroupName},
+    {L"UserType", DISPID_UserType},
+    {L"UserClass", DISPID_UserClass},
+    {L"PhotoPath", DISPID_PhotoPath},
+    {L"PreLoginTime", DISPID_PreLoginTime},
+    {L"PreLoginIP", DISPID_PreLoginIP},
+    {L"ShortName", DISPID_ShortName},
+    {L"Sign", DISPID_Sign},
+    {L"SchoolID", DISPID_SchoolID},
+    {L"SchoolName", DISPID_SchoolName},
+    {L"UpdateTime", DISPID_UpdateTime},
+    {L"Token", DISPID_Token},
+    {L"SubjectIDs", DISPID_SubjectIDs},
+    {L"SubjectNames", DISPID_SubjectNames},
+    {L"LoginInfo", DISPID_LoginInfo},
 };
 
 TextGetter TextProperty(DISPID id) {
@@ -286,7 +311,7 @@ HRESULT OnlineUser::Invoke(DISPID id, VARIANT* args, uint32_t argCount, VARIANT*
                       : id == DISPID_ReLogin       ? &_OnlineUser::ReLogin
                       : id == DISPID_Logout        ? &_OnlineUser::Logout
                                                    : nullptr;
-    TextMethod login = id == DISPID_DoNoWinLogin          ? &_OnlineUser::DoNoWinLogin
+    TextMethod login = id == DISPID_DoNoWinLogin           ? &_OnlineUser::DoNoWinLogin
                        : id == DISPID_DoNoWinLoginBySecPwd ? &_OnlineUser::DoNoWinLoginBySecPwd
                                                            : nullptr;
     switch (id) {
@@ -302,20 +327,22 @@ HRESULT OnlineUser::Invoke(DISPID id, VARIANT* args, uint32_t argCount, VARIANT*
         result->vt = VT_BOOL;
         return (this->*flag)(&result->boolVal);
     case DISPID_InitDLL:
-        if (!TextArgs(args, argCount, 2)) return argCount == 2 ? DISP_E_TYPEMISMATCH : DISP_E_BADPARAMCOUNT;
+        if (!TextArgs(args, argCount, 2))
+            return argCount == 2 ? DISP_E_TYPEMISMATCH : DISP_E_BADPARAMCOUNT;
         result->vt = VT_BOOL;
         return InitDLL(&args[0].bstrVal, &args[1].bstrVal, &result->boolVal);
     case DISPID_CheckTokenByBS:
-        if (!TextArgs(args, argCount, 1)) return argCount == 1 ? DISP_E_TYPEMISMATCH : DISP_E_BADPARAMCOUNT;
+        if (!TextArgs(args, argCount, 1))
+            return argCount == 1 ? DISP_E_TYPEMISMATCH : DISP_E_BADPARAMCOUNT;
         result->vt = VT_BOOL;
         return CheckTokenByBS(&args[0].bstrVal, &result->boolVal);
     case DISPID_DoNoWinLogin:
     case DISPID_DoNoWinLoginBySecPwd:
-        if (!TextArgs(args, argCount, 2)) return argCount == 2 ? DISP_E_TYPEMISMATCH : DISP_E_BADPARAMCOUNT;
+        if (!TextArgs(args, argCount, 2))
+            return argCount == 2 ? DISP_E_TYPEMISMATCH : DISP_E_BADPARAMCOUNT;
         result->vt = VT_BSTR;
         return (this->*login)(&args[0].bstrVal, &args[1].bstrVal, &result->bstrVal);
-    default:
-        return DISP_E_MEMBERNOTFOUND;
+    default: return DISP_E_MEMBERNOTFOUND;
     }
 }
 

@@ -9,7 +9,8 @@ namespace silentauth {
 
 SessionTimer::~SessionTimer() {
     // The thread's session ends with the thread; its window goes with it.
-    if (window_ && platform::UiLoop::Instance().IsWindow(window_) && platform::UiLoop::Instance().IsLoopThread())
+    if (window_ && platform::UiLoop::Instance().IsWindow(window_) &&
+        platform::UiLoop::Instance().IsLoopThread())
         platform::UiLoop::Instance().DestroyWindowHandle(window_);
 }
 
@@ -19,10 +20,11 @@ void SessionTimer::EnsureWindow() {
     platform::WindowDesc desc;
     desc.className = L"TimerForm";
     desc.title = L"TimerForm";
-    window_ = loop.CreateWindowHandle(desc, [this](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
-        if (msg == WM_TIMER && wParam == kTimerId && running_ && onTick_) onTick_();
-        return 0;
-    });
+    window_ =
+        loop.CreateWindowHandle(desc, [this](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+            if (msg == WM_TIMER && wParam == kTimerId && running_ && onTick_) onTick_();
+            return 0;
+        });
 }
 
 void SessionTimer::Start() {

@@ -8,10 +8,16 @@ namespace {
 bool StaysAsIs(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
     switch (c) {
-    case '-': case '_': case '.': case '!': case '~': case '*': case '\'': case '(': case ')':
-        return true;
-    default:
-        return false;
+    case '-':
+    case '_':
+    case '.':
+    case '!':
+    case '~':
+    case '*':
+    case '\'':
+    case '(':
+    case ')': return true;
+    default: return false;
     }
 }
 
@@ -30,11 +36,24 @@ bool Utf8ToCodePoints(const std::string& bytes, std::wstring& out) {
         uint32_t cp = 0;
         size_t extra = 0;
         uint32_t min = 0;
-        if (lead < 0x80) { cp = lead; extra = 0; min = 0; }
-        else if ((lead & 0xE0) == 0xC0) { cp = lead & 0x1F; extra = 1; min = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { cp = lead & 0x0F; extra = 2; min = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { cp = lead & 0x07; extra = 3; min = 0x10000; }
-        else return false;
+        if (lead < 0x80) {
+            cp = lead;
+            extra = 0;
+            min = 0;
+        } else if ((lead & 0xE0) == 0xC0) {
+            cp = lead & 0x1F;
+            extra = 1;
+            min = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            cp = lead & 0x0F;
+            extra = 2;
+            min = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            cp = lead & 0x07;
+            extra = 3;
+            min = 0x10000;
+        } else
+            return false;
         if (i + extra >= bytes.size()) return false;
         for (size_t k = 1; k <= extra; ++k) {
             const auto next = static_cast<unsigned char>(bytes[i + k]);

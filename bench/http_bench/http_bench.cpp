@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-
 #include <string>
 
 #include "CommonTools/HttpHelper.h"
@@ -27,7 +26,8 @@ void BM_HttpHelperGet(benchmark::State& state) {
     for (auto _ : state) {
         std::string target = url;
         std::string response;
-        if (CommonTools::HttpHelper::Instance()->Get(target, response, "") != 0 || response.size() != 512) {
+        if (CommonTools::HttpHelper::Instance()->Get(target, response, "") != 0 ||
+            response.size() != 512) {
             state.SkipWithError("HttpHelper::Get failed");
             break;
         }

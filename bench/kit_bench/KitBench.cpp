@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "kit/core/skin/CDialogBuilder.h"
 #include "kit/core/layout/CTileLayoutUI.h"
+#include "kit/core/skin/CDialogBuilder.h"
 #include "kit/core/test/Driver.h"
 #include "platform/loop/LogSink.h"
 
@@ -12,11 +12,13 @@ namespace {
 
 constexpr int kCards = 2000;
 
-const wchar_t kPage[] = LR"(<Window size="1920,1000"><VerticalLayout>
+const wchar_t kPage[] =
+    LR"(<Window size="1920,1000"><VerticalLayout>
   <TileLayout name="tl" itemsize="300,180" childpadding="10" vscrollbar="true"/></VerticalLayout></Window>)";
 
 // Ten controls: the card, two rows, and seven leaves.
-const wchar_t kCard[] = LR"(<VerticalLayout width="300" height="180" bkcolor="#FF1E2A3A" inset="8,8,8,8">
+const wchar_t kCard[] =
+    LR"(<VerticalLayout width="300" height="180" bkcolor="#FF1E2A3A" inset="8,8,8,8">
   <HorizontalLayout height="30"><Label name="labName" text="终端名称" font="2" textcolor="#ffffff"
     endellipsis="true"/><Label name="labState" width="60" text="在线" align="right"/></HorizontalLayout>
   <Label name="labArea" height="24" text="教学楼" textpadding="4,0,4,0"/>
@@ -35,8 +37,9 @@ struct Page {
     void Build() {
         kit::CDialogBuilder builder;
         for (int i = 0; i < kCards; ++i) {
-            kit::CControlUI* card = i == 0 ? builder.Create(kCard, nullptr, nullptr, &window->GetPaintManager())
-                                           : builder.Create(nullptr, &window->GetPaintManager());
+            kit::CControlUI* card =
+                i == 0 ? builder.Create(kCard, nullptr, nullptr, &window->GetPaintManager())
+                       : builder.Create(nullptr, &window->GetPaintManager());
             tile->Add(card);
         }
         window->GetPaintManager().UpdateLayout();

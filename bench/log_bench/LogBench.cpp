@@ -2,7 +2,6 @@
 // second the writer thread appends to real files.
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -46,15 +45,17 @@ void BM_CallerWhileQueueHasRoom(benchmark::State& state) {
     FlushLog();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) log_helper::instance()->write(CommonTools::LOG_NORMAL, kText);
+        for (int i = 0; i < kBatch; ++i)
+            log_helper::instance()->write(CommonTools::LOG_NORMAL, kText);
         auto spent = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(spent).count());
         FlushLog();
     }
     // The time shown is that of a batch; the rate is of single calls.
     state.SetItemsProcessed(state.iterations() * kBatch);
-    state.counters["ns_per_call"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kBatch), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kBatch),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CallerWhileQueueHasRoom)->UseManualTime();
 
@@ -63,12 +64,13 @@ void BM_WriterRecordsPerSecond(benchmark::State& state) {
     BenchHome home;
     const int64_t records = state.range(0);
     for (auto _ : state) {
-        for (int64_t i = 0; i < records; ++i) log_helper::instance()->write(static_cast<int>(i % 3), kText);
+        for (int64_t i = 0; i < records; ++i)
+            log_helper::instance()->write(static_cast<int>(i % 3), kText);
         FlushLog(std::chrono::minutes(5));
     }
     state.SetItemsProcessed(state.iterations() * records);
-    state.counters["records_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * records), benchmark::Counter::kIsRate);
+    state.counters["records_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * records), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WriterRecordsPerSecond)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,19 +4,17 @@
 // resident size of the child program (sendaway, curl), growth_MB how far this process's
 // peak grew during the in-process download.
 
-#include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -38,7 +36,8 @@ void Serve(tcp::socket socket) {
     asio::streambuf buffer;
     const size_t headEnd = asio::read_until(socket, buffer, "\r\n\r\n", ec);
     if (ec) return;
-    std::string head(asio::buffers_begin(buffer.data()), asio::buffers_begin(buffer.data()) + headEnd);
+    std::string head(asio::buffers_begin(buffer.data()),
+                     asio::buffers_begin(buffer.data()) + headEnd);
     buffer.consume(headEnd);
     std::string lower = head;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -47,15 +46,25 @@ void Serve(tcp::socket socket) {
         std::uint64_t left = at == std::string::npos ? 0 : std::stoull(lower.substr(at + 15));
         left -= std::min<std::uint64_t>(left, buffer.size());
         std::vector<char> sink(1 << 20);
-        while (left > 0 && !ec) left -= socket.read_some(asio::buffer(sink.data(), std::min<std::uint64_t>(left, sink.size())), ec);
+        while (left > 0 && !ec)
+            left -= socket.read_some(
+                asio::buffer(sink.data(), std::min<std::uint64_t>(left, sink.size())), ec);
         const std::string body = R"({"data":{"Success":true,"Content":1}})";
-        asio::write(socket, asio::buffer("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body), ec);
+        asio::write(
+            socket,
+            asio::buffer("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body),
+            ec);
     } else {
-        asio::write(socket, asio::buffer("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                                         std::to_string(kFileBytes) + "\r\nConnection: close\r\n\r\n"), ec);
+        asio::write(
+            socket,
+            asio::buffer(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                std::to_string(kFileBytes) + "\r\nConnection: close\r\n\r\n"),
+            ec);
         const std::vector<char> piece(1 << 20, 'd');
-        for (std::uint64_t sent = 0; sent < kFileBytes && !ec; sent += piece.size()) asio::write(socket, asio::buffer(piece), ec);
+        for (std::uint64_t sent = 0; sent < kFileBytes && !ec; sent += piece.size())
+            asio::write(socket, asio::buffer(piece), ec);
     }
     socket.shutdown(tcp::socket::shutdown_both, ec);
 }
@@ -117,8 +126,9 @@ void Upload(benchmark::State& state, bool curl) {
     const std::string file = BigFile();
     long peak = 0;
     for (auto _ : state) {
-        const bool ok = curl ? RunChild({"curl", "-sf", "-o", "/dev/null", "-F", "UserID=admin", "-F", "FolderID=0",
-                                         "-F", "file=@" + file, url}, peak)
+        const bool ok = curl ? RunChild({"curl", "-sf", "-o", "/dev/null", "-F", "UserID=admin",
+                                         "-F", "FolderID=0", "-F", "file=@" + file, url},
+                                        peak)
                              : RunChild({SENDAWAY_PATH, url, file, "admin", "0"}, peak);
         if (!ok) {
             state.SkipWithError("the upload failed");
@@ -138,7 +148,8 @@ void BM_DownloadToFile(benchmark::State& state) {
     struct rusage before {};
     getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {
-        const platform::DownloadResult got = platform::DownloadToFile(url, target, std::chrono::seconds(120), nullptr, kFileBytes * 2);
+        const platform::DownloadResult got = platform::DownloadToFile(
+            url, target, std::chrono::seconds(120), nullptr, kFileBytes * 2);
         if (!got.ok() || got.bytes != kFileBytes) {
             state.SkipWithError("the download failed");
             break;

@@ -6,13 +6,13 @@
 #include "CommonTools/StringConvert.h"
 #include "broadcast/DayText.h"
 #include "broadcast/dialogs/QueueRowTexts.h"
-#include "shell/tables/ListRows.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CListUI.h"
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/tables/ListRows.h"
 
 namespace {
 

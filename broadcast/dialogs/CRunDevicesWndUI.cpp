@@ -2,9 +2,9 @@
 
 #include "CommonTools/StringConvert.h"
 #include "broadcast/TerminalStateText.h"
-#include "shell/tables/ListRows.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CListUI.h"
+#include "shell/tables/ListRows.h"
 
 namespace {
 constexpr int kRowHeight = 40;

@@ -1,9 +1,9 @@
 #pragma once
 // Events, control states, text flags and window constants of the kit.
 
-#include "platform/loop/WindowMessages.h"
-#include "platform/loop/WinTypes.h"
 #include "kit/core/KitFwd.h"
+#include "platform/loop/WinTypes.h"
+#include "platform/loop/WindowMessages.h"
 
 namespace kit {
 

@@ -1,14 +1,15 @@
 #include "kit/qt/Backend.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
 #include <cstdlib>
-#include <unistd.h>
 
-#include "kit/core/window/CPaintManagerUI.h"
-#include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/core/TextMetrics.h"
+#include "kit/core/controls/CWebBrowserUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/window/WindowHost.h"
 #include "kit/qt/ImageCache.h"
 #include "kit/qt/KitWidget.h"
@@ -48,7 +49,8 @@ bool Backend::Start(int& argc, char** argv) {
     platform::UiLoop::Instance().SetDriver(std::make_shared<QtLoopDriver>());
     SetTextMetrics(std::make_shared<QtTextMetrics>());
     ReadScreen();
-    // Without a real pointer (offscreen) the position of the last mouse event in a kit window serves.
+    // Without a real pointer (offscreen) the position of the last mouse event in a kit window
+    // serves.
     if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
         platform::SetCursorPosSource([] {
             QPoint p = QCursor::pos();

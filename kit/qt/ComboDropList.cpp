@@ -62,14 +62,16 @@ void ComboDropList::paintEvent(QPaintEvent*) {
         QRect r(0, row * rowHeight_, textWidth, rowHeight_);
         if (index == hot_ || index == combo_->GetCurSel())
             p.fillRect(r, index == hot_ ? QColor(0xE5, 0xF1, 0xFB) : QColor(0xCC, 0xE4, 0xF7));
-        DrawKitText(p, r.adjusted(8, 0, -4, 0), item->GetText(), host_.Manager()->GetFontInfo(combo_->GetFont()),
-                    0xFF333333u, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+        DrawKitText(p, r.adjusted(8, 0, -4, 0), item->GetText(),
+                    host_.Manager()->GetFontInfo(combo_->GetFont()), 0xFF333333u,
+                    DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
     }
     if (bar) {
         QRect track(width() - kBarWidth, 0, kBarWidth, height());
         if (!DrawImage(p, track, kTrack)) p.fillRect(track, QColor(0xEE, 0xEE, 0xEE));
         QRect thumb = ThumbRect();
-        if (!DrawImage(p, thumb, thumbHot_ ? kThumbHot : kThumb)) p.fillRect(thumb, QColor(0xBB, 0xBB, 0xBB));
+        if (!DrawImage(p, thumb, thumbHot_ ? kThumbHot : kThumb))
+            p.fillRect(thumb, QColor(0xBB, 0xBB, 0xBB));
     }
     p.setPen(QColor(0xCC, 0xCC, 0xCC));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -78,7 +80,9 @@ void ComboDropList::paintEvent(QPaintEvent*) {
 void ComboDropList::mouseMoveEvent(QMouseEvent* event) {
     QPoint pt = event->position().toPoint();
     thumbHot_ = ThumbRect().contains(pt);
-    hot_ = pt.x() < width() - (combo_->GetCount() > kMaxRows ? kBarWidth : 0) ? first_ + pt.y() / rowHeight_ : -1;
+    hot_ = pt.x() < width() - (combo_->GetCount() > kMaxRows ? kBarWidth : 0)
+               ? first_ + pt.y() / rowHeight_
+               : -1;
     update();
 }
 

@@ -3,18 +3,18 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
-#include "kit/core/controls/CListHeaderUI.h"
 #include "kit/core/controls/CComboUI.h"
-#include "kit/core/layout/CContainerUI.h"
 #include "kit/core/controls/CEditUI.h"
 #include "kit/core/controls/CGifAnimUI.h"
+#include "kit/core/controls/CListHeaderUI.h"
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/controls/COptionUI.h"
-#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/controls/CSliderUI.h"
+#include "kit/core/layout/CContainerUI.h"
+#include "kit/core/skin/AttributeParser.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/GifPlayer.h"
 #include "kit/qt/ImagePainter.h"
 #include "kit/qt/TextPainter.h"
@@ -34,7 +34,9 @@ std::wstring FirstImage(const CControlUI* c, std::initializer_list<const wchar_t
     }
     return std::wstring();
 }
-CControlUI* RowOwner(IListItemUI* item) { return item ? dynamic_cast<CControlUI*>(item->GetOwner()) : nullptr; }
+CControlUI* RowOwner(IListItemUI* item) {
+    return item ? dynamic_cast<CControlUI*>(item->GetOwner()) : nullptr;
+}
 SIZE RoundOf(const CControlUI* c) {
     SIZE round{};
     std::wstring rv = c->GetAttribute(L"borderround");
@@ -49,7 +51,8 @@ QPainterPath RoundPath(const QRect& r, SIZE round) {
 // A check box that brings no picture of its own gets the plain box and tick.
 bool UsesDefaultMark(CControlUI* c) {
     if (!dynamic_cast<CCheckBoxUI*>(c)) return false;
-    for (const wchar_t* n : {L"normalimage", L"selectedimage", L"hotimage", L"foreimage", L"selectedforeimage"})
+    for (const wchar_t* n :
+         {L"normalimage", L"selectedimage", L"hotimage", L"foreimage", L"selectedforeimage"})
         if (!c->GetAttribute(n).empty()) return false;
     return c->GetBkImage().empty();
 }
@@ -59,7 +62,9 @@ QRect MarkRect(const QRect& r) {
 }
 }  // namespace
 
-QRect ToQRect(const RECT& rc) { return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1)); }
+QRect ToQRect(const RECT& rc) {
+    return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
+}
 
 bool ControlPainter::IsHot(const CControlUI* c) const {
     const CControlUI* hot = manager_.GetHot();
@@ -126,8 +131,8 @@ void ControlPainter::PaintBackground(CControlUI* c, const QRect& r) {
     if (auto* item = dynamic_cast<IListItemUI*>(c)) {
         if (CControlUI* owner = RowOwner(item)) {
             DWORD rowColor = item->IsSelected() ? ColorAttribute(owner, L"itemselectedbkcolor")
-                             : IsHot(c)          ? ColorAttribute(owner, L"itemhotbkcolor")
-                                                 : ColorAttribute(owner, L"itembkcolor");
+                             : IsHot(c)         ? ColorAttribute(owner, L"itemhotbkcolor")
+                                                : ColorAttribute(owner, L"itembkcolor");
             if (rowColor) bk = rowColor;
         }
     }
@@ -178,17 +183,19 @@ void ControlPainter::PaintBackground(CControlUI* c, const QRect& r) {
     DrawImage(p_, r, c->GetBkImage());
     if (auto* item = dynamic_cast<IListItemUI*>(c)) {
         if (CControlUI* owner = RowOwner(item))
-            DrawImage(p_, r, item->IsSelected() ? owner->GetAttribute(L"itemselectedimage")
-                             : IsHot(c)          ? owner->GetAttribute(L"itemhotimage")
-                                                 : owner->GetAttribute(L"itembkimage"));
+            DrawImage(p_, r,
+                      item->IsSelected() ? owner->GetAttribute(L"itemselectedimage")
+                      : IsHot(c)         ? owner->GetAttribute(L"itemhotimage")
+                                         : owner->GetAttribute(L"itembkimage"));
     }
 }
 
 void ControlPainter::PaintStatusImages(CControlUI* c, const QRect& r) {
     if (dynamic_cast<CListHeaderItemUI*>(c)) {
-        std::wstring image = manager_.GetCapture() == c ? FirstImage(c, {L"pushedimage", L"hotimage", L"normalimage"})
-                             : IsHot(c)                 ? FirstImage(c, {L"hotimage", L"normalimage"})
-                                                        : c->GetAttribute(L"normalimage");
+        std::wstring image = manager_.GetCapture() == c
+                                 ? FirstImage(c, {L"pushedimage", L"hotimage", L"normalimage"})
+                             : IsHot(c) ? FirstImage(c, {L"hotimage", L"normalimage"})
+                                        : c->GetAttribute(L"normalimage");
         DrawImage(p_, r, image);
         // The column separator at the right edge.
         int sep = 4;
@@ -196,7 +203,8 @@ void ControlPainter::PaintStatusImages(CControlUI* c, const QRect& r) {
         if (!sw.empty()) ParseInt(sw, sep);
         if (sep != 0) {
             int w = std::abs(sep);
-            QRect edge = sep > 0 ? QRect(r.right() + 1 - w, r.top(), w, r.height()) : QRect(r.left(), r.top(), w, r.height());
+            QRect edge = sep > 0 ? QRect(r.right() + 1 - w, r.top(), w, r.height())
+                                 : QRect(r.left(), r.top(), w, r.height());
             DrawImage(p_, edge, c->GetAttribute(L"sepimage"));
         }
         DrawImage(p_, r, c->GetForeImage());
@@ -219,10 +227,11 @@ void ControlPainter::PaintStatusImages(CControlUI* c, const QRect& r) {
         DrawImage(p_, r, c->GetForeImage());
         p_.restore();
         QRect thumb = ToQRect(slider->GetThumbRect());
-        std::wstring image = manager_.GetCapture() == c
-                                 ? FirstImage(c, {L"thumbpushedimage", L"thumbhotimage", L"thumbimage"})
-                             : IsHot(c) ? FirstImage(c, {L"thumbhotimage", L"thumbimage"})
-                                        : c->GetAttribute(L"thumbimage");
+        std::wstring image =
+            manager_.GetCapture() == c
+                ? FirstImage(c, {L"thumbpushedimage", L"thumbhotimage", L"thumbimage"})
+            : IsHot(c) ? FirstImage(c, {L"thumbhotimage", L"thumbimage"})
+                       : c->GetAttribute(L"thumbimage");
         DrawImage(p_, thumb, image);
         return;
     }
@@ -246,10 +255,12 @@ void ControlPainter::PaintStatusImages(CControlUI* c, const QRect& r) {
     if (auto* option = dynamic_cast<COptionUI*>(c)) {
         UINT state = option->GetButtonState();
         if (option->IsSelected()) {
-            std::wstring image = !c->IsEnabled()        ? FirstImage(c, {L"disabledimage", L"selectedimage"})
-                                 : (state & UISTATE_PUSHED) ? FirstImage(c, {L"selectedpushedimage", L"selectedhotimage", L"selectedimage"})
-                                 : (state & UISTATE_HOT)    ? FirstImage(c, {L"selectedhotimage", L"selectedimage"})
-                                                            : c->GetAttribute(L"selectedimage");
+            std::wstring image =
+                !c->IsEnabled() ? FirstImage(c, {L"disabledimage", L"selectedimage"})
+                : (state & UISTATE_PUSHED)
+                    ? FirstImage(c, {L"selectedpushedimage", L"selectedhotimage", L"selectedimage"})
+                : (state & UISTATE_HOT) ? FirstImage(c, {L"selectedhotimage", L"selectedimage"})
+                                        : c->GetAttribute(L"selectedimage");
             if (image.empty()) image = c->GetAttribute(L"normalimage");
             DrawImage(p_, r, image);
             DrawImage(p_, r, FirstImage(c, {L"selectedforeimage", L"foreimage"}));
@@ -258,20 +269,22 @@ void ControlPainter::PaintStatusImages(CControlUI* c, const QRect& r) {
     }
     if (auto* button = dynamic_cast<CButtonUI*>(c)) {
         UINT state = button->GetButtonState();
-        std::wstring image = !c->IsEnabled()            ? FirstImage(c, {L"disabledimage", L"normalimage"})
-                             : (state & UISTATE_PUSHED) ? FirstImage(c, {L"pushedimage", L"hotimage", L"normalimage"})
-                             : (state & UISTATE_HOT)    ? FirstImage(c, {L"hotimage", L"normalimage"})
-                             : c->IsFocused()           ? FirstImage(c, {L"focusedimage", L"normalimage"})
-                                                        : c->GetAttribute(L"normalimage");
+        std::wstring image = !c->IsEnabled() ? FirstImage(c, {L"disabledimage", L"normalimage"})
+                             : (state & UISTATE_PUSHED)
+                                 ? FirstImage(c, {L"pushedimage", L"hotimage", L"normalimage"})
+                             : (state & UISTATE_HOT) ? FirstImage(c, {L"hotimage", L"normalimage"})
+                             : c->IsFocused() ? FirstImage(c, {L"focusedimage", L"normalimage"})
+                                              : c->GetAttribute(L"normalimage");
         DrawImage(p_, r, image);
-        std::wstring fore = (state & UISTATE_PUSHED) ? FirstImage(c, {L"pushedforeimage", L"hotforeimage", L"foreimage"})
-                            : (state & UISTATE_HOT)  ? FirstImage(c, {L"hotforeimage", L"foreimage"})
-                                                     : c->GetForeImage();
+        std::wstring fore = (state & UISTATE_PUSHED)
+                                ? FirstImage(c, {L"pushedforeimage", L"hotforeimage", L"foreimage"})
+                            : (state & UISTATE_HOT) ? FirstImage(c, {L"hotforeimage", L"foreimage"})
+                                                    : c->GetForeImage();
         DrawImage(p_, r, fore);
         return;
     }
     if (dynamic_cast<CEditUI*>(c) || dynamic_cast<CComboUI*>(c)) {
-        std::wstring image = !c->IsEnabled() ? FirstImage(c, {L"disabledimage", L"normalimage"})
+        std::wstring image = !c->IsEnabled()  ? FirstImage(c, {L"disabledimage", L"normalimage"})
                              : c->IsFocused() ? FirstImage(c, {L"focusedimage", L"normalimage"})
                              : IsHot(c)       ? FirstImage(c, {L"hotimage", L"normalimage"})
                                               : c->GetAttribute(L"normalimage");
@@ -286,7 +299,9 @@ void ControlPainter::PaintDefaultMark(CCheckBoxUI* box, const QRect& r) {
     bool hot = on && IsHot(box);
     p_.save();
     p_.setRenderHint(QPainter::Antialiasing, true);
-    p_.setPen(QPen(on ? (hot ? QColor(0x33, 0x99, 0xFF) : QColor(0x80, 0x80, 0x80)) : QColor(0xC0, 0xC0, 0xC0), 1));
+    p_.setPen(QPen(
+        on ? (hot ? QColor(0x33, 0x99, 0xFF) : QColor(0x80, 0x80, 0x80)) : QColor(0xC0, 0xC0, 0xC0),
+        1));
     p_.setBrush(on ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
     p_.drawRoundedRect(QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     if (box->IsSelected()) {
@@ -325,8 +340,9 @@ void ControlPainter::PaintText(CControlUI* c, const QRect& r) {
             text.assign(text.size(), L'\x25CF');
         if (auto* item = dynamic_cast<IListItemUI*>(c)) {
             if (CControlUI* owner = RowOwner(item)) {
-                DWORD rowColor = item->IsSelected() ? ColorAttribute(owner, L"itemselectedtextcolor")
-                                                    : ColorAttribute(owner, L"itemtextcolor");
+                DWORD rowColor = item->IsSelected()
+                                     ? ColorAttribute(owner, L"itemselectedtextcolor")
+                                     : ColorAttribute(owner, L"itemtextcolor");
                 if (rowColor) color = rowColor;
             }
         }
@@ -352,14 +368,16 @@ void ControlPainter::PaintText(CControlUI* c, const QRect& r) {
     }
     // The default box takes the left of the control; its text starts after it.
     if (UsesDefaultMark(c)) pad.left = std::max<decltype(pad.left)>(pad.left, kMarkSize + 6);
-    QRect inner(QPoint(r.left() + pad.left, r.top() + pad.top), QPoint(r.right() - pad.right, r.bottom() - pad.bottom));
+    QRect inner(QPoint(r.left() + pad.left, r.top() + pad.top),
+                QPoint(r.right() - pad.right, r.bottom() - pad.bottom));
     DrawKitText(p_, inner, text, manager_.GetFontInfo(font), color, style);
 }
 
 void ControlPainter::PaintBorder(CControlUI* c, const QRect& r) {
     int size = c->GetBorderSize();
     DWORD color = c->GetBorderColor();
-    if (c->IsFocused() && ColorAttribute(c, L"focusbordercolor")) color = ColorAttribute(c, L"focusbordercolor");
+    if (c->IsFocused() && ColorAttribute(c, L"focusbordercolor"))
+        color = ColorAttribute(c, L"focusbordercolor");
     if (size <= 0 || (color >> 24) == 0) return;
     p_.save();
     QPen pen(QColor::fromRgba(color));

@@ -22,7 +22,8 @@ class GifPlayer;
 
 class ControlPainter {
 public:
-    ControlPainter(QPainter& painter, CPaintManagerUI& manager, GifPlayer& gifs, const CControlUI* hiddenText)
+    ControlPainter(QPainter& painter, CPaintManagerUI& manager, GifPlayer& gifs,
+                   const CControlUI* hiddenText)
         : p_(painter), manager_(manager), gifs_(gifs), hiddenText_(hiddenText) {}
     void Paint(CControlUI* control, const QRect& clip);
 

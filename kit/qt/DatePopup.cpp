@@ -25,7 +25,8 @@ DatePopup::DatePopup(KitWidget& host, CDateTimeUI& field)
     QDate current(t.year, t.month, t.day);
     if (current.isValid()) calendar_->setSelectedDate(current);
     layout->addWidget(calendar_);
-    setStyleSheet(QStringLiteral("DatePopup, QWidget#KitDatePopup { background: white; border: 1px solid #9a9a9a; }"));
+    setStyleSheet(QStringLiteral(
+        "DatePopup, QWidget#KitDatePopup { background: white; border: 1px solid #9a9a9a; }"));
     QObject::connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate date) {
         CDateTimeUI* f = FieldAlive() ? field_ : nullptr;
         close();

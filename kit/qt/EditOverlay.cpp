@@ -20,7 +20,8 @@ public:
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            host_.MoveFocus(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+            host_.MoveFocus(key->key() == Qt::Key_Backtab ||
+                            (key->modifiers() & Qt::ShiftModifier));
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -77,13 +78,15 @@ void EditOverlay::Attach(CEditUI* edit) {
         line_->setFrame(false);
         line_->setAttribute(Qt::WA_InputMethodEnabled, true);
         line_->installEventFilter(new KeyFilter(host_));
-        QObject::connect(line_.data(), &QLineEdit::textEdited, [this](const QString&) { OnEdited(); });
+        QObject::connect(line_.data(), &QLineEdit::textEdited,
+                         [this](const QString&) { OnEdited(); });
     }
     line_->blockSignals(true);
     line_->setEchoMode(edit->IsPasswordMode() ? QLineEdit::Password : QLineEdit::Normal);
     line_->setMaxLength(edit->GetMaxChar() > 0 ? edit->GetMaxChar() : 32767);
     if (edit->IsNumberOnly())
-        line_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line_));
+        line_->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line_));
     else
         line_->setValidator(nullptr);
     line_->setFont(MakeFont(host_.Manager()->GetFontInfo(edit->GetFont())));
@@ -102,7 +105,8 @@ void EditOverlay::Place() {
     if (!line_ || !target_) return;
     RECT rc = target_->GetPos();
     RECT pad = target_->GetTextPadding();
-    line_->setGeometry(QRect(QPoint(rc.left + pad.left, rc.top + pad.top), QPoint(rc.right - 1 - pad.right, rc.bottom - 1 - pad.bottom)));
+    line_->setGeometry(QRect(QPoint(rc.left + pad.left, rc.top + pad.top),
+                             QPoint(rc.right - 1 - pad.right, rc.bottom - 1 - pad.bottom)));
     QString current = QString::fromStdWString(target_->GetText());
     if (line_->text() != current && !line_->hasFocus()) {
         line_->blockSignals(true);

@@ -3,9 +3,8 @@
 // selection, password echo and input methods; what it accepts goes to the edit as the
 // user's change (the kit's rules, then "textchanged"). Enter and Tab go back to the kit.
 
-#include <QPointer>
-
 #include <QLineEdit>
+#include <QPointer>
 
 namespace kit {
 class CEditUI;

@@ -1,9 +1,9 @@
 #include "kit/qt/FileDialogs.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QDialogButtonBox>
 
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/UiLoop.h"
@@ -49,16 +49,18 @@ bool IsPickableFolder(const std::wstring& path) {
     return info.exists() && info.isDir();
 }
 
-std::wstring OpenFileDialog(HWND owner, const std::wstring& title, const std::wstring& initialFolder,
-                            const std::wstring& filter) {
+std::wstring OpenFileDialog(HWND owner, const std::wstring& title,
+                            const std::wstring& initialFolder, const std::wstring& filter) {
     QFileDialog dialog(OwnerWidget(owner), QString(), QString::fromStdWString(initialFolder));
     Prepare(dialog, title, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::wstring();
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::wstring();
     return dialog.selectedFiles().front().toStdWString();
 }
 
-std::vector<std::wstring> OpenFilesDialog(HWND owner, const std::wstring& title, const std::wstring& initialFolder,
+std::vector<std::wstring> OpenFilesDialog(HWND owner, const std::wstring& title,
+                                          const std::wstring& initialFolder,
                                           const std::wstring& filter) {
     QFileDialog dialog(OwnerWidget(owner), QString(), QString::fromStdWString(initialFolder));
     Prepare(dialog, title, filter);

@@ -12,9 +12,10 @@ namespace kit::qt {
 constexpr std::size_t kMaxFolderPath = 260;
 
 // filter like "图片 (*.png *.jpg)"; empty: any file.
-std::wstring OpenFileDialog(HWND owner, const std::wstring& title, const std::wstring& initialFolder,
-                            const std::wstring& filter);
-std::vector<std::wstring> OpenFilesDialog(HWND owner, const std::wstring& title, const std::wstring& initialFolder,
+std::wstring OpenFileDialog(HWND owner, const std::wstring& title,
+                            const std::wstring& initialFolder, const std::wstring& filter);
+std::vector<std::wstring> OpenFilesDialog(HWND owner, const std::wstring& title,
+                                          const std::wstring& initialFolder,
                                           const std::wstring& filter);
 // A folder chooser that starts at initialFolder and confirms only an existing folder whose
 // path has at most kMaxFolderPath characters. Empty when cancelled.

@@ -11,8 +11,8 @@ namespace kit::qt {
 namespace {
 // One part of an image into its place: stretched, or repeated at its own size along a tiled
 // axis (the last tile cut at the place's edge).
-void DrawPart(QPainter& painter, const QImage& image, const QRect& from, const QRect& to, bool xtiled,
-              bool ytiled) {
+void DrawPart(QPainter& painter, const QImage& image, const QRect& from, const QRect& to,
+              bool xtiled, bool ytiled) {
     if (!xtiled && !ytiled) {
         painter.drawImage(to, image, from);
         return;
@@ -28,8 +28,8 @@ void DrawPart(QPainter& painter, const QImage& image, const QRect& from, const Q
 }
 }  // namespace
 
-void DrawNineSlice(QPainter& painter, const QImage& image, const QRect& src, const QRect& dst, int l,
-                   int t, int r, int b, bool xtiled, bool ytiled, bool hole) {
+void DrawNineSlice(QPainter& painter, const QImage& image, const QRect& src, const QRect& dst,
+                   int l, int t, int r, int b, bool xtiled, bool ytiled, bool hole) {
     // Corners never grow past half the target: a small target shows them cut, not overlapped.
     l = std::min(l, dst.width() / 2), r = std::min(r, dst.width() - l);
     t = std::min(t, dst.height() / 2), b = std::min(b, dst.height() - t);
@@ -41,7 +41,8 @@ void DrawNineSlice(QPainter& painter, const QImage& image, const QRect& src, con
         for (int col = 0; col < 3; ++col) {
             QRect from(QPoint(sx[col], sy[row]), QPoint(sx[col + 1] - 1, sy[row + 1] - 1));
             QRect to(QPoint(dx[col], dy[row]), QPoint(dx[col + 1] - 1, dy[row + 1] - 1));
-            if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0) continue;
+            if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0)
+                continue;
             if (hole && row == 1 && col == 1) continue;
             // Edges tile along their length, the middle both ways; corners stay whole.
             DrawPart(painter, image, from, to, xtiled && col == 1, ytiled && row == 1);
@@ -56,7 +57,8 @@ bool DrawImage(QPainter& painter, const QRect& item, const std::wstring& descrip
     if (image.isNull()) return false;
     QRect src = image.rect();
     if (info.hasSource)
-        src = QRect(QPoint(info.source.left, info.source.top), QPoint(info.source.right - 1, info.source.bottom - 1))
+        src = QRect(QPoint(info.source.left, info.source.top),
+                    QPoint(info.source.right - 1, info.source.bottom - 1))
                   .intersected(image.rect());
     QRect dst = item;
     if (info.hasDest)
@@ -68,8 +70,8 @@ bool DrawImage(QPainter& painter, const QRect& item, const std::wstring& descrip
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const RECT& c = info.corner;
     if (c.left > 0 || c.top > 0 || c.right > 0 || c.bottom > 0)
-        DrawNineSlice(painter, image, src, dst, c.left, c.top, c.right, c.bottom, info.xtiled, info.ytiled,
-                      info.hole);
+        DrawNineSlice(painter, image, src, dst, c.left, c.top, c.right, c.bottom, info.xtiled,
+                      info.ytiled, info.hole);
     else
         DrawPart(painter, image, src, dst, info.xtiled, info.ytiled);
     painter.restore();

@@ -16,7 +16,7 @@ namespace kit::qt {
 bool DrawImage(QPainter& painter, const QRect& item, const std::wstring& description);
 // The nine-slice draw itself: src cut from image, corners l,t,r,b in source pixels.
 void DrawNineSlice(QPainter& painter, const QImage& image, const QRect& src, const QRect& dst,
-                   int left, int top, int right, int bottom, bool xtiled = false, bool ytiled = false,
-                   bool hole = false);
+                   int left, int top, int right, int bottom, bool xtiled = false,
+                   bool ytiled = false, bool hole = false);
 
 }  // namespace kit::qt

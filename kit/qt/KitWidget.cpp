@@ -9,20 +9,20 @@
 #include <QWindow>
 #include <map>
 
-#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/controls/CComboUI.h"
-#include "kit/core/layout/CContainerUI.h"
+#include "kit/core/controls/CDateTimeUI.h"
 #include "kit/core/controls/CEditUI.h"
+#include "kit/core/layout/CContainerUI.h"
+#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/ComboDropList.h"
-#include "kit/qt/DatePopup.h"
-#include "kit/qt/ToolTipWindow.h"
-#include "kit/core/controls/CDateTimeUI.h"
-#include "platform/screen/CursorPos.h"
 #include "kit/qt/ControlPainter.h"
+#include "kit/qt/DatePopup.h"
 #include "kit/qt/EditOverlay.h"
+#include "kit/qt/ToolTipWindow.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/screen/CursorPos.h"
 
 namespace kit::qt {
 namespace {
@@ -33,8 +33,10 @@ std::map<HWND, KitWidget*>& Widgets() {
 LPARAM PointParam(QPoint pt) { return MakePointParam(pt.x(), pt.y()); }
 WPARAM VirtualKey(int key) {
     switch (key) {
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Escape: return VK_ESCAPE;
     case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_Delete: return VK_DELETE;
@@ -53,13 +55,16 @@ WPARAM VirtualKey(int key) {
 bool TakesFocusByTab(CControlUI* c) {
     if (!c->IsVisible() || !c->IsEnabled() || !c->IsKeyboardEnabled()) return false;
     std::wstring cls = c->GetClass();
-    return cls == L"Edit" || cls == L"Button" || cls == L"Option" || cls == L"CheckBox" || cls == L"Combo" ||
-           cls == L"Slider";
+    return cls == L"Edit" || cls == L"Button" || cls == L"Option" || cls == L"CheckBox" ||
+           cls == L"Combo" || cls == L"Slider";
 }
 }  // namespace
 
 KitWidget::KitWidget(CPaintManagerUI& manager, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), manager_(&manager), hwnd_(manager.GetPaintWindow()), gifs_([this] { update(); }) {
+    : QWidget(parent, flags),
+      manager_(&manager),
+      hwnd_(manager.GetPaintWindow()),
+      gifs_([this] { update(); }) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -101,9 +106,11 @@ bool KitWidget::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void KitWidget::AfterInput() {
     if (!manager_) return;
-    if (auto* combo = dynamic_cast<CComboUI*>(manager_->GetFocus()); combo && combo->IsDropped() && !dropList_)
+    if (auto* combo = dynamic_cast<CComboUI*>(manager_->GetFocus());
+        combo && combo->IsDropped() && !dropList_)
         OpenDropList(combo);
-    if (auto* field = dynamic_cast<CDateTimeUI*>(manager_->GetFocus()); field && field->IsDropped() && !datePopup_)
+    if (auto* field = dynamic_cast<CDateTimeUI*>(manager_->GetFocus());
+        field && field->IsDropped() && !datePopup_)
         OpenDatePicker(field);
     SyncOverlays();
     update();
@@ -128,7 +135,8 @@ void KitWidget::OpenDatePicker(CDateTimeUI* field) {
 QPainterPath KitWidget::WindowShape() const {
     QPainterPath path;
     SIZE round{};
-    std::wstring value = manager_ ? manager_->Resources().WindowAttribute(L"roundcorner") : std::wstring();
+    std::wstring value =
+        manager_ ? manager_->Resources().WindowAttribute(L"roundcorner") : std::wstring();
     if (isWindow() && !value.empty() && ParseSize(value, round) && (round.cx > 0 || round.cy > 0))
         path.addRoundedRect(QRectF(rect()), round.cx, round.cy);
     else
@@ -151,7 +159,8 @@ bool KitWidget::InCaption(QPoint pt) const {
     std::wstring value = manager_->Resources().WindowAttribute(L"caption");
     if (value.empty() || !ParseRect(value, caption) || !isWindow()) return false;
     // "l,t,r,b": an area along the top, r and b measured from the right and top.
-    QRect area(caption.left, caption.top, width() - caption.left - caption.right, caption.bottom - caption.top);
+    QRect area(caption.left, caption.top, width() - caption.left - caption.right,
+               caption.bottom - caption.top);
     if (!area.contains(pt)) return false;
     CControlUI* under = manager_->FindControl(POINT{pt.x(), pt.y()});
     return !under || !TakesFocusByTab(under);
@@ -160,9 +169,11 @@ bool KitWidget::InCaption(QPoint pt) const {
 void KitWidget::mousePressEvent(QMouseEvent* event) {
     QPoint pt = event->position().toPoint();
     tip_->Hide();
-    platform::SetCursorPos(POINT{int(event->globalPosition().x()), int(event->globalPosition().y())});
+    platform::SetCursorPos(
+        POINT{int(event->globalPosition().x()), int(event->globalPosition().y())});
     if (event->button() == Qt::LeftButton) {
-        if (manager_ && InCaption(pt) && windowHandle() && windowHandle()->startSystemMove()) return;
+        if (manager_ && InCaption(pt) && windowHandle() && windowHandle()->startSystemMove())
+            return;
         if (!Send(WM_LBUTTONDOWN, 0, PointParam(pt))) return;
     } else if (event->button() == Qt::RightButton) {
         if (!Send(WM_RBUTTONDOWN, 0, PointParam(pt))) return;
@@ -172,12 +183,15 @@ void KitWidget::mousePressEvent(QMouseEvent* event) {
 
 void KitWidget::mouseReleaseEvent(QMouseEvent* event) {
     QPoint pt = event->position().toPoint();
-    UINT msg = event->button() == Qt::LeftButton ? WM_LBUTTONUP : event->button() == Qt::RightButton ? WM_RBUTTONUP : 0;
+    UINT msg = event->button() == Qt::LeftButton    ? WM_LBUTTONUP
+               : event->button() == Qt::RightButton ? WM_RBUTTONUP
+                                                    : 0;
     if (msg && Send(msg, 0, PointParam(pt))) AfterInput();
 }
 
 void KitWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && Send(WM_LBUTTONDBLCLK, 0, PointParam(event->position().toPoint())))
+    if (event->button() == Qt::LeftButton &&
+        Send(WM_LBUTTONDBLCLK, 0, PointParam(event->position().toPoint())))
         AfterInput();
 }
 
@@ -185,7 +199,8 @@ void KitWidget::mouseMoveEvent(QMouseEvent* event) {
     QPoint global = event->globalPosition().toPoint();
     platform::SetCursorPos(POINT{global.x(), global.y()});
     if (!Send(WM_MOUSEMOVE, 0, PointParam(event->position().toPoint()))) return;
-    if (platform::UiLoop::Instance().AcceptsInput(hwnd_)) tip_->MouseAt(event->position().toPoint(), global);
+    if (platform::UiLoop::Instance().AcceptsInput(hwnd_))
+        tip_->MouseAt(event->position().toPoint(), global);
     update();
 }
 
@@ -193,7 +208,8 @@ void KitWidget::wheelEvent(QWheelEvent* event) {
     int delta = event->angleDelta().y();
     if (delta == 0) return;
     Send(WM_MOUSEMOVE, 0, PointParam(event->position().toPoint()));
-    WPARAM wParam = static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))) << 16;
+    WPARAM wParam =
+        static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))) << 16;
     if (Send(WM_MOUSEWHEEL, wParam, 0)) AfterInput();
 }
 
@@ -223,10 +239,12 @@ void KitWidget::leaveEvent(QEvent*) {
 void KitWidget::resizeEvent(QResizeEvent*) {
     if (!manager_) return;
     SIZE client = manager_->GetClientSize();
-    if (client.cx != width() || client.cy != height()) Send(WM_SIZE, 0, MakePointParam(width(), height()));
+    if (client.cx != width() || client.cy != height())
+        Send(WM_SIZE, 0, MakePointParam(width(), height()));
     if (isWindow()) {
         SIZE round{};
-        std::wstring value = manager_ ? manager_->Resources().WindowAttribute(L"roundcorner") : std::wstring();
+        std::wstring value =
+            manager_ ? manager_->Resources().WindowAttribute(L"roundcorner") : std::wstring();
         if (!value.empty() && ParseSize(value, round) && (round.cx > 0 || round.cy > 0))
             setMask(QRegion(WindowShape().toFillPolygon().toPolygon()));
     }
@@ -242,7 +260,8 @@ void KitWidget::closeEvent(QCloseEvent* event) {
 bool KitWidget::focusNextPrevChild(bool) { return false; }
 
 void KitWidget::MoveFocus(bool backwards) {
-    if (!manager_ || !manager_->GetRoot() || !platform::UiLoop::Instance().AcceptsInput(hwnd_)) return;
+    if (!manager_ || !manager_->GetRoot() || !platform::UiLoop::Instance().AcceptsInput(hwnd_))
+        return;
     std::vector<CControlUI*> order;
     manager_->GetRoot()->ForEach([&](CControlUI* c) {
         if (TakesFocusByTab(c)) order.push_back(c);

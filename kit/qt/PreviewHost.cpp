@@ -14,7 +14,8 @@ namespace {
 // Notices a new native id (recreation) and tells the owner.
 class IdWatcher : public QObject {
 public:
-    IdWatcher(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+    IdWatcher(QObject* parent, std::function<void()> changed)
+        : QObject(parent), changed_(std::move(changed)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         QEvent::Type t = event->type();
         if (t == QEvent::WinIdChange || t == QEvent::Show || t == QEvent::ParentChange) changed_();
@@ -50,7 +51,8 @@ struct PreviewHost::Impl {
         if (!area || !area->testAttribute(Qt::WA_NativeWindow)) return;
         // The QWindow knows of a platform window made again; the widget's own id may lag.
         QWindow* handle = area->windowHandle();
-        unsigned long now = static_cast<unsigned long>(handle && handle->handle() ? handle->winId() : area->winId());
+        unsigned long now = static_cast<unsigned long>(handle && handle->handle() ? handle->winId()
+                                                                                  : area->winId());
         if (now != id) {
             id = now;
             if (callback && id) callback(id);
@@ -71,7 +73,8 @@ std::unique_ptr<PreviewHost> PreviewHost::Create(HWND window, const RECT& rc) {
     auto impl = std::make_unique<Impl>();
     impl->hwnd = window;
     impl->area = new QWidget(host);
-    impl->area->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left), std::max(1, rc.bottom - rc.top));
+    impl->area->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left),
+                            std::max(1, rc.bottom - rc.top));
     impl->area->setAttribute(Qt::WA_NoSystemBackground, true);
     Impl* raw = impl.get();
     impl->area->installEventFilter(new IdWatcher(impl->area, [raw] { raw->CheckId(); }));
@@ -97,7 +100,8 @@ unsigned long PreviewHost::NativeId() const {
 
 void PreviewHost::SetRect(const RECT& rc) {
     if (impl_->area)
-        impl_->area->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left), std::max(1, rc.bottom - rc.top));
+        impl_->area->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left),
+                                 std::max(1, rc.bottom - rc.top));
 }
 
 void PreviewHost::SetVisible(bool visible) {

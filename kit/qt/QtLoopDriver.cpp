@@ -32,7 +32,8 @@ void QtLoopDriver::WakeUp() {
     woken_.store(true);
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
-    QMetaObject::invokeMethod(app, [this] { QuitAll(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [this] { QuitAll(); }, Qt::QueuedConnection);
 }
 
 }  // namespace kit::qt

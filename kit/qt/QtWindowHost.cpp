@@ -38,7 +38,9 @@ void QtWindowHost::Show(bool show) {
 }
 
 void QtWindowHost::SetRect(const RECT& rc) {
-    if (widget_) widget_->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left), std::max(1, rc.bottom - rc.top));
+    if (widget_)
+        widget_->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left),
+                             std::max(1, rc.bottom - rc.top));
 }
 
 void QtWindowHost::SetTitle(const std::wstring& title) {

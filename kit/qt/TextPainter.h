@@ -16,7 +16,7 @@ namespace kit::qt {
 QColor ToColor(DWORD argb);
 // text cut to width with "…" at whole characters (surrogate pairs, combined marks).
 std::wstring ElideText(const std::wstring& text, const TFontInfo& font, int width);
-void DrawKitText(QPainter& painter, const QRect& rc, const std::wstring& text, const TFontInfo& font,
-                 DWORD color, UINT style);
+void DrawKitText(QPainter& painter, const QRect& rc, const std::wstring& text,
+                 const TFontInfo& font, DWORD color, UINT style);
 
 }  // namespace kit::qt

@@ -39,8 +39,9 @@ void ToolTipWindow::Show() {
         label_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
         label_->setObjectName(QStringLiteral("KitToolTip"));
         label_->setFont(MakeFont(manager->GetFontInfo(-1)));
-        label_->setStyleSheet(QStringLiteral(
-            "QLabel#KitToolTip { background: #ffffff; color: #333333; border: 1px solid #767676; padding: 2px 4px; }"));
+        label_->setStyleSheet(
+            QStringLiteral("QLabel#KitToolTip { background: #ffffff; color: #333333; border: 1px "
+                           "solid #767676; padding: 2px 4px; }"));
         label_->setWordWrap(false);
         label_->setTextFormat(Qt::PlainText);
     }
@@ -51,7 +52,8 @@ void ToolTipWindow::Show() {
     if (QScreen* screen = QGuiApplication::screenAt(global_)) {
         QRect area = screen->availableGeometry();
         at.setX(std::min(at.x(), area.right() + 1 - label_->width()));
-        if (at.y() + label_->height() > area.bottom() + 1) at.setY(global_.y() - label_->height() - 4);
+        if (at.y() + label_->height() > area.bottom() + 1)
+            at.setY(global_.y() - label_->height() - 4);
         at.setX(std::max(at.x(), area.left()));
     }
     label_->move(at);

@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "kit/core/KitLog.h"
-#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/controls/CWebBrowserUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/shell/ShellOpen.h"
 
@@ -52,7 +52,9 @@ class KitWebPage : public QWebEnginePage {
 public:
     KitWebPage(QObject* parent, std::function<bool(const QUrl&, bool)> navigate,
                std::function<void(const QUrl&)> newWindow)
-        : QWebEnginePage(parent), navigate_(std::move(navigate)), newWindow_(std::move(newWindow)) {}
+        : QWebEnginePage(parent),
+          navigate_(std::move(navigate)),
+          newWindow_(std::move(newWindow)) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
@@ -111,7 +113,9 @@ struct WebBrowserHost::Impl {
     BrowserHooks hooks;
     DragFilter* drags = nullptr;  // owned by the view
 
-    CWebBrowserEventHandler* Handler() const { return control ? control->GetWebBrowserEventHandler() : nullptr; }
+    CWebBrowserEventHandler* Handler() const {
+        return control ? control->GetWebBrowserEventHandler() : nullptr;
+    }
     void NewWindow(const QUrl& url) {
         std::wstring target = ToWide(url);
         if (hooks.newWindow && hooks.newWindow(target)) return;
@@ -122,7 +126,8 @@ struct WebBrowserHost::Impl {
     }
     bool Navigate(const QUrl& url, bool mainFrame) {
         bool cancel = false;
-        if (CWebBrowserEventHandler* h = Handler(); h && mainFrame) h->BeforeNavigate2(control, ToWide(url), cancel);
+        if (CWebBrowserEventHandler* h = Handler(); h && mainFrame)
+            h->BeforeNavigate2(control, ToWide(url), cancel);
         return !cancel;
     }
     void ContextMenu(QPoint at) {
@@ -177,12 +182,14 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
     impl->view = new QWebEngineView(window);
     Impl* raw = impl.get();
     auto* page = new KitWebPage(
-        impl->view.data(), [raw](const QUrl& url, bool mainFrame) { return raw->Navigate(url, mainFrame); },
+        impl->view.data(),
+        [raw](const QUrl& url, bool mainFrame) { return raw->Navigate(url, mainFrame); },
         [raw](const QUrl& url) { raw->NewWindow(url); });
     impl->view->setPage(page);
     // The menu is the hooks' and the handler's to allow.
     impl->view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(impl->view.data(), &QWidget::customContextMenuRequested, [raw](QPoint at) { raw->ContextMenu(at); });
+    QObject::connect(impl->view.data(), &QWidget::customContextMenuRequested,
+                     [raw](QPoint at) { raw->ContextMenu(at); });
     impl->drags = new DragFilter([raw](unsigned mask) { return raw->RefuseDrag(mask); });
     impl->drags->setParent(impl->view.data());
     impl->view->installEventFilter(impl->drags);
@@ -208,7 +215,8 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
     });
     QObject::connect(impl->view.data(), &QWebEngineView::loadProgress, [raw](int progress) {
         raw->WatchInput();
-        if (CWebBrowserEventHandler* h = raw->Handler()) h->ProgressChange(raw->control, progress, 100);
+        if (CWebBrowserEventHandler* h = raw->Handler())
+            h->ProgressChange(raw->control, progress, 100);
     });
     QObject::connect(impl->view.data(), &QWebEngineView::loadStarted, [raw] {
         raw->loaded = false;
@@ -264,9 +272,10 @@ void WebBrowserHost::RunScript(const std::wstring& script, std::function<void(st
         if (done) done(std::wstring());
         return;
     }
-    impl_->view->page()->runJavaScript(QString::fromStdWString(script), [done](const QVariant& value) {
-        if (done) done(value.toString().toStdWString());
-    });
+    impl_->view->page()->runJavaScript(QString::fromStdWString(script),
+                                       [done](const QVariant& value) {
+                                           if (done) done(value.toString().toStdWString());
+                                       });
 }
 
 void WebBrowserHost::ReadPageText(std::function<void(std::wstring)> done) {
@@ -279,7 +288,9 @@ void WebBrowserHost::ReadPageText(std::function<void(std::wstring)> done) {
     });
 }
 
-void WebBrowserHost::SetLoadFinished(std::function<void(bool)> done) { impl_->onLoad = std::move(done); }
+void WebBrowserHost::SetLoadFinished(std::function<void(bool)> done) {
+    impl_->onLoad = std::move(done);
+}
 
 void WebBrowserHost::SetHooks(BrowserHooks hooks) { impl_->hooks = std::move(hooks); }
 
@@ -295,10 +306,12 @@ void WebBrowserHost::Place() {
     impl_->WatchInput();
     // The control is checked through its window: a control that left it has no manager.
     CControlUI* c = impl_->control;
-    bool show = impl_->visible && impl_->window && impl_->window->Manager() && c->GetManager() && c->IsVisible();
+    bool show = impl_->visible && impl_->window && impl_->window->Manager() && c->GetManager() &&
+                c->IsVisible();
     if (show) {
         RECT rc = impl_->placed ? *impl_->placed : c->GetPos();
-        impl_->view->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left), std::max(1, rc.bottom - rc.top));
+        impl_->view->setGeometry(rc.left, rc.top, std::max(1, rc.right - rc.left),
+                                 std::max(1, rc.bottom - rc.top));
     }
     impl_->view->setVisible(show);
 }
@@ -311,7 +324,9 @@ RECT WebBrowserHost::ViewRect() const {
 
 bool WebBrowserHost::IsViewVisible() const { return impl_->view && impl_->view->isVisible(); }
 
-std::wstring WebBrowserHost::CurrentUrl() const { return impl_->view ? ToWide(impl_->view->url()) : std::wstring(); }
+std::wstring WebBrowserHost::CurrentUrl() const {
+    return impl_->view ? ToWide(impl_->view->url()) : std::wstring();
+}
 
 void* WebBrowserHost::ViewWidget() const { return impl_->view.data(); }
 

@@ -5,7 +5,6 @@
 
 #include "CommonTools/log_helper.h"
 
-inline void EngineLog(int level, const std::string& text)
-{
+inline void EngineLog(int level, const std::string& text) {
     CommonTools::log_helper::instance()->write(level, text);
 }

@@ -1,21 +1,20 @@
 #include "live/engine/EngineModules.h"
 
-#include <obs-module.h>
 #include <obs.h>
 #include <sys/stat.h>
+
+#include <obs-module.h>
 
 #include "live/engine/EngineLog.h"
 
 namespace {
 
-bool FileExists(const std::string& path)
-{
+bool FileExists(const std::string& path) {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool OpenOne(const std::string& name, const std::string& binDir, const std::string& dataDir)
-{
+bool OpenOne(const std::string& name, const std::string& binDir, const std::string& dataDir) {
     struct Place {
         std::string bin, data;
     };
@@ -25,8 +24,7 @@ bool OpenOne(const std::string& name, const std::string& binDir, const std::stri
          std::string(PELIMOR_OBS_SYSTEM_DATA) + "/obs-plugins/" + name},
     };
     for (const Place& place : places) {
-        if (!FileExists(place.bin))
-            continue;
+        if (!FileExists(place.bin)) continue;
         obs_module_t* module = nullptr;
         int rc = obs_open_module(&module, place.bin.c_str(), place.data.c_str());
         if (rc != MODULE_SUCCESS) {
@@ -46,8 +44,7 @@ bool OpenOne(const std::string& name, const std::string& binDir, const std::stri
 
 }  // namespace
 
-const std::vector<std::string>& EngineModuleNames()
-{
+const std::vector<std::string>& EngineModuleNames() {
     static const std::vector<std::string> names = {
         "image-source",      // image_source
         "linux-pulseaudio",  // pulse_input_capture, pulse_output_capture
@@ -59,8 +56,7 @@ const std::vector<std::string>& EngineModuleNames()
     return names;
 }
 
-int LoadEngineModules(const std::string& binDir, const std::string& dataDir)
-{
+int LoadEngineModules(const std::string& binDir, const std::string& dataDir) {
     int loaded = 0;
     for (const std::string& name : EngineModuleNames())
         loaded += OpenOne(name, binDir, dataDir) ? 1 : 0;

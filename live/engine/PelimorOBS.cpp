@@ -1,19 +1,19 @@
 // Start-up and configuration of the engine.
 #include "live/engine/PelimorOBS.h"
 
-#include <X11/Xlib.h>
-#include <obs-nix-platform.h>
 #include <obs.h>
 
+#include <X11/Xlib.h>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <obs-nix-platform.h>
 
 #include "CommonTools/AppDirectory.h"
-#include "platform/strings/Utf8Wide.h"
 #include "live/engine/EngineLog.h"
 #include "live/engine/EngineModules.h"
 #include "live/engine/PelimorRtmpService.h"
+#include "platform/strings/Utf8Wide.h"
 
 PelimorOBS* PelimorOBS::s_pInstance = nullptr;
 std::mutex PelimorOBS::s_lock;
@@ -22,30 +22,25 @@ namespace {
 
 // A creation of the table: logs and tells whether the next one may run.
 template <typename T>
-bool Created(T* handle, const char* failure, const char* success)
-{
+bool Created(T* handle, const char* failure, const char* success) {
     EngineLog(handle ? 0 : 2, handle ? success : failure);
     return handle != nullptr;
 }
 
 // libobs hands out the graphics display; Xlib is called from its threads and ours.
-void* OpenXDisplay()
-{
+void* OpenXDisplay() {
     static std::once_flag once;
     std::call_once(once, [] { XInitThreads(); });
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        EngineLog(2, "can't open the X display!");
+    if (!display) EngineLog(2, "can't open the X display!");
     return display;
 }
 
 }  // namespace
 
-PelimorOBS* PelimorOBS::getInstance()
-{
+PelimorOBS* PelimorOBS::getInstance() {
     static std::atomic<PelimorOBS*> created{nullptr};
-    if (PelimorOBS* ready = created.load(std::memory_order_acquire))
-        return ready;
+    if (PelimorOBS* ready = created.load(std::memory_order_acquire)) return ready;
     std::lock_guard<std::mutex> guard(s_lock);
     if (!s_pInstance) {
         s_pInstance = new PelimorOBS();
@@ -54,8 +49,7 @@ PelimorOBS* PelimorOBS::getInstance()
     return s_pInstance;
 }
 
-PelimorOBS::PelimorOBS()
-{
+PelimorOBS::PelimorOBS() {
     // A dropped RTMP connection must end in the output's stop signal, not in the process's end.
     std::signal(SIGPIPE, SIG_IGN);
     m_signalContexts[0] = {this, OutputKind::Recording};
@@ -74,8 +68,7 @@ PelimorOBS::PelimorOBS()
     obs_set_output_source(0, obs_scene_get_source(scene));
 }
 
-void PelimorOBS::setDataPath()
-{
+void PelimorOBS::setDataPath() {
     std::string folder;
     getAbsolutePath("/third_party_lib/data/libobs/", folder);
     EngineLog(0, "set OBSDataPath: " + folder);
@@ -83,8 +76,7 @@ void PelimorOBS::setDataPath()
     obs_add_data_path(PELIMOR_OBS_SYSTEM_DATA "/libobs/");
 }
 
-void PelimorOBS::init()
-{
+void PelimorOBS::init() {
     startupOBS();
 
     std::string binaries, data;
@@ -93,8 +85,7 @@ void PelimorOBS::init()
     int loaded = obs_initialized() ? LoadEngineModules(binaries, data) : 0;
     EngineLog(0, "modules loaded: " + std::to_string(loaded));
     // Without a core (no display, no graphics) libobs would dereference it here.
-    if (obs_initialized())
-        obs_post_load_modules();
+    if (obs_initialized()) obs_post_load_modules();
     if (!obs_initialized()) {
         EngineLog(2, "can't create rtmp service!");
         return;
@@ -102,8 +93,7 @@ void PelimorOBS::init()
     RegisterPelimorRtmpService();
 
     service = obs_service_create(kPelimorRtmpServiceId, "rtmp_service", nullptr, nullptr);
-    if (!Created(service, "can't create rtmp service!", "obs_service_create success "))
-        return;
+    if (!Created(service, "can't create rtmp service!", "obs_service_create success ")) return;
     h264Streaming = obs_video_encoder_create("obs_x264", "pelimor_h264_stream", nullptr, nullptr);
     if (!Created(h264Streaming, "Failed to create h264 streaming encoder (simple output)",
                  "obs_video_encoder_create success "))
@@ -127,13 +117,10 @@ void PelimorOBS::init()
     initPrimitives();
 }
 
-void PelimorOBS::shutdown()
-{
-    if (!obs_initialized())
-        return;
+void PelimorOBS::shutdown() {
+    if (!obs_initialized()) return;
     for (obs_output_t* output : {streamOutput, fileOutput})
-        if (output && obs_output_active(output))
-            obs_output_force_stop(output);
+        if (output && obs_output_active(output)) obs_output_force_stop(output);
     destroyDisplay();
     obs_set_output_source(0, nullptr);
     obs_output_release(streamOutput);
@@ -142,16 +129,13 @@ void PelimorOBS::shutdown()
     obs_service_release(service);
     service = nullptr;
     // The recording shares the stream's encoders.
-    if (h264Recording != h264Streaming)
-        obs_encoder_release(h264Recording);
-    if (aacRecording != aacStreaming)
-        obs_encoder_release(aacRecording);
+    if (h264Recording != h264Streaming) obs_encoder_release(h264Recording);
+    if (aacRecording != aacStreaming) obs_encoder_release(aacRecording);
     obs_encoder_release(h264Streaming);
     obs_encoder_release(aacStreaming);
     h264Recording = h264Streaming = nullptr;
     aacRecording = aacStreaming = nullptr;
-    for (obs_source_t* source : sources)
-        obs_source_release(source);
+    for (obs_source_t* source : sources) obs_source_release(source);
     sources.clear();
     obs_scene_release(scene);
     scene = nullptr;
@@ -168,8 +152,7 @@ void PelimorOBS::shutdown()
     }
 }
 
-bool PelimorOBS::startupOBS()
-{
+bool PelimorOBS::startupOBS() {
     // The X11-EGL platform needs its display before libobs starts.
     obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
     display = OpenXDisplay();
@@ -212,8 +195,7 @@ bool PelimorOBS::startupOBS()
     return true;
 }
 
-void PelimorOBS::getAbsolutePath(const char* suffix, std::string& out)
-{
+void PelimorOBS::getAbsolutePath(const char* suffix, std::string& out) {
     if (!suffix) {
         EngineLog(2, "can't get the absolute path!");
         return;
@@ -221,8 +203,7 @@ void PelimorOBS::getAbsolutePath(const char* suffix, std::string& out)
     out = platform::WideToUtf8(CommonTools::GetExeDirectory()) + suffix;
 }
 
-void PelimorOBS::logHandler(int level, const char* format, va_list args, void* param)
-{
+void PelimorOBS::logHandler(int level, const char* format, va_list args, void* param) {
     // The stand-in for the debugger output: standard error, one line per message.
     char text[4096];
     vsnprintf(text, 4095, format, args);
@@ -230,8 +211,7 @@ void PelimorOBS::logHandler(int level, const char* format, va_list args, void* p
     std::fputs("\n", stderr);
 }
 
-void PelimorOBS::setupEncoders()
-{
+void PelimorOBS::setupEncoders() {
     h264Recording = h264Streaming;
     aacRecording = aacStreaming;
 

@@ -4,13 +4,13 @@
 // Failures are logged at level 2 and show as null, false or empty results; nothing throws.
 // The object lives until the process ends and is never torn down.
 
-#include <graphics/matrix4.h>
 #include <obs.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <graphics/matrix4.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -65,7 +65,8 @@ public:
     static std::string generateFileName();
     // The server address comes from the broadcast server (a request on the calling thread).
     static void setServiceSettings(obs_service_t* service, std::string key);
-    static void setServiceSettings(obs_service_t* service, std::string key, const std::string& server);
+    static void setServiceSettings(obs_service_t* service, std::string key,
+                                   const std::string& server);
     void startFileOutput();
     void startStreamOutput();
     void setStreamOutput();

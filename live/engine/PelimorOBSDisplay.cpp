@@ -1,16 +1,15 @@
 // The preview: the scene drawn into a native window, with the selected item outlined.
-#include <X11/Xlib.h>
-#include <graphics/matrix4.h>
-#include <graphics/vec3.h>
 #include <obs.h>
 
+#include <X11/Xlib.h>
 #include <cmath>
+#include <graphics/matrix4.h>
+#include <graphics/vec3.h>
 
 #include "live/engine/EngineLog.h"
 #include "live/engine/PelimorOBS.h"
 
-void PelimorOBS::createDisplay(unsigned long window)
-{
+void PelimorOBS::createDisplay(unsigned long window) {
     destroyDisplay();
     uint32_t width = 0, height = 0;
     if (display && window) {
@@ -28,31 +27,27 @@ void PelimorOBS::createDisplay(unsigned long window)
     init.format = GS_RGBA;
     init.zsformat = GS_ZS_NONE;
     init.adapter = 0;
-    obs_display_t* created = (width && height && obs_initialized()) ? obs_display_create(&init, 0x4C4C4C) : nullptr;
+    obs_display_t* created =
+        (width && height && obs_initialized()) ? obs_display_create(&init, 0x4C4C4C) : nullptr;
     if (!created) {
         EngineLog(2, "createDisplay failed!");
         return;
     }
-    if (scene)
-        obs_set_output_source(0, obs_scene_get_source(scene));
+    if (scene) obs_set_output_source(0, obs_scene_get_source(scene));
     obs_display_add_draw_callback(created, &PelimorOBS::renderWindow, nullptr);
     preview = created;
 }
 
-void PelimorOBS::destroyDisplay()
-{
-    if (!preview)
-        return;
+void PelimorOBS::destroyDisplay() {
+    if (!preview) return;
     obs_display_remove_draw_callback(preview, &PelimorOBS::renderWindow, nullptr);
     obs_display_destroy(preview);
     preview = nullptr;
 }
 
-void PelimorOBS::renderWindow(void* data, uint32_t cx, uint32_t cy)
-{
+void PelimorOBS::renderWindow(void* data, uint32_t cx, uint32_t cy) {
     obs_video_info ovi;
-    if (!obs_get_video_info(&ovi))
-        return;
+    if (!obs_get_video_info(&ovi)) return;
     gs_viewport_push();
     gs_projection_push();
     gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
@@ -63,8 +58,7 @@ void PelimorOBS::renderWindow(void* data, uint32_t cx, uint32_t cy)
     gs_viewport_pop();
 }
 
-void PelimorOBS::drawSelection()
-{
+void PelimorOBS::drawSelection() {
     gs_effect_t* solid = obs_get_base_effect(OBS_EFFECT_SOLID);
     gs_technique_t* tech = gs_effect_get_technique(solid, "Solid");
     vec4 red;
@@ -82,37 +76,31 @@ void PelimorOBS::drawSelection()
     gs_technique_end(tech);
 }
 
-bool PelimorOBS::drawSelectedItem(obs_scene_t* scene, obs_sceneitem_t* item, void* param)
-{
+bool PelimorOBS::drawSelectedItem(obs_scene_t* scene, obs_sceneitem_t* item, void* param) {
     auto* self = static_cast<PelimorOBS*>(param);
-    if (obs_sceneitem_locked(item))
-        return true;
+    if (obs_sceneitem_locked(item)) return true;
     if (!(obs_source_get_output_flags(obs_sceneitem_get_source(item)) & OBS_SOURCE_VIDEO))
         return true;
-    if (!obs_sceneitem_selected(item))
-        return true;
+    if (!obs_sceneitem_selected(item)) return true;
 
     matrix4 box, inverse;
     obs_sceneitem_get_box_transform(item, &box);
     matrix4_inv(&inverse, &box);
-    if (!isBoxInvertible(box, inverse))
-        return true;
+    if (!isBoxInvertible(box, inverse)) return true;
 
     gs_load_vertexbuffer(self->circle);
     gs_matrix_push();
     gs_matrix_mul(&box);
-    static const float kHandles[][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1},
+    static const float kHandles[][2] = {{0, 0},    {0, 1},    {1, 0},    {1, 1},
                                         {0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
-    for (const auto& handle : kHandles)
-        drawHandle(handle[0], handle[1]);
+    for (const auto& handle : kHandles) drawHandle(handle[0], handle[1]);
     gs_load_vertexbuffer(self->box);
     gs_draw(GS_LINESTRIP, 0, 0);
     gs_matrix_pop();
     return true;
 }
 
-bool PelimorOBS::isBoxInvertible(const matrix4& box, const matrix4& inverse)
-{
+bool PelimorOBS::isBoxInvertible(const matrix4& box, const matrix4& inverse) {
     static const float kCorners[][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (const auto& corner : kCorners) {
         vec3 point, there, back;
@@ -125,8 +113,7 @@ bool PelimorOBS::isBoxInvertible(const matrix4& box, const matrix4& inverse)
     return true;
 }
 
-void PelimorOBS::drawHandle(float x, float y)
-{
+void PelimorOBS::drawHandle(float x, float y) {
     matrix4 current;
     gs_matrix_get(&current);
     vec3 point, position;
@@ -140,8 +127,7 @@ void PelimorOBS::drawHandle(float x, float y)
     gs_matrix_pop();
 }
 
-void PelimorOBS::initPrimitives()
-{
+void PelimorOBS::initPrimitives() {
     obs_enter_graphics();
     gs_render_start(true);
     gs_vertex2f(0.0f, 0.0f);

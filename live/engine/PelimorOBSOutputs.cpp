@@ -1,19 +1,17 @@
 // The recording and the RTMP stream outputs.
 #include <obs.h>
-#include <util/platform.h>
 
 #include <chrono>
+#include <util/platform.h>
 
-#include "live/engine/EngineLog.h"
 #include "live/engine/AnsiText.h"
+#include "live/engine/EngineLog.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/files/MakeFolders.h"
-
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 
-void PelimorOBS::setRecordPath(obs_output_t* output, std::string folder)
-{
+void PelimorOBS::setRecordPath(obs_output_t* output, std::string folder) {
     if (!output || folder.empty()) {
         EngineLog(2, "The param is invalid!");
         return;
@@ -30,25 +28,21 @@ void PelimorOBS::setRecordPath(obs_output_t* output, std::string folder)
     obs_data_release(settings);
 }
 
-std::string PelimorOBS::generateFileName()
-{
+std::string PelimorOBS::generateFileName() {
     char* name = os_generate_formatted_filename("flv", true, "%CCYY-%MM-%DD %hh-%mm-%ss");
     std::string result = name ? name : "";
     bfree(name);
     return result;
 }
 
-void PelimorOBS::setServiceSettings(obs_service_t* service, std::string key)
-{
-    if (!service)
-        return;
+void PelimorOBS::setServiceSettings(obs_service_t* service, std::string key) {
+    if (!service) return;
     setServiceSettings(service, key, GetStreamMediaServerAddr(g_strServerAddr));
 }
 
-void PelimorOBS::setServiceSettings(obs_service_t* service, std::string key, const std::string& server)
-{
-    if (!service)
-        return;
+void PelimorOBS::setServiceSettings(obs_service_t* service, std::string key,
+                                    const std::string& server) {
+    if (!service) return;
     obs_data_t* settings = obs_service_get_settings(service);
     obs_data_set_string(settings, "key", key.c_str());
     obs_data_set_string(settings, "server", server.c_str());
@@ -56,8 +50,7 @@ void PelimorOBS::setServiceSettings(obs_service_t* service, std::string key, con
     obs_data_release(settings);
 }
 
-void PelimorOBS::startFileOutput()
-{
+void PelimorOBS::startFileOutput() {
     if (!fileOutput || !h264Recording) {
         EngineLog(2, "startFileOutput failed");
         return;
@@ -66,14 +59,14 @@ void PelimorOBS::startFileOutput()
     obs_output_set_audio_encoder(fileOutput, aacRecording, 0);
     if (!obs_output_start(fileOutput)) {
         const char* error = obs_output_get_last_error(fileOutput);
-        EngineLog(2, std::string("Can't start fileOutput") + (error ? std::string(": ") + error : ""));
+        EngineLog(2,
+                  std::string("Can't start fileOutput") + (error ? std::string(": ") + error : ""));
         return;
     }
     isRecording = true;
 }
 
-void PelimorOBS::startStreamOutput()
-{
+void PelimorOBS::startStreamOutput() {
     if (!streamOutput || !h264Streaming || !aacStreaming || !service) {
         EngineLog(2, "startStreamOutput failed");
         return;
@@ -89,8 +82,7 @@ void PelimorOBS::startStreamOutput()
     isStreaming = true;
 }
 
-void PelimorOBS::setStreamOutput()
-{
+void PelimorOBS::setStreamOutput() {
     if (!streamOutput) {
         EngineLog(2, "setStreamOutput failed");
         return;
@@ -105,22 +97,18 @@ void PelimorOBS::setStreamOutput()
     obs_output_set_reconnect_settings(streamOutput, reconnectRetries, reconnectRetrySec);
 }
 
-void PelimorOBS::stopOutput()
-{
+void PelimorOBS::stopOutput() {
     if (isRecording) {
-        if (obs_output_active(fileOutput))
-            obs_output_stop(fileOutput);
+        if (obs_output_active(fileOutput)) obs_output_stop(fileOutput);
         isRecording = false;
     }
     if (isStreaming) {
-        if (obs_output_active(streamOutput))
-            obs_output_stop(streamOutput);
+        if (obs_output_active(streamOutput)) obs_output_stop(streamOutput);
         isStreaming = false;
     }
 }
 
-void PelimorOBS::startOutputs()
-{
+void PelimorOBS::startOutputs() {
     {
         std::lock_guard<std::mutex> guard(m_eventLock);
         m_streamPhase = StreamPhase::Connecting;
@@ -130,8 +118,9 @@ void PelimorOBS::startOutputs()
     startStreamOutput();
     if (isStreaming) {
         std::unique_lock<std::mutex> guard(m_eventLock);
-        bool settled = m_eventCond.wait_for(guard, std::chrono::milliseconds(kStreamStartWaitMs),
-                                            [this] { return m_streamPhase != StreamPhase::Connecting; });
+        bool settled =
+            m_eventCond.wait_for(guard, std::chrono::milliseconds(kStreamStartWaitMs),
+                                 [this] { return m_streamPhase != StreamPhase::Connecting; });
         if (!settled)
             EngineLog(2, "the stream has not connected yet; the recording starts without it");
     } else {
@@ -143,15 +132,13 @@ void PelimorOBS::startOutputs()
 // One callback per signal: the signal is known from which callback runs. Only the stop
 // signal carries a code.
 template <OutputSignal Signal>
-void PelimorOBS::onOutputSignal(void* data, calldata_t* cd)
-{
+void PelimorOBS::onOutputSignal(void* data, calldata_t* cd) {
     auto* context = static_cast<SignalContext*>(data);
     int code = Signal == OutputSignal::Stopped ? static_cast<int>(calldata_int(cd, "code")) : 0;
     context->engine->queueOutputEvent({context->kind, Signal, code});
 }
 
-void PelimorOBS::connectOutputSignals(obs_output_t* output, OutputKind kind)
-{
+void PelimorOBS::connectOutputSignals(obs_output_t* output, OutputKind kind) {
     struct Connection {
         const char* name;
         signal_callback_t callback;
@@ -168,11 +155,10 @@ void PelimorOBS::connectOutputSignals(obs_output_t* output, OutputKind kind)
         signal_handler_connect(handler, connection.name, connection.callback, context);
 }
 
-void PelimorOBS::queueOutputEvent(const OutputEvent& event)
-{
+void PelimorOBS::queueOutputEvent(const OutputEvent& event) {
     if (event.signal == OutputSignal::Stopped && event.code != OBS_OUTPUT_SUCCESS)
         EngineLog(2, std::string(event.output == OutputKind::Stream ? "stream" : "recording") +
-                   " output stopped with code " + std::to_string(event.code));
+                         " output stopped with code " + std::to_string(event.code));
     {
         std::lock_guard<std::mutex> guard(m_eventLock);
         m_events.push_back(event);
@@ -183,41 +169,36 @@ void PelimorOBS::queueOutputEvent(const OutputEvent& event)
     }
     {
         std::lock_guard<std::mutex> guard(m_handlerLock);
-        if (m_onOutputEvent)
-            m_onOutputEvent();
+        if (m_onOutputEvent) m_onOutputEvent();
     }
     m_eventCond.notify_all();
 }
 
-void PelimorOBS::setOutputEventHandler(std::function<void()> handler)
-{
+void PelimorOBS::setOutputEventHandler(std::function<void()> handler) {
     std::lock_guard<std::mutex> guard(m_handlerLock);
     m_onOutputEvent = std::move(handler);
 }
 
-std::vector<OutputEvent> PelimorOBS::takeOutputEvents()
-{
+std::vector<OutputEvent> PelimorOBS::takeOutputEvents() {
     std::lock_guard<std::mutex> guard(m_eventLock);
     std::vector<OutputEvent> events(m_events.begin(), m_events.end());
     m_events.clear();
     return events;
 }
 
-bool PelimorOBS::waitOutputEvent(OutputKind output, OutputSignal signal, int timeoutMs, OutputEvent* got)
-{
+bool PelimorOBS::waitOutputEvent(OutputKind output, OutputSignal signal, int timeoutMs,
+                                 OutputEvent* got) {
     std::unique_lock<std::mutex> guard(m_eventLock);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         for (auto it = m_events.begin(); it != m_events.end(); ++it) {
             if (it->output == output && it->signal == signal) {
-                if (got)
-                    *got = *it;
+                if (got) *got = *it;
                 m_events.erase(it);
                 return true;
             }
         }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         m_eventCond.wait_until(guard, deadline);
     }
 }

@@ -1,15 +1,15 @@
 // The scene's sources and the machine's capture devices.
 #include <obs.h>
+#include <strings.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <ctime>
 #include <thread>
 
-#include "live/engine/EngineLog.h"
 #include "live/engine/AnsiText.h"
+#include "live/engine/EngineLog.h"
 #include "live/engine/PelimorOBS.h"
 
 namespace {
@@ -20,8 +20,7 @@ constexpr float kCanvasHeight = 900.0f;
 // Messages for libobs's own log (the debugger output stand-in), tagged with the operation.
 #define DEBUG_LOG(tag, message) blog(LOG_ERROR, "[%s:%d] %s", tag, __LINE__, message)
 
-void AddToScene(obs_scene_t* scene, obs_source_t* source)
-{
+void AddToScene(obs_scene_t* scene, obs_source_t* source) {
     // Added inside a graphics section as one scene update, so the preview's draw callback
     // never sees a half-added item.
     obs_enter_graphics();
@@ -38,43 +37,36 @@ void AddToScene(obs_scene_t* scene, obs_source_t* source)
 }
 
 // Polls the source's size for up to 3 seconds of local time (compared in whole seconds).
-bool WaitForSize(obs_source_t* source, uint32_t& width, uint32_t& height)
-{
+bool WaitForSize(obs_source_t* source, uint32_t& width, uint32_t& height) {
     time_t start = time(nullptr);
     for (;;) {
         width = obs_source_get_width(source);
         height = obs_source_get_height(source);
-        if (width && height)
-            return true;
+        if (width && height) return true;
         double passed = difftime(time(nullptr), start);
-        if (passed >= 3)
-            return false;
+        if (passed >= 3) return false;
         // A short pause instead of a spin: the source's thread needs the core.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-void SetItemGeometry(obs_sceneitem_t* item, const vec2* pos, const vec2* scale)
-{
+void SetItemGeometry(obs_sceneitem_t* item, const vec2* pos, const vec2* scale) {
     obs_sceneitem_select(item, true);
-    if (scale)
-        obs_sceneitem_set_scale(item, scale);
-    if (pos)
-        obs_sceneitem_set_pos(item, pos);
+    if (scale) obs_sceneitem_set_scale(item, scale);
+    if (pos) obs_sceneitem_set_pos(item, pos);
     obs_sceneitem_select(item, false);
 }
 
-obs_sceneitem_t* FindItem(obs_scene_t* scene, obs_source_t* source)
-{
+obs_sceneitem_t* FindItem(obs_scene_t* scene, obs_source_t* source) {
     const char* name = obs_source_get_name(source);
     return name ? obs_scene_find_source(scene, name) : nullptr;
 }
 
 }  // namespace
 
-obs_source_t* PelimorOBS::createSource(const char* type, const char* name)
-{
-    obs_source_t* source = (type && name && scene) ? obs_source_create(type, name, nullptr, nullptr) : nullptr;
+obs_source_t* PelimorOBS::createSource(const char* type, const char* name) {
+    obs_source_t* source =
+        (type && name && scene) ? obs_source_create(type, name, nullptr, nullptr) : nullptr;
     if (!source) {
         EngineLog(2, "can't create source!");
         return nullptr;
@@ -84,8 +76,7 @@ obs_source_t* PelimorOBS::createSource(const char* type, const char* name)
     return source;
 }
 
-void PelimorOBS::selectSource(obs_source_t* source, bool select)
-{
+void PelimorOBS::selectSource(obs_source_t* source, bool select) {
     obs_sceneitem_t* item = getSceneItemFromSource(source);
     if (!item) {
         DEBUG_LOG("PelimorOBS::selectSource", "can't find the item!");
@@ -94,8 +85,7 @@ void PelimorOBS::selectSource(obs_source_t* source, bool select)
     obs_sceneitem_select(item, select);
 }
 
-obs_sceneitem_t* PelimorOBS::getSceneItemFromSource(obs_source_t* source)
-{
+obs_sceneitem_t* PelimorOBS::getSceneItemFromSource(obs_source_t* source) {
     if (!scene || !source) {
         EngineLog(2, "getSceneItemFromSource failed");
         return nullptr;
@@ -108,8 +98,7 @@ obs_sceneitem_t* PelimorOBS::getSceneItemFromSource(obs_source_t* source)
     return obs_scene_find_source(scene, name);
 }
 
-bool PelimorOBS::delSource(obs_source_t* source)
-{
+bool PelimorOBS::delSource(obs_source_t* source) {
     const char* name = source ? obs_source_get_name(source) : nullptr;
     if (!name) {
         DEBUG_LOG("PelimorOBS::delSource", "the source name is null! Can't delete source!");
@@ -142,18 +131,16 @@ bool PelimorOBS::delSource(obs_source_t* source)
                 break;
             }
         }
-        for (obs_sceneitem_t* item : selected)
-            obs_sceneitem_remove(item);
+        for (obs_sceneitem_t* item : selected) obs_sceneitem_remove(item);
         obs_source_release(source);
     }
-    for (obs_sceneitem_t* item : selected)
-        obs_sceneitem_release(item);
+    for (obs_sceneitem_t* item : selected) obs_sceneitem_release(item);
     return removed;
 }
 
-obs_source_t* PelimorOBS::createBackgroundSource()
-{
-    obs_source_t* source = scene ? obs_source_create("image_source", "BackgroundSource", nullptr, nullptr) : nullptr;
+obs_source_t* PelimorOBS::createBackgroundSource() {
+    obs_source_t* source =
+        scene ? obs_source_create("image_source", "BackgroundSource", nullptr, nullptr) : nullptr;
     if (!source) {
         EngineLog(2, "can't create source!");
         return nullptr;
@@ -164,10 +151,8 @@ obs_source_t* PelimorOBS::createBackgroundSource()
     return source;
 }
 
-void PelimorOBS::updateImageSource(obs_scene_t* scene, obs_source_t* source)
-{
-    if (!setImageFile(scene, source))
-        return;
+void PelimorOBS::updateImageSource(obs_scene_t* scene, obs_source_t* source) {
+    if (!setImageFile(scene, source)) return;
     uint32_t width = 0, height = 0;
     if (!WaitForSize(source, width, height)) {
         EngineLog(0, " sourceHeight/sourceWidth = 0");
@@ -176,8 +161,7 @@ void PelimorOBS::updateImageSource(obs_scene_t* scene, obs_source_t* source)
     placeImageItem(scene, source);
 }
 
-bool PelimorOBS::setImageFile(obs_scene_t* scene, obs_source_t* source)
-{
+bool PelimorOBS::setImageFile(obs_scene_t* scene, obs_source_t* source) {
     if (!scene || !source) {
         EngineLog(2, "updateImageSource failed! Invalid param!");
         return false;
@@ -195,21 +179,18 @@ bool PelimorOBS::setImageFile(obs_scene_t* scene, obs_source_t* source)
     return FindItem(scene, source) != nullptr;
 }
 
-bool PelimorOBS::placeImageItem(obs_scene_t* scene, obs_source_t* source)
-{
+bool PelimorOBS::placeImageItem(obs_scene_t* scene, obs_source_t* source) {
     obs_sceneitem_t* item = (scene && source) ? FindItem(scene, source) : nullptr;
     uint32_t width = item ? obs_source_get_width(source) : 0;
     uint32_t height = item ? obs_source_get_height(source) : 0;
-    if (!width || !height)
-        return false;
+    if (!width || !height) return false;
     vec2 pos;
     vec2_set(&pos, (kCanvasWidth - width) / 2, (kCanvasHeight - height) / 2);
     SetItemGeometry(item, &pos, nullptr);
     return true;
 }
 
-void PelimorOBS::updateAudioDevice(obs_source_t* source, const char* deviceId)
-{
+void PelimorOBS::updateAudioDevice(obs_source_t* source, const char* deviceId) {
     if (!source || !deviceId) {
         EngineLog(2, "The param is invalid!");
         return;
@@ -221,15 +202,11 @@ void PelimorOBS::updateAudioDevice(obs_source_t* source, const char* deviceId)
     obs_data_release(settings);
 }
 
-bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId)
-{
+bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId) {
     int changed = setVideoDevice(scene, source, deviceId);
-    if (changed < 0)
-        return false;
-    if (changed == 0)
-        return obs_source_get_width(source) > 0;
-    if (!FindItem(scene, source))
-        return false;
+    if (changed < 0) return false;
+    if (changed == 0) return obs_source_get_width(source) > 0;
+    if (!FindItem(scene, source)) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     uint32_t width = 0, height = 0;
     if (!WaitForSize(source, width, height)) {
@@ -240,8 +217,7 @@ bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, con
     return placeCameraItem(scene, source);
 }
 
-int PelimorOBS::setVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId)
-{
+int PelimorOBS::setVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId) {
     if (!source || !deviceId || !scene) {
         EngineLog(2, "The param is invalid!");
         return -1;
@@ -255,21 +231,18 @@ int PelimorOBS::setVideoDevice(obs_scene_t* scene, obs_source_t* source, const c
     } else {
         obs_data_set_string(settings, "device_id", deviceId);
         obs_source_update(source, settings);
-        if (property)
-            obs_property_modified(property, settings);
+        if (property) obs_property_modified(property, settings);
     }
     obs_data_release(settings);
     obs_properties_destroy(props);
     return same ? 0 : 1;
 }
 
-bool PelimorOBS::placeCameraItem(obs_scene_t* scene, obs_source_t* source)
-{
+bool PelimorOBS::placeCameraItem(obs_scene_t* scene, obs_source_t* source) {
     obs_sceneitem_t* item = (scene && source) ? FindItem(scene, source) : nullptr;
     uint32_t width = item ? obs_source_get_width(source) : 0;
     uint32_t height = item ? obs_source_get_height(source) : 0;
-    if (!width || !height)
-        return false;
+    if (!width || !height) return false;
     const char* name = obs_source_get_name(source);
     EngineLog(0, std::string(name ? name : "") + " sourceWidth = " + std::to_string(width));
     EngineLog(0, std::string(name ? name : "") + " sourceHeight = " + std::to_string(height));
@@ -279,18 +252,14 @@ bool PelimorOBS::placeCameraItem(obs_scene_t* scene, obs_source_t* source)
     return true;
 }
 
-void PelimorOBS::updateMediaSource(obs_scene_t* scene, obs_source_t* source, const char* path)
-{
-    if (!setMediaFile(scene, source, path) || isAudioOnlyFile(path))
-        return;
+void PelimorOBS::updateMediaSource(obs_scene_t* scene, obs_source_t* source, const char* path) {
+    if (!setMediaFile(scene, source, path) || isAudioOnlyFile(path)) return;
     uint32_t width = 0, height = 0;
-    if (!WaitForSize(source, width, height))
-        return;
+    if (!WaitForSize(source, width, height)) return;
     placeMediaItem(scene, source);
 }
 
-bool PelimorOBS::setMediaFile(obs_scene_t* scene, obs_source_t* source, const char* path)
-{
+bool PelimorOBS::setMediaFile(obs_scene_t* scene, obs_source_t* source, const char* path) {
     if (!source || !path || !scene) {
         EngineLog(2, "The param is invalid!");
         return false;
@@ -302,33 +271,27 @@ bool PelimorOBS::setMediaFile(obs_scene_t* scene, obs_source_t* source, const ch
         return false;
     }
     obs_data_set_string(settings, "local_file", path);
-    if (!obs_data_get_bool(settings, "looping"))
-        obs_data_set_bool(settings, "looping", true);
+    if (!obs_data_get_bool(settings, "looping")) obs_data_set_bool(settings, "looping", true);
     obs_source_update(source, settings);
     obs_data_release(settings);
     return FindItem(scene, source) != nullptr;
 }
 
-bool PelimorOBS::isAudioOnlyFile(const char* path)
-{
+bool PelimorOBS::isAudioOnlyFile(const char* path) {
     const char* dot = path ? std::strrchr(path, '.') : nullptr;
-    if (!dot)
-        return false;
+    if (!dot) return false;
     // Case-blind: "INTRO.MP3" is as much a sound file as "intro.mp3".
     static const char* const audioOnly[] = {".mp3", ".ogg", ".aac", ".wav"};
     for (const char* ext : audioOnly)
-        if (strcasecmp(dot, ext) == 0)
-            return true;
+        if (strcasecmp(dot, ext) == 0) return true;
     return false;
 }
 
-bool PelimorOBS::placeMediaItem(obs_scene_t* scene, obs_source_t* source)
-{
+bool PelimorOBS::placeMediaItem(obs_scene_t* scene, obs_source_t* source) {
     obs_sceneitem_t* item = (scene && source) ? FindItem(scene, source) : nullptr;
     uint32_t width = item ? obs_source_get_width(source) : 0;
     uint32_t height = item ? obs_source_get_height(source) : 0;
-    if (!width || !height)
-        return false;
+    if (!width || !height) return false;
     float s = std::min(kCanvasWidth / width, kCanvasHeight / height);
     vec2 scale, pos;
     vec2_set(&scale, s, s);
@@ -337,8 +300,7 @@ bool PelimorOBS::placeMediaItem(obs_scene_t* scene, obs_source_t* source)
     return true;
 }
 
-void PelimorOBS::enumDevices()
-{
+void PelimorOBS::enumDevices() {
     struct Temporary {
         const char* type;
         const char* name;
@@ -365,14 +327,11 @@ void PelimorOBS::enumDevices()
         made.push_back(source);
     }
     if (made.size() == std::size(kTemporaries))
-        for (obs_source_t* source : made)
-            getSourceProperties(source);
-    for (obs_source_t* source : made)
-        obs_source_release(source);
+        for (obs_source_t* source : made) getSourceProperties(source);
+    for (obs_source_t* source : made) obs_source_release(source);
 }
 
-void PelimorOBS::getSourceProperties(obs_source_t* source)
-{
+void PelimorOBS::getSourceProperties(obs_source_t* source) {
     if (!source) {
         EngineLog(2, "The source is null! ");
         return;
@@ -384,26 +343,24 @@ void PelimorOBS::getSourceProperties(obs_source_t* source)
     }
     if (std::strcmp(id, "v4l2_input") == 0)
         getVideoDevices(source);
-    else if (std::strcmp(id, "pulse_input_capture") == 0 || std::strcmp(id, "pulse_output_capture") == 0)
+    else if (std::strcmp(id, "pulse_input_capture") == 0 ||
+             std::strcmp(id, "pulse_output_capture") == 0)
         getAudioDevices(source);
     EngineLog(0, "getSourceProperties end ");
 }
 
-bool PelimorOBS::hasDeviceName(const std::vector<CaptureDeviceInfo>& list, const std::string& name)
-{
-    if (name.empty())
-        return false;
+bool PelimorOBS::hasDeviceName(const std::vector<CaptureDeviceInfo>& list,
+                               const std::string& name) {
+    if (name.empty()) return false;
     for (const CaptureDeviceInfo& device : list)
-        if (device.name == name)
-            return true;
+        if (device.name == name) return true;
     return false;
 }
 
 namespace {
 
 // Appends the record; a name already in the list gets " <k>" with one counter for the list.
-void AppendDevice(std::vector<CaptureDeviceInfo>& list, CaptureDeviceInfo device, int& counter)
-{
+void AppendDevice(std::vector<CaptureDeviceInfo>& list, CaptureDeviceInfo device, int& counter) {
     if (PelimorOBS::hasDeviceName(list, device.name))
         device.name += " " + std::to_string(counter++);
     list.push_back(std::move(device));
@@ -411,8 +368,7 @@ void AppendDevice(std::vector<CaptureDeviceInfo>& list, CaptureDeviceInfo device
 
 }  // namespace
 
-void PelimorOBS::getAudioDevices(obs_source_t* source)
-{
+void PelimorOBS::getAudioDevices(obs_source_t* source) {
     if (!source) {
         EngineLog(2, "the source is null!");
         return;
@@ -449,15 +405,13 @@ void PelimorOBS::getAudioDevices(obs_source_t* source)
     for (int i = 0; i < count; ++i) {
         const char* value = obs_property_list_item_string(property, i);
         const char* name = obs_property_list_item_name(property, i);
-        if (!value || std::strcmp(value, "default") == 0)
-            continue;
+        if (!value || std::strcmp(value, "default") == 0) continue;
         AppendDevice(*list, {value, Utf8ToAnsi(name ? name : "")}, counter);
     }
     obs_properties_destroy(props);
 }
 
-void PelimorOBS::getVideoDevices(obs_source_t* source)
-{
+void PelimorOBS::getVideoDevices(obs_source_t* source) {
     if (!source) {
         EngineLog(2, "the source is null!");
         return;
@@ -494,21 +448,16 @@ void PelimorOBS::getVideoDevices(obs_source_t* source)
     obs_properties_destroy(props);
 }
 
-std::string PelimorOBS::getSourceDeviceId(const std::string& name)
-{
-    if (name.empty())
-        return "";
+std::string PelimorOBS::getSourceDeviceId(const std::string& name) {
+    if (name.empty()) return "";
     for (obs_source_t* source : sources) {
         const char* sourceName = obs_source_get_name(source);
-        if (!sourceName || name != sourceName)
-            continue;
+        if (!sourceName || name != sourceName) continue;
         obs_data_t* settings = obs_source_get_settings(source);
-        if (!settings)
-            continue;
+        if (!settings) continue;
         std::string id = obs_data_get_string(settings, "device_id");
         obs_data_release(settings);
-        if (!id.empty())
-            return id;
+        if (!id.empty()) return id;
     }
     return "";
 }

@@ -1,9 +1,9 @@
 #include "live/engine/PelimorRtmpService.h"
 
-#include <obs-module.h>
 #include <obs.h>
 
 #include <mutex>
+#include <obs-module.h>
 #include <string>
 
 const char* const kPelimorRtmpServiceId = "pelimor_rtmp";
@@ -21,15 +21,13 @@ struct RtmpService {
 
 const char* GetName(void*) { return "Pelimor RTMP"; }
 
-void Update(void* data, obs_data_t* settings)
-{
+void Update(void* data, obs_data_t* settings) {
     auto* self = static_cast<RtmpService*>(data);
     self->server = obs_data_get_string(settings, "server");
     self->key = obs_data_get_string(settings, "key");
 }
 
-void* Create(obs_data_t* settings, obs_service_t*)
-{
+void* Create(obs_data_t* settings, obs_service_t*) {
     auto* self = new RtmpService;
     Update(self, settings);
     return self;
@@ -41,16 +39,13 @@ const char* GetUrl(void* data) { return static_cast<RtmpService*>(data)->server.
 const char* GetKey(void* data) { return static_cast<RtmpService*>(data)->key.c_str(); }
 const char* GetOutputType(void*) { return "rtmp_output"; }
 
-void ApplyEncoderSettings(void*, obs_data_t* video, obs_data_t*)
-{
-    if (video)
-        obs_data_set_int(video, "keyint_sec", kKeyframeSeconds);
+void ApplyEncoderSettings(void*, obs_data_t* video, obs_data_t*) {
+    if (video) obs_data_set_int(video, "keyint_sec", kKeyframeSeconds);
 }
 
 }  // namespace
 
-void RegisterPelimorRtmpService()
-{
+void RegisterPelimorRtmpService() {
     static std::once_flag once;
     std::call_once(once, [] {
         obs_service_info info = {};

@@ -2,37 +2,35 @@
 
 #include <cmath>
 
-VolControl::VolControl(obs_source_t* source) : source(source)
-{
+VolControl::VolControl(obs_source_t* source) : source(source) {
     fader = obs_fader_create(OBS_FADER_CUBIC);
     volmeter = obs_volmeter_create(OBS_FADER_LOG);
     obs_fader_add_callback(fader, &VolControl::onFaderChanged, this);
     obs_volmeter_add_callback(volmeter, &VolControl::onLevel, this);
     if (source)
-        signal_handler_connect(obs_source_get_signal_handler(source), "mute", &VolControl::onMute, this);
+        signal_handler_connect(obs_source_get_signal_handler(source), "mute", &VolControl::onMute,
+                               this);
     obs_fader_attach_source(fader, source);
     obs_volmeter_attach_source(volmeter, source);
 }
 
-VolControl::~VolControl()
-{
+VolControl::~VolControl() {
     // The callbacks go first, so none runs on a control being freed.
     obs_fader_remove_callback(fader, &VolControl::onFaderChanged, this);
     obs_volmeter_remove_callback(volmeter, &VolControl::onLevel, this);
     if (source)
-        signal_handler_disconnect(obs_source_get_signal_handler(source), "mute", &VolControl::onMute, this);
+        signal_handler_disconnect(obs_source_get_signal_handler(source), "mute",
+                                  &VolControl::onMute, this);
     obs_fader_destroy(fader);
     obs_volmeter_destroy(volmeter);
 }
 
-std::string VolControl::getSourceName() const
-{
+std::string VolControl::getSourceName() const {
     const char* name = source ? obs_source_get_name(source) : nullptr;
     return name ? name : "";
 }
 
-int VolControl::levelFromDb(float db)
-{
+int VolControl::levelFromDb(float db) {
     double m = std::fabs(double(db));
     double rounded = std::round(m);  // halves away from zero
     int r = (std::isfinite(rounded) && rounded <= 100.0) ? int(rounded) : 100;
@@ -40,9 +38,10 @@ int VolControl::levelFromDb(float db)
 }
 
 void VolControl::onLevel(void* data, const float magnitude[MAX_AUDIO_CHANNELS],
-                         const float peak[MAX_AUDIO_CHANNELS], const float inputPeak[MAX_AUDIO_CHANNELS])
-{
-    static_cast<VolControl*>(data)->level.store(levelFromDb(magnitude[0]), std::memory_order_relaxed);
+                         const float peak[MAX_AUDIO_CHANNELS],
+                         const float inputPeak[MAX_AUDIO_CHANNELS]) {
+    static_cast<VolControl*>(data)->level.store(levelFromDb(magnitude[0]),
+                                                std::memory_order_relaxed);
 }
 
 void VolControl::onFaderChanged(void* data, float db) {}

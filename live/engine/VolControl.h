@@ -18,7 +18,8 @@ public:
     std::string getSourceName() const;
     // The meter's callback, on libobs's audio thread: the magnitudes are dB, one per channel.
     static void onLevel(void* data, const float magnitude[MAX_AUDIO_CHANNELS],
-                        const float peak[MAX_AUDIO_CHANNELS], const float inputPeak[MAX_AUDIO_CHANNELS]);
+                        const float peak[MAX_AUDIO_CHANNELS],
+                        const float inputPeak[MAX_AUDIO_CHANNELS]);
     // 100 at 0 dB, one less per dB below, 0 at -100 dB and below, silence included.
     static int levelFromDb(float db);
 

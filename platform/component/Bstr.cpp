@@ -14,8 +14,10 @@ BSTR SysAllocStringLen(const wchar_t* text, uint32_t length) {
     char* base = static_cast<char*>(block) + sizeof(wchar_t) - sizeof(uint32_t);
     *reinterpret_cast<uint32_t*>(base) = static_cast<uint32_t>(length * sizeof(wchar_t));
     BSTR chars = reinterpret_cast<BSTR>(base + sizeof(uint32_t));
-    if (text) std::wmemcpy(chars, text, length);
-    else std::wmemset(chars, L'\0', length);
+    if (text)
+        std::wmemcpy(chars, text, length);
+    else
+        std::wmemset(chars, L'\0', length);
     chars[length] = L'\0';
     return chars;
 }
@@ -32,7 +34,8 @@ void SysFreeString(BSTR text) {
 
 uint32_t SysStringLen(BSTR text) {
     if (!text) return 0;
-    return *reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(text) - sizeof(uint32_t)) /
+    return *reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(text) -
+                                              sizeof(uint32_t)) /
            sizeof(wchar_t);
 }
 

@@ -10,7 +10,7 @@ using BSTR = wchar_t*;
 
 BSTR SysAllocString(const wchar_t* text);
 BSTR SysAllocStringLen(const wchar_t* text, uint32_t length);
-void SysFreeString(BSTR text);  // null is fine
+void SysFreeString(BSTR text);     // null is fine
 uint32_t SysStringLen(BSTR text);  // 0 for null
 
 // Convenience for C++ callers: a copy of the text ("" for null) and a new BSTR of a string.

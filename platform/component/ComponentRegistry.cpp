@@ -5,8 +5,8 @@
 #include <stdlib.h>
 
 #include "platform/component/ErrorInfo.h"
-#include "platform/strings/Utf8Wide.h"
 #include "platform/registry/Registry.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace platform {
 namespace {
@@ -50,8 +50,10 @@ HRESULT RegisterComponentClass(const ComponentClassInfo& info) {
 }
 
 HRESULT UnregisterComponentClass(const ComponentClassInfo& info) {
-    bool ok = Remove(info.progId) && Remove(ClassKey(info.clsid)) && Remove(L"TypeLib\\" + GuidToString(info.typeLib));
-    for (const ComponentInterfaceInfo& itf : info.interfaces) ok = Remove(L"Interface\\" + GuidToString(itf.iid)) && ok;
+    bool ok = Remove(info.progId) && Remove(ClassKey(info.clsid)) &&
+              Remove(L"TypeLib\\" + GuidToString(info.typeLib));
+    for (const ComponentInterfaceInfo& itf : info.interfaces)
+        ok = Remove(L"Interface\\" + GuidToString(itf.iid)) && ok;
     if (ok) return S_OK;
     return SetErrorInfo(SELFREG_E_CLASS, L"cannot remove the registration of " + info.progId);
 }
@@ -59,7 +61,8 @@ HRESULT UnregisterComponentClass(const ComponentClassInfo& info) {
 HRESULT CLSIDFromProgID(const std::wstring& progId, CLSID& clsid) {
     RegKey key;
     std::wstring text;
-    if (progId.empty() || RegOpenKey(RegHive::ClassesRoot, progId + L"\\CLSID", key) != RegStatus::Ok ||
+    if (progId.empty() ||
+        RegOpenKey(RegHive::ClassesRoot, progId + L"\\CLSID", key) != RegStatus::Ok ||
         RegGetValue(key, L"", text) != RegStatus::Ok || !GuidFromString(text, clsid))
         return SetErrorInfo(CO_E_CLASSSTRING, L"ProgID not registered: " + progId);
     return S_OK;
@@ -67,7 +70,8 @@ HRESULT CLSIDFromProgID(const std::wstring& progId, CLSID& clsid) {
 
 HRESULT GetComponentLibrary(const CLSID& clsid, std::wstring& libraryPath) {
     RegKey key;
-    if (RegOpenKey(RegHive::ClassesRoot, ClassKey(clsid) + L"\\InprocServer32", key) != RegStatus::Ok ||
+    if (RegOpenKey(RegHive::ClassesRoot, ClassKey(clsid) + L"\\InprocServer32", key) !=
+            RegStatus::Ok ||
         RegGetValue(key, L"", libraryPath) != RegStatus::Ok || libraryPath.empty())
         return SetErrorInfo(REGDB_E_CLASSNOTREG, L"class not registered: " + GuidToString(clsid));
     return S_OK;

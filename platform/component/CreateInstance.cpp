@@ -35,9 +35,12 @@ template <typename Fn>
 HRESULT FindExport(const std::string& path, const char* name, Fn& fn) {
     std::wstring error;
     void* handle = LoadLibrary(path, error);
-    if (!handle) return SetErrorInfo(CO_E_DLLNOTFOUND, L"cannot load " + Utf8ToWide(path) + L": " + error);
+    if (!handle)
+        return SetErrorInfo(CO_E_DLLNOTFOUND, L"cannot load " + Utf8ToWide(path) + L": " + error);
     fn = reinterpret_cast<Fn>(dlsym(handle, name));
-    if (!fn) return SetErrorInfo(CO_E_ERRORINDLL, Utf8ToWide(path) + L" has no export " + Utf8ToWide(name));
+    if (!fn)
+        return SetErrorInfo(CO_E_ERRORINDLL,
+                            Utf8ToWide(path) + L" has no export " + Utf8ToWide(name));
     return S_OK;
 }
 
@@ -64,19 +67,22 @@ HRESULT CreateInstance(const CLSID& clsid, const IID& iid, void** out) {
     IClassFactory* factory = nullptr;
     hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
     if (FAILED(hr) || !factory)
-        return SetErrorInfo(FAILED(hr) ? hr : E_UNEXPECTED, L"no class factory for " + GuidToString(clsid));
+        return SetErrorInfo(FAILED(hr) ? hr : E_UNEXPECTED,
+                            L"no class factory for " + GuidToString(clsid));
     hr = factory->CreateInstance(nullptr, iid, out);
     factory->Release();
     if (FAILED(hr)) {
         *out = nullptr;
-        return SetErrorInfo(hr, L"the class " + GuidToString(clsid) + L" refused the interface " + GuidToString(iid));
+        return SetErrorInfo(hr, L"the class " + GuidToString(clsid) + L" refused the interface " +
+                                    GuidToString(iid));
     }
     return hr;
 }
 
 HRESULT RegisterServerLibrary(const std::string& libraryPath, bool unregister) {
     DllRegisterServerFn entry = nullptr;
-    HRESULT hr = FindExport(libraryPath, unregister ? "DllUnregisterServer" : "DllRegisterServer", entry);
+    HRESULT hr =
+        FindExport(libraryPath, unregister ? "DllUnregisterServer" : "DllRegisterServer", entry);
     if (FAILED(hr)) return hr;
     return entry();
 }

@@ -60,7 +60,7 @@ std::wstring DescribeResult(HRESULT hr) {
     const ThreadError& e = Current();
     wchar_t code[16];
     std::swprintf(code, 16, L"0x%08X", static_cast<unsigned>(hr));
-    std::wstring text = (e.set && e.hr == hr && !e.description.empty()) ? e.description
-                                                                         : StandardMeaning(hr);
+    std::wstring text =
+        (e.set && e.hr == hr && !e.description.empty()) ? e.description : StandardMeaning(hr);
     return text + L" (" + code + L")";
 }

@@ -60,7 +60,8 @@ void PutDec(int fd, long value) {
     int i = 23;
     buf[i] = '\0';
     const bool negative = value < 0;
-    unsigned long v = negative ? static_cast<unsigned long>(-value) : static_cast<unsigned long>(value);
+    unsigned long v =
+        negative ? static_cast<unsigned long>(-value) : static_cast<unsigned long>(value);
     do {
         buf[--i] = static_cast<char>('0' + v % 10);
         v /= 10;
@@ -92,9 +93,10 @@ void DumpName(char* name) {
 
 void WriteRegisters(int fd, void* context) {
 #if defined(__x86_64__)
-    static const char* const kNames[] = {"r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "rdi", "rsi", "rbp",
-                                         "rbx", "rdx", "rax", "rcx", "rsp", "rip", "efl", "csgsfs", "err", "trapno",
-                                         "oldmask", "cr2"};
+    static const char* const kNames[] = {"r8",     "r9",  "r10",    "r11",     "r12", "r13",
+                                         "r14",    "r15", "rdi",    "rsi",     "rbp", "rbx",
+                                         "rdx",    "rax", "rcx",    "rsp",     "rip", "efl",
+                                         "csgsfs", "err", "trapno", "oldmask", "cr2"};
     const ucontext_t* uc = static_cast<const ucontext_t*>(context);
     for (int i = 0; i < NGREG; ++i) {
         Put(fd, kNames[i]);
@@ -148,7 +150,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context) {
         WriteDump(sig, info, context);
         if (CrashHook hook = g_hook.load()) hook();
     }
-    struct sigaction dfl{};
+    struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     RealSigaction()(sig, &dfl, nullptr);
@@ -168,7 +170,7 @@ void InstallCrashHandler() {
         void* frame[1];
         backtrace(frame, 1);
     }
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_sigaction = OnFatalSignal;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
@@ -193,10 +195,12 @@ extern "C" int sigaction(int sig, const struct sigaction* act, struct sigaction*
 }
 
 extern "C" sighandler_t signal(int sig, sighandler_t handler) {
-    struct sigaction act{}, old{};
+    struct sigaction act {
+    }, old{};
     act.sa_handler = handler;
     sigemptyset(&act.sa_mask);
     act.sa_flags = SA_RESTART;
     if (sigaction(sig, &act, &old) != 0) return SIG_ERR;
-    return (old.sa_flags & SA_SIGINFO) ? reinterpret_cast<sighandler_t>(old.sa_sigaction) : old.sa_handler;
+    return (old.sa_flags & SA_SIGINFO) ? reinterpret_cast<sighandler_t>(old.sa_sigaction)
+                                       : old.sa_handler;
 }

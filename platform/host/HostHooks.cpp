@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/strings/Utf8Wide.h"
 #include "platform/loop/LogSink.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace platform {
 namespace {
@@ -25,8 +25,10 @@ void ShowHostMessageBox(const std::wstring& text, const std::wstring& title) {
         hook = g_messageBox;
     }
     // Called outside the lock: the box runs a modal loop that may show another box.
-    if (hook) hook(text, title);
-    else WriteLog(LogLevel::Warning, "[message box] " + WideToUtf8(title) + ": " + WideToUtf8(text));
+    if (hook)
+        hook(text, title);
+    else
+        WriteLog(LogLevel::Warning, "[message box] " + WideToUtf8(title) + ": " + WideToUtf8(text));
 }
 
 }  // namespace platform

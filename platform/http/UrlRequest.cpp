@@ -30,7 +30,8 @@ UrlResponse UrlGet(const std::string& url, const UrlRequestOptions& options) {
         if (multi) curl_multi_cleanup(multi);
         return response;
     }
-    for (const std::string& line : options.headers) headers = curl_slist_append(headers, line.c_str());
+    for (const std::string& line : options.headers)
+        headers = curl_slist_append(headers, line.c_str());
 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);

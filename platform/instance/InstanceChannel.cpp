@@ -60,7 +60,8 @@ bool AskRunningInstanceToRaise(const std::string& name) {
     if (fd < 0) return false;
     bool raised = false;
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        send(fd, kRequest, std::strlen(kRequest), MSG_NOSIGNAL) == static_cast<ssize_t>(std::strlen(kRequest)))
+        send(fd, kRequest, std::strlen(kRequest), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(std::strlen(kRequest)))
         raised = ReadLine(fd, kReply, 3000);
     close(fd);
     return raised;
@@ -84,9 +85,11 @@ InstanceListener::InstanceListener(const std::string& name, std::function<void()
     if (bind(s.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         // A socket left by a copy that ended without cleaning up: nobody answers it.
         const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const bool alive = probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        const bool alive =
+            probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
         if (probe >= 0) close(probe);
-        if (alive || unlink(s.path.c_str()) != 0 || bind(s.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (alive || unlink(s.path.c_str()) != 0 ||
+            bind(s.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
             close(s.fd);
             s.fd = -1;
             return;
@@ -121,7 +124,8 @@ InstanceListener::InstanceListener(const std::string& name, std::function<void()
 InstanceListener::~InstanceListener() {
     State& s = *m_state;
     if (s.thread.joinable()) {
-        if (write(s.wake[1], "x", 1) < 0) {}
+        if (write(s.wake[1], "x", 1) < 0) {
+        }
         s.thread.join();
     }
     if (s.fd >= 0) {

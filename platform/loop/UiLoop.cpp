@@ -31,9 +31,7 @@ void UiLoop::ClaimOwner() {
     }
 }
 
-bool UiLoop::IsLoopThread() const {
-    return !hasOwner_ || owner_ == std::this_thread::get_id();
-}
+bool UiLoop::IsLoopThread() const { return !hasOwner_ || owner_ == std::this_thread::get_id(); }
 
 const UiLoop::Slot* UiLoop::SlotOf(HWND hwnd) const {
     std::uint32_t index = IndexOf(hwnd);

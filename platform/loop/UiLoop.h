@@ -50,7 +50,7 @@ public:
 
     // Messages.
     bool Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // any thread
-    void Post(std::function<void()> task);                            // any thread
+    void Post(std::function<void()> task);                         // any thread
     // Direct call on the loop thread; from another thread it waits for the loop to run it.
     LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Broadcast(UINT msg, WPARAM wParam, LPARAM lParam);  // posts to top-level windows
@@ -116,7 +116,7 @@ private:
     int RunQueued();
     bool Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
     std::shared_ptr<WindowProc> ProcOf(HWND hwnd) const;
-    const Slot* SlotOf(HWND hwnd) const;  // table lock held
+    const Slot* SlotOf(HWND hwnd) const;        // table lock held
     bool OwnedBy(HWND hwnd, HWND owner) const;  // table lock held
     std::int64_t NextDue() const;
     void ClaimOwner();

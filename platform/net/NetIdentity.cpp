@@ -4,6 +4,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+
 #include <netpacket/packet.h>
 
 namespace platform {

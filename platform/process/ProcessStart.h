@@ -2,8 +2,9 @@
 // Starting another program with an argument vector: no shell line, no elevation. The child
 // inherits the environment and the current folder.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace platform {

@@ -1,7 +1,8 @@
 #include "platform/profile/FileEncoding.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -76,12 +77,8 @@ bool EncodeFileText(const std::string& utf8, FileEncoding encoding, std::string&
     bool exact = true;
     std::string out;
     switch (encoding) {
-    case FileEncoding::Utf8:
-        bytes = utf8;
-        return true;
-    case FileEncoding::Utf8Bom:
-        bytes = kUtf8Bom + utf8;
-        return true;
+    case FileEncoding::Utf8: bytes = utf8; return true;
+    case FileEncoding::Utf8Bom: bytes = kUtf8Bom + utf8; return true;
     case FileEncoding::Gbk:
         if (!Convert("CP936", "UTF-8", utf8, 1, true, out, exact)) return false;
         bytes.swap(out);

@@ -8,10 +8,10 @@
 namespace platform {
 
 enum class FileEncoding {
-    Utf8,         // valid UTF-8 without a byte-order mark (also plain ASCII, and new files)
-    Utf8Bom,      // EF BB BF, then UTF-8
-    Gbk,          // not valid UTF-8: code page 936
-    Utf16LeBom,   // FF FE, then UTF-16 little-endian
+    Utf8,        // valid UTF-8 without a byte-order mark (also plain ASCII, and new files)
+    Utf8Bom,     // EF BB BF, then UTF-8
+    Gbk,         // not valid UTF-8: code page 936
+    Utf16LeBom,  // FF FE, then UTF-16 little-endian
 };
 
 struct DecodedText {

@@ -1,13 +1,14 @@
 #include "platform/profile/LockedFile.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
 
 namespace platform {
 namespace {

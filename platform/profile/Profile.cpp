@@ -118,7 +118,8 @@ void SetValue(Document& doc, const std::string& section, const std::string& key,
         }
         if (!Trim(text).empty()) last = i;
     }
-    doc.lines.insert(doc.lines.begin() + static_cast<long>(last) + 1, Line{key + "=" + value, feed});
+    doc.lines.insert(doc.lines.begin() + static_cast<long>(last) + 1,
+                     Line{key + "=" + value, feed});
 }
 
 }  // namespace
@@ -148,7 +149,8 @@ bool WritePrivateProfileString(const std::wstring& section, const std::wstring& 
                                const std::wstring& value, const std::wstring& path) {
     // A line break would let the text become lines of its own: other keys or sections.
     if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
-    std::string utf8Section = WideToUtf8(section), utf8Key = WideToUtf8(key), utf8Value = WideToUtf8(value);
+    std::string utf8Section = WideToUtf8(section), utf8Key = WideToUtf8(key),
+                utf8Value = WideToUtf8(value);
     return ReplaceFileLocked(WideToUtf8(path), [&](bool, std::string& content) {
         // The file is written back in its own encoding; a file whose bytes fit none, or a
         // text its encoding cannot carry, is left as it is rather than damaged.

@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
-#include <cstdlib>
 #include <vector>
 
 #include "platform/files/MakeFolders.h"
@@ -115,12 +114,13 @@ bool UnprotectForCurrentUser(const std::string& value, std::string& plain) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     if (!ctx) return false;
     int len = 0;
-    bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) == 1 &&
-              EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(&result[0]), &len,
-                                sealed.data() + kNonceBytes, static_cast<int>(textBytes)) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagBytes,
-                                  sealed.data() + kNonceBytes + textBytes) == 1 &&
-              EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(&result[0]) + len, &len) == 1;
+    bool ok =
+        EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) == 1 &&
+        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(&result[0]), &len,
+                          sealed.data() + kNonceBytes, static_cast<int>(textBytes)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagBytes,
+                            sealed.data() + kNonceBytes + textBytes) == 1 &&
+        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(&result[0]) + len, &len) == 1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok) return false;
     plain = std::move(result);

@@ -1,9 +1,8 @@
 #include "platform/registry/Registry.h"
 
 #include <cstdlib>
-#include <memory>
-
 #include <json/json.h>
+#include <memory>
 
 #include "platform/files/MakeFolders.h"
 #include "platform/files/UserConfigFolder.h"
@@ -42,7 +41,8 @@ bool SplitPath(const std::wstring& path, std::vector<std::string>& parts) {
     size_t at = 0;
     for (;;) {
         size_t slash = rest.find(L'\\', at);
-        std::wstring part = rest.substr(at, slash == std::wstring::npos ? std::wstring::npos : slash - at);
+        std::wstring part =
+            rest.substr(at, slash == std::wstring::npos ? std::wstring::npos : slash - at);
         if (part.empty()) return false;
         parts.push_back(WideToUtf8(part));
         if (slash == std::wstring::npos) return true;
@@ -150,7 +150,8 @@ RegStatus ModifyKey(const RegKey& key, Change change) {
 std::vector<std::wstring> MemberNames(const Json::Value& node, const char* member) {
     std::vector<std::wstring> names;
     if (node.isMember(member))
-        for (const std::string& name : node[member].getMemberNames()) names.push_back(Utf8ToWide(name));
+        for (const std::string& name : node[member].getMemberNames())
+            names.push_back(Utf8ToWide(name));
     return names;
 }
 
@@ -216,7 +217,8 @@ RegStatus RegGetValue(const RegKey& key, const std::wstring& name, std::wstring&
     std::string wanted = WideToUtf8(name);
     return Inspect(key, [&](const Json::Value& node) {
         std::string found;
-        if (!node.isMember(kValues) || !FindMember(node[kValues], wanted, found)) return RegStatus::NotFound;
+        if (!node.isMember(kValues) || !FindMember(node[kValues], wanted, found))
+            return RegStatus::NotFound;
         const Json::Value& value = node[kValues][found];
         if (!value.isString()) return RegStatus::Failed;
         data = Utf8ToWide(value.asString());
@@ -240,7 +242,8 @@ RegStatus RegDeleteValue(const RegKey& key, const std::wstring& name) {
     std::string wanted = WideToUtf8(name);
     return ModifyKey(key, [&](Json::Value& node) {
         std::string found;
-        if (!node.isMember(kValues) || !FindMember(node[kValues], wanted, found)) return RegStatus::NotFound;
+        if (!node.isMember(kValues) || !FindMember(node[kValues], wanted, found))
+            return RegStatus::NotFound;
         node[kValues].removeMember(found);
         return RegStatus::Ok;
     });

@@ -1,7 +1,5 @@
 #include "platform/shell/ShellOpen.h"
 
-#include "platform/strings/Utf8Wide.h"
-
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +9,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#include "platform/strings/Utf8Wide.h"
 
 extern char** environ;
 

@@ -20,7 +20,9 @@ public:
     void Empty() { clear(); }
 
     CStringW Left(int count) const { return substr(0, Clamp(count)); }
-    CStringW Mid(int first) const { return first >= GetLength() ? CStringW() : CStringW(substr(Clamp(first))); }
+    CStringW Mid(int first) const {
+        return first >= GetLength() ? CStringW() : CStringW(substr(Clamp(first)));
+    }
     CStringW Mid(int first, int count) const {
         return first >= GetLength() ? CStringW() : CStringW(substr(Clamp(first), Clamp(count)));
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The kit control of the skin tag "CefWebKit": one embedded browser as a child of the kit
-// window, on the kit's web-view host where the GUI backend runs. Work asked for before the browser exists waits in order and runs once its first
-// page has loaded.
+// window, on the kit's web-view host where the GUI backend runs. Work asked for before the browser
+// exists waits in order and runs once its first page has loaded.
 
 #include <deque>
 #include <functional>
@@ -23,7 +23,8 @@ public:
     void SetVisible(bool visible = true) override;
     void SetInternVisible(bool visible = true) override;
     // Joining a window creates the browser (the kit's init of the control).
-    void SetManager(kit::CPaintManagerUI* manager, kit::CControlUI* parent, bool init = true) override;
+    void SetManager(kit::CPaintManagerUI* manager, kit::CControlUI* parent,
+                    bool init = true) override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
     // Layout places the browser window too.
     void SetPos(RECT rc, bool needInvalidate = true) override;

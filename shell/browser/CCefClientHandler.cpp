@@ -1,7 +1,7 @@
 #include "shell/browser/CCefClientHandler.h"
 
-#include "platform/strings/Utf8Wide.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/strings/Utf8Wide.h"
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/browser/ClientTaskWindow.h"
 

@@ -29,7 +29,8 @@ public:
     virtual ~CefClientCallbacks() = default;
     virtual void OnAfterCreated(const std::shared_ptr<CefBrowser>& browser) = 0;
     virtual void OnLoadEnd(const std::shared_ptr<CefBrowser>& browser, int httpStatus) = 0;
-    virtual void OnLoadError(const std::shared_ptr<CefBrowser>& browser, const std::string& url) = 0;
+    virtual void OnLoadError(const std::shared_ptr<CefBrowser>& browser,
+                             const std::string& url) = 0;
     // True refuses the pop-up window.
     virtual bool OnBeforePopup(const std::string& targetUrl) = 0;
     // True: the context menu stays empty.
@@ -52,8 +53,8 @@ struct CefBrowserCreateInfo {
 };
 
 // False when the browser cannot be made yet (its window has no native surface): ask again later.
-using CefBrowserEngine =
-    std::function<bool(const CefBrowserCreateInfo& info, std::shared_ptr<CefClientCallbacks> client)>;
+using CefBrowserEngine = std::function<bool(const CefBrowserCreateInfo& info,
+                                            std::shared_ptr<CefClientCallbacks> client)>;
 
 // Installs the engine (the GUI backend does at start); an empty one restores the headless engine.
 void SetCefBrowserEngine(CefBrowserEngine engine);

@@ -5,14 +5,15 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/strings/Utf8Wide.h"
 #include "platform/http/UrlRequest.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace {
 
 class HeadlessBrowser : public CefBrowser, public std::enable_shared_from_this<HeadlessBrowser> {
 public:
-    explicit HeadlessBrowser(std::shared_ptr<CefClientCallbacks> client) : client_(std::move(client)) {}
+    explicit HeadlessBrowser(std::shared_ptr<CefClientCallbacks> client)
+        : client_(std::move(client)) {}
     ~HeadlessBrowser() override { Stop(); }
 
     void Start() {

@@ -6,8 +6,8 @@
 
 #include "platform/loop/UiLoop.h"
 #include "platform/loop/WindowMessages.h"
-#include "shell/frame/ShellGlobals.h"
 #include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
 
 namespace {
 

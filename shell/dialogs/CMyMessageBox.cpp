@@ -43,8 +43,7 @@ void CMyMessageBox::InitWindow() {
         m_nCountdown = 10;
         countdown = true;
         break;
-    default:
-        break;
+    default: break;
     }
     if (countdown) platform::UiLoop::Instance().SetTimer(GetHWND(), TIMER_MSGBOX_COUNTDOWN, 1000);
 }
@@ -87,8 +86,7 @@ void CMyMessageBox::Notify(kit::TNotifyUI& msg) {
     }
 }
 
-void CMyMessageBox::SetContent(const std::wstring& text, const std::wstring& title,
-                               int fontIndex) {
+void CMyMessageBox::SetContent(const std::wstring& text, const std::wstring& title, int fontIndex) {
     if (kit::CControlUI* content = m_PaintManager.FindControl(L"content")) {
         if (auto* label = dynamic_cast<kit::CLabelUI*>(content)) label->SetFont(fontIndex);
         content->SetText(text);

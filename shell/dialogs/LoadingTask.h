@@ -41,12 +41,12 @@ private:
 // Runs `work` under the loading window and, when it finished in time, moves its result
 // into `slot`. Otherwise `slot` keeps the failure value it held. Returns whether it adopted.
 template <class Result>
-bool RunUnderLoading(HWND parent, int timeoutSeconds, std::function<Result()> work,
-                     Result& slot, int delayMs = kWorkerDelayMs) {
+bool RunUnderLoading(HWND parent, int timeoutSeconds, std::function<Result()> work, Result& slot,
+                     int delayMs = kWorkerDelayMs) {
     // Shared by the worker and this frame: a late worker writes into it after we have gone.
     auto box = std::make_shared<std::optional<Result>>();
-    LoadingTask task = LoadingTask::Start([box, work = std::move(work)] { box->emplace(work()); },
-                                          delayMs);
+    LoadingTask task =
+        LoadingTask::Start([box, work = std::move(work)] { box->emplace(work()); }, delayMs);
     if (!task.Wait(parent, timeoutSeconds) || !box->has_value()) return false;
     slot = std::move(**box);
     return true;

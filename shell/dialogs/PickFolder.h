@@ -8,8 +8,8 @@
 #include "platform/loop/WinTypes.h"
 
 // Runs a modal folder chooser over `owner`, starting at `initial`; empty when cancelled.
-using FolderPickerHook = std::function<std::wstring(HWND owner, const std::wstring& title,
-                                                    const std::wstring& initial)>;
+using FolderPickerHook =
+    std::function<std::wstring(HWND owner, const std::wstring& title, const std::wstring& initial)>;
 void SetFolderPickerHook(FolderPickerHook hook);  // an empty hook: every pick is a cancel
 
 // `folder` holds the initial folder on entry and, when the user confirmed, the chosen one.

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "CommonTools/AppDirectory.h"
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
@@ -24,6 +23,7 @@
 #include "platform/process/ProcessStart.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
@@ -57,8 +57,8 @@ std::wstring CacheFile(const std::wstring& name) {
 // A fresh, non-empty copy of `url` in `file`; on failure the caller keeps the skin's image.
 bool DownloadToFile(const std::string& url, const std::wstring& file) {
     constexpr uint64_t kImageMaxBytes = 16u << 20;
-    const platform::DownloadResult result =
-        platform::DownloadToFile(url, Utf8Path(file), std::chrono::seconds(10), nullptr, kImageMaxBytes);
+    const platform::DownloadResult result = platform::DownloadToFile(
+        url, Utf8Path(file), std::chrono::seconds(10), nullptr, kImageMaxBytes);
     return result.ok() && result.bytes > 0;
 }
 
@@ -115,7 +115,9 @@ std::wstring CMainFrameWnd::GetSkinFile() {
     return MainFrameSkinFor(platform::GetScreenMetrics().screen);
 }
 
-kit::CControlUI* CMainFrameWnd::Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
+kit::CControlUI* CMainFrameWnd::Find(const wchar_t* name) {
+    return m_PaintManager.FindControl(name);
+}
 
 void CMainFrameWnd::InitWindow() {
     g_pMainFrame = this;
@@ -241,7 +243,8 @@ void CMainFrameWnd::SwitchPage(int index) {
             window.ShowWindow(true, false);
         }
     } else if (m_nCurrentPage != index) {
-        if (index == 0) platform::SetTimer(slot->PageWindow().GetHWND(), TIMER_MONITOR_REFRESH, 100);
+        if (index == 0)
+            platform::SetTimer(slot->PageWindow().GetHWND(), TIMER_MONITOR_REFRESH, 100);
         slot->OnPageShown(true);
     }
     for (int i = 0; i < kFramePageCount; ++i)
@@ -265,7 +268,8 @@ LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-LRESULT CMainFrameWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+LRESULT CMainFrameWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                           BOOL& bHandled) {
     if (uMsg == WM_TIMER) {
         OnTimer(wParam);
         bHandled = TRUE;
@@ -313,7 +317,8 @@ void CMainFrameWnd::OnTokenChecked(bool valid) {
     }
     // A failed request counts like an invalid token.
     CommonTools::log_helper::instance()->write(
-        CommonTools::LOG_WARNING, CommonTools::WStringToString(L"[CMainFrameWnd] 用户令牌校验未通过，提示重新登录"));
+        CommonTools::LOG_WARNING,
+        CommonTools::WStringToString(L"[CMainFrameWnd] 用户令牌校验未通过，提示重新登录"));
     if (IsMinimized()) Restore();
     if (ShowMessageBox(0, 0, L"当前用户认证失效，请点击确定按重新登录！", kTitle, 5, false))
         RestartProgram();

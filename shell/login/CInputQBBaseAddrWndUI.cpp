@@ -1,11 +1,11 @@
 #include "shell/login/CInputQBBaseAddrWndUI.h"
 
 #include "CommonTools/IniSettings.h"
-#include "kit/core/controls/CControlUI.h"
 #include "CommonTools/RegistrySettings.h"
 #include "CommonTools/StringConvert.h"
-#include "service/LoginGlobals.h"
 #include "CommonTools/log_helper.h"
+#include "kit/core/controls/CControlUI.h"
+#include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/login/PlatformAddressCheck.h"
@@ -20,8 +20,10 @@ constexpr int kLookUpSeconds = 45;
 void CInputQBBaseAddrWndUI::Notify(kit::TNotifyUI& msg) {
     const std::wstring name = msg.pSender ? msg.pSender->GetName() : std::wstring();
     if (msg.sType == L"click") {
-        if (name == L"closebtn" || name == L"btnCancel") Close(2);
-        else if (name == L"btnOk") OnOK();
+        if (name == L"closebtn" || name == L"btnCancel")
+            Close(2);
+        else if (name == L"btnOk")
+            OnOK();
     } else if (msg.sType == L"return") {
         OnOK();
     }
@@ -42,16 +44,21 @@ void CInputQBBaseAddrWndUI::OnOK() {
     if (!IsWellFormedPlatformHost(typed)) {
         answer.problem = PlatformAddressProblem::Malformed;
     } else {
-        RunUnderLoading<Answer>(GetHWND(), kLookUpSeconds, [typed] {
-            Answer a;
-            a.problem = LookUpBroadcastServer(typed, a.serverAddr);
-            return a;
-        }, answer);
+        RunUnderLoading<Answer>(
+            GetHWND(), kLookUpSeconds,
+            [typed] {
+                Answer a;
+                a.problem = LookUpBroadcastServer(typed, a.serverAddr);
+                return a;
+            },
+            answer);
     }
     if (answer.problem != PlatformAddressProblem::None) {
         CommonTools::log_helper::instance()->write(
             CommonTools::LOG_ERROR,
-            CommonTools::WStringToString(L"[CInputQBBaseAddrWndUI] 获取广播服务器地址失败，输入的地址为：") + typed);
+            CommonTools::WStringToString(
+                L"[CInputQBBaseAddrWndUI] 获取广播服务器地址失败，输入的地址为：") +
+                typed);
         if (kit::CControlUI* tips = m_PaintManager.FindControl(L"check_tips")) {
             tips->SetText(DescribePlatformAddressProblem(answer.problem));
             tips->SetVisible(true);
@@ -74,7 +81,8 @@ bool WriteServerIpValue(const std::string& serverAddr) {
     return CommonTools::WriteRegValue(L"ServerIp", CommonTools::StringToWString(serverAddr));
 }
 
-bool WriteAddressSetting(const std::wstring& key, const std::wstring& value, const std::wstring& fileName) {
+bool WriteAddressSetting(const std::wstring& key, const std::wstring& value,
+                         const std::wstring& fileName) {
     return CommonTools::WriteIniString(L"Address", key, value, fileName);
 }
 

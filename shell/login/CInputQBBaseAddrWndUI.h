@@ -20,6 +20,7 @@ protected:
 // Registry value "ServerIp" from GBK text; an empty address writes nothing (false).
 bool WriteServerIpValue(const std::string& serverAddr);
 // [Address] key=value of fileName in the program folder.
-bool WriteAddressSetting(const std::wstring& key, const std::wstring& value, const std::wstring& fileName);
+bool WriteAddressSetting(const std::wstring& key, const std::wstring& value,
+                         const std::wstring& fileName);
 // Shows the dialog modally, centred, without parent; its close code.
 int ShowPlatformAddressDialog();

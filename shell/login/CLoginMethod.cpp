@@ -15,7 +15,8 @@ namespace {
 
 void LogFailure(const char* where, const OnlineUserError& e) {
     CommonTools::log_helper::instance()->write(
-        2, std::string("[CLoginMethod] ") + where + " failed: " + CommonTools::WStringToString(e.what));
+        2, std::string("[CLoginMethod] ") + where +
+               " failed: " + CommonTools::WStringToString(e.what));
 }
 
 }  // namespace
@@ -50,16 +51,20 @@ void CLoginMethod::Release() {
 bool CLoginMethod::InitializeDll() {
     Release();
     _OnlineUser* user = nullptr;
-    HRESULT hr = platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser, reinterpret_cast<void**>(&user));
+    HRESULT hr = platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser,
+                                          reinterpret_cast<void**>(&user));
     if (FAILED(hr) || !user) {
         if (user) user->Release();
         CommonTools::log_helper::instance()->write(
-            2, "[CLoginMethod] creating the login component failed: " + CommonTools::WStringToString(DescribeResult(hr)));
+            2, "[CLoginMethod] creating the login component failed: " +
+                   CommonTools::WStringToString(DescribeResult(hr)));
         return false;
     }
     m_pUser = user;
     try {
-        if (OnlineUserReaders::InitDLL(m_pUser, CommonTools::StringToWString(g_strBasicAddr), L"K47")) return true;
+        if (OnlineUserReaders::InitDLL(m_pUser, CommonTools::StringToWString(g_strBasicAddr),
+                                       L"K47"))
+            return true;
     } catch (const OnlineUserError& e) {
         LogFailure("InitDLL", e);
     }
@@ -67,10 +72,12 @@ bool CLoginMethod::InitializeDll() {
     return false;
 }
 
-std::string CLoginMethod::LoginWithPassword(const std::wstring& userId, const std::wstring& password) {
+std::string CLoginMethod::LoginWithPassword(const std::wstring& userId,
+                                            const std::wstring& password) {
     if (!m_pUser) return std::string();
     try {
-        return CommonTools::WStringToString(OnlineUserReaders::DoNoWinLogin(m_pUser, userId, password));
+        return CommonTools::WStringToString(
+            OnlineUserReaders::DoNoWinLogin(m_pUser, userId, password));
     } catch (const OnlineUserError& e) {
         LogFailure("DoNoWinLogin", e);
         return std::string();
@@ -124,7 +131,8 @@ bool CLoginMethod::ReadProperties(LoginUserInfo& info) {
 bool CLoginMethod::LoginTokenAndReadUser(const std::string& token, LoginUserInfo* info) {
     if (token.empty() || !info || !m_pUser) return false;
     try {
-        if (!OnlineUserReaders::CheckTokenByBS(m_pUser, CommonTools::StringToWString(token))) return false;
+        if (!OnlineUserReaders::CheckTokenByBS(m_pUser, CommonTools::StringToWString(token)))
+            return false;
     } catch (const OnlineUserError& e) {
         LogFailure("CheckTokenByBS", e);
         return false;

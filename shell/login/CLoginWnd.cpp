@@ -1,7 +1,5 @@
 #include "shell/login/CLoginWnd.h"
 
-#include "kit/core/NotifyTypes.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,20 +8,21 @@
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/Base64.h"
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/IniSettings.h"
-#include "kit/core/controls/CControlUI.h"
 #include "CommonTools/StringConvert.h"
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/controls/CControlUI.h"
 #include "platform/files/MakeFolders.h"
 #include "platform/http/DownloadToFile.h"
 #include "platform/protect/Protect.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
-#include "shell/login/CLoginMethod.h"
-#include "shell/dialogs/ShowMessageBox.h"
 #include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/login/CLoginMethod.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ std::string ToBase64(const std::wstring& text) {
 
 bool FromBase64(const std::wstring& value, std::wstring& text) {
     std::string plain;
-    if (value.empty() || !CommonTools::Base64Decode(plain, CommonTools::WStringToString(value))) return false;
+    if (value.empty() || !CommonTools::Base64Decode(plain, CommonTools::WStringToString(value)))
+        return false;
     text = CommonTools::StringToWString(plain);
     return true;
 }
@@ -59,7 +59,9 @@ bool DecodePassword(const std::wstring& value, std::wstring& password) {
 
 std::wstring ProtectPassword(const std::wstring& password) {
     std::string out;
-    if (password.empty() || !platform::ProtectForCurrentUser(CommonTools::WStringToString(password), out)) return L"";
+    if (password.empty() ||
+        !platform::ProtectForCurrentUser(CommonTools::WStringToString(password), out))
+        return L"";
     return CommonTools::StringToWString(out);
 }
 
@@ -90,7 +92,8 @@ void CLoginWnd::InitWindow() {
     if (ReadRememberedLogin()) {
         if (m_pUserId) m_pUserId->SetText(m_strUserId);
         if (m_pUserPwd) m_pUserPwd->SetText(m_strPassword);
-        if (m_pRememberPwd) m_pRememberPwd->SetCheck(!m_strUserId.empty() && !m_strPassword.empty(), false);
+        if (m_pRememberPwd)
+            m_pRememberPwd->SetCheck(!m_strUserId.empty() && !m_strPassword.empty(), false);
     }
     SetTopMost(true);
     if (!g_bLoginDllReady) g_bLoginDllReady = CLoginMethod::GetInstance()->InitializeDll();
@@ -106,8 +109,8 @@ void CLoginWnd::LoadSchoolLogo() {
     platform::MakeFolders(platform::WideToUtf8(folder));
     const std::wstring file = folder + L"/SchoolLogo.png";
     constexpr uint64_t kLogoMaxBytes = 16u << 20;
-    const platform::DownloadResult download =
-        platform::DownloadToFile(url, platform::WideToUtf8(file), std::chrono::seconds(30), nullptr, kLogoMaxBytes);
+    const platform::DownloadResult download = platform::DownloadToFile(
+        url, platform::WideToUtf8(file), std::chrono::seconds(30), nullptr, kLogoMaxBytes);
     if (!download.ok() || download.bytes == 0) return;
     if (kit::CControlUI* logo = m_PaintManager.FindControl(L"labSchoolLogo"))
         logo->SetAttribute(L"bkimage", L"file='" + file + L"'");
@@ -158,7 +161,9 @@ void CLoginWnd::OnUserIdChanged(kit::TNotifyUI& msg) {
 void CLoginWnd::OnTextChanged(kit::TNotifyUI&) { HideTips(); }
 
 void CLoginWnd::SetFieldImage(kit::CControlUI* frame, const wchar_t* field, const wchar_t* state) {
-    if (frame) frame->SetAttribute(L"bkimage", std::wstring(L"file='LoginWnd/") + field + L"-" + state + L".png'");
+    if (frame)
+        frame->SetAttribute(L"bkimage",
+                            std::wstring(L"file='LoginWnd/") + field + L"-" + state + L".png'");
 }
 
 void CLoginWnd::ShowTip(kit::CControlUI* tip, const std::wstring& text) {
@@ -192,7 +197,8 @@ bool CLoginWnd::CheckInput() {
 
 void CLoginWnd::Login() {
     if (!g_bLoginDllReady) {
-        ShowMessageBox(m_hWnd, MSGBOX_OKCANCEL, L"登录框插件初始化失败，请重新登录或者联系管理员！", L"提示", 0, false);
+        ShowMessageBox(m_hWnd, MSGBOX_OKCANCEL, L"登录框插件初始化失败，请重新登录或者联系管理员！",
+                       L"提示", 0, false);
         return;
     }
     if (!CheckInput()) return;
@@ -233,8 +239,10 @@ void CLoginWnd::Login() {
 
 bool CLoginWnd::ReadRememberedLogin() {
     if (!FileExists(CommonTools::AppPath(kLoginIni))) return false;
-    const std::wstring id = CommonTools::ReadIniString(L"Login", L"Secret_ID", kShortValue, kLoginIni);
-    const std::wstring pwd = CommonTools::ReadIniString(L"Login", L"Secret_PWD", kProtectedValue, kLoginIni);
+    const std::wstring id =
+        CommonTools::ReadIniString(L"Login", L"Secret_ID", kShortValue, kLoginIni);
+    const std::wstring pwd =
+        CommonTools::ReadIniString(L"Login", L"Secret_PWD", kProtectedValue, kLoginIni);
     if (id.empty() && pwd.empty()) return false;
     std::wstring userId, password;
     const bool idRead = FromBase64(id, userId);
@@ -246,15 +254,20 @@ bool CLoginWnd::ReadRememberedLogin() {
 }
 
 void CLoginWnd::SaveRememberedLogin(bool remember) {
-    CommonTools::WriteIniString(L"Login", L"Secret_ID", CommonTools::StringToWString(ToBase64(m_strUserId)), kLoginIni);
-    CommonTools::WriteIniString(L"Login", L"Secret_PWD", remember ? ProtectPassword(m_strPassword) : L"", kLoginIni);
+    CommonTools::WriteIniString(L"Login", L"Secret_ID",
+                                CommonTools::StringToWString(ToBase64(m_strUserId)), kLoginIni);
+    CommonTools::WriteIniString(L"Login", L"Secret_PWD",
+                                remember ? ProtectPassword(m_strPassword) : L"", kLoginIni);
 }
 
 void CLoginWnd::SaveLastLogin() {
-    CommonTools::WriteIniString(L"LoginCluster", L"Secret_ID", CommonTools::StringToWString(ToBase64(m_strUserId)), kLoginIni);
-    CommonTools::WriteIniString(L"LoginCluster", L"Secret_PWD", ProtectPassword(m_strPassword), kLoginIni);
+    CommonTools::WriteIniString(L"LoginCluster", L"Secret_ID",
+                                CommonTools::StringToWString(ToBase64(m_strUserId)), kLoginIni);
+    CommonTools::WriteIniString(L"LoginCluster", L"Secret_PWD", ProtectPassword(m_strPassword),
+                                kLoginIni);
 }
 
 bool OpenForgotPasswordPage() {
-    return platform::OpenUrl(CommonTools::StringToWString(g_strBasicAddr) + L"UserMgr/Login/GetPwdBack/CheckUserID.aspx");
+    return platform::OpenUrl(CommonTools::StringToWString(g_strBasicAddr) +
+                             L"UserMgr/Login/GetPwdBack/CheckUserID.aspx");
 }

@@ -51,7 +51,8 @@ bool RunLoginSequence() {
             if (!stored.empty()) g_strServerAddr = stored;
             g_bLoginDllReady = login->InitializeDll();
             if (!g_bLoginDllReady) {
-                LoginLog(L"[_tWinMain] CLoginMethod::GetInstance()->InitializeDll() failed again.\n");
+                LoginLog(
+                    L"[_tWinMain] CLoginMethod::GetInstance()->InitializeDll() failed again.\n");
                 return false;
             }
         }

@@ -10,7 +10,8 @@ void Check(HRESULT hr, const wchar_t* member) {
     if (SUCCEEDED(hr)) return;
     OnlineUserError e;
     e.hr = hr;
-    e.what = std::wstring(member) + L" of " + GuidToString(IID__OnlineUser) + L": " + DescribeResult(hr);
+    e.what =
+        std::wstring(member) + L" of " + GuidToString(IID__OnlineUser) + L": " + DescribeResult(hr);
     throw e;
 }
 
@@ -29,7 +30,8 @@ bool Flag(HRESULT hr, VARIANT_BOOL value, const wchar_t* member) {
 
 }  // namespace
 
-bool OnlineUserReaders::InitDLL(_OnlineUser* user, const std::wstring& address, const std::wstring& sysId) {
+bool OnlineUserReaders::InitDLL(_OnlineUser* user, const std::wstring& address,
+                                const std::wstring& sysId) {
     CBstr addr(address), sys(sysId);
     VARIANT_BOOL ok = VARIANT_FALSE;
     ClearErrorInfo();
@@ -52,7 +54,8 @@ bool OnlineUserReaders::CheckTokenByBS(_OnlineUser* user, const std::wstring& to
     return Flag(hr, ok, L"CheckTokenByBS");
 }
 
-std::wstring OnlineUserReaders::DoNoWinLogin(_OnlineUser* user, const std::wstring& userId, const std::wstring& password) {
+std::wstring OnlineUserReaders::DoNoWinLogin(_OnlineUser* user, const std::wstring& userId,
+                                             const std::wstring& password) {
     CBstr id(userId), pwd(password), reply;
     ClearErrorInfo();
     Check(user->DoNoWinLogin(&id, &pwd, &reply), L"DoNoWinLogin");
@@ -66,16 +69,36 @@ bool OnlineUserReaders::Logout(_OnlineUser* user) {
     return Flag(hr, ok, L"Logout");
 }
 
-std::wstring OnlineUserReaders::GetUserID(_OnlineUser* u) { return Text(u, &_OnlineUser::get_UserID, L"UserID"); }
-std::wstring OnlineUserReaders::GetUserName(_OnlineUser* u) { return Text(u, &_OnlineUser::get_UserName, L"UserName"); }
-std::wstring OnlineUserReaders::GetGradeID(_OnlineUser* u) { return Text(u, &_OnlineUser::get_GradeID, L"GradeID"); }
-std::wstring OnlineUserReaders::GetGradeName(_OnlineUser* u) { return Text(u, &_OnlineUser::get_GradeName, L"GradeName"); }
-std::wstring OnlineUserReaders::GetGroupID(_OnlineUser* u) { return Text(u, &_OnlineUser::get_GroupID, L"GroupID"); }
-std::wstring OnlineUserReaders::GetGroupName(_OnlineUser* u) { return Text(u, &_OnlineUser::get_GroupName, L"GroupName"); }
-std::wstring OnlineUserReaders::GetPhotoPath(_OnlineUser* u) { return Text(u, &_OnlineUser::get_PhotoPath, L"PhotoPath"); }
-std::wstring OnlineUserReaders::GetSchoolID(_OnlineUser* u) { return Text(u, &_OnlineUser::get_SchoolID, L"SchoolID"); }
-std::wstring OnlineUserReaders::GetSchoolName(_OnlineUser* u) { return Text(u, &_OnlineUser::get_SchoolName, L"SchoolName"); }
-std::wstring OnlineUserReaders::GetToken(_OnlineUser* u) { return Text(u, &_OnlineUser::get_Token, L"Token"); }
+std::wstring OnlineUserReaders::GetUserID(_OnlineUser* u) {
+    return Text(u, &_OnlineUser::get_UserID, L"UserID");
+}
+std::wstring OnlineUserReaders::GetUserName(_OnlineUser* u) {
+    return Text(u, &_OnlineUser::get_UserName, L"UserName");
+}
+std::wstring OnlineUserReaders::GetGradeID(_OnlineUser* u) {
+    return Text(u, &_OnlineUser::get_GradeID, L"GradeID");
+}
+std::wstring OnlineUserReaders::GetGradeName(_OnlineUser* u) {
+    return Text(u, &_OnlineUser::get_GradeName, L"GradeName");
+}
+std::wstring OnlineUserReaders::GetGroupID(_OnlineUser* u) {
+    return Text(u, &_OnlineUser::get_GroupID, L"GroupID");
+}
+std::wstring OnlineUserReaders::GetGroupName(_OnlineUser* u) {
+    return Text(u, &_OnlineUser::get_GroupName, L"GroupName");
+}
+std::wstring OnlineUserReaders::GetPhotoPath(_OnlineUser* u) {
+    return Text(u, &_OnlineUser::get_PhotoPath, L"PhotoPath");
+}
+std::wstring OnlineUserReaders::GetSchoolID(_OnlineUser* u) {
+    return Text(u, &_OnlineUser::get_SchoolID, L"SchoolID");
+}
+std::wstring OnlineUserReaders::GetSchoolName(_OnlineUser* u) {
+    return Text(u, &_OnlineUser::get_SchoolName, L"SchoolName");
+}
+std::wstring OnlineUserReaders::GetToken(_OnlineUser* u) {
+    return Text(u, &_OnlineUser::get_Token, L"Token");
+}
 
 int OnlineUserReaders::GetUserType(_OnlineUser* user) {
     int32_t value = 0;

@@ -18,7 +18,8 @@ struct OnlineUserReaders {
     static bool InitDLL(_OnlineUser* user, const std::wstring& address, const std::wstring& sysId);
     static bool OnlineUserCheck(_OnlineUser* user);
     static bool CheckTokenByBS(_OnlineUser* user, const std::wstring& token);
-    static std::wstring DoNoWinLogin(_OnlineUser* user, const std::wstring& userId, const std::wstring& password);
+    static std::wstring DoNoWinLogin(_OnlineUser* user, const std::wstring& userId,
+                                     const std::wstring& password);
     static bool Logout(_OnlineUser* user);
     static std::wstring GetUserID(_OnlineUser* user);
     static std::wstring GetUserName(_OnlineUser* user);

@@ -41,7 +41,8 @@ PlatformAddressProblem LookUpBroadcastServer(const std::string& host, std::strin
 std::wstring DescribePlatformAddressProblem(PlatformAddressProblem problem) {
     switch (problem) {
     case PlatformAddressProblem::None: return std::wstring();
-    case PlatformAddressProblem::Malformed: return L"地址格式不正确，请输入主机名或IP地址（端口1-65535）";
+    case PlatformAddressProblem::Malformed:
+        return L"地址格式不正确，请输入主机名或IP地址（端口1-65535）";
     case PlatformAddressProblem::Unreachable: return L"无法连接该地址，请检查网络或地址";
     case PlatformAddressProblem::NoBroadcastServer: break;
     }

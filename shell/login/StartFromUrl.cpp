@@ -41,7 +41,9 @@ std::wstring ReadAdminPassword() {
     std::string plain;
     if (platform::IsProtectedValue(value)) {
         if (platform::UnprotectForCurrentUser(value, plain)) return platform::Utf8ToWide(plain);
-        LoginLog(L"[StartFromPlatformUrl] the administrator password (BasicSet.ini [Setting] AdminPassword) cannot be read by this user");
+        LoginLog(
+            L"[StartFromPlatformUrl] the administrator password (BasicSet.ini [Setting] "
+            L"AdminPassword) cannot be read by this user");
         return std::wstring();
     }
     // A value typed in plain text is taken once and stored protected from then on.
@@ -68,7 +70,8 @@ bool Fail(std::wstring* why, const wchar_t* text) {
 }  // namespace
 
 bool StartFromPlatformUrl(const std::wstring& payload, std::wstring* why) {
-    const std::vector<std::string> fields = SplitPayloadFields(CommonTools::WStringToString(payload));
+    const std::vector<std::string> fields =
+        SplitPayloadFields(CommonTools::WStringToString(payload));
     if (fields.size() < 2) return Fail(why, kStartLinkMalformed);
     if (fields.size() > 2) g_strUserIC = UpperAscii(fields[2]);
 
@@ -95,10 +98,14 @@ bool StartFromPlatformUrl(const std::wstring& payload, std::wstring* why) {
     std::string token = fields[0];
     if (fields[0].find('&') != std::string::npos) {
         const std::size_t name = fields[0].find_first_not_of('&');
-        userId = L"admin_" + CommonTools::StringToWString(name == std::string::npos ? std::string() : fields[0].substr(name));
+        userId = L"admin_" + CommonTools::StringToWString(name == std::string::npos
+                                                              ? std::string()
+                                                              : fields[0].substr(name));
         password = ReadAdminPassword();
         if (password.empty()) {
-            LoginLog(L"[StartFromPlatformUrl] no administrator password configured (BasicSet.ini [Setting] AdminPassword)");
+            LoginLog(
+                L"[StartFromPlatformUrl] no administrator password configured (BasicSet.ini "
+                L"[Setting] AdminPassword)");
             return Fail(why, kStartLoginRefused);
         }
     }
@@ -119,7 +126,8 @@ bool StartFromPlatformUrl(const std::wstring& payload, std::wstring* why) {
         const std::string reply = login->LoginWithPassword(userId, password);
         const std::size_t bar = reply.find('|');
         if (bar == std::string::npos || reply.substr(0, bar) != "1") {
-            LoginLog(L"[StartFromPlatformUrl] 管理员账号登录失败：", CommonTools::WStringToString(userId));
+            LoginLog(L"[StartFromPlatformUrl] 管理员账号登录失败：",
+                     CommonTools::WStringToString(userId));
             return refused();
         }
         token = reply.substr(bar + 1);

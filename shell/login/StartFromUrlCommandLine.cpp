@@ -20,8 +20,10 @@ std::wstring WithoutTrailing(std::wstring text, wchar_t c) {
 std::vector<std::string> SplitPayloadFields(const std::string& payload) {
     std::vector<std::string> parts(1);
     for (char c : payload) {
-        if (c == '$') parts.emplace_back();
-        else parts.back() += c;
+        if (c == '$')
+            parts.emplace_back();
+        else
+            parts.back() += c;
     }
     return parts;
 }
@@ -64,13 +66,15 @@ StartCommand ParseStartCommandLine(const std::wstring& line) {
 std::wstring MaskCommandLine(const std::wstring& line) {
     std::wstring masked = line;
     for (const std::wstring& scheme : {kPlatformScheme, kShellScheme}) {
-        for (std::size_t at = masked.find(scheme); at != std::wstring::npos; at = masked.find(scheme, at + 1)) {
+        for (std::size_t at = masked.find(scheme); at != std::wstring::npos;
+             at = masked.find(scheme, at + 1)) {
             const std::size_t start = at + scheme.size();
             const std::size_t end = std::min(masked.find(L'$', start), masked.find(L' ', start));
             const std::size_t stop = end == std::wstring::npos ? masked.size() : end;
             const std::wstring first = masked.substr(start, stop - start);
             // A user name ("&" name) is no secret; an empty field has nothing to hide.
-            if (first.empty() || first.find(L'&') != std::wstring::npos || first == L"***") continue;
+            if (first.empty() || first.find(L'&') != std::wstring::npos || first == L"***")
+                continue;
             masked.replace(start, stop - start, L"***");
         }
     }

@@ -8,7 +8,8 @@
 
 namespace {
 
-kit::CLabelUI* MakeCellLabel(const std::wstring& text, const std::wstring& colour, const std::wstring& name) {
+kit::CLabelUI* MakeCellLabel(const std::wstring& text, const std::wstring& colour,
+                             const std::wstring& name) {
     const std::wstring shown = text.empty() ? L"--" : text;
     auto* label = new kit::CLabelUI;
     label->SetText(shown);
@@ -55,16 +56,19 @@ void AddControlToListCell(kit::CListUI* list, int row, int column, kit::CControl
     cell->Add(control);
 }
 
-void SetListCellText(kit::CListUI* list, int row, int column, const std::wstring& text, const std::wstring& name) {
+void SetListCellText(kit::CListUI* list, int row, int column, const std::wstring& text,
+                     const std::wstring& name) {
     AddControlToListCell(list, row, column, MakeCellLabel(text, L"#ffffff", name));
 }
 
-void SetListStateCellText(kit::CListUI* list, int row, const std::wstring& text, const std::wstring& colour) {
+void SetListStateCellText(kit::CListUI* list, int row, const std::wstring& text,
+                          const std::wstring& colour) {
     AddControlToListCell(list, row, 5, MakeCellLabel(text, colour, L"listItemState"));
 }
 
-void SetListCellButton(kit::CListUI* list, int row, const std::wstring& pos, const std::wstring& name,
-                       const std::wstring& hotImage, const std::wstring& normalImage, const std::wstring& tooltip,
+void SetListCellButton(kit::CListUI* list, int row, const std::wstring& pos,
+                       const std::wstring& name, const std::wstring& hotImage,
+                       const std::wstring& normalImage, const std::wstring& tooltip,
                        const std::wstring& font) {
     auto* button = new kit::CButtonUI;
     button->SetFixedWidth(16);

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <sched.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 #include "CommonTools/HostResolve.h"
 
@@ -16,13 +16,13 @@ TEST(HostResolve, IsIPv4Table) {
         const char* text;
         bool ipv4;
     } cases[] = {
-        {"192.168.1.10", true},    {"0.0.0.0", true},          {"255.255.255.255", true},
-        {"010.001.002.003", true}, {"199.249.250.251", true},  {"1.2.3.4", true},
-        {"01.2.3.4", false},       {"256.1.1.1", false},       {"1.2.3.260", false},
-        {"300.1.1.1", false},      {"1.2.3", false},           {"1.2.3.4.5", false},
-        {"1.2.3.4:8080", false},   {" 1.2.3.4", false},        {"1.2.3.4 ", false},
-        {"1..3.4", false},         {"1.2.3.", false},          {"", false},
-        {"a.b.c.d", false},        {"1234.1.1.1", false},      {"localhost", false},
+        {"192.168.1.10", true},    {"0.0.0.0", true},         {"255.255.255.255", true},
+        {"010.001.002.003", true}, {"199.249.250.251", true}, {"1.2.3.4", true},
+        {"01.2.3.4", false},       {"256.1.1.1", false},      {"1.2.3.260", false},
+        {"300.1.1.1", false},      {"1.2.3", false},          {"1.2.3.4.5", false},
+        {"1.2.3.4:8080", false},   {" 1.2.3.4", false},       {"1.2.3.4 ", false},
+        {"1..3.4", false},         {"1.2.3.", false},         {"", false},
+        {"a.b.c.d", false},        {"1234.1.1.1", false},     {"localhost", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsIPv4(c.text), c.ipv4) << c.text;
 }
@@ -78,7 +78,8 @@ TEST(HostResolve, ResolveUrlHostTable) {
     std::string report;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        report.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

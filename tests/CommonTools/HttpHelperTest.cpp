@@ -1,22 +1,19 @@
-#include "CommonTools/HttpHelper.h"
-#include "CommonTools/IniSettings.h"
-
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpError.h"
+#include "CommonTools/HttpHelper.h"
 #include "CommonTools/HttpUrl.h"
+#include "CommonTools/IniSettings.h"
 #include "tests/fixtures/LoopbackHttpServer.h"
 #include "tests/platform/TempFolder.h"
 
@@ -41,8 +38,7 @@ int Get(std::string url, std::string& response, std::string extra = "") {
 
 unsigned short UnusedPort() {
     boost::asio::io_context ioc;
-    boost::asio::ip::tcp::acceptor acceptor(
-        ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    boost::asio::ip::tcp::acceptor acceptor(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
     return acceptor.local_endpoint().port();
 }
 
@@ -57,8 +53,10 @@ public:
         setenv("SSL_CERT_FILE", file.c_str(), 1);
     }
     ~TrustedCertificate() {
-        if (had_) setenv("SSL_CERT_FILE", old_.c_str(), 1);
-        else unsetenv("SSL_CERT_FILE");
+        if (had_)
+            setenv("SSL_CERT_FILE", old_.c_str(), 1);
+        else
+            unsetenv("SSL_CERT_FILE");
     }
 
 private:
@@ -134,23 +132,30 @@ TEST(HttpHelper, WritesTheRequestHeadsExactly) {
         std::string expected;  // the request as the server must receive it
     } cases[] = {
         {false, "/a/b?c=1", "", "",
-         "GET " + base + "/a/b?c=1 HTTP/1.1\r\nAccess-Control-Request-Headers: \r\n"
-         "Host: 127.0.0.1\r\nUser-Agent: Boost.Beast/144\r\n\r\n"},
+         "GET " + base +
+             "/a/b?c=1 HTTP/1.1\r\nAccess-Control-Request-Headers: \r\n"
+             "Host: 127.0.0.1\r\nUser-Agent: Boost.Beast/144\r\n\r\n"},
         {false, "/t", "", "Authorization: X-Token=abc\r\nX-Second: 2",
-         "GET " + base + "/t HTTP/1.1\r\nAccess-Control-Request-Headers: Authorization: "
-         "X-Token=abc\r\nX-Second: 2\r\nHost: 127.0.0.1\r\nUser-Agent: Boost.Beast/144\r\n\r\n"},
+         "GET " + base +
+             "/t HTTP/1.1\r\nAccess-Control-Request-Headers: Authorization: "
+             "X-Token=abc\r\nX-Second: 2\r\nHost: 127.0.0.1\r\nUser-Agent: "
+             "Boost.Beast/144\r\n\r\n"},
         {true, "/p", "", "",
-         "POST " + base + "/p HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Boost.Beast/144\r\n"
-         "Content-Type: application/json; charset=utf-8\r\nAccess-Control-Request-Headers: \r\n"
-         "Content-Length: 0\r\n\r\n"},
+         "POST " + base +
+             "/p HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Boost.Beast/144\r\n"
+             "Content-Type: application/json; charset=utf-8\r\nAccess-Control-Request-Headers: \r\n"
+             "Content-Length: 0\r\n\r\n"},
         {true, "/p", "{\"token\":\"t\",\"data\":\"\xE4\xB8\xAD\"}", "X-One: 1",
-         "POST " + base + "/p HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Boost.Beast/144\r\n"
-         "Content-Type: application/json; charset=utf-8\r\nAccess-Control-Request-Headers: X-One: 1\r\n"
-         "Content-Length: 26\r\n\r\n{\"token\":\"t\",\"data\":\"\xE4\xB8\xAD\"}"},
+         "POST " + base +
+             "/p HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Boost.Beast/144\r\n"
+             "Content-Type: application/json; charset=utf-8\r\nAccess-Control-Request-Headers: "
+             "X-One: 1\r\n"
+             "Content-Length: 26\r\n\r\n{\"token\":\"t\",\"data\":\"\xE4\xB8\xAD\"}"},
         {true, "/p", std::string("ab\0cd", 5), "",
-         "POST " + base + "/p HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Boost.Beast/144\r\n"
-         "Content-Type: application/json; charset=utf-8\r\nAccess-Control-Request-Headers: \r\n"
-         "Content-Length: 2\r\n\r\nab"},
+         "POST " + base +
+             "/p HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Boost.Beast/144\r\n"
+             "Content-Type: application/json; charset=utf-8\r\nAccess-Control-Request-Headers: \r\n"
+             "Content-Length: 2\r\n\r\nab"},
     };
     size_t n = 0;
     for (const Case& c : cases) {
@@ -181,12 +186,14 @@ TEST(HttpHelper, HandsBackWhatTheServerAnswered) {
         {"chunked", LoopbackReply::Chunked({"ab", "cd", "ef"}), 0, "abcdef"},
         {"chinese", LoopbackReply::Status(200, u8"中文，好"), 0, Gbk(u8"中文，好")},
         {"outside gbk", LoopbackReply::Status(200, u8"a\U0001F600b中"), 0, Gbk(u8"ab中")},
-        {"8 MiB", LoopbackReply::Status(200, std::string(8 * kMiB, 'x')), 0, std::string(8 * kMiB, 'x')},
+        {"8 MiB", LoopbackReply::Status(200, std::string(8 * kMiB, 'x')), 0,
+         std::string(8 * kMiB, 'x')},
         {"8 MiB and one", LoopbackReply::Status(200, std::string(8 * kMiB + 1, 'x')), 4,
          "read: body limit exceeded"},
         {"head too big", LoopbackReply::OversizedHead(9000), 4, "read: header limit exceeded"},
         {"closed at once", LoopbackReply::Raw(""), 4, "read: end of stream"},
-        {"closed in the body", LoopbackReply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"), 4,
+        {"closed in the body",
+         LoopbackReply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"), 4,
          "read: partial message"},
         {"not http", LoopbackReply::Raw("SSH-2.0-OpenSSH\r\n\r\n"), 4, "read: "},
     };
@@ -321,8 +328,12 @@ TEST(HttpHelper, RefusesUrlsThatWouldBreakTheRequestHead) {
         base + "/a?b=\rc",
         base + "/a\tb",
         base + std::string("/a\0b", 4),
-        base + "/a\x1F" "b",
-        base + "/a\x7F" "b",
+        base +
+            "/a\x1F"
+            "b",
+        base +
+            "/a\x7F"
+            "b",
         host + "65536/x",
         host + wrapped + "/x",
         host + "99999/x",
@@ -350,7 +361,8 @@ TEST(HttpHelper, RefusesUrlsThatWouldBreakTheRequestHead) {
     EXPECT_EQ(url, base + u8"/媒体/my%20file%201.mp3");
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(LoopbackHttpServer::RequestTarget(server.Requests()[0]), url);
-    std::string port = host + "00" + std::to_string(server.Port()) + "/x";  // leading zeros are a port
+    std::string port =
+        host + "00" + std::to_string(server.Port()) + "/x";  // leading zeros are a port
     EXPECT_EQ(HttpHelper::Instance()->Get(port, response, ""), 0) << port;
 }
 

@@ -1,19 +1,19 @@
-#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/log_helper.h"
+#include "platform/strings/Utf8Wide.h"
 #include "tests/platform/FileText.h"
 #include "tests/platform/TempFolder.h"
 
@@ -59,7 +59,8 @@ std::vector<Record> Records(const std::string& content) {
 
 bool IsTimeOfDay(const std::string& time) {
     if (time.size() != 8 || time[2] != ':' || time[5] != ':') return false;
-    int h = std::stoi(time.substr(0, 2)), m = std::stoi(time.substr(3, 2)), s = std::stoi(time.substr(6, 2));
+    int h = std::stoi(time.substr(0, 2)), m = std::stoi(time.substr(3, 2)),
+        s = std::stoi(time.substr(6, 2));
     return h < 24 && m < 60 && s < 61;
 }
 
@@ -116,7 +117,8 @@ TEST_F(LogService, BurstFromEightThreadsArrivesWholeAndInOrder) {
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t] {
             for (int i = 0; i < kEach; ++i)
-                log_helper::instance()->write(LOG_NORMAL, std::to_string(t) + " " + std::to_string(i));
+                log_helper::instance()->write(LOG_NORMAL,
+                                              std::to_string(t) + " " + std::to_string(i));
         });
     for (std::thread& thread : threads) thread.join();
     ASSERT_TRUE(FlushLog());
@@ -233,20 +235,26 @@ void ExpectAllRecordsAfterExit(const std::string& warningLog, const std::functio
 TEST_F(LogService, RecordsQueuedRightBeforeExitAreOnDisk) {
     log_helper::instance()->write(LOG_NORMAL, "parent");  // the parent's writer runs at the fork
     ASSERT_TRUE(FlushLog());
-    ExpectAllRecordsAfterExit(LogFile("warning.log"), [] {
-        WriteExitRecords();
-        std::exit(0);
-    }, 0);
+    ExpectAllRecordsAfterExit(
+        LogFile("warning.log"),
+        [] {
+            WriteExitRecords();
+            std::exit(0);
+        },
+        0);
 }
 
 TEST_F(LogService, ExitFromAnotherThreadStillWritesItsRecords) {
-    ExpectAllRecordsAfterExit(LogFile("warning.log"), [] {
-        std::thread logger([] {
-            WriteExitRecords();
-            std::exit(3);
-        });
-        for (;;) pause();
-    }, 3);
+    ExpectAllRecordsAfterExit(
+        LogFile("warning.log"),
+        [] {
+            std::thread logger([] {
+                WriteExitRecords();
+                std::exit(3);
+            });
+            for (;;) pause();
+        },
+        3);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "CommonTools/RegistrySettings.h"
 #include "tests/platform/FileText.h"
@@ -16,7 +15,9 @@ namespace {
 class RegistrySettings : public ::testing::Test {
 protected:
     void SetUp() override { setenv("PELIMOR_REGISTRY", (folder_.path() + "/registry").c_str(), 1); }
-    std::string Hive() const { return FileText(folder_.path() + "/registry/HKEY_LOCAL_MACHINE.json"); }
+    std::string Hive() const {
+        return FileText(folder_.path() + "/registry/HKEY_LOCAL_MACHINE.json");
+    }
     TempFolder folder_;
 };
 
@@ -54,12 +55,13 @@ TEST_F(RegistrySettings, ServerIpIsWrittenAsServerIpAndReadAsServerIP) {
     } cases[] = {
         {std::wstring(63, L's'), std::string(63, 's')},
         {std::wstring(64, L's'), ""},
-        {std::wstring(31, L'中'), [&] {
+        {std::wstring(31, L'中'),
+         [&] {
              std::string t;
              for (int i = 0; i < 31; ++i) t += kZhong;
              return t;
-         }()},                                  // 62 bytes in GBK
-        {std::wstring(32, L'中'), ""},           // 64 bytes: does not fit
+         }()},                          // 62 bytes in GBK
+        {std::wstring(32, L'中'), ""},  // 64 bytes: does not fit
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteRegValue(L"ServerIp", c.text));

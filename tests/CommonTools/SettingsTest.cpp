@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 
 #include "CommonTools/IniSettings.h"
 #include "tests/platform/FileText.h"
@@ -39,7 +39,8 @@ TEST_F(Settings, BasicSettingsGoToTheSettingSectionOfBasicSet) {
     ASSERT_TRUE(WriteIniString(L"Address", L"QBBaseAddr", L"10.0.0.1:80", L"BasicSet.ini"));
     ASSERT_TRUE(WriteBasicSetting(L"streamname", L"u001-18"));
     EXPECT_EQ(Content("BasicSet.ini"),
-              "[Setting]\r\nStreamName=u001-18\r\nDownLoadPath=/data/\xE4\xB8\x8B\xE8\xBD\xBD/DownLoad\r\n"
+              "[Setting]\r\nStreamName=u001-18\r\nDownLoadPath=/data/\xE4\xB8\x8B\xE8\xBD\xBD/"
+              "DownLoad\r\n"
               "[Address]\r\nQBBaseAddr=10.0.0.1:80\r\n");
     EXPECT_EQ(ReadBasicSetting(L"StreamName"), L"u001-18");
     EXPECT_EQ(GetDownloadPath(), L"/data/下载/DownLoad");
@@ -55,7 +56,8 @@ TEST_F(Settings, LengthLimits) {
         size_t expected;
     } cases[] = {{999, 998}, {32, 31}, {1201, 1200}, {5000, 1200}, {1, 0}, {0, 0}, {-5, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(ReadIniString(L"Setting", L"MediaSavedPath", c.size, L"BasicSet.ini").size(), c.expected)
+        EXPECT_EQ(ReadIniString(L"Setting", L"MediaSavedPath", c.size, L"BasicSet.ini").size(),
+                  c.expected)
             << "size " << c.size;
     EXPECT_EQ(ReadBasicSetting(L"MediaSavedPath"), std::wstring(998, L'v'));
 }

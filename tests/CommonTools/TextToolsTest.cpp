@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/Base64.h"
@@ -17,8 +16,8 @@ const std::string kGbkChinese = "\xD6\xD0\xCE\xC4";
 TEST(TextConversion, WideAndGbk) {
     struct Case {
         std::wstring wide;
-        std::string toString;   // WStringToString: stops at what GBK cannot hold
-        std::string cstring;    // CStringToString: "?" in its place
+        std::string toString;  // WStringToString: stops at what GBK cannot hold
+        std::string cstring;   // CStringToString: "?" in its place
     } cases[] = {
         {L"", "", ""},
         {L"abc", "abc", "abc"},
@@ -40,7 +39,11 @@ TEST(TextConversion, GbkToWide) {
     } cases[] = {
         {"", L"", L""},
         {kGbkChinese, L"中文", L"中文"},
-        {"ab\xFF" "cd", L"ab", L"ab\xFFFD" "cd"},
+        {"ab\xFF"
+         "cd",
+         L"ab",
+         L"ab\xFFFD"
+         "cd"},
         {std::string("ab\0cd", 5), L"ab", L"ab"},
     };
     for (const Case& c : cases) {
@@ -52,7 +55,9 @@ TEST(TextConversion, GbkToWide) {
 TEST(TextConversion, Utf8AndGbkSkipWhatCannotConvert) {
     EXPECT_EQ(GbkToUtf8(kGbkChinese), "中文");
     EXPECT_EQ(Utf8ToGbk("中文"), kGbkChinese);
-    EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80" "b中"), "ab\xD6\xD0");
+    EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80"
+                        "b中"),
+              "ab\xD6\xD0");
     EXPECT_EQ(Utf8ToGbk("a\xC3(b"), "a(b");
     EXPECT_EQ(GbkToUtf8(""), "");
 }
@@ -67,8 +72,12 @@ TEST(Base64, Encode) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"f", "Zg"}, {"fo", "Zm8"}, {"foo", "Zm9v"}, {"foob", "Zm9vYg"},
-        {std::string("\xFF\xFE\x00", 3), "//4A"}, {kGbkChinese, "1tDOxA"},
+        {"f", "Zg"},
+        {"fo", "Zm8"},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg"},
+        {std::string("\xFF\xFE\x00", 3), "//4A"},
+        {kGbkChinese, "1tDOxA"},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -96,9 +105,9 @@ TEST(Base64, Decode) {
         {"Zm9 v", false, "keep"},
         {"Zm9v\n", false, "keep"},
         {"Zm9v!", false, "keep"},
-        {"Zm9v=!", false, "keep"},        // a bad character leaves the output alone
-        {"", false, ""},                  // nothing decoded: the output is emptied
-        {"Z", false, ""},                 // fewer than 8 bits decode to nothing
+        {"Zm9v=!", false, "keep"},  // a bad character leaves the output alone
+        {"", false, ""},            // nothing decoded: the output is emptied
+        {"Z", false, ""},           // fewer than 8 bits decode to nothing
         {"=", false, ""},
         {"Zg", true, "f"},
     };

@@ -11,11 +11,13 @@
 
 namespace {
 
-ServerClock Clock(int y, int mo, int d, int h, int mi, int s) { return ServerClock{y, mo, d, h, mi, s}; }
+ServerClock Clock(int y, int mo, int d, int h, int mi, int s) {
+    return ServerClock{y, mo, d, h, mi, s};
+}
 
 bool SameClock(const ServerClock& a, const ServerClock& b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
-           a.second == b.second;
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second;
 }
 
 }  // namespace
@@ -65,7 +67,8 @@ TEST(ServerClockRules, TicksCarryIntoMinutesHoursDaysMonthsAndYears) {
     for (const Case& c : cases) {
         ServerClock clock = c.from;
         TickServerClock(clock);
-        EXPECT_EQ(FormatServerClock(clock), FormatServerClock(c.to)) << "from " << c.from.year << "-" << c.from.month;
+        EXPECT_EQ(FormatServerClock(clock), FormatServerClock(c.to))
+            << "from " << c.from.year << "-" << c.from.month;
     }
 }
 
@@ -104,12 +107,9 @@ TEST(SettingsLayoutRules, SmallScreensShrinkTheBasicSettings) {
         int ccEmpty0, ccEmpty2, hlBasicSet;
         bool hidden;
     } cases[] = {
-        {{1920, 1080}, -1, -1, -1, false},
-        {{1366, 768}, 5, 20, 365, true},
-        {{1600, 900}, 5, 20, 365, false},
-        {{1280, 1024}, 10, -1, 355, true},
-        {{1367, 801}, 5, 20, 365, false},
-        {{1920, 800}, 5, 20, 365, true},
+        {{1920, 1080}, -1, -1, -1, false}, {{1366, 768}, 5, 20, 365, true},
+        {{1600, 900}, 5, 20, 365, false},  {{1280, 1024}, 10, -1, 355, true},
+        {{1367, 801}, 5, 20, 365, false},  {{1920, 800}, 5, 20, 365, true},
         {{1920, 901}, -1, -1, -1, false},
     };
     for (const Case& c : cases) {
@@ -141,21 +141,72 @@ TEST(BasicSaveRules, WhatIsSentAdoptedAndSaid) {
         bool adoptFull, adoptOn;
         std::vector<BasicSaveMessage> messages;
     } cases[] = {
-        {"no change", {L"A-B-C", true, true, on, on}, true, {}, {true, false, false}, false, false, {ok}},
-        {"all changed", {L"A-B-C", true, false, on, off}, true, {}, {true, true, true}, true, true, {ok}},
-        {"weather fails, full screen on", {L"A-B-C", true, false, off, off}, true, {false, true, true},
-         {true, true, false}, true, false, {{MSGBOX_OK, L"天气位置设置失败！"}}},
-        {"full screen off fails", {L"A-B-C", false, true, off, off}, true, {true, false, true},
-         {true, true, false}, false, false, {{MSGBOX_OK, L"关闭全屏失败！"}}},
-        {"everything fails", {L"A-B-C", true, false, on, off}, true, {false, false, false}, {true, true, true},
-         false, false,
-         {{MSGBOX_OK, L"天气位置设置失败！"}, {MSGBOX_OK, L"开启全屏失败！"}, {MSGBOX_OK, L"定时设置失败！"}}},
-        {"no location chosen", {L"", true, false, on, on}, true, {}, {false, true, false}, true, false,
+        {"no change",
+         {L"A-B-C", true, true, on, on},
+         true,
+         {},
+         {true, false, false},
+         false,
+         false,
+         {ok}},
+        {"all changed",
+         {L"A-B-C", true, false, on, off},
+         true,
+         {},
+         {true, true, true},
+         true,
+         true,
+         {ok}},
+        {"weather fails, full screen on",
+         {L"A-B-C", true, false, off, off},
+         true,
+         {false, true, true},
+         {true, true, false},
+         true,
+         false,
+         {{MSGBOX_OK, L"天气位置设置失败！"}}},
+        {"full screen off fails",
+         {L"A-B-C", false, true, off, off},
+         true,
+         {true, false, true},
+         {true, true, false},
+         false,
+         false,
+         {{MSGBOX_OK, L"关闭全屏失败！"}}},
+        {"everything fails",
+         {L"A-B-C", true, false, on, off},
+         true,
+         {false, false, false},
+         {true, true, true},
+         false,
+         false,
+         {{MSGBOX_OK, L"天气位置设置失败！"},
+          {MSGBOX_OK, L"开启全屏失败！"},
+          {MSGBOX_OK, L"定时设置失败！"}}},
+        {"no location chosen",
+         {L"", true, false, on, on},
+         true,
+         {},
+         {false, true, false},
+         true,
+         false,
          {{MSGBOX_OK, kSaveNoLocationText}}},
-        {"time-out", {L"A-B-C", true, false, on, off}, false, {}, {true, true, true}, false, false,
+        {"time-out",
+         {L"A-B-C", true, false, on, off},
+         false,
+         {},
+         {true, true, true},
+         false,
+         false,
          {{MSGBOX_OK, kSaveTimeoutText}}},
-        {"timer times differ", {L"A", false, false, {1, "07:30", "18:01"}, on}, true, {}, {true, false, true},
-         false, true, {ok}},
+        {"timer times differ",
+         {L"A", false, false, {1, "07:30", "18:01"}, on},
+         true,
+         {},
+         {true, false, true},
+         false,
+         true,
+         {ok}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

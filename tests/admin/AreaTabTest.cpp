@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "CommonTools/CodePage.h"
 #include "admin/CAreaManagePanelUI.h"
 #include "admin/CTerminalManagePanelUI.h"
 #include "admin/CardGrid.h"
-#include "CommonTools/CodePage.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/layout/CTileLayoutUI.h"
 #include "service/AreaService.h"
@@ -16,10 +16,8 @@ TEST(CardGridRules, PlacesAndHeightsPerScreenWidth) {
     struct Case {
         int width, perRow, xStep, yStep, areaHeight7, areaHeight1, terminalHeight7, terminalHeight1;
     } cases[] = {
-        {1920, 6, 288, 208, 425, 268, 402, 190},
-        {1800, 5, 326, 251, 464, 268, 445, 190},
-        {1366, 4, 298, 218, 426, 268, 412, 190},
-        {1024, 2, 555, 480, 1390, 268, 1642, 190},
+        {1920, 6, 288, 208, 425, 268, 402, 190}, {1800, 5, 326, 251, 464, 268, 445, 190},
+        {1366, 4, 298, 218, 426, 268, 412, 190}, {1024, 2, 555, 480, 1390, 268, 1642, 190},
         {640, 1, 0, 208, 1516, 268, 1438, 190},  // one card a row, no division by zero
     };
     for (const Case& c : cases) {
@@ -77,7 +75,8 @@ TEST(ManageCards, WhatTheCardsShow) {
         EXPECT_EQ(TerminalTypeLookFor(c.type).text, std::wstring(c.typeText));
         EXPECT_EQ(card.FindSubControl(L"btnEditTerminal")->IsEnabled(), c.editEnabled);
         EXPECT_EQ(card.FindSubControl(L"btnDeleteTerminal")->IsEnabled(), c.deleteEnabled);
-        EXPECT_EQ(card.FindSubControl(L"btnEditTerminal")->GetToolTip(), c.right ? L"编辑终端" : L"编辑终端: 无权限");
+        EXPECT_EQ(card.FindSubControl(L"btnEditTerminal")->GetToolTip(),
+                  c.right ? L"编辑终端" : L"编辑终端: 无权限");
         EXPECT_EQ(card.GetCount(), c.right ? 4 : 5);  // the "无权限" mark comes last
         EXPECT_FALSE(card.FindSubControl(L"hlFunc")->IsVisible());
         EXPECT_EQ(card.GetPosition(), L"一楼");
@@ -88,14 +87,18 @@ namespace {
 
 class AreaTab : public SettingsPageFixture {
 protected:
-    kit::CTileLayoutUI* List() { return dynamic_cast<kit::CTileLayoutUI*>(Control(L"tlAreaManager")); }
+    kit::CTileLayoutUI* List() {
+        return dynamic_cast<kit::CTileLayoutUI*>(Control(L"tlAreaManager"));
+    }
     void ClickOnCard(int areaId, const wchar_t* button) {
-        auto* card = dynamic_cast<CAreaManagePanelUI*>(Control((L"AreaPanel_" + std::to_wstring(areaId)).c_str()));
+        auto* card = dynamic_cast<CAreaManagePanelUI*>(
+            Control((L"AreaPanel_" + std::to_wstring(areaId)).c_str()));
         ASSERT_NE(card, nullptr);
         kit::CControlUI* b = card->FindSubControl(button);
         ASSERT_NE(b, nullptr);
         const RECT r = b->GetPos();
-        EXPECT_TRUE(driver_->ClickAt(page_->GetHWND(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        EXPECT_TRUE(driver_->ClickAt(page_->GetHWND(),
+                                     POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
     }
     size_t AreasOnServer() {
         std::list<AreaInfo> areas;
@@ -147,8 +150,9 @@ TEST_F(AreaTab, CancelOnTheSecondQuestionSendsNothing) {
     boxes_.clear();
     cancelAfter_ = 1;
     ClickOnCard(3, L"btnDeleteArea");
-    EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"确定要删除该区域吗？",
-                                                 L"此区域下有广播终端，删除后将需要重新注册，确定继续吗？"}));
+    EXPECT_EQ(boxes_, (std::vector<std::wstring>{
+                          L"确定要删除该区域吗？",
+                          L"此区域下有广播终端，删除后将需要重新注册，确定继续吗？"}));
     EXPECT_EQ(RequestsTo("/api/broadcast/deletearea").size(), 0u);
 }
 

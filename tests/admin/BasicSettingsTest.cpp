@@ -1,15 +1,14 @@
 // The basic-settings tab against the emulator: the location cascade, saving the server's
 // settings (end to end, failures, time-out), the stream name and the folder of recordings.
 
-#include <gtest/gtest.h>
-#include <json/json.h>
-
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <json/json.h>
 #include <thread>
 
-#include "admin/BasicSettingsSave.h"
 #include "CommonTools/CodePage.h"
+#include "admin/BasicSettingsSave.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
@@ -22,7 +21,8 @@ class BasicSettings : public SettingsPageFixture {
 protected:
     std::string Gbk(const char* utf8) { return CommonTools::Utf8ToGbk(utf8); }
     size_t Updates() {
-        return RequestsTo("/api/manage/UpdateWeatherAddr").size() + RequestsTo("/api/manage/UpdateFullScreen").size() +
+        return RequestsTo("/api/manage/UpdateWeatherAddr").size() +
+               RequestsTo("/api/manage/UpdateFullScreen").size() +
                RequestsTo("/api/manage/UpdateOnScreen").size();
     }
     void Fault(const std::string& path, int status, const std::string& mode = "", int delayMs = 0) {
@@ -59,7 +59,9 @@ TEST_F(BasicSettings, ChangedSettingsReachTheServerAndComeBack) {
     EXPECT_EQ(Updates(), 3u);
 
     const std::string base = server_->Base();
-    EXPECT_EQ(GetWeatherAddr(base), Gbk("河北省-石家庄市-") + CommonTools::WideToGbk(district, CommonTools::BadChar::Replace));
+    EXPECT_EQ(
+        GetWeatherAddr(base),
+        Gbk("河北省-石家庄市-") + CommonTools::WideToGbk(district, CommonTools::BadChar::Replace));
     EXPECT_EQ(GetFullScreen(base), 0);
     OnScreenInfo on;
     GetOnScreen(base, on);
@@ -157,7 +159,8 @@ TEST_F(BasicSettings, ATimedOutSaveAdoptsNothing) {
     EXPECT_TRUE(driver_->Click(L"cbOpenFullScreen"));
     TimeOutNextLoading();
     Save();
-    EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"与服务器连接异常，请检查网络！", kSaveTimeoutText}));
+    EXPECT_EQ(boxes_,
+              (std::vector<std::wstring>{L"与服务器连接异常，请检查网络！", kSaveTimeoutText}));
     EXPECT_TRUE(page_->FullScreenSetting());  // not taken as saved
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 }
@@ -204,7 +207,9 @@ TEST_F(BasicSettings, LocationCascadeAndStoredLocationsThatDoNotMatch) {
 
 TEST_F(BasicSettings, ACityListOfThirtyProvincesIsNeverUsedAndReadAgain) {
     std::string thirty = "[";
-    for (int i = 0; i < 30; ++i) thirty += std::string(i ? "," : "") + R"({"name":"P)" + std::to_string(i) + R"(","city":[]})";
+    for (int i = 0; i < 30; ++i)
+        thirty +=
+            std::string(i ? "," : "") + R"({"name":"P)" + std::to_string(i) + R"(","city":[]})";
     WriteHomeFile("city_ASCII.json", thirty + "]");
     OpenPage();
     EXPECT_EQ(Items(L"combo_Province"), 0);

@@ -1,11 +1,10 @@
 // The city list file: the shipped one, and files that are short, odd or broken.
 
+#include <fstream>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "admin/CityList.h"
 #include "CommonTools/CodePage.h"
+#include "admin/CityList.h"
 #include "platform/strings/Utf8Wide.h"
 #include "tests/admin/SettingsPageFixture.h"
 #include "tests/platform/TempFolder.h"
@@ -22,7 +21,8 @@ std::wstring Write(const TempFolder& folder, const std::string& name, const std:
 
 TEST(CityList, TheShippedFileHoldsTheThirtyOneProvinces) {
     std::vector<ProvinceRecord> provinces;
-    ASSERT_TRUE(ReadCityList(platform::Utf8ToWide(SourceDir() + "/admin/city_ASCII.json"), provinces));
+    ASSERT_TRUE(
+        ReadCityList(platform::Utf8ToWide(SourceDir() + "/admin/city_ASCII.json"), provinces));
     ASSERT_EQ(provinces.size(), kCityListProvinces);
     EXPECT_EQ(provinces[0].name, L"北京市");
     ASSERT_EQ(provinces[0].cityCount, 1);
@@ -44,10 +44,11 @@ TEST(CityList, OddAndBrokenFiles) {
     TempFolder folder;
     std::vector<ProvinceRecord> provinces(3);
     // Missing names read as empty, a missing or malformed "city" or "area" as none.
-    ASSERT_TRUE(ReadCityList(Write(folder, "odd.json",
-                                   R"([{"city":[{"name":"甲市"},{"name":"乙市","area":["丙区",5]}]},)"
-                                   R"({"name":"丁省","city":7},"x"])"),
-                             provinces));
+    ASSERT_TRUE(
+        ReadCityList(Write(folder, "odd.json",
+                           R"([{"city":[{"name":"甲市"},{"name":"乙市","area":["丙区",5]}]},)"
+                           R"({"name":"丁省","city":7},"x"])"),
+                     provinces));
     ASSERT_EQ(provinces.size(), 3u);
     EXPECT_EQ(provinces[0].name, L"");
     ASSERT_EQ(provinces[0].cityCount, 2);

@@ -173,10 +173,14 @@ std::vector<fixtures::SeenRequest> SettingsPageFixture::RequestsTo(const std::st
     return out;
 }
 
-std::string SettingsPageFixture::HomeFile(const std::string& name) const { return ReadFileBytes(home_ + "/" + name); }
+std::string SettingsPageFixture::HomeFile(const std::string& name) const {
+    return ReadFileBytes(home_ + "/" + name);
+}
 
 void SettingsPageFixture::WriteHomeFile(const std::string& name, const std::string& bytes) const {
     std::ofstream(home_ + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::wstring SettingsPageFixture::Ini(const wchar_t* key) const { return CommonTools::ReadBasicSetting(key); }
+std::wstring SettingsPageFixture::Ini(const wchar_t* key) const {
+    return CommonTools::ReadBasicSetting(key);
+}

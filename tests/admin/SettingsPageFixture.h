@@ -4,7 +4,6 @@
 // every modal loop (loading windows pass, message boxes are noted and confirmed).
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

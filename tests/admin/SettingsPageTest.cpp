@@ -117,9 +117,10 @@ TEST_F(SettingsPage, FirstLoadShowsTheServersSettings) {
     // Deployment check, the areas, the settings, then the clock: each under the loading window.
     std::vector<std::string> order;
     for (const auto& r : server_->Requests()) order.push_back(PathOf(r.target));
-    EXPECT_EQ(order, (std::vector<std::string>{"/api/deploy/verify", "/api/broadcast/areas", "/api/manage/smsaddr", "/api/manage/GetWeatherAddr",
-                                               "/api/manage/GetFullScreen", "/api/manage/GetOnScreen",
-                                               "/api/manage/getservertime"}));
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "/api/deploy/verify", "/api/broadcast/areas", "/api/manage/smsaddr",
+                         "/api/manage/GetWeatherAddr", "/api/manage/GetFullScreen",
+                         "/api/manage/GetOnScreen", "/api/manage/getservertime"}));
     EXPECT_EQ(loadings_, 4);
     EXPECT_TRUE(boxes_.empty());
 }
@@ -140,8 +141,10 @@ TEST_F(SettingsPage, ServerClockIsReadOnceAndCountedOn) {
         const char* body;
         std::vector<std::wstring> shown;  // at the load, then after each second
     } cases[] = {
-        {R"({"data":"2024-03-05 09:07:02"})", {L"2024年03月05日 09:07:02", L"2024年03月05日 09:07:03"}},
-        {R"({"data":"2024-02-28 23:59:59"})", {L"2024年02月28日 23:59:59", L"2024年02月29日 00:00:00"}},
+        {R"({"data":"2024-03-05 09:07:02"})",
+         {L"2024年03月05日 09:07:02", L"2024年03月05日 09:07:03"}},
+        {R"({"data":"2024-02-28 23:59:59"})",
+         {L"2024年02月28日 23:59:59", L"2024年02月29日 00:00:00"}},
         {R"({"data":"2023-12-31 23:59:58"})",
          {L"2023年12月31日 23:59:58", L"2023年12月31日 23:59:59", L"2024年01月01日 00:00:00"}},
         {R"({"data":"2024-03-05 09:07"})", {L"--", L"--"}},  // too short: no clock

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CommonTools/CodePage.h"
 #include "admin/CAreaManagePanelUI.h"
 #include "admin/CTerminalManagePanelUI.h"
-#include "CommonTools/CodePage.h"
 #include "kit/core/layout/CTileLayoutUI.h"
 #include "service/TerminalService.h"
 #include "tests/admin/SettingsPageFixture.h"
@@ -40,13 +40,18 @@ namespace {
 
 class TerminalTab : public SettingsPageFixture {
 protected:
-    kit::CTileLayoutUI* List() { return dynamic_cast<kit::CTileLayoutUI*>(Control(L"tlTerminalManager")); }
+    kit::CTileLayoutUI* List() {
+        return dynamic_cast<kit::CTileLayoutUI*>(Control(L"tlTerminalManager"));
+    }
     void ClickOn(kit::CControlUI* c) {
         ASSERT_NE(c, nullptr);
         const RECT r = c->GetPos();
-        EXPECT_TRUE(driver_->ClickAt(page_->GetHWND(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        EXPECT_TRUE(driver_->ClickAt(page_->GetHWND(),
+                                     POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
     }
-    CTerminalManagePanelUI* Card(const wchar_t* key) { return dynamic_cast<CTerminalManagePanelUI*>(Control(key)); }
+    CTerminalManagePanelUI* Card(const wchar_t* key) {
+        return dynamic_cast<CTerminalManagePanelUI*>(Control(key));
+    }
 };
 
 }  // namespace
@@ -115,5 +120,6 @@ TEST_F(TerminalTab, DeleteAsksSendsAndReloads) {
     std::list<TerminalInfo> left;
     SearchTerminal(server_->Base(), left, -1, "");
     EXPECT_EQ(left.size(), 39u);
-    EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"确定要删除该终端吗？", L"确定要删除该终端吗？"}));
+    EXPECT_EQ(boxes_,
+              (std::vector<std::wstring>{L"确定要删除该终端吗？", L"确定要删除该终端吗？"}));
 }

@@ -1,11 +1,10 @@
 // The settings page drawn by the real backend: the basic-settings tab as the emulator fills
 // it, on a large and on a small screen. The grabs are looked at, not compared.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "QtTestSupport.h"
 #include "admin/CSystemSettingWnd.h"
@@ -23,8 +22,9 @@ namespace {
 
 void CopyCityList(const std::string& home) {
     std::filesystem::create_directories(home);
-    std::filesystem::copy_file(std::string(std::getenv("PELIMOR_SOURCE_DIR")) + "/admin/city_ASCII.json",
-                               home + "/city_ASCII.json", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(
+        std::string(std::getenv("PELIMOR_SOURCE_DIR")) + "/admin/city_ASCII.json",
+        home + "/city_ASCII.json", std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
@@ -52,19 +52,22 @@ TEST(SettingsPageOnScreen, BasicSettingsTab) {
         page.ShowWindow(true, false);
         ASSERT_TRUE(RunUntil([&] { return page.IsServerClockRunning(); }, 20000));
         RunFor(1500);  // a tick of the clock, and the paint
-        auto* province = dynamic_cast<kit::CComboUI*>(page.GetPaintManager().FindControl(L"combo_Province"));
+        auto* province =
+            dynamic_cast<kit::CComboUI*>(page.GetPaintManager().FindControl(L"combo_Province"));
         ASSERT_NE(province, nullptr);
         EXPECT_EQ(province->GetText(), L"北京市");
         QImage shot = Grab(page.GetHWND(), s.name);
         ASSERT_FALSE(shot.isNull());
         EXPECT_EQ(shot.width(), s.cx);
         // The area tab with its cards.
-        auto* areas = dynamic_cast<kit::COptionUI*>(page.GetPaintManager().FindControl(L"optAreaManager"));
+        auto* areas =
+            dynamic_cast<kit::COptionUI*>(page.GetPaintManager().FindControl(L"optAreaManager"));
         ASSERT_NE(areas, nullptr);
         areas->Selected(true);
         RunFor(800);
         EXPECT_FALSE(Grab(page.GetHWND(), std::string("areas-") + (s.name + 15)).isNull());
-        auto* terminals = dynamic_cast<kit::COptionUI*>(page.GetPaintManager().FindControl(L"optTerminalManager"));
+        auto* terminals = dynamic_cast<kit::COptionUI*>(
+            page.GetPaintManager().FindControl(L"optTerminalManager"));
         ASSERT_NE(terminals, nullptr);
         terminals->Selected(true);
         RunFor(800);

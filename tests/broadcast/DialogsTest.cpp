@@ -10,13 +10,13 @@
 #include "broadcast/dialogs/CBroadcastQueueWndUI.h"
 #include "broadcast/dialogs/CRunDevicesWndUI.h"
 #include "broadcast/dialogs/QueueRowTexts.h"
-#include "shell/tables/ListRows.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/controls/CListUI.h"
 #include "platform/loop/UiLoop.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "shell/frame/ShellGlobals.h"
+#include "shell/tables/ListRows.h"
 #include "tests/fixtures/DevServer.h"
 
 namespace {

@@ -8,12 +8,12 @@
 
 #include "CommonTools/AppDirectory.h"
 #include "broadcast/editor/SlotSeconds.h"
-#include "shell/tables/ListRows.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/controls/CListHeaderUI.h"
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/skin/AttributeParser.h"
+#include "shell/tables/ListRows.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // libFuzzer target: every parser of one family (PELIMOR_FUZZ_FAMILY) on the input as a reply.
 
-#include "tests/fuzz/BroadcastParserTable.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "tests/fuzz/BroadcastParserTable.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Parse failures are logged: keep the log out of the working folder.

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <gtest/gtest.h>
 
+#include "kit/core/controls/CLabelUI.h"
 #include "kit/core/skin/AttributeParser.h"
 #include "kit/core/skin/CDialogBuilder.h"
-#include "kit/core/controls/CLabelUI.h"
-#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/test/Driver.h"
+#include "kit/core/window/CPaintManagerUI.h"
 
 using kit::test::Driver;
 
@@ -44,7 +43,8 @@ public:
 TEST(KitBuilder, MalformedXmlLogsWhereAndBuildsNothing) {
     Driver driver;
     kit::CDialogBuilder builder;
-    EXPECT_EQ(builder.Create(L"<Window><VerticalLayout><Label></VerticalLayout></Window>"), nullptr);
+    EXPECT_EQ(builder.Create(L"<Window><VerticalLayout><Label></VerticalLayout></Window>"),
+              nullptr);
     EXPECT_NE(builder.GetLastError().find(L"XML error at line 1"), std::wstring::npos);
     EXPECT_TRUE(driver.LogContains("XML error"));
     EXPECT_EQ(builder.Create(L"Missing.xml"), nullptr);
@@ -65,7 +65,8 @@ TEST(KitBuilder, AWindowWithABrokenSkinStillOpensAndCloses) {
 
 TEST(KitBuilder, UnknownAttributesTagsAndValuesAreLoggedAndSkipped) {
     Driver driver;
-    driver.Open(LR"(<Window size="200,100"><VerticalLayout>
+    driver.Open(
+        LR"(<Window size="200,100"><VerticalLayout>
         <Label name="l" height="20" colour="red"/>
         <Gizmo name="g"><Label name="inside"/></Gizmo>
         <Label name="v" textcolor="#12" height="abc" text="kept"/>
@@ -84,7 +85,8 @@ TEST(KitBuilder, UnknownAttributesTagsAndValuesAreLoggedAndSkipped) {
 
 TEST(KitBuilder, IncludeDefaultsFontsAndCustomTags) {
     SkinFolder folder;
-    folder.Write("Card.xml", R"(<HorizontalLayout name="card" width="80" height="40"><Badge name="badge"/>
+    folder.Write("Card.xml",
+                 R"(<HorizontalLayout name="card" width="80" height="40"><Badge name="badge"/>
         <Label name="caption" text="卡片"/></HorizontalLayout>)");
     folder.Write("Main.xml", R"(<?xml version="1.0" encoding="utf-8"?>
         <Window size="300,200" caption="0,0,0,30" roundcorner="4,4">
@@ -139,7 +141,8 @@ TEST(KitAttributes, ValuesReadAsTheKitWritesThem) {
     EXPECT_EQ(c, 0x8000FF00u);
     EXPECT_TRUE(kit::ParseColor(L"#FF1BCBCB", c));
     EXPECT_EQ(c, 0xFF1BCBCBu);
-    for (const wchar_t* bad : {L"", L"#12", L"0xGG0000", L"red", L"#1234567"}) EXPECT_FALSE(kit::ParseColor(bad, c)) << bad;
+    for (const wchar_t* bad : {L"", L"#12", L"0xGG0000", L"red", L"#1234567"})
+        EXPECT_FALSE(kit::ParseColor(bad, c)) << bad;
 
     RECT r{};
     EXPECT_TRUE(kit::ParseRect(L"0, -7,0 ,0", r));
@@ -153,8 +156,10 @@ TEST(KitAttributes, ValuesReadAsTheKitWritesThem) {
     kit::TImageInfo img;
     EXPECT_TRUE(kit::ParseImageDescription(L"web/a.png", img));
     EXPECT_EQ(img.file, L"web/a.png");
-    EXPECT_TRUE(kit::ParseImageDescription(
-        L"file='web/选中带背景.png' source='0,0,10,10' dest='25,8,32,15' corner='12,12,50,12' fade='128'", img));
+    EXPECT_TRUE(
+        kit::ParseImageDescription(L"file='web/选中带背景.png' source='0,0,10,10' "
+                                   L"dest='25,8,32,15' corner='12,12,50,12' fade='128'",
+                                   img));
     EXPECT_EQ(img.file, L"web/选中带背景.png");
     EXPECT_EQ(img.dest.left, 25);
     EXPECT_EQ(img.corner.right, 50);

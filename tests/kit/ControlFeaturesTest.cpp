@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CDateTimeUI.h"
 #include "kit/core/controls/CSliderUI.h"
 #include "kit/core/layout/CContainerUI.h"
-#include "kit/core/NotifyTypes.h"
 #include "kit/core/test/Driver.h"
 #include "platform/screen/CursorPos.h"
 
@@ -14,7 +14,8 @@ using kit::test::Driver;
 
 namespace {
 
-const wchar_t kSkin[] = LR"(<Window size="400,300"><VerticalLayout name="root">
+const wchar_t kSkin[] =
+    LR"(<Window size="400,300"><VerticalLayout name="root">
   <VerticalLayout name="scroller" height="60" vscrollbar="true">
     <Slider name="still" height="20" min="0" max="100" value="50" wheel="false"/>
     <Slider name="moves" height="20" min="0" max="100" value="50"/>
@@ -28,7 +29,8 @@ const wchar_t kSkin[] = LR"(<Window size="400,300"><VerticalLayout name="root">
 std::vector<std::wstring> Types(const Driver& d, const std::wstring& sender) {
     std::vector<std::wstring> out;
     for (const auto& n : d.Notifications())
-        if (n.sender == sender && n.type != kit::kNotifyMouseEnter && n.type != kit::kNotifyMouseLeave)
+        if (n.sender == sender && n.type != kit::kNotifyMouseEnter &&
+            n.type != kit::kNotifyMouseLeave)
             out.push_back(n.type);
     return out;
 }
@@ -77,15 +79,19 @@ TEST(DateField, TheCalendarDropsOnAClickAndAPickedDayNotifiesOnce) {
     EXPECT_EQ(day->GetText(), L"2024-02-29");
     const kit::KitDateTime& t = day->GetTime();
     EXPECT_EQ(t.hour * 10000 + t.minute * 100 + t.second, 90702) << "the time of day stays";
-    EXPECT_EQ(Types(d, L"day"), (std::vector<std::wstring>{L"setfocus", kit::kNotifyDateTimeChange}));
+    EXPECT_EQ(Types(d, L"day"),
+              (std::vector<std::wstring>{L"setfocus", kit::kNotifyDateTimeChange}));
 
     // Days that do not exist are refused and change nothing.
-    struct Bad { int y, m, d; } bad[] = {{2023, 2, 29}, {2024, 13, 1}, {2024, 4, 31}, {2024, 1, 0}, {0, 1, 1}};
+    struct Bad {
+        int y, m, d;
+    } bad[] = {{2023, 2, 29}, {2024, 13, 1}, {2024, 4, 31}, {2024, 1, 0}, {0, 1, 1}};
     for (const Bad& b : bad) {
         d.ClearNotifications();
         EXPECT_FALSE(d.PickDate(L"day", b.y, b.m, b.d)) << b.y << "-" << b.m << "-" << b.d;
         EXPECT_EQ(day->GetText(), L"2024-02-29");
-        EXPECT_TRUE(Types(d, L"day").empty() || Types(d, L"day") == std::vector<std::wstring>{L"setfocus"});
+        EXPECT_TRUE(Types(d, L"day").empty() ||
+                    Types(d, L"day") == std::vector<std::wstring>{L"setfocus"});
     }
     day->CloseDropDown();
 

@@ -21,8 +21,8 @@ struct LayoutCase {
 };
 
 std::string Str(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
 }
 
 const LayoutCase kCases[] = {
@@ -30,7 +30,10 @@ const LayoutCase kCases[] = {
      LR"(<Window size="200,300"><VerticalLayout name="root">
           <Control name="a" height="50"/><Control name="b"/>
           <Control name="c" height="30" padding="5,5,5,5"/></VerticalLayout></Window>)",
-     {{L"root", {0, 0, 200, 300}}, {L"a", {0, 0, 200, 50}}, {L"b", {0, 50, 200, 260}}, {L"c", {5, 265, 195, 295}}}},
+     {{L"root", {0, 0, 200, 300}},
+      {L"a", {0, 0, 200, 50}},
+      {L"b", {0, 50, 200, 260}},
+      {L"c", {5, 265, 195, 295}}}},
     {"horizontal: inset and child padding",
      LR"(<Window size="300,100"><HorizontalLayout inset="10,10,10,10" childpadding="10">
           <Control name="a" width="50"/><Control name="b"/><Control name="c" width="60"/>
@@ -44,8 +47,11 @@ const LayoutCase kCases[] = {
      LR"(<Window size="350,400"><TileLayout itemsize="100,80" childpadding="10">
           <Control name="t0"/><Control name="t1"/><Control name="t2"/><Control name="t3"/><Control name="t4"/>
         </TileLayout></Window>)",
-     {{L"t0", {0, 0, 100, 80}}, {L"t1", {110, 0, 210, 80}}, {L"t2", {220, 0, 320, 80}},
-      {L"t3", {0, 90, 100, 170}}, {L"t4", {110, 90, 210, 170}}}},
+     {{L"t0", {0, 0, 100, 80}},
+      {L"t1", {110, 0, 210, 80}},
+      {L"t2", {220, 0, 320, 80}},
+      {L"t3", {0, 90, 100, 170}},
+      {L"t4", {110, 90, 210, 170}}}},
     {"tile narrower than one card keeps one column",
      LR"(<Window size="50,400"><TileLayout itemsize="100,80"><Control name="t0"/><Control name="t1"/>
         </TileLayout></Window>)",
@@ -79,8 +85,11 @@ const LayoutCase kCases[] = {
           <ListHeaderItem name="h0" width="100"/><ListHeaderItem name="h1"/><ListHeaderItem name="h2" width="50"/>
         </ListHeader><ListContainerElement name="row" height="40"><HorizontalLayout name="c0"/>
           <HorizontalLayout name="c1"/><HorizontalLayout name="c2"/></ListContainerElement></List></Window>)",
-     {{L"h0", {0, 0, 100, 30}}, {L"row", {0, 30, 300, 70}}, {L"c0", {0, 30, 100, 70}},
-      {L"c1", {100, 30, 250, 70}}, {L"c2", {250, 30, 300, 70}}}},
+     {{L"h0", {0, 0, 100, 30}},
+      {L"row", {0, 30, 300, 70}},
+      {L"c0", {0, 30, 100, 70}},
+      {L"c1", {100, 30, 250, 70}},
+      {L"c2", {250, 30, 300, 70}}}},
     {"fonts, defaults and sizes from the window",
      LR"(<Window size="120,60"><Font id="3" name="x" size="20"/>
           <Default name="Label" value="height=&quot;25&quot; font=&quot;3&quot;"/>
@@ -109,7 +118,8 @@ TEST(KitLayout, SkinsProduceTheirRectangles) {
 
 TEST(KitLayout, ScrollingMovesChildrenAndClampsToTheRange) {
     Driver driver;
-    driver.Open(LR"(<Window size="100,100"><VerticalLayout name="v" vscrollbar="true">
+    driver.Open(
+        LR"(<Window size="100,100"><VerticalLayout name="v" vscrollbar="true">
         <Control name="i0" height="40"/><Control name="i1" height="40"/><Control name="i2" height="40"/>
         <Control name="i3" height="40"/><Control name="i4" height="40"/></VerticalLayout></Window>)");
     auto* v = driver.FindAs<kit::CContainerUI>(L"v");
@@ -130,7 +140,8 @@ TEST(KitLayout, ScrollingMovesChildrenAndClampsToTheRange) {
 
 TEST(KitLayout, ResizeRelaysOutTheTile) {
     Driver driver;
-    auto* window = driver.Open(LR"(<Window size="350,200"><TileLayout name="tl" itemsize="100,50">
+    auto* window = driver.Open(
+        LR"(<Window size="350,200"><TileLayout name="tl" itemsize="100,50">
         <Control name="t0"/><Control name="t1"/><Control name="t2"/><Control name="t3"/></TileLayout></Window>)");
     EXPECT_EQ(Str(driver.Rect(L"t3")), Str(RECT{0, 50, 100, 100}));
     window->ResizeClient(450, 200);

@@ -1,23 +1,23 @@
+#include <functional>
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CEditUI.h"
 #include "kit/core/controls/CListLabelElementUI.h"
-#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/controls/CSliderUI.h"
 #include "kit/core/controls/CTreeNodeUI.h"
 #include "kit/core/controls/CTreeViewUI.h"
-#include "kit/core/NotifyTypes.h"
 #include "kit/core/test/Driver.h"
+#include "kit/core/window/CPaintManagerUI.h"
 
 using kit::test::Driver;
 
 namespace {
 
-const wchar_t kSkin[] = LR"(<Window size="400,600"><VerticalLayout name="root">
+const wchar_t kSkin[] =
+    LR"(<Window size="400,600"><VerticalLayout name="root">
   <CheckBox name="cb" height="20"/>
   <HorizontalLayout height="20"><Option name="o1" group="g" selected="true"/><Option name="o2" group="g"/>
     <Option name="o3" group="g"/></HorizontalLayout>
@@ -66,23 +66,32 @@ TEST(KitNotifications, OrderTheWindowsRelyOn) {
     bool folderAtDbClick = false;
     const std::vector<OrderCase> cases = {
         {"check box: click before it flips, then selectchanged",
-         [](Driver& d) { d.Click(L"cb"); }, {L"click", L"selectchanged"}, {L"click:cb", L"selectchanged:cb"}},
+         [](Driver& d) { d.Click(L"cb"); },
+         {L"click", L"selectchanged"},
+         {L"click:cb", L"selectchanged:cb"}},
         {"option group: selectchanged only to the option that became selected",
-         [](Driver& d) { d.Click(L"o2"); }, {L"click", L"selectchanged"}, {L"click:o2", L"selectchanged:o2"}},
+         [](Driver& d) { d.Click(L"o2"); },
+         {L"click", L"selectchanged"},
+         {L"click:o2", L"selectchanged:o2"}},
         {"option group: code selecting raises selectchanged too",
-         [](Driver& d) { d.FindAs<kit::COptionUI>(L"o3")->Selected(true); }, {L"selectchanged"},
+         [](Driver& d) { d.FindAs<kit::COptionUI>(L"o3")->Selected(true); },
+         {L"selectchanged"},
          {L"selectchanged:o3"}},
         {"option: clicking the selected option of a group keeps it, no selectchanged",
-         [](Driver& d) { d.Click(L"o1"); }, {L"click", L"selectchanged"}, {L"click:o1"}},
+         [](Driver& d) { d.Click(L"o1"); },
+         {L"click", L"selectchanged"},
+         {L"click:o1"}},
         {"combo: SelectItem raises itemselect at once, not for the selected item",
          [](Driver& d) {
              auto* combo = d.FindAs<kit::CComboUI>(L"combo");
              combo->SelectItem(1);
              combo->SelectItem(1);
          },
-         {L"itemselect"}, {L"itemselect:combo"}},
+         {L"itemselect"},
+         {L"itemselect:combo"}},
         {"combo: the user's pick drops down first",
-         [](Driver& d) { d.SelectItem(L"combo", 0); }, {L"dropdown", L"itemselect"},
+         [](Driver& d) { d.SelectItem(L"combo", 0); },
+         {L"dropdown", L"itemselect"},
          {L"dropdown:combo", L"itemselect:combo"}},
         {"edit: text from code raises nothing; typing raises textchanged; Enter raises return",
          [](Driver& d) {
@@ -90,49 +99,56 @@ TEST(KitNotifications, OrderTheWindowsRelyOn) {
              d.Type(L"e1", L"ab");
              d.PressEnter(L"e1");
          },
-         {L"textchanged", L"return"}, {L"textchanged:e1", L"textchanged:e1", L"return:e1"}},
+         {L"textchanged", L"return"},
+         {L"textchanged:e1", L"textchanged:e1", L"return:e1"}},
         {"edit: number-only and maximum length refuse what does not fit",
-         [](Driver& d) { d.Type(L"e2", L"1a2345"); }, {L"textchanged"},
+         [](Driver& d) { d.Type(L"e2", L"1a2345"); },
+         {L"textchanged"},
          {L"textchanged:e2", L"textchanged:e2", L"textchanged:e2"}},
         {"focus moves: killfocus of the old, setfocus of the new",
          [](Driver& d) {
              d.Focus(L"e1");
              d.Focus(L"e2");
          },
-         {L"setfocus", L"killfocus"}, {L"setfocus:e1", L"killfocus:e1", L"setfocus:e2"}},
+         {L"setfocus", L"killfocus"},
+         {L"setfocus:e1", L"killfocus:e1", L"setfocus:e2"}},
         {"slider: dragging raises valuechanged on release, code raises nothing",
          [](Driver& d) {
              d.FindAs<kit::CSliderUI>(L"s")->SetValue(10);
              d.SetSliderValue(L"s", 70);
          },
-         {L"valuechanged"}, {L"valuechanged:s"}},
+         {L"valuechanged"},
+         {L"valuechanged:s"}},
         {"hover: moving from a container onto its child leaves nothing",
          [](Driver& d) {
              auto* outer = d.Find(L"outer");
-             d.MoveTo(outer->GetManager()->GetPaintWindow(), POINT{outer->GetPos().left + 2, outer->GetPos().top + 2});
+             d.MoveTo(outer->GetManager()->GetPaintWindow(),
+                      POINT{outer->GetPos().left + 2, outer->GetPos().top + 2});
              d.Hover(L"inner");
              d.Hover(L"btn");
          },
          {L"mouseenter", L"mouseleave"},
-         {L"mouseenter:root", L"mouseenter:outer", L"mouseenter:inner", L"mouseleave:inner", L"mouseleave:outer",
-          L"mouseenter:btn"}},
+         {L"mouseenter:root", L"mouseenter:outer", L"mouseenter:inner", L"mouseleave:inner",
+          L"mouseleave:outer", L"mouseenter:btn"}},
         {"list: a press selects the row, the release is an item click",
-         [](Driver& d) { d.SelectItem(L"list", 1); }, {L"itemselect", L"itemclick"},
+         [](Driver& d) { d.SelectItem(L"list", 1); },
+         {L"itemselect", L"itemclick"},
          {L"itemselect:list", L"itemclick:r1"}},
         {"tree: a double click on a node flips its folder, then treeitemdbclick",
          [&](Driver& d) {
              BuildTree(d);
              d.DoubleClick(L"area");
          },
-         {L"treeitemdbclick"}, {L"treeitemdbclick:area"}},
+         {L"treeitemdbclick"},
+         {L"treeitemdbclick:area"}},
         {"tree: a double click on a check box raises checkboxdbclick between its flips",
          [](Driver& d) {
              BuildTree(d);
              d.DoubleClick(L"TreeCombo");
          },
          {L"click", L"selectchanged", L"checkboxdbclick", L"treeitemdbclick"},
-         {L"click:TreeCombo", L"selectchanged:TreeCombo", L"checkboxdbclick:TreeCombo", L"click:TreeCombo",
-          L"selectchanged:TreeCombo"}},
+         {L"click:TreeCombo", L"selectchanged:TreeCombo", L"checkboxdbclick:TreeCombo",
+          L"click:TreeCombo", L"selectchanged:TreeCombo"}},
         {"control timer: timer notification with its id",
          [](Driver& d) {
              auto* btn = d.Find(L"btn");
@@ -141,7 +157,8 @@ TEST(KitNotifications, OrderTheWindowsRelyOn) {
              btn->GetManager()->KillTimer(btn, 7);
              d.Advance(500);
          },
-         {L"timer"}, {L"timer:btn", L"timer:btn"}},
+         {L"timer"},
+         {L"timer:btn", L"timer:btn"}},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -151,7 +168,8 @@ TEST(KitNotifications, OrderTheWindowsRelyOn) {
             if (msg.sType == kit::kNotifyClick && msg.pSender->GetName() == L"cb")
                 checkedAtClick = static_cast<kit::CCheckBoxUI*>(msg.pSender)->GetCheck();
             if (msg.sType == kit::kNotifyTreeItemDbClick)
-                folderAtDbClick = static_cast<kit::CTreeNodeUI*>(msg.pSender)->GetFolderButton()->IsSelected();
+                folderAtDbClick =
+                    static_cast<kit::CTreeNodeUI*>(msg.pSender)->GetFolderButton()->IsSelected();
         };
         driver.ClearNotifications();
         c.act(driver);
@@ -174,7 +192,8 @@ TEST(KitNotifications, EditRulesAndTreeFolding) {
     EXPECT_FALSE(driver.IsVisible(L"B_1")) << "a checked folder toggle means collapsed";
     auto* tree = driver.FindAs<kit::CTreeViewUI>(L"tree");
     EXPECT_EQ(tree->GetCount(), 2);
-    EXPECT_EQ(tree->GetItemAt(1)->GetName(), L"B_1") << "children follow their node in display order";
+    EXPECT_EQ(tree->GetItemAt(1)->GetName(), L"B_1")
+        << "children follow their node in display order";
     auto* node = driver.FindAs<kit::CTreeNodeUI>(L"B_1");
     EXPECT_EQ(node->GetCheckBox()->GetParent()->GetParent(), node);
     tree->Remove(driver.Find(L"area"));

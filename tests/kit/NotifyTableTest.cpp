@@ -1,7 +1,6 @@
 // Table dispatch: which row a notification reaches.
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -16,7 +15,10 @@ struct Page {
     void OnOkFirst(kit::TNotifyUI&) { calls.push_back("ok-first"); }
     void OnOkSecond(kit::TNotifyUI&) { calls.push_back("ok-second"); }
     void OnOkFocus(kit::TNotifyUI&) { calls.push_back("ok-focus"); }
-    void OnSelect(kit::TNotifyUI& msg) { calls.push_back("select " + std::string(msg.pSender->GetName().begin() + 9, msg.pSender->GetName().end())); }
+    void OnSelect(kit::TNotifyUI& msg) {
+        calls.push_back("select " + std::string(msg.pSender->GetName().begin() + 9,
+                                                msg.pSender->GetName().end()));
+    }
     void OnSelectAll(kit::TNotifyUI&) { calls.push_back("select-all"); }
     void OnAnyText(kit::TNotifyUI&) { calls.push_back("any-text"); }
     using Row = kit::NotifyRow<Page>;
@@ -40,15 +42,16 @@ TEST(NotifyTable, FirstWholeNameMatchWinsThenPrefixRows) {
         const char* call;
     } cases[] = {
         {L"btnOk", kit::kNotifyClick, true, "ok-first"},         // two rows match: the first
-        {L"btnOk", kit::kNotifySetFocus, true, "ok-focus"},       // same name, other type
-        {L"btnSelect42", kit::kNotifyClick, true, "select 42"},   // name built from data
-        {L"btnSelectAll", kit::kNotifyClick, true, "select-all"}, // whole name beats an earlier prefix row
+        {L"btnOk", kit::kNotifySetFocus, true, "ok-focus"},      // same name, other type
+        {L"btnSelect42", kit::kNotifyClick, true, "select 42"},  // name built from data
+        {L"btnSelectAll", kit::kNotifyClick, true,
+         "select-all"},  // whole name beats an earlier prefix row
         {L"btnSelect", kit::kNotifyClick, true, "select "},
-        {L"editName", kit::kNotifyTextChanged, true, "any-text"}, // empty prefix: every sender
-        {L"btnOkay", kit::kNotifyClick, false, ""},               // no whole-name match for a longer name
+        {L"editName", kit::kNotifyTextChanged, true, "any-text"},  // empty prefix: every sender
+        {L"btnOkay", kit::kNotifyClick, false, ""},  // no whole-name match for a longer name
         {L"btnMissing", kit::kNotifyClick, false, ""},
         {L"btnOk", kit::kNotifyKillFocus, false, ""},
-        {L"btnSel", kit::kNotifyClick, false, ""},                // shorter than the prefix
+        {L"btnSel", kit::kNotifyClick, false, ""},  // shorter than the prefix
     };
     for (const Case& c : cases) {
         Page page;
@@ -57,7 +60,8 @@ TEST(NotifyTable, FirstWholeNameMatchWinsThenPrefixRows) {
         kit::TNotifyUI msg;
         msg.sType = c.type;
         msg.pSender = &sender;
-        EXPECT_EQ(kit::DispatchNotify(Page::kRows, msg, page), c.ran) << std::wstring(c.name).size();
+        EXPECT_EQ(kit::DispatchNotify(Page::kRows, msg, page), c.ran)
+            << std::wstring(c.name).size();
         if (c.ran) {
             ASSERT_EQ(page.calls.size(), 1u);
             EXPECT_EQ(page.calls[0], c.call);

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
-
 #include <thread>
 
-#include "kit/core/controls/CMenuUI.h"
-#include "kit/core/window/CMenuWnd.h"
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/controls/CMenuUI.h"
 #include "kit/core/test/Driver.h"
+#include "kit/core/window/CMenuWnd.h"
 #include "platform/loop/UiLoop.h"
 
 using kit::test::Driver;
 using kit::test::SkinWindow;
 
 namespace {
-const wchar_t kDialog[] = LR"(<Window size="200,100"><HorizontalLayout><Button name="btnOk"/>
+const wchar_t kDialog[] =
+    LR"(<Window size="200,100"><HorizontalLayout><Button name="btnOk"/>
     <Button name="btnCancel"/></HorizontalLayout></Window>)";
 
 // A dialog that closes with 1 or 2 from its buttons, as the program's dialogs do.
@@ -29,7 +29,8 @@ struct Dialog : SkinWindow {
 
 TEST(KitWindow, ModalLoopReturnsTheCloseCodeAndBlocksOtherWindows) {
     Driver driver;
-    auto* frame = driver.Open(LR"(<Window size="800,600"><VerticalLayout><Button name="frameBtn" height="30"/>
+    auto* frame = driver.Open(
+        LR"(<Window size="800,600"><VerticalLayout><Button name="frameBtn" height="30"/>
         </VerticalLayout></Window>)");
     frame->MoveWindow(RECT{100, 100, 900, 700});
     int frameClicks = 0;
@@ -95,7 +96,8 @@ TEST(KitWindow, NestedModalLoopsAndTimersOfTheOuterWindow) {
 
 TEST(KitWindow, RemovingTheClickedCardInsideItsOwnClickIsSafe) {
     Driver driver;
-    auto* window = driver.Open(LR"(<Window size="300,300"><TileLayout name="tl" itemsize="100,100">
+    auto* window = driver.Open(
+        LR"(<Window size="300,300"><TileLayout name="tl" itemsize="100,100">
         <VerticalLayout name="card"><Button name="btnDelete"/></VerticalLayout></TileLayout></Window>)");
     window->onNotify = [&](kit::TNotifyUI& msg) {
         if (msg.sType == kit::kNotifyClick && msg.pSender->GetName() == L"btnDelete") {
@@ -110,7 +112,8 @@ TEST(KitWindow, RemovingTheClickedCardInsideItsOwnClickIsSafe) {
 
 TEST(KitWindow, MenuClickArrivesAsMenuClickMessage) {
     Driver driver;
-    auto* page = driver.Open(LR"(<Window size="400,300"><VerticalLayout><Button name="more"/></VerticalLayout></Window>)");
+    auto* page = driver.Open(
+        LR"(<Window size="400,300"><VerticalLayout><Button name="more"/></VerticalLayout></Window>)");
     std::wstring chosen, data;
     page->onMessage = [&](UINT msg, WPARAM, LPARAM l, BOOL& handled) -> LRESULT {
         if (msg == WM_MENUCLICK) {
@@ -122,7 +125,8 @@ TEST(KitWindow, MenuClickArrivesAsMenuClickMessage) {
         return 0;
     };
     kit::CMenuWnd* menu = kit::CMenuWnd::CreateMenu(
-        nullptr, LR"(<Window><Menu name="m"><MenuElement name="menuMore_Edit" text="编辑" width="120"/></Menu></Window>)",
+        nullptr,
+        LR"(<Window><Menu name="m"><MenuElement name="menuMore_Edit" text="编辑" width="120"/></Menu></Window>)",
         POINT{50, 60}, &page->GetPaintManager());
     ASSERT_NE(menu, nullptr);
     auto* item = new kit::CMenuElementUI;
@@ -143,12 +147,14 @@ TEST(KitWindow, MenuClickArrivesAsMenuClickMessage) {
     EXPECT_TRUE(kit::CMenuWnd::OpenMenus().empty()) << "the menu closed and deleted itself";
 
     // A press elsewhere closes an open menu.
-    ASSERT_NE(kit::CMenuWnd::CreateMenu(nullptr, LR"(<Menu><MenuElement name="x"/></Menu>)", POINT{0, 0},
-                                        &page->GetPaintManager()),
+    ASSERT_NE(kit::CMenuWnd::CreateMenu(nullptr, LR"(<Menu><MenuElement name="x"/></Menu>)",
+                                        POINT{0, 0}, &page->GetPaintManager()),
               nullptr);
     driver.Click(L"more");
     EXPECT_TRUE(kit::CMenuWnd::OpenMenus().empty());
-    EXPECT_EQ(kit::CMenuWnd::CreateMenu(nullptr, L"<Label/>", POINT{0, 0}, &page->GetPaintManager()), nullptr);
+    EXPECT_EQ(
+        kit::CMenuWnd::CreateMenu(nullptr, L"<Label/>", POINT{0, 0}, &page->GetPaintManager()),
+        nullptr);
 }
 
 TEST(KitWindow, StaleHandlesAndObjectsGoneBeforeTheirWindows) {

@@ -3,8 +3,6 @@
 // bars, list header pictures, default check marks, the combo list's skinned scroll bar; the
 // tooltip, the date field's calendar and the wheel-less slider under real events; the kit's
 // posted work and timers while a file dialog is open.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFileDialog>
@@ -17,6 +15,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <thread>
 
@@ -39,13 +38,16 @@ namespace {
 
 struct Fixture {
     std::string dir = MakeTempDir();
-    std::wstring Path(const std::string& name) const { return QString::fromStdString(dir + "/" + name).toStdWString(); }
+    std::wstring Path(const std::string& name) const {
+        return QString::fromStdString(dir + "/" + name).toStdWString();
+    }
 };
 
 kit::test::SkinWindow* OpenXml(const std::string& dir, const std::string& xml, int cx, int cy) {
     std::string path = dir + "/skin.xml";
     std::ofstream(path) << xml;
-    auto* wnd = new kit::test::SkinWindow(QString::fromStdString(path).toStdWString(), L"KitQtFeatureWnd");
+    auto* wnd =
+        new kit::test::SkinWindow(QString::fromStdString(path).toStdWString(), L"KitQtFeatureWnd");
     wnd->Create(0, L"features", kit::WS_POPUP, 0, 0, 0, cx, cy);
     wnd->ShowWindow(true);
     RunFor(80);
@@ -66,21 +68,23 @@ QRect RectOf(kit::CPaintManagerUI& pm, const wchar_t* name) {
 }
 
 bool Near(QColor a, QColor b, int tolerance = 30) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 std::string Hex(QColor c) { return c.name().toStdString(); }
 
 void SendMove(QWidget* w, QPoint pt) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(pt), QPointF(w->mapToGlobal(pt)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(pt), QPointF(w->mapToGlobal(pt)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
 }
 
 QLabel* ShownToolTip() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("KitToolTip") && w->isVisible()) return qobject_cast<QLabel*>(w);
+        if (w->objectName() == QStringLiteral("KitToolTip") && w->isVisible())
+            return qobject_cast<QLabel*>(w);
     return nullptr;
 }
 
@@ -109,15 +113,22 @@ TEST(KitQtDrawing, GradientsTilesRoundCornersScrollBarsHeadersAndCheckMarks) {
     sep.fill(QColor(0xFF, 0xC0, 0x00));
     sep.save(QString::fromStdString(f.dir + "/sep.png"));
     const std::string d = f.dir + "/";
-    std::string xml = "<Window size=\"420,330\"><VerticalLayout bkcolor=\"#ffffff\" inset=\"10,10,10,10\">"
+    std::string xml =
+        "<Window size=\"420,330\"><VerticalLayout bkcolor=\"#ffffff\" inset=\"10,10,10,10\">"
         "<HorizontalLayout height=\"60\">"
         "<Control name=\"grad\" width=\"100\" bkcolor=\"#ff0000\" bkcolor2=\"#0000ff\"/>"
         "<Control width=\"10\"/>"
-        "<Control name=\"tiled\" width=\"60\" height=\"20\" bkimage=\"file='" + d + "halves.png' xtiled='true'\"/>"
+        "<Control name=\"tiled\" width=\"60\" height=\"20\" bkimage=\"file='" +
+        d +
+        "halves.png' xtiled='true'\"/>"
         "<Control width=\"10\"/>"
-        "<Control name=\"stretched\" width=\"60\" height=\"20\" bkimage=\"file='" + d + "halves.png'\"/>"
+        "<Control name=\"stretched\" width=\"60\" height=\"20\" bkimage=\"file='" +
+        d +
+        "halves.png'\"/>"
         "<Control width=\"10\"/>"
-        "<VerticalLayout name=\"round\" width=\"80\" borderround=\"40,40\" bkimage=\"file='" + d + "green.png'\">"
+        "<VerticalLayout name=\"round\" width=\"80\" borderround=\"40,40\" bkimage=\"file='" +
+        d +
+        "green.png'\">"
         "<Control name=\"roundChild\" bkcolor=\"#ff0000\" height=\"30\"/></VerticalLayout>"
         "</HorizontalLayout>"
         "<Control height=\"10\"/>"
@@ -126,12 +137,15 @@ TEST(KitQtDrawing, GradientsTilesRoundCornersScrollBarsHeadersAndCheckMarks) {
         "<Control height=\"10\"/>"
         "<List name=\"list\" height=\"80\" header=\"true\">"
         "<ListHeader height=\"28\" bkcolor=\"#dddddd\">"
-        "<ListHeaderItem name=\"col1\" width=\"150\" text=\"名称\" normalimage=\"file='" + d + "blue.png'\" sepimage=\"file='" + d + "sep.png'\" sepwidth=\"2\"/>"
+        "<ListHeaderItem name=\"col1\" width=\"150\" text=\"名称\" normalimage=\"file='" +
+        d + "blue.png'\" sepimage=\"file='" + d +
+        "sep.png'\" sepwidth=\"2\"/>"
         "<ListHeaderItem name=\"col2\" width=\"150\" text=\"状态\"/></ListHeader>"
         "</List>"
         "<Control height=\"10\"/>"
         "<HorizontalLayout height=\"24\">"
-        "<CheckBox name=\"on\" width=\"100\" text=\"已选\" selected=\"true\" textcolor=\"#333333\"/>"
+        "<CheckBox name=\"on\" width=\"100\" text=\"已选\" selected=\"true\" "
+        "textcolor=\"#333333\"/>"
         "<CheckBox name=\"offBox\" width=\"100\" text=\"未选\" textcolor=\"#333333\"/>"
         "</HorizontalLayout>"
         "</VerticalLayout></Window>";
@@ -142,7 +156,8 @@ TEST(KitQtDrawing, GradientsTilesRoundCornersScrollBarsHeadersAndCheckMarks) {
 
     // Gradient: red at the top, blue at the bottom, a mix half way.
     QRect g = RectOf(pm, L"grad");
-    EXPECT_TRUE(Near(grab.pixelColor(g.center().x(), g.top() + 1), QColor(0xff, 0, 0), 20)) << Hex(grab.pixelColor(g.center().x(), g.top() + 1));
+    EXPECT_TRUE(Near(grab.pixelColor(g.center().x(), g.top() + 1), QColor(0xff, 0, 0), 20))
+        << Hex(grab.pixelColor(g.center().x(), g.top() + 1));
     EXPECT_TRUE(Near(grab.pixelColor(g.center().x(), g.bottom() - 1), QColor(0, 0, 0xff), 20));
     QColor mid = grab.pixelColor(g.center());
     EXPECT_GT(mid.red(), 60);
@@ -150,16 +165,23 @@ TEST(KitQtDrawing, GradientsTilesRoundCornersScrollBarsHeadersAndCheckMarks) {
 
     // Tiled repeats the picture at its size; stretched spreads one copy.
     QRect t = RectOf(pm, L"tiled"), s = RectOf(pm, L"stretched");
-    struct Probe { int x; int tiledGray; int stretchedGray; } probes[] = {{2, 0, 0}, {27, 255, 0}, {52, 0, 255}};
+    struct Probe {
+        int x;
+        int tiledGray;
+        int stretchedGray;
+    } probes[] = {{2, 0, 0}, {27, 255, 0}, {52, 0, 255}};
     for (const Probe& p : probes) {
-        EXPECT_NEAR(qGray(grab.pixel(t.left() + p.x, t.center().y())), p.tiledGray, 60) << "tiled x=" << p.x;
-        EXPECT_NEAR(qGray(grab.pixel(s.left() + p.x, s.center().y())), p.stretchedGray, 60) << "stretched x=" << p.x;
+        EXPECT_NEAR(qGray(grab.pixel(t.left() + p.x, t.center().y())), p.tiledGray, 60)
+            << "tiled x=" << p.x;
+        EXPECT_NEAR(qGray(grab.pixel(s.left() + p.x, s.center().y())), p.stretchedGray, 60)
+            << "stretched x=" << p.x;
     }
 
     // Round corners: the window's white outside the arc, the child's red inside, and a
     // blended pixel on the arc (antialiased, not jagged).
     QRect r = RectOf(pm, L"round");
-    EXPECT_TRUE(Near(grab.pixelColor(r.topLeft()), Qt::white, 10)) << Hex(grab.pixelColor(r.topLeft()));
+    EXPECT_TRUE(Near(grab.pixelColor(r.topLeft()), Qt::white, 10))
+        << Hex(grab.pixelColor(r.topLeft()));
     EXPECT_TRUE(Near(grab.pixelColor(r.center().x(), r.top() + 15), QColor(0xff, 0, 0), 10));
     EXPECT_TRUE(Near(grab.pixelColor(r.center().x(), r.bottom() - 10), QColor(0, 0xA0, 0), 10));
     int blended = 0;
@@ -202,25 +224,34 @@ TEST(KitQtDrawing, GradientsTilesRoundCornersScrollBarsHeadersAndCheckMarks) {
 TEST(KitQtDrawing, ComboDropListScrollBarUsesTheSkinImages) {
     Fixture f;
     std::string items;
-    for (int i = 0; i < 12; ++i) items += "<ListLabelElement text=\"项目" + std::to_string(i) + "\"/>";
-    kit::test::SkinWindow* wnd = OpenXml(
-        f.dir, "<Window size=\"240,320\"><VerticalLayout bkcolor=\"#ffffff\"><Combo name=\"combo\" height=\"28\">" + items +
-                   "</Combo><Control/></VerticalLayout></Window>", 240, 320);
+    for (int i = 0; i < 12; ++i)
+        items += "<ListLabelElement text=\"项目" + std::to_string(i) + "\"/>";
+    kit::test::SkinWindow* wnd =
+        OpenXml(f.dir,
+                "<Window size=\"240,320\"><VerticalLayout bkcolor=\"#ffffff\"><Combo "
+                "name=\"combo\" height=\"28\">" +
+                    items + "</Combo><Control/></VerticalLayout></Window>",
+                240, 320);
     kit::CControlUI* combo = wnd->GetPaintManager().FindControl(L"combo");
     ASSERT_NE(combo, nullptr);
     ClickAt(wnd->GetHWND(), CenterOf(combo));
     kit::qt::ComboDropList* list = nullptr;
-    ASSERT_TRUE(RunUntil([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* l = dynamic_cast<kit::qt::ComboDropList*>(w); l && l->isVisible()) list = l;
-        return list != nullptr;
-    }, 3000));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* l = dynamic_cast<kit::qt::ComboDropList*>(w); l && l->isVisible())
+                    list = l;
+            return list != nullptr;
+        },
+        3000));
     RunFor(50);
     SaveArtifact(list, "combo_scrollbar");
     QImage img = list->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    // The thumb at the top of the bar in the thumb image's fill, the track below it darker than white.
+    // The thumb at the top of the bar in the thumb image's fill, the track below it darker than
+    // white.
     int x = img.width() - kit::qt::ComboDropList::kBarWidth / 2 - 1;
-    EXPECT_TRUE(Near(img.pixelColor(x, 10), QColor(0x5E, 0x8F, 0xC8), 25)) << Hex(img.pixelColor(x, 10));
+    EXPECT_TRUE(Near(img.pixelColor(x, 10), QColor(0x5E, 0x8F, 0xC8), 25))
+        << Hex(img.pixelColor(x, 10));
     EXPECT_LT(qGray(img.pixel(x, img.height() - 20)), 250);
     list->close();
     Close(wnd);
@@ -229,16 +260,20 @@ TEST(KitQtDrawing, ComboDropListScrollBarUsesTheSkinImages) {
 TEST(KitQtInput, ToolTipShowsAfterTheDelayAndHidesOnLeave) {
     Fixture f;
     kit::test::SkinWindow* wnd = OpenXml(
-        f.dir, "<Window size=\"300,120\"><VerticalLayout bkcolor=\"#ffffff\" inset=\"20,20,20,20\">"
-               "<Button name=\"btnQueue\" width=\"120\" height=\"30\" bkcolor=\"#3366cc\" tooltip=\"今日广播队列\"/>"
-               "<Button name=\"plain\" width=\"120\" height=\"30\"/></VerticalLayout></Window>", 300, 120);
+        f.dir,
+        "<Window size=\"300,120\"><VerticalLayout bkcolor=\"#ffffff\" inset=\"20,20,20,20\">"
+        "<Button name=\"btnQueue\" width=\"120\" height=\"30\" bkcolor=\"#3366cc\" "
+        "tooltip=\"今日广播队列\"/>"
+        "<Button name=\"plain\" width=\"120\" height=\"30\"/></VerticalLayout></Window>",
+        300, 120);
     QWidget* w = kit::qt::KitWidget::ForWindow(wnd->GetHWND());
     ASSERT_NE(w, nullptr);
     kit::CControlUI* btn = wnd->GetPaintManager().FindControl(L"btnQueue");
     QPoint at = CenterOf(btn);
     SendMove(w, at);
     POINT cursor = platform::GetCursorPos();
-    EXPECT_EQ(QPoint(cursor.x, cursor.y), w->mapToGlobal(at)) << "the screen cursor follows the mouse";
+    EXPECT_EQ(QPoint(cursor.x, cursor.y), w->mapToGlobal(at))
+        << "the screen cursor follows the mouse";
     RunFor(kit::qt::ToolTipWindow::kInitialDelayMs / 2);
     EXPECT_EQ(ShownToolTip(), nullptr) << "shown before the delay";
     ASSERT_TRUE(RunUntil([] { return ShownToolTip() != nullptr; }, 2000));
@@ -270,10 +305,14 @@ TEST(KitQtInput, ToolTipShowsAfterTheDelayAndHidesOnLeave) {
 TEST(KitQtInput, DateFieldDropsItsCalendarAndTakesTheDayPickedThere) {
     Fixture f;
     kit::test::SkinWindow* wnd = OpenXml(
-        f.dir, "<Window size=\"320,300\"><VerticalLayout bkcolor=\"#ffffff\" inset=\"10,10,10,10\">"
-               "<DateTime name=\"dtStartDay\" width=\"200\" height=\"28\" textcolor=\"#333333\" bordersize=\"1\" bordercolor=\"#999999\"/>"
-               "<Control/></VerticalLayout></Window>", 320, 300);
-    auto* field = dynamic_cast<kit::CDateTimeUI*>(wnd->GetPaintManager().FindControl(L"dtStartDay"));
+        f.dir,
+        "<Window size=\"320,300\"><VerticalLayout bkcolor=\"#ffffff\" inset=\"10,10,10,10\">"
+        "<DateTime name=\"dtStartDay\" width=\"200\" height=\"28\" textcolor=\"#333333\" "
+        "bordersize=\"1\" bordercolor=\"#999999\"/>"
+        "<Control/></VerticalLayout></Window>",
+        320, 300);
+    auto* field =
+        dynamic_cast<kit::CDateTimeUI*>(wnd->GetPaintManager().FindControl(L"dtStartDay"));
     ASSERT_NE(field, nullptr);
     field->SetTime(kit::KitDateTime{2024, 3, 5, 8, 0, 0});
     std::vector<std::wstring> seen;
@@ -282,13 +321,16 @@ TEST(KitQtInput, DateFieldDropsItsCalendarAndTakesTheDayPickedThere) {
     };
     ClickAt(wnd->GetHWND(), CenterOf(field));
     kit::qt::DatePopup* popup = nullptr;
-    ASSERT_TRUE(RunUntil([&] {
-        popup = kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup();
-        return popup && popup->isVisible();
-    }, 3000));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            popup = kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup();
+            return popup && popup->isVisible();
+        },
+        3000));
     RunFor(100);
     EXPECT_EQ(popup->Calendar()->selectedDate(), QDate(2024, 3, 5));
-    QPoint fieldBottom = kit::qt::KitWidget::ForWindow(wnd->GetHWND())->mapToGlobal(QPoint(field->GetPos().left, field->GetPos().bottom));
+    QPoint fieldBottom = kit::qt::KitWidget::ForWindow(wnd->GetHWND())
+                             ->mapToGlobal(QPoint(field->GetPos().left, field->GetPos().bottom));
     EXPECT_EQ(popup->geometry().topLeft(), fieldBottom) << "drops under the field";
     SaveArtifact(popup, "date_picker");
     QImage img = popup->grab().toImage();
@@ -304,7 +346,9 @@ TEST(KitQtInput, DateFieldDropsItsCalendarAndTakesTheDayPickedThere) {
     QApplication::sendEvent(view, &right);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(view, &enter);
-    ASSERT_TRUE(RunUntil([&] { return kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup() == nullptr; }, 2000));
+    ASSERT_TRUE(RunUntil(
+        [&] { return kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup() == nullptr; },
+        2000));
     EXPECT_EQ(field->GetText(), L"2024-03-06");
     EXPECT_EQ(field->GetTime().hour, 8);
     EXPECT_FALSE(field->IsDropped());
@@ -313,11 +357,18 @@ TEST(KitQtInput, DateFieldDropsItsCalendarAndTakesTheDayPickedThere) {
     // Escape closes it without a change.
     seen.clear();
     ClickAt(wnd->GetHWND(), CenterOf(field));
-    ASSERT_TRUE(RunUntil([&] { popup = kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup(); return popup != nullptr; }, 3000));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            popup = kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup();
+            return popup != nullptr;
+        },
+        3000));
     RunFor(50);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(popup, &escape);
-    ASSERT_TRUE(RunUntil([&] { return kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup() == nullptr; }, 2000));
+    ASSERT_TRUE(RunUntil(
+        [&] { return kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup() == nullptr; },
+        2000));
     EXPECT_EQ(field->GetText(), L"2024-03-06");
     EXPECT_FALSE(field->IsDropped());
     EXPECT_EQ(std::count(seen.begin(), seen.end(), std::wstring(L"datetimechange")), 0);
@@ -326,16 +377,19 @@ TEST(KitQtInput, DateFieldDropsItsCalendarAndTakesTheDayPickedThere) {
 
 TEST(KitQtInput, TheWheelMovesOnlyTheSlidersThatTakeIt) {
     Fixture f;
-    kit::test::SkinWindow* wnd = OpenXml(
-        f.dir, "<Window size=\"300,100\"><VerticalLayout bkcolor=\"#ffffff\">"
-               "<Slider name=\"sliderVol1\" height=\"20\" min=\"0\" max=\"100\" value=\"100\" wheel=\"false\"/>"
-               "<Slider name=\"other\" height=\"20\" min=\"0\" max=\"100\" value=\"50\"/>"
-               "</VerticalLayout></Window>", 300, 100);
+    kit::test::SkinWindow* wnd =
+        OpenXml(f.dir,
+                "<Window size=\"300,100\"><VerticalLayout bkcolor=\"#ffffff\">"
+                "<Slider name=\"sliderVol1\" height=\"20\" min=\"0\" max=\"100\" value=\"100\" "
+                "wheel=\"false\"/>"
+                "<Slider name=\"other\" height=\"20\" min=\"0\" max=\"100\" value=\"50\"/>"
+                "</VerticalLayout></Window>",
+                300, 100);
     QWidget* w = kit::qt::KitWidget::ForWindow(wnd->GetHWND());
     auto wheelOver = [&](const wchar_t* name) {
         QPoint at = CenterOf(wnd->GetPaintManager().FindControl(name));
-        QWheelEvent wheel(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &wheel);
         RunFor(20);
     };
@@ -351,7 +405,8 @@ TEST(KitQtInput, TheWheelMovesOnlyTheSlidersThatTakeIt) {
 
 TEST(KitQtLoop, PostedWorkAndTimersRunWhileAFileDialogIsOpen) {
     Fixture f;
-    kit::test::SkinWindow* wnd = OpenXml(f.dir, "<Window size=\"100,100\"><Control/></Window>", 100, 100);
+    kit::test::SkinWindow* wnd =
+        OpenXml(f.dir, "<Window size=\"100,100\"><Control/></Window>", 100, 100);
     HWND hwnd = wnd->GetHWND();
     int ticks = 0;
     std::atomic<int> posted{0};

@@ -1,30 +1,29 @@
 // The Qt backend on the offscreen platform: real windows of the shell's dialogs, drawn and
 // grabbed, real mouse clicks and input-method typing, nine-slice corners, the image cache
 // and the loop running on Qt's event loop.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QColor>
-#include <QScreen>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "QtTestSupport.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CEditUI.h"
-#include "kit/core/controls/CListUI.h"
 #include "kit/core/controls/CGifAnimUI.h"
+#include "kit/core/controls/CListUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/qt/ComboDropList.h"
 #include "kit/qt/EditOverlay.h"
@@ -33,8 +32,8 @@
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/QtTextMetrics.h"
 #include "kit/qt/TextPainter.h"
-#include "platform/screen/ScreenMetrics.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/screen/ScreenMetrics.h"
 #include "shell/dialogs/CLoadingGifWndUI.h"
 #include "shell/dialogs/CMyMessageBox.h"
 
@@ -43,7 +42,8 @@ using namespace kitqt_test;
 namespace {
 
 bool Near(QColor a, QColor b, int tolerance = 40) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
@@ -66,7 +66,8 @@ kit::test::SkinWindow* OpenSkin(const std::string& xml, int cx, int cy) {
     std::string dir = MakeTempDir();
     std::string path = dir + "/skin.xml";
     std::ofstream(path) << xml;
-    auto* wnd = new kit::test::SkinWindow(QString::fromStdString(path).toStdWString(), L"KitQtTestWnd");
+    auto* wnd =
+        new kit::test::SkinWindow(QString::fromStdString(path).toStdWString(), L"KitQtTestWnd");
     wnd->Create(0, L"test", kit::WS_POPUP, 0, 0, 0, cx, cy);
     wnd->ShowWindow(true);
     RunFor(50);
@@ -91,7 +92,9 @@ TEST(KitQtDialogs, MessageBoxIsDrawnWithItsChineseTextAndButtonsFromTheSkin) {
     kit::CPaintManagerUI& pm = box.GetPaintManager();
     for (const std::wstring& s : {text, std::wstring(L"删除节目确定取消")}) {
         QFontMetrics metrics(kit::qt::MakeFont(pm.GetFontInfo(5)));
-        for (wchar_t ch : s) EXPECT_TRUE(metrics.inFontUcs4(static_cast<uint>(ch))) << "no glyph for U+" << std::hex << int(ch);
+        for (wchar_t ch : s)
+            EXPECT_TRUE(metrics.inFontUcs4(static_cast<uint>(ch)))
+                << "no glyph for U+" << std::hex << int(ch);
     }
     // The content text is drawn (dark #333333 pixels) inside its control.
     kit::CControlUI* content = pm.FindControl(L"content");
@@ -114,7 +117,8 @@ TEST(KitQtDialogs, MessageBoxIsDrawnWithItsChineseTextAndButtonsFromTheSkin) {
     QPoint okProbe = okRect.topLeft() + QPoint(6, okRect.height() / 2);
     EXPECT_TRUE(Near(grab.pixelColor(okProbe), okImage.pixelColor(6, okImage.height() / 2)));
     QPoint cancelProbe = cancelRect.topLeft() + QPoint(6, cancelRect.height() / 2);
-    EXPECT_TRUE(Near(grab.pixelColor(cancelProbe), cancelImage.pixelColor(6, cancelImage.height() / 2)));
+    EXPECT_TRUE(
+        Near(grab.pixelColor(cancelProbe), cancelImage.pixelColor(6, cancelImage.height() / 2)));
     // The button captions are drawn on them.
     EXPECT_GT(DarkPixels(grab, cancelRect.adjusted(20, 6, -20, -6)), 20);
 
@@ -122,8 +126,9 @@ TEST(KitQtDialogs, MessageBoxIsDrawnWithItsChineseTextAndButtonsFromTheSkin) {
     QImage hotImage(QString::fromStdWString(SkinDir() + L"msgbox/btn_ok_hot.png"));
     ASSERT_FALSE(hotImage.isNull());
     kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(box.GetHWND());
-    QMouseEvent move(QEvent::MouseMove, QPointF(okRect.center()), QPointF(widget->mapToGlobal(okRect.center())),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(okRect.center()),
+                     QPointF(widget->mapToGlobal(okRect.center())), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
     RunFor(20);
     QImage hot = Grab(box.GetHWND(), "message_box_hot");
@@ -162,7 +167,8 @@ TEST(KitQtDialogs, LoadingWindowPlaysItsAnimation) {
     QImage first = Grab(wnd.GetHWND(), "loading_window");
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first.size(), QSize(120, 120));
-    auto* gif = dynamic_cast<kit::CGifAnimUI*>(wnd.GetPaintManager().FindControl(L"LoadingGifAnim"));
+    auto* gif =
+        dynamic_cast<kit::CGifAnimUI*>(wnd.GetPaintManager().FindControl(L"LoadingGifAnim"));
     ASSERT_NE(gif, nullptr);
     EXPECT_TRUE(gif->IsPlaying());
     kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(wnd.GetHWND());
@@ -170,10 +176,12 @@ TEST(KitQtDialogs, LoadingWindowPlaysItsAnimation) {
     EXPECT_GT(widget->Gifs().FrameCount(gif), 1);
     // The frames move: a later grab of the animation differs.
     QRect anim = RectOf(gif);
-    bool changed = RunUntil([&] {
-        QImage later = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        return later.copy(anim) != first.copy(anim);
-    }, 2000);
+    bool changed = RunUntil(
+        [&] {
+            QImage later = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            return later.copy(anim) != first.copy(anim);
+        },
+        2000);
     EXPECT_TRUE(changed);
 }
 
@@ -184,10 +192,12 @@ TEST(KitQtInput, TypingChineseThroughTheInputMethodRaisesTextChanged) {
   <Edit name="edtName" height="30" maxchar="6" bkcolor="#eeeeee" />
   <Edit name="edtNumber" height="30" numberonly="true" />
   <Edit name="edtPass" height="30" password="true" />
-</VerticalLayout></Window>)", 300, 120);
+</VerticalLayout></Window>)",
+                         300, 120);
     std::vector<std::pair<std::wstring, std::wstring>> changes;  // sender, text then
     wnd->onNotify = [&](kit::TNotifyUI& msg) {
-        if (msg.sType == L"textchanged") changes.push_back({msg.pSender->GetName(), msg.pSender->GetText()});
+        if (msg.sType == L"textchanged")
+            changes.push_back({msg.pSender->GetName(), msg.pSender->GetText()});
     };
     kit::CPaintManagerUI& pm = wnd->GetPaintManager();
     kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(wnd->GetHWND());
@@ -249,8 +259,10 @@ TEST(KitQtPainting, NineSliceKeepsItsCornersAtTwoSizes) {
     p.end();
     std::string file = dir + "/九宫格.png";
     ASSERT_TRUE(picture.save(QString::fromStdString(file)));
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Window size=\"60,40\"><Control bkimage=\"file='" +
-                      file + "' corner='10,10,10,10'\" /></Window>";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Window size=\"60,40\"><Control "
+        "bkimage=\"file='" +
+        file + "' corner='10,10,10,10'\" /></Window>";
     int size = 0;
     for (QSize s : {QSize(60, 40), QSize(200, 120)}) {
         auto* wnd = OpenSkin(xml, s.width(), s.height());
@@ -258,10 +270,19 @@ TEST(KitQtPainting, NineSliceKeepsItsCornersAtTwoSizes) {
         ASSERT_EQ(grab.size(), s);
         int w = s.width(), h = s.height();
         // Each corner is exactly 10 x 10, whatever the size.
-        for (auto [pt, color] : std::vector<std::pair<QPoint, QColor>>{
-                 {{0, 0}, Qt::red}, {{9, 9}, Qt::red}, {{w - 1, 0}, Qt::green}, {{w - 10, 9}, Qt::green},
-                 {{0, h - 1}, Qt::blue}, {{9, h - 10}, Qt::blue}, {{w - 1, h - 1}, Qt::yellow}, {{w - 10, h - 10}, Qt::yellow},
-                 {{10, 10}, Qt::white}, {{w / 2, 2}, Qt::white}, {{w / 2, h / 2}, Qt::white}, {{w - 11, h - 11}, Qt::white}})
+        for (auto [pt, color] :
+             std::vector<std::pair<QPoint, QColor>>{{{0, 0}, Qt::red},
+                                                    {{9, 9}, Qt::red},
+                                                    {{w - 1, 0}, Qt::green},
+                                                    {{w - 10, 9}, Qt::green},
+                                                    {{0, h - 1}, Qt::blue},
+                                                    {{9, h - 10}, Qt::blue},
+                                                    {{w - 1, h - 1}, Qt::yellow},
+                                                    {{w - 10, h - 10}, Qt::yellow},
+                                                    {{10, 10}, Qt::white},
+                                                    {{w / 2, 2}, Qt::white},
+                                                    {{w / 2, h / 2}, Qt::white},
+                                                    {{w - 11, h - 11}, Qt::white}})
             EXPECT_TRUE(Near(grab.pixelColor(pt), color, 10))
                 << s.width() << "x" << s.height() << " at " << pt.x() << "," << pt.y();
         wnd->Close(kit::IDOK);
@@ -303,7 +324,8 @@ TEST(KitQtLoop, PostsFromAnotherThreadAndTimersReachAModalLoopOnQt) {
     platform::UiLoop::Instance().SetTimer(hwnd, 7, 20);
     std::thread worker([hwnd] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        platform::UiLoop::Instance().Post([hwnd] { platform::UiLoop::Instance().EndModal(hwnd, 42); });
+        platform::UiLoop::Instance().Post(
+            [hwnd] { platform::UiLoop::Instance().EndModal(hwnd, 42); });
     });
     int code = platform::UiLoop::Instance().RunModal(hwnd);
     worker.join();
@@ -356,8 +378,10 @@ namespace {
 void SendMouse(HWND hwnd, QEvent::Type type, QPoint pt, Qt::MouseButton button) {
     QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
     if (!widget) return;
-    Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button;
-    QMouseEvent event(type, QPointF(pt), QPointF(widget->mapToGlobal(pt)), button, held, Qt::NoModifier);
+    Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent event(type, QPointF(pt), QPointF(widget->mapToGlobal(pt)), button, held,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 }  // namespace
@@ -387,7 +411,8 @@ TEST(KitQtInput, RealEventsKeepTheKitsNotificationOrder) {
     ASSERT_NE(check, nullptr);
     wnd->onNotify = [&](kit::TNotifyUI& msg) {
         std::wstring entry = msg.sType + L":" + msg.pSender->GetName();
-        if (msg.pSender == check && msg.sType == L"click") entry += check->GetCheck() ? L":on" : L":off";
+        if (msg.pSender == check && msg.sType == L"click")
+            entry += check->GetCheck() ? L":on" : L":off";
         if (msg.sType != L"mouseleave" && msg.sType != L"setfocus" && msg.sType != L"killfocus" &&
             !msg.pSender->GetName().empty())
             seen.push_back(entry);
@@ -400,8 +425,8 @@ TEST(KitQtInput, RealEventsKeepTheKitsNotificationOrder) {
     SendMouse(hwnd, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
     SendMouse(hwnd, QEvent::MouseButtonRelease, at, Qt::LeftButton);
     // The check box's "click" comes before it flips.
-    std::vector<std::wstring> expected = {L"mouseenter:chkAuto", L"click:chkAuto:off", L"selectchanged:chkAuto",
-                                          L"checkboxdbclick:chkAuto"};
+    std::vector<std::wstring> expected = {L"mouseenter:chkAuto", L"click:chkAuto:off",
+                                          L"selectchanged:chkAuto", L"checkboxdbclick:chkAuto"};
     ASSERT_GE(seen.size(), expected.size());
     EXPECT_EQ(std::vector<std::wstring>(seen.begin(), seen.begin() + 4), expected);
 
@@ -414,8 +439,9 @@ TEST(KitQtInput, RealEventsKeepTheKitsNotificationOrder) {
     auto* list = widget->findChild<kit::qt::ComboDropList*>();
     ASSERT_NE(list, nullptr);
     QPoint second(20, list->RowHeight() + list->RowHeight() / 2);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(second), QPointF(list->mapToGlobal(second)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(second),
+                        QPointF(list->mapToGlobal(second)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(list, &release);
     RunFor(20);
     EXPECT_EQ(combo->GetCurSel(), 1);
@@ -430,11 +456,14 @@ TEST(KitQtInput, RealEventsKeepTheKitsNotificationOrder) {
     EXPECT_EQ(dynamic_cast<kit::CListUI*>(pm.FindControl(L"lstRooms"))->GetCurSel(), 1);
     EXPECT_NE(std::find(seen.begin(), seen.end(), L"itemclick:row1"), seen.end());
     QImage grab = Grab(hwnd, "controls");
-    EXPECT_TRUE(Near(grab.pixelColor(RectOf(row).topLeft() + QPoint(2, 2)), QColor(0x33, 0x99, 0xff), 10));
+    EXPECT_TRUE(
+        Near(grab.pixelColor(RectOf(row).topLeft() + QPoint(2, 2)), QColor(0x33, 0x99, 0xff), 10));
     // Half the progress bar is filled.
     QRect bar = RectOf(pm.FindControl(L"prg"));
-    EXPECT_TRUE(Near(grab.pixelColor(bar.left() + bar.width() / 4, bar.center().y()), QColor(0, 0xaa, 0), 10));
-    EXPECT_TRUE(Near(grab.pixelColor(bar.right() - bar.width() / 4, bar.center().y()), Qt::white, 10));
+    EXPECT_TRUE(Near(grab.pixelColor(bar.left() + bar.width() / 4, bar.center().y()),
+                     QColor(0, 0xaa, 0), 10));
+    EXPECT_TRUE(
+        Near(grab.pixelColor(bar.right() - bar.width() / 4, bar.center().y()), Qt::white, 10));
     wnd->Close(kit::IDOK);
     RunFor(20);
     delete wnd;

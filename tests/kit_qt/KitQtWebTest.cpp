@@ -1,9 +1,8 @@
 // The browser host and the preview host on a real X server (Xvfb): a page of the emulator
 // read back as text, and the preview's native window still valid after a web view of the
 // same window came up.
-#include <gtest/gtest.h>
-
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include "QtTestSupport.h"
 #include "XWindowProbe.h"
@@ -19,7 +18,8 @@ using namespace kitqt_test;
 
 namespace {
 
-const wchar_t kSkin[] = LR"(<?xml version="1.0" encoding="UTF-8"?>
+const wchar_t kSkin[] =
+    LR"(<?xml version="1.0" encoding="UTF-8"?>
 <Window size="640,400"><HorizontalLayout bkcolor="#ffffff">
   <WebBrowser name="web" width="400" />
   <Control name="preview" bkcolor="#000000" />
@@ -35,7 +35,8 @@ struct WebWindow {
         std::string xml = QString::fromWCharArray(kSkin).toStdString();
         fwrite(xml.data(), 1, xml.size(), f);
         fclose(f);
-        wnd = new kit::test::SkinWindow(QString::fromStdString(path).toStdWString(), L"KitQtWebWnd");
+        wnd =
+            new kit::test::SkinWindow(QString::fromStdString(path).toStdWString(), L"KitQtWebWnd");
         wnd->Create(0, L"web", kit::WS_POPUP, 0, 0, 0, 640, 400);
         wnd->ShowWindow(true);
         RunFor(100);
@@ -58,12 +59,14 @@ TEST(KitQtWeb, BrowserControlReadsTheTextOfAnEmulatorPage) {
     window.web->Navigate(QString::fromStdString(server.Base() + "no/such/page").toStdWString());
     kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*window.web);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000)) << "the page never finished loading";
+    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000))
+        << "the page never finished loading";
     std::wstring text;
     bool read = false;
     host->ReadPageText([&](std::wstring t) { text = std::move(t), read = true; });
     ASSERT_TRUE(RunUntil([&] { return read; }, 5000));
-    EXPECT_NE(text.find(L"您访问的页面不存在"), std::wstring::npos) << QString::fromStdWString(text).toStdString();
+    EXPECT_NE(text.find(L"您访问的页面不存在"), std::wstring::npos)
+        << QString::fromStdWString(text).toStdString();
     std::wstring title;
     bool ran = false;
     host->RunScript(L"document.title", [&](std::wstring t) { title = std::move(t), ran = true; });

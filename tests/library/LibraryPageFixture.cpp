@@ -81,7 +81,9 @@ void LibraryPageTest::OpenPage() {
     page_->GetPaintManager().UpdateLayout();
 }
 
-void LibraryPageTest::Answer(std::function<void(HWND)> answer) { answers_.push_back(std::move(answer)); }
+void LibraryPageTest::Answer(std::function<void(HWND)> answer) {
+    answers_.push_back(std::move(answer));
+}
 
 void LibraryPageTest::AnswerBox(const std::wstring& button, std::wstring* text) {
     Answer([this, button, text](HWND box) {

@@ -3,10 +3,9 @@
 // upload results back to the page as the frame does, the upload program beside the test's
 // program folder, and answers for the modal loops that skip the loading windows.
 
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -131,7 +131,8 @@ TEST_F(LibraryPageTest, NewFolderAtEachLevelAndAFailureIsTold) {
     int levels = 0;
     for (const auto& r : server_.Requests())
         if (r.target.find("AddFolder") != std::string::npos &&
-            r.body.find("\"Level\":2") != std::string::npos && r.body.find("\"PID\":1") != std::string::npos)
+            r.body.find("\"Level\":2") != std::string::npos &&
+            r.body.find("\"PID\":1") != std::string::npos)
             ++levels;
     EXPECT_EQ(levels, 1);
 

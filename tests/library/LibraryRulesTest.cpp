@@ -2,16 +2,15 @@
 // pictures, state looks, size texts, name splits, safe local names and free targets.
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "library/CUploadFileWndUI.h"
 #include "library/CardGrid.h"
 #include "library/FileKind.h"
 #include "library/FileNames.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace {
 
@@ -57,12 +56,12 @@ TEST(FileKinds, ByExtensionPictureAndState) {
         int kind;
         const wchar_t* icon;
     } cases[] = {
-        {L"Song.MP3", 3, L"web/音频.png"},         {L"clip.mov", 4, L"web/视频.png"},
-        {L"notes", 0, L"web/未知文件背景.png"},    {L"archive.zip", 0, L"web/非法文件.png"},
-        {L"ends.", 0, L"web/非法文件.png"},        {L"report.PDF", 1, L"web/文本.png"},
-        {L"a.b.jpeg", 2, L"web/图片.png"},         {L"slides.pptx", 1, L"web/文本.png"},
-        {L"x.RMVB", 4, L"web/视频.png"},           {L"tar.gz", 0, L"web/非法文件.png"},
-        {L".wav", 3, L"web/音频.png"},             {L"", 0, L"web/未知文件背景.png"},
+        {L"Song.MP3", 3, L"web/音频.png"},      {L"clip.mov", 4, L"web/视频.png"},
+        {L"notes", 0, L"web/未知文件背景.png"}, {L"archive.zip", 0, L"web/非法文件.png"},
+        {L"ends.", 0, L"web/非法文件.png"},     {L"report.PDF", 1, L"web/文本.png"},
+        {L"a.b.jpeg", 2, L"web/图片.png"},      {L"slides.pptx", 1, L"web/文本.png"},
+        {L"x.RMVB", 4, L"web/视频.png"},        {L"tar.gz", 0, L"web/非法文件.png"},
+        {L".wav", 3, L"web/音频.png"},          {L"", 0, L"web/未知文件背景.png"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FileKindFromExtension(c.name), c.kind) << Narrow(c.name);
@@ -76,9 +75,12 @@ TEST(FileKinds, StateLooksAndSizes) {
         const wchar_t* text;
         DWORD color;
     } states[] = {
-        {L"已转码", L"已转码", 0x828C8D},   {L"转码失败", L"转码失败", 0xC31111},
-        {L"文件不存在", L"文件不存在", 0xC31111}, {L"转码中", L"正在转码...", 0x05E6BF},
-        {L"", L"", 0xFFFFFF},               {L"排队", L"排队", 0xFFFFFF},
+        {L"已转码", L"已转码", 0x828C8D},
+        {L"转码失败", L"转码失败", 0xC31111},
+        {L"文件不存在", L"文件不存在", 0xC31111},
+        {L"转码中", L"正在转码...", 0x05E6BF},
+        {L"", L"", 0xFFFFFF},
+        {L"排队", L"排队", 0xFFFFFF},
     };
     for (const State& s : states) {
         const StateLook look = LookOfState(s.state);
@@ -88,7 +90,9 @@ TEST(FileKinds, StateLooksAndSizes) {
     struct Size {
         float bytes;
         const wchar_t* text;
-    } sizes[] = {{1048576.0f, L"1.00Mb"}, {1536000.0f, L"1.46Mb"}, {0.0f, L"0.00Mb"},
+    } sizes[] = {{1048576.0f, L"1.00Mb"},
+                 {1536000.0f, L"1.46Mb"},
+                 {0.0f, L"0.00Mb"},
                  {209715200.0f, L"200.00Mb"}};
     for (const Size& s : sizes) EXPECT_EQ(FormatSizeMb(s.bytes), s.text) << s.bytes;
 }
@@ -142,7 +146,8 @@ TEST(FileNames, UniqueTargetCountsUp) {
 }
 
 TEST(UploadChoice, NamesAndSizeSum) {
-    EXPECT_EQ(UploadChoiceText(L"a.mp3 b.mp3 c.mp3 ", 300 + 500 + 100), L"a.mp3 b.mp3 c.mp3 (900KB)");
+    EXPECT_EQ(UploadChoiceText(L"a.mp3 b.mp3 c.mp3 ", 300 + 500 + 100),
+              L"a.mp3 b.mp3 c.mp3 (900KB)");
     EXPECT_EQ(UploadChoiceText(L"x ", 2048), L"x (2MB)");
     EXPECT_EQ(UploadChoiceText(L"x ", 1536), L"x (1MB)");
     EXPECT_EQ(UploadChoiceText(L"", 0), L"(0KB)");

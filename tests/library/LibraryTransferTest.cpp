@@ -9,17 +9,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "library/CFilePanelUI.h"
 #include "library/CUploadWndUI.h"
 #include "library/DownloadJob.h"
-#include "platform/process/ProcessStart.h"
 #include "library/LibraryHooks.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/process/ProcessStart.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/ResourceService.h"
 #include "tests/library/LibraryPageFixture.h"
 
@@ -49,7 +49,8 @@ protected:
     void AnswerProgress(std::vector<std::wstring>* order, std::vector<std::wstring>* percents) {
         Answer([this, order, percents](HWND wnd) {
             if (order) order->push_back(driver_->Find(wnd, L"labFileName")->GetText());
-            EXPECT_TRUE(PumpUntil([&] { return driver_->Find(wnd, L"labPercent")->GetText() == L"100%"; }));
+            EXPECT_TRUE(
+                PumpUntil([&] { return driver_->Find(wnd, L"labPercent")->GetText() == L"100%"; }));
             if (percents) percents->push_back(driver_->Find(wnd, L"labPercent")->GetText());
             EXPECT_EQ(driver_->Find(wnd, L"btnCancel")->GetText(), L"确定");
             driver_->Advance(kUploadCloseSeconds * 1000);
@@ -57,7 +58,9 @@ protected:
     }
     void ChooseAndConfirm(const std::vector<std::wstring>& files, std::wstring* catalog,
                           std::wstring* choice) {
-        GetLibraryHooks().chooseFiles = [files](HWND, const std::wstring&, const std::wstring&) { return files; };
+        GetLibraryHooks().chooseFiles = [files](HWND, const std::wstring&, const std::wstring&) {
+            return files;
+        };
         Answer([this, catalog, choice](HWND box) {
             if (catalog) *catalog = driver_->Find(box, L"editCatalog")->GetText();
             EXPECT_TRUE(driver_->Click(L"btnSelectFile"));
@@ -138,7 +141,8 @@ TEST_F(LibraryTransferTest, DownloadsUnderAFreeNameInsideTheFolder) {
     // A name from the server that climbs out of the folder stays in it.
     CFilePanelUI* bell = FileCard(L"下课铃.mp3");
     ASSERT_NE(bell, nullptr);
-    ASSERT_TRUE(RenameResourceFile(server_.Base(), bell->Info().ID, CommonTools::WStringToString(L"../../逃出.mp3"), "admin"));
+    ASSERT_TRUE(RenameResourceFile(server_.Base(), bell->Info().ID,
+                                   CommonTools::WStringToString(L"../../逃出.mp3"), "admin"));
     ASSERT_TRUE(driver_->Click(L"btnLibraryRefresh"));
     page_->GetPaintManager().UpdateLayout();
     download(L"../../逃出.mp3");

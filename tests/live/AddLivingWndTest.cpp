@@ -1,14 +1,12 @@
 // The add-source dialog headless: automatic names, edit mode, the file chooser and the two
 // checks; and the live page's geometry and level rules as tables.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
 
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/StringConvert.h"
 #include "kit/core/controls/CComboUI.h"
@@ -16,11 +14,12 @@
 #include "kit/core/window/CPaintManagerUI.h"
 #include "live/CAddLivingWndUI.h"
 #include "live/CLivingWnd.h"
-#include "live/engine/PelimorOBS.h"
 #include "live/LiveLayout.h"
+#include "live/engine/PelimorOBS.h"
 #include "live/engine/VolControl.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace {
 
@@ -29,7 +28,8 @@ std::wstring Wide(const char* s) { return platform::Utf8ToWide(s); }
 std::vector<CaptureDeviceInfo> Devices(std::initializer_list<const char*> names) {
     std::vector<CaptureDeviceInfo> list;
     int i = 0;
-    for (const char* n : names) list.push_back({"dev-" + std::to_string(i++), CommonTools::WStringToString(Wide(n))});
+    for (const char* n : names)
+        list.push_back({"dev-" + std::to_string(i++), CommonTools::WStringToString(Wide(n))});
     return list;
 }
 
@@ -178,7 +178,8 @@ TEST_F(AddLivingWndTest, ChooserNamesTable) {
         {L"", L"keep"},  // cancelled
     };
     for (const Case& c : cases) {
-        CAddLivingWndUI::SetFileChooser([&](HWND, const std::wstring&, const std::wstring&) { return c.chosen; });
+        CAddLivingWndUI::SetFileChooser(
+            [&](HWND, const std::wstring&, const std::wstring&) { return c.chosen; });
         CAddLivingWndUI dialog;
         dialog.Create(0, L"", 0x96C80000, 0x100);
         dialog.SetWndMode(2, L"keep", L"", L"", true);
@@ -208,7 +209,8 @@ TEST(LivePageWithoutEngine, OpensAndSaysSo) {
     kit::test::Driver driver;
     platform::UiLoop::Instance().SetIdleLimit(20000);
     kit::CPaintManagerUI::SetResourcePath(Wide(std::getenv("PELIMOR_SOURCE_DIR")) + L"/skin");
-    kit::test::SkinWindow* host = driver.Open(L"<Window size=\"1280,966\"><VerticalLayout /></Window>");
+    kit::test::SkinWindow* host =
+        driver.Open(L"<Window size=\"1280,966\"><VerticalLayout /></Window>");
     CLivingWnd page(RECT{0, 0, 1280, 966});
     page.Create(host->GetHWND(), L"Pelimor-直播", 0x56000000, 0x100, RECT{0, 0, 1280, 966});
     driver.Advance(200);
@@ -219,7 +221,9 @@ TEST(LivePageWithoutEngine, OpensAndSaysSo) {
     EXPECT_TRUE(note->IsVisible());
     EXPECT_EQ(note->GetText(), L"直播引擎未能启动，无法采集音视频。");
     page.AddLivingToList(2, L"music", L"", L"/srv/a.mp4", L"");
-    EXPECT_EQ(dynamic_cast<kit::CContainerUI*>(page.GetPaintManager().FindControl(L"list"))->GetCount(), 0);
+    EXPECT_EQ(
+        dynamic_cast<kit::CContainerUI*>(page.GetPaintManager().FindControl(L"list"))->GetCount(),
+        0);
     platform::DestroyWindow(page.GetHWND());
     driver.Pump();
     PelimorOBS::s_pInstance->shutdown();
@@ -249,15 +253,17 @@ TEST(LiveLayout, PreviewRectanglePerPageSize) {
 TEST(LiveLayout, MeterBarWidthAndLevels) {
     struct Bar {
         int width, level, want;
-    } bars[] = {{200, 50, 100}, {200, 0, 0}, {200, 100, 200}, {333, 33, 109}, {0, 80, 0}, {200, -5, 0}, {200, 150, 200}};
-    for (const Bar& b : bars) EXPECT_EQ(MeterBarWidth(100, b.width, b.level), b.want) << b.width << " " << b.level;
+    } bars[] = {{200, 50, 100}, {200, 0, 0},  {200, 100, 200}, {333, 33, 109},
+                {0, 80, 0},     {200, -5, 0}, {200, 150, 200}};
+    for (const Bar& b : bars)
+        EXPECT_EQ(MeterBarWidth(100, b.width, b.level), b.want) << b.width << " " << b.level;
 
     const float inf = std::numeric_limits<float>::infinity();
     struct Level {
         float db;
         int want;
-    } levels[] = {{0.0f, 100},   {-20.0f, 80},  {-20.5f, 79}, {-99.4f, 1},
-                  {-100.0f, 0},  {-140.0f, 0},  {-inf, 0},    {std::nanf(""), 0}};
+    } levels[] = {{0.0f, 100},  {-20.0f, 80}, {-20.5f, 79}, {-99.4f, 1},
+                  {-100.0f, 0}, {-140.0f, 0}, {-inf, 0},    {std::nanf(""), 0}};
     for (const Level& l : levels) EXPECT_EQ(VolControl::levelFromDb(l.db), l.want) << l.db;
 }
 

@@ -1,16 +1,16 @@
 // The media engine against the real world of media-env.sh: Xvfb, PulseAudio tones and nginx
 // with its RTMP module. The cases share the one engine and run in table order.
-#include <gtest/gtest.h>
 #include <obs.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "live/engine/PelimorOBS.h"
@@ -26,22 +26,19 @@ const Rgb kBackground = {40, 160, 90};
 // Left of the letterboxed 4:3 clip, so only the background shows there.
 constexpr int kBackgroundX = 40, kBackgroundY = 450;
 
-std::string Env(const char* name)
-{
+std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool Near(const Rgb& got, const Rgb& want, int tolerance)
-{
+bool Near(const Rgb& got, const Rgb& want, int tolerance) {
     return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
            std::abs(got.b - want.b) <= tolerance;
 }
 
-std::string Describe(const Rgb& c)
-{
+std::string Describe(const Rgb& c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
@@ -56,8 +53,7 @@ struct World {
     StreamFacts lastFacts;
 };
 
-World& W()
-{
+World& W() {
     static World world;
     return world;
 }
@@ -66,20 +62,19 @@ World& W()
 // destructors.
 class EngineShutdown : public ::testing::Environment {
 public:
-    void TearDown() override
-    {
-        if (W().obs)
-            W().obs->shutdown();
+    void TearDown() override {
+        if (W().obs) W().obs->shutdown();
     }
 };
-::testing::Environment* const kEngineShutdown = ::testing::AddGlobalTestEnvironment(new EngineShutdown);
+::testing::Environment* const kEngineShutdown =
+    ::testing::AddGlobalTestEnvironment(new EngineShutdown);
 
-std::string NewestFlv(const fs::path& dir)
-{
+std::string NewestFlv(const fs::path& dir) {
     std::string newest;
     fs::file_time_type when{};
     for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().extension() == ".flv" && (newest.empty() || entry.last_write_time() >= when)) {
+        if (entry.path().extension() == ".flv" &&
+            (newest.empty() || entry.last_write_time() >= when)) {
             when = entry.last_write_time();
             newest = entry.path().string();
         }
@@ -87,25 +82,27 @@ std::string NewestFlv(const fs::path& dir)
 }
 
 // Stops the outputs and waits for libobs to end the ones that run.
-void StopAndWait(PelimorOBS* obs)
-{
+void StopAndWait(PelimorOBS* obs) {
     bool recording = obs->isRecording && obs_output_active(obs->fileOutput);
     bool streaming = obs->isStreaming && obs_output_active(obs->streamOutput);
     obs->stopOutput();
     if (recording) {
-        EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Stopped, 10000, nullptr));
+        EXPECT_TRUE(
+            obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Stopped, 10000, nullptr));
     }
     if (streaming) {
-        EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 10000, nullptr));
+        EXPECT_TRUE(
+            obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 10000, nullptr));
     }
     // The stop signal comes just before libobs marks the output inactive.
-    for (int i = 0; i < 100 && (obs_output_active(obs->fileOutput) || obs_output_active(obs->streamOutput)); ++i)
+    for (int i = 0;
+         i < 100 && (obs_output_active(obs->fileOutput) || obs_output_active(obs->streamOutput));
+         ++i)
         Sleep(20);
 }
 
 // The meter lags the source by libobs's audio buffering: wait for it to settle in range.
-int WaitLevel(const VolControl& control, int low, int high)
-{
+int WaitLevel(const VolControl& control, int low, int high) {
     int level = control.level.load();
     for (int i = 0; i < 60 && (level < low || level > high); ++i) {
         Sleep(100);
@@ -115,21 +112,18 @@ int WaitLevel(const VolControl& control, int low, int high)
 }
 
 // A file nginx has finished: its size no longer changes.
-void WaitFileSettled(const std::string& path)
-{
+void WaitFileSettled(const std::string& path) {
     uintmax_t last = uintmax_t(-1);
     for (int i = 0; i < 40; ++i) {
         std::error_code ec;
         uintmax_t size = fs::file_size(path, ec);
-        if (!ec && size == last && size > 0)
-            return;
+        if (!ec && size == last && size > 0) return;
         last = ec ? uintmax_t(-1) : size;
         Sleep(100);
     }
 }
 
-void ExpectBroadcastFacts(const StreamFacts& facts, double seconds)
-{
+void ExpectBroadcastFacts(const StreamFacts& facts, double seconds) {
     EXPECT_EQ(facts.videoCodec, "h264");
     EXPECT_EQ(facts.width, 1440);
     EXPECT_EQ(facts.height, 900);
@@ -141,25 +135,22 @@ void ExpectBroadcastFacts(const StreamFacts& facts, double seconds)
 
 // ---- the cases ----
 
-void MeterLevels()
-{
+void MeterLevels() {
     struct Row {
         float db;
         int level;
     };
     const Row rows[] = {
-        {0.0f, 100}, {-20.0f, 80}, {-20.5f, 79}, {-99.4f, 1}, {-100.0f, 0}, {-140.0f, 0},
-        {-INFINITY, 0}, {NAN, 0}, {3.0f, 97},
+        {0.0f, 100},  {-20.0f, 80},   {-20.5f, 79}, {-99.4f, 1}, {-100.0f, 0},
+        {-140.0f, 0}, {-INFINITY, 0}, {NAN, 0},     {3.0f, 97},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(VolControl::levelFromDb(row.db), row.level) << row.db;
+    for (const Row& row : rows) EXPECT_EQ(VolControl::levelFromDb(row.db), row.level) << row.db;
     VolControl none(nullptr);
     EXPECT_EQ(none.getSourceName(), "");
     EXPECT_EQ(none.level.load(), 0);
 }
 
-void RecordingFileName()
-{
+void RecordingFileName() {
     std::string name = PelimorOBS::generateFileName();
     std::tm tm{};
     ASSERT_EQ(name.size(), 23u) << name;
@@ -168,8 +159,7 @@ void RecordingFileName()
     EXPECT_LE(std::abs(difftime(mktime(&tm), now)), 2.0) << name;
 }
 
-void EngineStarts()
-{
+void EngineStarts() {
     World& w = W();
     w.obs = PelimorOBS::getInstance();
     w.obs->setupEncoders();
@@ -188,18 +178,15 @@ void EngineStarts()
     std::vector<PelimorOBS*> seen(4);
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&seen, i] { seen[i] = PelimorOBS::getInstance(); });
-    for (auto& t : threads)
-        t.join();
-    for (PelimorOBS* p : seen)
-        EXPECT_EQ(p, w.obs);
+    for (auto& t : threads) t.join();
+    for (PelimorOBS* p : seen) EXPECT_EQ(p, w.obs);
     obs_video_info ovi;
     ASSERT_TRUE(obs_get_video_info(&ovi));
     EXPECT_EQ(ovi.base_width, 1440u);
     EXPECT_EQ(ovi.fps_num, 30u);
 }
 
-void DeviceLists()
-{
+void DeviceLists() {
     PelimorOBS* obs = W().obs;
     obs->enumDevices();
     bool micFound = false;
@@ -214,8 +201,7 @@ void DeviceLists()
     EXPECT_TRUE(monitorFound) << "outputs: " << obs->audioOutputDevices.size();
 }
 
-void CameraThatCannotOpen()
-{
+void CameraThatCannotOpen() {
     World& w = W();
     obs_source_t* camera = w.obs->createSource("v4l2_input", "Camera");
     ASSERT_NE(camera, nullptr);
@@ -228,8 +214,7 @@ void CameraThatCannotOpen()
     EXPECT_EQ(w.obs->getSourceDeviceId("Camera"), "");
 }
 
-void SceneSources()
-{
+void SceneSources() {
     World& w = W();
     PelimorOBS* obs = w.obs;
     w.background = obs->createBackgroundSource();
@@ -271,8 +256,7 @@ void SceneSources()
     EXPECT_EQ(obs->sources.size(), 2u);
 }
 
-void MicMeterFollowsFader()
-{
+void MicMeterFollowsFader() {
     World& w = W();
     VolControl control(w.mic);
     EXPECT_EQ(control.getSourceName(), "Mic");
@@ -287,8 +271,7 @@ void MicMeterFollowsFader()
     obs_fader_set_deflection(control.fader, 1.0f);
 }
 
-void Recording5Seconds()
-{
+void Recording5Seconds() {
     World& w = W();
     PelimorOBS* obs = w.obs;
     // The folder "录像": GBK for the engine, UTF-8 on disk.
@@ -315,13 +298,11 @@ void Recording5Seconds()
     EXPECT_NEAR(ToneFrequency(w.lastRecording, 2.0, 2.0), 1000, 20);
 }
 
-std::string StreamRecord(const std::string& key)
-{
+std::string StreamRecord(const std::string& key) {
     return Env("MEDIA_RTMP_RECORDS") + "/" + key + ".flv";
 }
 
-void StreamMatchesRecording()
-{
+void StreamMatchesRecording() {
     World& w = W();
     PelimorOBS* obs = w.obs;
     PelimorOBS::setRecordPath(obs->fileOutput, w.dir.string());
@@ -344,11 +325,11 @@ void StreamMatchesRecording()
     // Both got the first frames: neither joined the shared encoders after their first keyframe.
     EXPECT_NEAR(remote.frames, local.frames, 10)
         << "recorded " << local.frames << " streamed " << remote.frames;
-    std::printf("[ figures  ] recorded frames %d, streamed frames %d\n", local.frames, remote.frames);
+    std::printf("[ figures  ] recorded frames %d, streamed frames %d\n", local.frames,
+                remote.frames);
 }
 
-void StopTwiceIsHarmless()
-{
+void StopTwiceIsHarmless() {
     PelimorOBS* obs = W().obs;
     obs->takeOutputEvents();
     obs->stopOutput();
@@ -360,8 +341,7 @@ void StopTwiceIsHarmless()
 }
 
 // A stream that cannot reach its server ends with a stop code, and the caller hears of it.
-void StreamFailsWithCode(const std::string& url, int expected)
-{
+void StreamFailsWithCode(const std::string& url, int expected) {
     PelimorOBS* obs = W().obs;
     obs->takeOutputEvents();
     std::atomic<int> notified{0};
@@ -379,19 +359,14 @@ void StreamFailsWithCode(const std::string& url, int expected)
     EXPECT_FALSE(obs->isStreaming);
 }
 
-void ClosedPort()
-{
-    StreamFailsWithCode("rtmp://127.0.0.1:1/live", OBS_OUTPUT_CONNECT_FAILED);
-}
+void ClosedPort() { StreamFailsWithCode("rtmp://127.0.0.1:1/live", OBS_OUTPUT_CONNECT_FAILED); }
 
-void UnknownApplication()
-{
+void UnknownApplication() {
     std::string url = Env("MEDIA_RTMP_URL");
     StreamFailsWithCode(url.substr(0, url.rfind('/')) + "/nosuchapp", OBS_OUTPUT_INVALID_STREAM);
 }
 
-void ServerRestartReconnects()
-{
+void ServerRestartReconnects() {
     PelimorOBS* obs = W().obs;
     std::string ctl = ShellQuote(Env("MEDIA_NGINX_CTL"));
     obs->reconnectRetrySec = 1;
@@ -401,19 +376,20 @@ void ServerRestartReconnects()
     ASSERT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Started, 5000, nullptr));
     Sleep(1000);
     RunCommand(ctl + " stop");
-    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnecting, 8000, nullptr));
+    EXPECT_TRUE(
+        obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnecting, 8000, nullptr));
     std::string started = RunCommand(ctl + " start && echo started");
     EXPECT_NE(started.find("started"), std::string::npos);
     // Retries come 1 s, 1.5 s, 2.25 s ... apart; a busy machine may need a few of them.
-    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, 20000, nullptr));
+    EXPECT_TRUE(
+        obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, 20000, nullptr));
     Sleep(1000);
     EXPECT_TRUE(obs_output_active(obs->streamOutput));
     StopAndWait(obs);
     obs->reconnectRetrySec = 10;
 }
 
-void PreviewDrawsScene()
-{
+void PreviewDrawsScene() {
     PelimorOBS* obs = W().obs;
     const int width = 480, height = 300;
     TestWindow window(width, height);
@@ -455,28 +431,30 @@ const Case kCases[] = {
 
 class LiveEngine : public ::testing::TestWithParam<Case> {
 public:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         World& w = W();
         char pattern[] = "/tmp/live-engine.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         w.dir = pattern;
         fs::path skin = fs::path(Env("PELIMOR_HOME")) / "skin" / "web";
         fs::create_directories(skin);
-        ASSERT_TRUE(MakePicture((skin / "VideoDisplayBackground.png").string(), 1440, 900, kBackground));
+        ASSERT_TRUE(
+            MakePicture((skin / "VideoDisplayBackground.png").string(), 1440, 900, kBackground));
     }
 };
 
-TEST_P(LiveEngine, Case)
-{
+TEST_P(LiveEngine, Case) {
     // A case whose engine did not start has nothing to test.
-    if (GetParam().run != EngineStarts && GetParam().run != MeterLevels && GetParam().run != RecordingFileName) {
+    if (GetParam().run != EngineStarts && GetParam().run != MeterLevels &&
+        GetParam().run != RecordingFileName) {
         ASSERT_NE(W().obs, nullptr);
     }
     GetParam().run();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LiveEngine, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

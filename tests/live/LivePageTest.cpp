@@ -3,18 +3,17 @@
 // sources, the two rules for new sources, the list, scene and mixer in step through moves,
 // hiding, renames and deletes, and the mixer's meter, mute and volume. The cases share the
 // engine and the page, and run in table order.
-#include <gtest/gtest.h>
 #include <obs.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/strings/Utf8Wide.h"
 #include "CommonTools/CodePage.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CButtonUI.h"
@@ -29,6 +28,7 @@
 #include "live/engine/VolControl.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/strings/Utf8Wide.h"
 #include "tests/live/MediaProbe.h"
 
 namespace fs = std::filesystem;
@@ -77,7 +77,9 @@ kit::test::Driver& D() { return *Wd().driver; }
 CLivingWnd& P() { return *Wd().page; }
 PelimorOBS* E() { return P().Engine(); }
 
-kit::CListUI* List() { return dynamic_cast<kit::CListUI*>(P().GetPaintManager().FindControl(L"list")); }
+kit::CListUI* List() {
+    return dynamic_cast<kit::CListUI*>(P().GetPaintManager().FindControl(L"list"));
+}
 kit::CControlUI* Find(const std::wstring& name) { return P().GetPaintManager().FindControl(name); }
 
 kit::CControlUI* InRow(int row, const wchar_t* name) {
@@ -139,7 +141,8 @@ void ClickInRow(int row, const wchar_t* name) {
     ASSERT_NE(button, nullptr) << "row " << row;
     ASSERT_TRUE(button->IsVisible()) << "row " << row;
     const RECT& rc = button->GetPos();
-    ASSERT_TRUE(D().ClickAt(P().GetHWND(), POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+    ASSERT_TRUE(
+        D().ClickAt(P().GetHWND(), POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
     D().Pump();
 }
 
@@ -193,9 +196,11 @@ int MeterWidth(const std::wstring& name) {
 
 void PageStartsTheEngine() {
     World& w = Wd();
-    w.host = D().Open(L"<Window size=\"1280,966\"><VerticalLayout /></Window>", kPageWidth, kPageHeight);
+    w.host =
+        D().Open(L"<Window size=\"1280,966\"><VerticalLayout /></Window>", kPageWidth, kPageHeight);
     w.page = std::make_unique<CLivingWnd>(RECT{0, 0, kPageWidth, kPageHeight});
-    P().Create(w.host->GetHWND(), L"Pelimor-直播", 0x56000000, 0x100, RECT{0, 0, kPageWidth, kPageHeight});
+    P().Create(w.host->GetHWND(), L"Pelimor-直播", 0x56000000, 0x100,
+               RECT{0, 0, kPageWidth, kPageHeight});
     EXPECT_EQ(E(), nullptr);
     D().Advance(199);
     EXPECT_EQ(E(), nullptr);
@@ -228,7 +233,8 @@ void PageStartsTheEngine() {
     obs_sceneitem_t* background = obs_scene_find_source(E()->scene, "BackgroundSource");
     ASSERT_NE(background, nullptr);
     EXPECT_TRUE(obs_sceneitem_locked(background));
-    EXPECT_TRUE(Within(3000, [&] { return obs_source_get_width(obs_sceneitem_get_source(background)) > 0; }));
+    EXPECT_TRUE(Within(
+        3000, [&] { return obs_source_get_width(obs_sceneitem_get_source(background)) > 0; }));
 }
 
 void NewSourcesPassTwoRules() {
@@ -287,7 +293,8 @@ void NewSourcesPassTwoRules() {
 void RowsScenesAndMixerMoveTogether() {
     // Three rows: the first has only a down button, the middle both, the last only up.
     EXPECT_FALSE(InRow(0, L"listBtn_Up")->IsOwnVisible());
-    EXPECT_TRUE(InRow(1, L"listBtn_Up")->IsOwnVisible() && InRow(1, L"listBtn_Down")->IsOwnVisible());
+    EXPECT_TRUE(InRow(1, L"listBtn_Up")->IsOwnVisible() &&
+                InRow(1, L"listBtn_Down")->IsOwnVisible());
     EXPECT_FALSE(InRow(2, L"listBtn_Down")->IsOwnVisible());
 
     struct Step {
@@ -307,7 +314,8 @@ void RowsScenesAndMixerMoveTogether() {
         EXPECT_EQ(MixRows(), s.rows) << s.row;
     }
     EXPECT_FALSE(InRow(0, L"listBtn_Up")->IsOwnVisible());
-    EXPECT_TRUE(InRow(1, L"listBtn_Up")->IsOwnVisible() && InRow(1, L"listBtn_Down")->IsOwnVisible());
+    EXPECT_TRUE(InRow(1, L"listBtn_Up")->IsOwnVisible() &&
+                InRow(1, L"listBtn_Down")->IsOwnVisible());
     EXPECT_FALSE(InRow(2, L"listBtn_Down")->IsOwnVisible());
 }
 
@@ -329,7 +337,8 @@ void HidingKeepsItsStateThroughRebuilds() {
 
     // A source added while one is hidden: the height counts shown rows only.
     P().AddLivingToList(2, L"jingle", L"", W(Wd().clip), L"");
-    EXPECT_EQ(MixRows(), (std::vector<std::wstring>{L"jingle", L"default audio", L"music", L"[Music]"}));
+    EXPECT_EQ(MixRows(),
+              (std::vector<std::wstring>{L"jingle", L"default audio", L"music", L"[Music]"}));
     EXPECT_EQ(MixHeight(), 270);
 
     ClickInRow(3, L"listBtn_Hide");
@@ -414,7 +423,8 @@ void MeterFollowsTheToneMuteAndVolume() {
     ASSERT_TRUE(D().Click(L"cbVol" + mic));
     EXPECT_EQ(Find(L"cbVol" + mic)->GetToolTip(), L"取消静音");
     EXPECT_TRUE(obs_source_muted(P().VolControls()[0]->source));
-    EXPECT_TRUE(Within(3000, [&] { return MeterWidth(mic) == 0; })) << "a muted source still moves its meter";
+    EXPECT_TRUE(Within(3000, [&] { return MeterWidth(mic) == 0; }))
+        << "a muted source still moves its meter";
     Sleep(500);
     D().Advance(100);
     EXPECT_EQ(MeterWidth(mic), 0);
@@ -466,7 +476,8 @@ public:
         const fs::path home = Env("PELIMOR_HOME");
         std::error_code ec;
         fs::remove(home / "skin", ec);
-        fs::create_directory_symlink(fs::path(Env("PELIMOR_SOURCE_DIR")) / "skin", home / "skin", ec);
+        fs::create_directory_symlink(fs::path(Env("PELIMOR_SOURCE_DIR")) / "skin", home / "skin",
+                                     ec);
         w.driver = std::make_unique<kit::test::Driver>();
         kit::CPaintManagerUI::SetResourcePath(W(Env("PELIMOR_SOURCE_DIR") + "/skin/"));
         // The engine's start takes real seconds while the manual clock stands.
@@ -483,6 +494,8 @@ TEST_P(LivePage, Case) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LivePage, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

@@ -7,22 +7,18 @@
 #include <sstream>
 #include <vector>
 
-std::string RunCommand(const std::string& line)
-{
+std::string RunCommand(const std::string& line) {
     std::string out;
     FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe)
-        return out;
+    if (!pipe) return out;
     char buffer[65536];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
     pclose(pipe);
     return out;
 }
 
-std::string ShellQuote(const std::string& text)
-{
+std::string ShellQuote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) {
         if (c == '\'')
@@ -36,13 +32,11 @@ std::string ShellQuote(const std::string& text)
 namespace {
 
 // "key=value" lines of ffprobe's default writer without section wrappers.
-std::string Field(const std::string& text, const std::string& key)
-{
+std::string Field(const std::string& text, const std::string& key) {
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line))
-        if (line.compare(0, key.size() + 1, key + "=") == 0)
-            return line.substr(key.size() + 1);
+        if (line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
     return "";
 }
 
@@ -50,8 +44,7 @@ int ToInt(const std::string& text) { return std::atoi(text.c_str()); }
 
 }  // namespace
 
-StreamFacts ProbeStreams(const std::string& path)
-{
+StreamFacts ProbeStreams(const std::string& path) {
     StreamFacts facts;
     std::string video = RunCommand(
         "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
@@ -67,35 +60,33 @@ StreamFacts ProbeStreams(const std::string& path)
         facts.fps = double(ToInt(rate.substr(0, slash))) / ToInt(rate.substr(slash + 1));
     std::string audio = RunCommand(
         "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate "
-        "-of default=nw=1 " + ShellQuote(path));
+        "-of default=nw=1 " +
+        ShellQuote(path));
     facts.audioCodec = Field(audio, "codec_name");
     facts.sampleRate = ToInt(Field(audio, "sample_rate"));
     return facts;
 }
 
-Rgb FramePixel(const std::string& path, double seconds, int x, int y)
-{
+Rgb FramePixel(const std::string& path, double seconds, int x, int y) {
     Rgb pixel;
-    std::string frame = RunCommand("ffmpeg -v error -ss " + std::to_string(seconds) + " -i " +
-                                   ShellQuote(path) + " -frames:v 1 -vf format=rgb24,crop=1:1:" + std::to_string(x) +
-                                   ":" + std::to_string(y) + " -f rawvideo -");
-    if (frame.size() < 3)
-        return pixel;
+    std::string frame =
+        RunCommand("ffmpeg -v error -ss " + std::to_string(seconds) + " -i " + ShellQuote(path) +
+                   " -frames:v 1 -vf format=rgb24,crop=1:1:" + std::to_string(x) + ":" +
+                   std::to_string(y) + " -f rawvideo -");
+    if (frame.size() < 3) return pixel;
     pixel.r = uint8_t(frame[0]);
     pixel.g = uint8_t(frame[1]);
     pixel.b = uint8_t(frame[2]);
     return pixel;
 }
 
-double ToneFrequency(const std::string& path, double from, double length)
-{
+double ToneFrequency(const std::string& path, double from, double length) {
     constexpr double kRate = 8000;
-    std::string raw = RunCommand("ffmpeg -v error -ss " + std::to_string(from) + " -t " +
-                                 std::to_string(length) + " -i " + ShellQuote(path) +
-                                 " -vn -ac 1 -ar 8000 -f s16le -");
+    std::string raw =
+        RunCommand("ffmpeg -v error -ss " + std::to_string(from) + " -t " + std::to_string(length) +
+                   " -i " + ShellQuote(path) + " -vn -ac 1 -ar 8000 -f s16le -");
     size_t count = raw.size() / 2;
-    if (count < 2)
-        return 0;
+    if (count < 2) return 0;
     const int16_t* samples = reinterpret_cast<const int16_t*>(raw.data());
     // The strongest of 50 Hz .. 3 kHz in 5 Hz steps (Goertzel): gaps and noise do not move it.
     double best = 0, bestPower = 0;
@@ -115,18 +106,16 @@ double ToneFrequency(const std::string& path, double from, double length)
     return best;
 }
 
-bool MakePicture(const std::string& path, int width, int height, const Rgb& colour)
-{
+bool MakePicture(const std::string& path, int width, int height, const Rgb& colour) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02X%02X%02X", colour.r, colour.g, colour.b);
-    std::string line = "ffmpeg -v error -y -f lavfi -i color=c=0x" + std::string(hex) + ":s=" +
-                       std::to_string(width) + "x" + std::to_string(height) +
+    std::string line = "ffmpeg -v error -y -f lavfi -i color=c=0x" + std::string(hex) +
+                       ":s=" + std::to_string(width) + "x" + std::to_string(height) +
                        " -frames:v 1 " + ShellQuote(path) + " && echo ok";
     return RunCommand(line).find("ok") != std::string::npos;
 }
 
-bool MakeClip(const std::string& path, int width, int height, int seconds)
-{
+bool MakeClip(const std::string& path, int width, int height, int seconds) {
     std::string line = "ffmpeg -v error -y -f lavfi -i testsrc2=s=" + std::to_string(width) + "x" +
                        std::to_string(height) + ":r=30 -t " + std::to_string(seconds) +
                        " -c:v libx264 -preset ultrafast -pix_fmt yuv420p " + ShellQuote(path) +

@@ -1,9 +1,10 @@
 #pragma once
 // Runs work in several child processes at once; true when every child exited with 0.
 
-#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 #include <vector>
 
 // The children start together: each waits until the parent has forked them all.

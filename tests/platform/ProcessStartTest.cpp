@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 

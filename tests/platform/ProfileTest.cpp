@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 
 #include "platform/profile/Profile.h"
 #include "tests/platform/FileText.h"
@@ -13,9 +13,7 @@ using platform::WritePrivateProfileString;
 
 namespace {
 
-std::wstring Wide(const std::string& ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
-}
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 void Put(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
@@ -30,22 +28,25 @@ TEST(Profile, ReadTable) {
     TempFolder folder;
     std::string file = folder.path() + "/BasicSet.ini";
     std::string longValue(1200, 'x');
-    Put(file, "\xEF\xBB\xBF; settings\r\n"
-              "[Setting]\r\n"
-              "  StreamName = user-12  \r\n"
-              "DownLoadPath=/home/u/DownLoad\r\n"
-              "Empty=\r\n"
-              "Long=" + longValue + "\r\n"
-              "Thirty=0123456789012345678901234567890123456789\r\n"
-              "no equals sign here\r\n"
-              "[ Other ]\r\n"
-              "streamname=other\r\n"
-              "[\xE4\xB8\xAD\xE6\x96\x87]\r\n"
-              "\xE9\x94\xAE=\xE5\x80\xBC\r\n"
-              "[Setting]\r\n"
-              "Late=second section of the same name is not read\r\n"
-              "[Last]\n"
-              "NoLineEnd=yes");
+    Put(file,
+        "\xEF\xBB\xBF; settings\r\n"
+        "[Setting]\r\n"
+        "  StreamName = user-12  \r\n"
+        "DownLoadPath=/home/u/DownLoad\r\n"
+        "Empty=\r\n"
+        "Long=" +
+            longValue +
+            "\r\n"
+            "Thirty=0123456789012345678901234567890123456789\r\n"
+            "no equals sign here\r\n"
+            "[ Other ]\r\n"
+            "streamname=other\r\n"
+            "[\xE4\xB8\xAD\xE6\x96\x87]\r\n"
+            "\xE9\x94\xAE=\xE5\x80\xBC\r\n"
+            "[Setting]\r\n"
+            "Late=second section of the same name is not read\r\n"
+            "[Last]\n"
+            "NoLineEnd=yes");
     struct Case {
         std::wstring section, key, fallback;
         size_t size;
@@ -69,7 +70,8 @@ TEST(Profile, ReadTable) {
         {L"Last", L"NoLineEnd", L"", 999, L"yes"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.fallback, c.size, Wide(file)), c.expected)
+        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.fallback, c.size, Wide(file)),
+                  c.expected)
             << std::string(c.key.begin(), c.key.end()) << " size " << c.size;
     }
 }
@@ -89,18 +91,18 @@ TEST(Profile, WriteTable) {
         std::string before;  // "-" for no file
         std::wstring section, key, value;
         bool ok;
-        std::string after;   // "-" for no file
+        std::string after;  // "-" for no file
     } cases[] = {
-        {"new file", "-", L"Setting", L"StreamName", L"u-1", true, "[Setting]\r\nStreamName=u-1\r\n"},
+        {"new file", "-", L"Setting", L"StreamName", L"u-1", true,
+         "[Setting]\r\nStreamName=u-1\r\n"},
         {"replace, keep spelling and other lines",
          "; top\r\n[Setting]\r\nstreamNAME = old\r\nOther=1\r\n\r\n[Address]\r\nQBBaseAddr=a\r\n",
          L"SETTING", L"StreamName", L"new", true,
          "; top\r\n[Setting]\r\nstreamNAME=new\r\nOther=1\r\n\r\n[Address]\r\nQBBaseAddr=a\r\n"},
-        {"new key after the section's last line",
-         "[Setting]\nA=1\n\n[Address]\nB=2\n", L"Setting", L"C", L"3", true,
-         "[Setting]\nA=1\nC=3\n\n[Address]\nB=2\n"},
-        {"new key in the last section, no final line end",
-         "[Setting]\nA=1", L"Setting", L"B", L"2", true, "[Setting]\nA=1\nB=2\n"},
+        {"new key after the section's last line", "[Setting]\nA=1\n\n[Address]\nB=2\n", L"Setting",
+         L"C", L"3", true, "[Setting]\nA=1\nC=3\n\n[Address]\nB=2\n"},
+        {"new key in the last section, no final line end", "[Setting]\nA=1", L"Setting", L"B", L"2",
+         true, "[Setting]\nA=1\nB=2\n"},
         {"new section at the end", "[Setting]\r\nA=1\r\n", L"Address", L"QBServerIp", L"h", true,
          "[Setting]\r\nA=1\r\n[Address]\r\nQBServerIp=h\r\n"},
         {"BOM kept", "\xEF\xBB\xBF[Setting]\nA=1\n", L"Setting", L"A", L"2", true,
@@ -193,7 +195,8 @@ std::string Before(Form form) {
     case Form::Utf8Bom: return "\xEF\xBB\xBF" + Before(Form::Utf8);
     case Form::Gbk:
         return "[Setting]\r\nDownLoadPath=D:\\\xCF\xC2\xD4\xD8\r\nStreamName=\"u-1\"\r\n";
-    case Form::Utf16: return Utf16Bytes(u"[Setting]\r\nDownLoadPath=D:\\下载\r\nStreamName=\"u-1\"\r\n");
+    case Form::Utf16:
+        return Utf16Bytes(u"[Setting]\r\nDownLoadPath=D:\\下载\r\nStreamName=\"u-1\"\r\n");
     }
     return {};
 }
@@ -207,7 +210,8 @@ std::string After(Form form) {
         return "[Setting]\r\nDownLoadPath=E:\\\xC3\xBD\xCC\xE5\r\nStreamName=\"u-1\"\r\n"
                "\xD0\xC2\xBC\xFC=\xD0\xC2\xD6\xB5\r\n";
     case Form::Utf16:
-        return Utf16Bytes(u"[Setting]\r\nDownLoadPath=E:\\媒体\r\nStreamName=\"u-1\"\r\n新键=新值\r\n");
+        return Utf16Bytes(
+            u"[Setting]\r\nDownLoadPath=E:\\媒体\r\nStreamName=\"u-1\"\r\n新键=新值\r\n");
     }
     return {};
 }
@@ -216,7 +220,9 @@ TEST(ProfileEncoding, ReadWriteAndNewKeyInEachEncoding) {
     const struct {
         const char* name;
         Form form;
-    } forms[] = {{"UTF-8", Form::Utf8}, {"UTF-8 with BOM", Form::Utf8Bom}, {"GBK", Form::Gbk},
+    } forms[] = {{"UTF-8", Form::Utf8},
+                 {"UTF-8 with BOM", Form::Utf8Bom},
+                 {"GBK", Form::Gbk},
                  {"UTF-16LE", Form::Utf16}};
     for (const auto& f : forms) {
         SCOPED_TRACE(f.name);
@@ -224,14 +230,16 @@ TEST(ProfileEncoding, ReadWriteAndNewKeyInEachEncoding) {
         const std::string file = folder.path() + "/BasicSet.ini";
         const std::wstring path = Wide(file);
         Put(file, Before(f.form));
-        EXPECT_EQ(GetPrivateProfileString(L"Setting", L"DownLoadPath", L"", 999, path), L"D:\\下载");
+        EXPECT_EQ(GetPrivateProfileString(L"Setting", L"DownLoadPath", L"", 999, path),
+                  L"D:\\下载");
         EXPECT_EQ(GetPrivateProfileString(L"Setting", L"StreamName", L"", 999, path), L"u-1");
         EXPECT_EQ(GetPrivateProfileString(L"Setting", L"DownLoadPath", L"", 5, path), L"D:\\下");
 
         ASSERT_TRUE(WritePrivateProfileString(L"Setting", L"DownLoadPath", L"E:\\媒体", path));
         ASSERT_TRUE(WritePrivateProfileString(L"Setting", L"新键", L"新值", path));
         EXPECT_EQ(FileText(file), After(f.form));
-        EXPECT_EQ(GetPrivateProfileString(L"Setting", L"DownLoadPath", L"", 999, path), L"E:\\媒体");
+        EXPECT_EQ(GetPrivateProfileString(L"Setting", L"DownLoadPath", L"", 999, path),
+                  L"E:\\媒体");
         EXPECT_EQ(GetPrivateProfileString(L"Setting", L"新键", L"", 999, path), L"新值");
     }
 }
@@ -266,23 +274,24 @@ TEST(ProfileEncoding, TextTheFileCannotCarryIsRefusedAndLosesNothing) {
 TEST(ProfileEncoding, OnePairOfMatchingQuotesIsStripped) {
     TempFolder folder;
     const std::string file = folder.path() + "/x.ini";
-    Put(file, "[S]\r\n"
-              "Double=\"a b\"\r\n"
-              "Single='c'\r\n"
-              "Padded=  \"d\"  \r\n"
-              "Twice=\"\"e\"\"\r\n"
-              "Mixed=\"f'\r\n"
-              "Open=\"g\r\n"
-              "Inner=h\"i\"\r\n"
-              "Lone=\"\r\n"
-              "Empty=\"\"\r\n");
+    Put(file,
+        "[S]\r\n"
+        "Double=\"a b\"\r\n"
+        "Single='c'\r\n"
+        "Padded=  \"d\"  \r\n"
+        "Twice=\"\"e\"\"\r\n"
+        "Mixed=\"f'\r\n"
+        "Open=\"g\r\n"
+        "Inner=h\"i\"\r\n"
+        "Lone=\"\r\n"
+        "Empty=\"\"\r\n");
     const struct {
         const wchar_t* key;
         const wchar_t* value;
     } cases[] = {
-        {L"Double", L"a b"}, {L"Single", L"c"}, {L"Padded", L"d"}, {L"Twice", L"\"e\""},
-        {L"Mixed", L"\"f'"}, {L"Open", L"\"g"}, {L"Inner", L"h\"i\""}, {L"Lone", L"\""},
-        {L"Empty", L""},
+        {L"Double", L"a b"},   {L"Single", L"c"},   {L"Padded", L"d"},
+        {L"Twice", L"\"e\""},  {L"Mixed", L"\"f'"}, {L"Open", L"\"g"},
+        {L"Inner", L"h\"i\""}, {L"Lone", L"\""},    {L"Empty", L""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetPrivateProfileString(L"S", c.key, L"-", 999, Wide(file)), c.value)

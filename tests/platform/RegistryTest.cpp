@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "platform/registry/Registry.h"
 #include "tests/platform/FileText.h"
@@ -29,9 +28,10 @@ TEST_F(Registry, KeysAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
     ASSERT_EQ(RegSetValue(key, L"ServerIp", L"http://10.0.0.1:8080/"), RegStatus::Ok);
 
     RegKey other;
-    ASSERT_EQ(RegOpenKey(RegHive::LocalMachine,
-                         L"software\\MICROSOFT\\windows\\currentversion\\app paths\\PELIMOR", other),
-              RegStatus::Ok);
+    ASSERT_EQ(
+        RegOpenKey(RegHive::LocalMachine,
+                   L"software\\MICROSOFT\\windows\\currentversion\\app paths\\PELIMOR", other),
+        RegStatus::Ok);
     std::wstring data;
     ASSERT_EQ(RegGetValue(other, L"ServerIP", data), RegStatus::Ok);
     EXPECT_EQ(data, L"http://10.0.0.1:8080/");
@@ -44,11 +44,13 @@ TEST_F(Registry, KeysAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
     EXPECT_EQ(data, L"http://10.0.0.2/");
 
     RegKey parent;
-    ASSERT_EQ(RegOpenKey(RegHive::LocalMachine, L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
-                         parent), RegStatus::Ok);
+    ASSERT_EQ(RegOpenKey(RegHive::LocalMachine,
+                         L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths", parent),
+              RegStatus::Ok);
     ASSERT_EQ(RegListSubKeys(parent, names), RegStatus::Ok);
     EXPECT_EQ(names, std::vector<std::wstring>{L"Pelimor"});
-    EXPECT_NE(FileText(HiveFile("HKEY_LOCAL_MACHINE.json")).find("\"ServerIp\""), std::string::npos);
+    EXPECT_NE(FileText(HiveFile("HKEY_LOCAL_MACHINE.json")).find("\"ServerIp\""),
+              std::string::npos);
 }
 
 TEST_F(Registry, MissingKeysValuesAndBadNames) {
@@ -72,7 +74,8 @@ TEST_F(Registry, DefaultValueDeletionAndHivesApart) {
     ASSERT_EQ(RegCreateKey(RegHive::ClassesRoot, L"Some.ProgID\\CLSID", clsid), RegStatus::Ok);
     ASSERT_EQ(RegSetValue(clsid, L"", L"{0001}"), RegStatus::Ok);
     RegKey server;
-    ASSERT_EQ(RegCreateKey(RegHive::ClassesRoot, L"CLSID\\{0001}\\InprocServer32", server), RegStatus::Ok);
+    ASSERT_EQ(RegCreateKey(RegHive::ClassesRoot, L"CLSID\\{0001}\\InprocServer32", server),
+              RegStatus::Ok);
     ASSERT_EQ(RegSetValue(server, L"", L"/opt/lib/libx.so"), RegStatus::Ok);
     ASSERT_EQ(RegSetValue(server, L"ThreadingModel", L"Apartment"), RegStatus::Ok);
 
@@ -85,7 +88,8 @@ TEST_F(Registry, DefaultValueDeletionAndHivesApart) {
     ASSERT_EQ(RegDeleteValue(server, L"threadingmodel"), RegStatus::Ok);
     EXPECT_EQ(RegGetValue(server, L"ThreadingModel", data), RegStatus::NotFound);
     ASSERT_EQ(RegDeleteKey(RegHive::ClassesRoot, L"clsid\\{0001}"), RegStatus::Ok);
-    EXPECT_EQ(RegOpenKey(RegHive::ClassesRoot, L"CLSID\\{0001}\\InprocServer32", server), RegStatus::NotFound);
+    EXPECT_EQ(RegOpenKey(RegHive::ClassesRoot, L"CLSID\\{0001}\\InprocServer32", server),
+              RegStatus::NotFound);
     EXPECT_EQ(RegOpenKey(RegHive::ClassesRoot, L"CLSID", server), RegStatus::Ok);
 }
 

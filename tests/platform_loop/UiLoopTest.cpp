@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -149,10 +148,11 @@ TEST(UiLoop, TimersFireInsideANestedModalLoop) {
 TEST(UiLoop, RealClockTimerEndsAModalLoop) {
     Recorder dialog;
     int ticks = 0;
-    HWND h = UiLoop::Instance().CreateWindowHandle({L"Ticker", L""}, [&](HWND self, UINT msg, WPARAM, LPARAM) -> LRESULT {
-        if (msg == WM_TIMER && ++ticks == 3) UiLoop::Instance().EndModal(dialog.hwnd, 1);
-        return 0;
-    });
+    HWND h = UiLoop::Instance().CreateWindowHandle(
+        {L"Ticker", L""}, [&](HWND self, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg == WM_TIMER && ++ticks == 3) UiLoop::Instance().EndModal(dialog.hwnd, 1);
+            return 0;
+        });
     platform::SetTimer(h, 5, 5);
     EXPECT_EQ(UiLoop::Instance().RunModal(dialog.hwnd), 1);
     EXPECT_EQ(ticks, 3);

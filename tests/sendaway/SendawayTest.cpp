@@ -1,12 +1,11 @@
 // The upload program against the emulator: its exit status is the upload's result, and the
 // file lands in the folder it was given.
 
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,8 @@ class SendawayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server_.Started());
-        file_ = std::string(std::getenv("PELIMOR_HOME")) + "/up-" + std::to_string(::getpid()) + ".mp3";
+        file_ =
+            std::string(std::getenv("PELIMOR_HOME")) + "/up-" + std::to_string(::getpid()) + ".mp3";
         std::ofstream(file_, std::ios::binary) << std::string(300000, 'a') << "end";
     }
     void TearDown() override { unlink(file_.c_str()); }

@@ -1,11 +1,11 @@
 // Area and terminal requests against the emulator.
 
+#include <gtest/gtest.h>
+
 #include "service/AreaService.h"
 #include "service/TerminalService.h"
 #include "tests/service/BroadcastRequestTable.h"
 #include "tests/service/ServiceTestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,8 +27,8 @@ std::string Describe(bool ok, const std::list<TerminalInfo>& terminals) {
     std::string out = B(ok) + " " + std::to_string(terminals.size());
     if (!terminals.empty()) {
         const TerminalInfo& t = terminals.front();
-        out += " " + std::to_string(t.ID) + " " + t.DeviceName + " " + t.BuildingName + " type=" +
-               std::to_string(t.DeviceType) + " state=" + std::to_string(t.State) +
+        out += " " + std::to_string(t.ID) + " " + t.DeviceName + " " + t.BuildingName +
+               " type=" + std::to_string(t.DeviceType) + " state=" + std::to_string(t.State) +
                " volume=" + std::to_string(t.Volume);
     }
     return out;
@@ -64,15 +64,15 @@ TEST_F(AreaTerminalServiceTest, EveryRequestOfTheFamily) {
          "1009", "-1", "0"},
         {"update area",
          [](const std::string& base) {
-             return B(UpdateArea(base, "2", Gbk("教学楼E"), Gbk("东区"), 3, "admin", "S-DEMO-01", 0));
+             return B(
+                 UpdateArea(base, "2", Gbk("教学楼E"), Gbk("东区"), 3, "admin", "S-DEMO-01", 0));
          },
          "POST", "api/broadcast/updatearea",
          Envelope("{\"BuildingAddr\":\"\\u4e1c\\u533a\",\"BuildingID\":2,"
                   "\"BuildingName\":\"\\u6559\\u5b66\\u697cE\",\"Flag\":0,\"FloorNumber\":3,"
                   "\"Schoolid\":\"S-DEMO-01\",\"UserID\":\"admin\"}"),
          "true", "false"},
-        {"delete area",
-         [](const std::string& base) { return B(DeleteArea(base, " 4", "admin")); },
+        {"delete area", [](const std::string& base) { return B(DeleteArea(base, " 4", "admin")); },
          "POST", "api/broadcast/deletearea", Envelope("{\"BuildingID\":4,\"UserID\":\"admin\"}"),
          "true", "false"},
         {"not-part areas",
@@ -116,9 +116,9 @@ TEST_F(AreaTerminalServiceTest, EveryRequestOfTheFamily) {
                   "\"Position\":\"\\u4e8c\\u5c42\",\"Type\":1,\"UserID\":\"admin\"}"),
          "true", "false"},
         {"delete terminal",
-         [](const std::string& base) { return B(DeleteDevice(base, 140, "admin")); },
-         "POST", "api/broadcast/deletedevice", Envelope("{\"ID\":140,\"UserID\":\"admin\"}"),
-         "true", "false"},
+         [](const std::string& base) { return B(DeleteDevice(base, 140, "admin")); }, "POST",
+         "api/broadcast/deletedevice", Envelope("{\"ID\":140,\"UserID\":\"admin\"}"), "true",
+         "false"},
     };
     broadcasttest::RunRequestTable(server, cases);
 }

@@ -1,15 +1,15 @@
 // Every broadcast-server parser against the malformed replies kept in tests/fixtures/replies:
 // none may throw or crash, and the replies that carry nothing usable give failure values.
 
-#include "tests/fuzz/BroadcastParserTable.h"
-#include "tests/service/ServiceTestSupport.h"
-
-#include <gtest/gtest.h>
+#include <dirent.h>
 
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
+
+#include "tests/fuzz/BroadcastParserTable.h"
+#include "tests/service/ServiceTestSupport.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include "tests/service/BroadcastRequestTable.h"
 
+#include <gtest/gtest.h>
+#include <thread>
+
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpHelper.h"
 #include "service/LoginGlobals.h"
 #include "tests/service/ServiceTestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <thread>
 
 namespace broadcasttest {
 
@@ -22,12 +21,16 @@ std::string FaultPath(const std::string& path) {
     return p;
 }
 
-const std::string& NoReply(const RequestCase& c) { return c.noReply.empty() ? c.failure : c.noReply; }
+const std::string& NoReply(const RequestCase& c) {
+    return c.noReply.empty() ? c.failure : c.noReply;
+}
 
 }  // namespace
 
 BroadcastLogin::BroadcastLogin()
-    : serverAddr_(g_strServerAddr), token_(g_strToken), userId_(g_strRMLoginClusterUserID),
+    : serverAddr_(g_strServerAddr),
+      token_(g_strToken),
+      userId_(g_strRMLoginClusterUserID),
       schoolId_(g_strSchoolID) {
     servicetest::UsePrivateHome();
     g_strToken = kToken;
@@ -66,7 +69,8 @@ void RunRequestTable(fixtures::DevServer& server, const std::vector<RequestCase>
     }
 
     // An error page, and a reply that is not JSON at all.
-    for (const char* page : {"<html><body>500 Internal Server Error</body></html>", "404 Not Found"}) {
+    for (const char* page :
+         {"<html><body>500 Internal Server Error</body></html>", "404 Not Found"}) {
         for (const RequestCase& c : cases) {
             SCOPED_TRACE(c.name + " / " + page);
             ASSERT_TRUE(server.Reset());
@@ -81,7 +85,8 @@ void RunRequestTable(fixtures::DevServer& server, const std::vector<RequestCase>
     }
 
     // Nobody listening.
-    const std::string refused = "http://127.0.0.1:" + std::to_string(servicetest::ClosedPort()) + "/";
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(servicetest::ClosedPort()) + "/";
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name + " / refused");
         EXPECT_EQ(c.call(refused), NoReply(c));

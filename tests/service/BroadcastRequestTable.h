@@ -3,11 +3,11 @@
 // exact request each function sends, what it makes of the seeded reply, and its failure value
 // when the server refuses the connection, never answers, or answers with an error page.
 
-#include "tests/fixtures/DevServer.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/fixtures/DevServer.h"
 
 namespace broadcasttest {
 

@@ -1,15 +1,14 @@
 // Task, state, alarm and device-job requests against the emulator, their bodies, and the
 // parsers' edge cases.
 
-#include "service/ReplyReader.h"
+#include <gtest/gtest.h>
+#include <sstream>
+
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
+#include "service/ReplyReader.h"
 #include "tests/service/BroadcastRequestTable.h"
 #include "tests/service/ServiceTestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace {
 
@@ -80,17 +79,18 @@ TEST_F(BroadcastServiceTest, EveryRequestOfTheFamily) {
              return Describe(t);
          },
          "POST", "api/broadcast/detail", Envelope("{\"ID\":1}"),
-         "1 " + Gbk("任务1-文本") + " type=11 state=1 devices=2 extends=1 files=1 musics=1 jobs=1 "
-         "title= file=1006:" + Gbk("通知.txt"),
+         "1 " + Gbk("任务1-文本") +
+             " type=11 state=1 devices=2 extends=1 files=1 musics=1 jobs=1 "
+             "title= file=1006:" +
+             Gbk("通知.txt"),
          "0  type=0 state=0 devices=0 extends=0 files=0 musics=0 jobs=0 title="},
         {"add",
          [](const std::string& base) { return std::to_string(AddBroadcast(base, SampleTask())); },
          "POST", "api/broadcast/add", Envelope(kSampleData), "1009", "-1", "0"},
-        {"update",
-         [](const std::string& base) { return B(EditBroadcast(base, 2, SampleTask())); },
+        {"update", [](const std::string& base) { return B(EditBroadcast(base, 2, SampleTask())); },
          "POST", "api/broadcast/update",
-         Envelope(std::string(kSampleData).insert(std::string(kSampleData).find("\"JobTimes\""),
-                                                  "\"ID\":2,")),
+         Envelope(std::string(kSampleData)
+                      .insert(std::string(kSampleData).find("\"JobTimes\""), "\"ID\":2,")),
          "true", "false"},
         {"search",
          [](const std::string& base) {
@@ -102,19 +102,22 @@ TEST_F(BroadcastServiceTest, EveryRequestOfTheFamily) {
          Envelope("{\"Level\":0,\"State\":0,\"TimeType\":0,\"Type\":0}"),
          "true n=18 first=1 " + Gbk("任务1-文本") + " devices=3 files=1", "false n=0"},
         {"state change",
-         [](const std::string& base) { return B(ChangeBroadcastState(base, 5, 2, "7")); },
-         "POST", "api/broadcast/statechange",
-         Envelope("{\"ID\":5,\"State\":2,\"UserID\":\"7\"}"), "true", "false"},
+         [](const std::string& base) { return B(ChangeBroadcastState(base, 5, 2, "7")); }, "POST",
+         "api/broadcast/statechange", Envelope("{\"ID\":5,\"State\":2,\"UserID\":\"7\"}"), "true",
+         "false"},
         {"state changes",
-         [](const std::string& base) { return B(ChangeBroadcastStates(base, {4, 9}, 2)); },
+         [](const std::string& base) {
+             return B(ChangeBroadcastStates(base, {4, 9}, 2));
+         },
          "POST", "api/broadcast/statechanges",
          Envelope("{\"IDs\":[4,9],\"State\":2,\"UserID\":\"admin\"}"), "true", "false"},
-        {"delete",
-         [](const std::string& base) { return B(DeleteBroadcast(base, 3, "admin")); },
+        {"delete", [](const std::string& base) { return B(DeleteBroadcast(base, 3, "admin")); },
          "POST", "api/broadcast/delete", Envelope("{\"ID\":3,\"UserID\":\"admin\"}"), "true",
          "false"},
         {"screen switch",
-         [](const std::string& base) { return B(SetOnOffScreen(base, {103, 107, 112}, 0)); },
+         [](const std::string& base) {
+             return B(SetOnOffScreen(base, {103, 107, 112}, 0));
+         },
          "POST", "api/manage/OnOffScreen",
          Envelope("{\"Config\":0,\"ID\":\"103|107|112\",\"UserID\":\"admin\"}"), "true", "false"},
         {"alarm", [](const std::string& base) { return B(OnekeyAlarm(base)); }, "GET",
@@ -122,8 +125,8 @@ TEST_F(BroadcastServiceTest, EveryRequestOfTheFamily) {
         {"alarm stop without alarm",
          [](const std::string& base) { return B(OnekeyAlarmStop(base)); }, "GET",
          "api/broadcast/alarmstop", "", "false", "false"},
-        {"display switch", [](const std::string& base) { return B(IsDisplaySwitch(base)); },
-         "GET", "api/manage/IsDisplaySwitch", "", "true", "false"},
+        {"display switch", [](const std::string& base) { return B(IsDisplaySwitch(base)); }, "GET",
+         "api/manage/IsDisplaySwitch", "", "true", "false"},
         {"device jobs",
          [](const std::string& base) {
              std::vector<DeviceJobInfo> jobs;
@@ -149,7 +152,8 @@ TEST_F(BroadcastServiceTest, EveryRequestOfTheFamily) {
              std::vector<RunningDeviceInfo> devices;
              const bool ok = GetRunningDevices(base, 3, devices);
              return B(ok) + " " + std::to_string(devices.size()) +
-                    (devices.empty() ? "" : " " + devices[0].DeviceName + " " + devices[0].BuildingName);
+                    (devices.empty() ? ""
+                                     : " " + devices[0].DeviceName + " " + devices[0].BuildingName);
          },
          "POST", "api/broadcast/runing", Envelope("{\"ID\":3}"),
          "true 4 " + Gbk("网络-07号终端 行政楼"), "false 0"},
@@ -167,9 +171,9 @@ TEST(BroadcastBodies, TaskThatRunsNowCarriesNoDays) {
     t.TimeType = 1;
     t.JobTimes.push_back({"09:00:00", "09:10:00"});
     const std::string body = BuildAddBroadcastBody(t);
-    for (const char* member : {"\"StartDay\":\"\"", "\"EndDay\":\"\"", "\"SelectDay\":\"\"",
-                               "\"ReSelectDay\":\"\"", "\"BootTime\":\"\",", "\"Pattern\":0",
-                               "\"PeriodicDay\":0"})
+    for (const char* member :
+         {"\"StartDay\":\"\"", "\"EndDay\":\"\"", "\"SelectDay\":\"\"", "\"ReSelectDay\":\"\"",
+          "\"BootTime\":\"\",", "\"Pattern\":0", "\"PeriodicDay\":0"})
         EXPECT_NE(body.find(member), std::string::npos) << member;
     EXPECT_NE(body.find("\"JobTimes\":[{\"BootTime\":\"07:50:00\",\"StopTime\":\"08:00:00\"},"
                         "{\"BootTime\":\"09:00:00\",\"StopTime\":\"09:10:00\"}]"),
@@ -182,14 +186,16 @@ TEST(BroadcastBodies, EmptyListsAndRichTextStayOutOfData) {
     t.Title = Gbk("广播");
     t.Content = "c";
     const std::string body = BuildAddBroadcastBody(t);
-    for (const char* member : {"\"Devices\"", "\"Files\"", "\"Musics\"", "\"Extends\"",
-                               "\"JobTimes\"", "\"IDs\""})
+    for (const char* member :
+         {"\"Devices\"", "\"Files\"", "\"Musics\"", "\"Extends\"", "\"JobTimes\"", "\"IDs\""})
         EXPECT_EQ(body.find(member), std::string::npos) << member;
     EXPECT_NE(body.find("\"Rich\":{\"Content\":\"c\",\"Title\":\"\\u5e7f\\u64ad\"}"),
               std::string::npos);
     EXPECT_EQ(servicetest::Count(body, "\"Title\""), 1u);
-    EXPECT_EQ(BuildChangeBroadcastStatesBody({}, 1), Envelope("{\"State\":1,\"UserID\":\"admin\"}"));
-    EXPECT_EQ(BuildOnOffScreenBody({}, 1), Envelope("{\"Config\":1,\"ID\":\"\",\"UserID\":\"admin\"}"));
+    EXPECT_EQ(BuildChangeBroadcastStatesBody({}, 1),
+              Envelope("{\"State\":1,\"UserID\":\"admin\"}"));
+    EXPECT_EQ(BuildOnOffScreenBody({}, 1),
+              Envelope("{\"Config\":1,\"ID\":\"\",\"UserID\":\"admin\"}"));
 }
 
 TEST(BroadcastParsers, SizesKeepTheirFractions) {
@@ -268,14 +274,17 @@ TEST_F(BroadcastServiceTest, EditLogsTheRepliesOwnText) {
     fixtures::DevFault reply;
     reply.replaceBody = true;
     reply.contentType = "application/json";
-    reply.body = u8"{ \"data\": {\"Success\":true,\"Content\":0}, \"msg\":\"中文\\\\n\", \"token\" : \"tk-echo\" }";
+    reply.body =
+        u8"{ \"data\": {\"Success\":true,\"Content\":0}, \"msg\":\"中文\\\\n\", \"token\" : "
+        u8"\"tk-echo\" }";
     ASSERT_TRUE(server.SetFault("/api/broadcast/update", reply));
     ASSERT_TRUE(EditBroadcast(server.Base(), 2, SampleTask()));
     const std::string expected =
-        Gbk("编辑广播返回数据：") +
-        Gbk(u8"{ \"data\": {\"Success\":true,\"Content\":0}, \"msg\":\"中文\\\\n\", \"token\" : \"***\" }");
+        Gbk("编辑广播返回数据：") + Gbk(u8"{ \"data\": {\"Success\":true,\"Content\":0}, "
+                                        u8"\"msg\":\"中文\\\\n\", \"token\" : \"***\" }");
     const std::string log = servicetest::ErrorLogText();
-    EXPECT_NE(log.find(expected), std::string::npos) << log.substr(log.size() > 600 ? log.size() - 600 : 0);
+    EXPECT_NE(log.find(expected), std::string::npos)
+        << log.substr(log.size() > 600 ? log.size() - 600 : 0);
     EXPECT_EQ(log.find("tk-echo"), std::string::npos);
 }
 
@@ -285,10 +294,12 @@ TEST(BroadcastLogText, MaskTokenKeepsEveryOtherByte) {
     } cases[] = {
         {"{\"data\":{\"ID\":1},\"token\":\"abc\"}\n", "{\"data\":{\"ID\":1},\"token\":\"***\"}\n"},
         {"{\"token\" :\t\"a\\\"b\\\\\", \"x\":1}", "{\"token\" :\t\"***\", \"x\":1}"},
-        {"{\"z\":2,\"data\":{\"token\":\"inner\"},\"a\":\"\xD6\xD0\"}", "{\"z\":2,\"data\":{\"token\":\"***\"},\"a\":\"\xD6\xD0\"}"},
+        {"{\"z\":2,\"data\":{\"token\":\"inner\"},\"a\":\"\xD6\xD0\"}",
+         "{\"z\":2,\"data\":{\"token\":\"***\"},\"a\":\"\xD6\xD0\"}"},
         // A GBK character whose second byte is a backslash does not hide the closing quote.
         {"{\"token\":\"\x95\\\",\"n\":\"\xD6\xD0\"}", "{\"token\":\"***\",\"n\":\"\xD6\xD0\"}"},
-        {"{\"token\":5,\"tokens\":\"x\",\"Token\":\"y\"}", "{\"token\":5,\"tokens\":\"x\",\"Token\":\"y\"}"},
+        {"{\"token\":5,\"tokens\":\"x\",\"Token\":\"y\"}",
+         "{\"token\":5,\"tokens\":\"x\",\"Token\":\"y\"}"},
         {"{\"token\":\"cut off", "{\"token\":\"***"},
         {"not json \"token\"", "not json \"token\""},
         {"", ""},

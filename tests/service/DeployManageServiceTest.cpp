@@ -1,10 +1,10 @@
 // Deployment, live-device, management-setting and rights requests against the emulator.
 
+#include <gtest/gtest.h>
+
 #include "service/DeployService.h"
 #include "service/ManageService.h"
 #include "tests/service/BroadcastRequestTable.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -79,8 +79,8 @@ TEST_F(DeployManageServiceTest, EveryDeployRequest) {
                  auto second = std::next(buildings.begin());
                  out += " " + std::to_string(buildings.front().infos.size()) + " " +
                         second->buildingName + " " + std::to_string(second->infos.size()) + " " +
-                        second->infos.front().DeviceName + " type=" +
-                        std::to_string(second->infos.front().DeviceType) + "/" +
+                        second->infos.front().DeviceName +
+                        " type=" + std::to_string(second->infos.front().DeviceType) + "/" +
                         std::to_string(second->infos.front().Type);
              }
              return out;
@@ -121,7 +121,9 @@ TEST_F(DeployManageServiceTest, EveryManageRequest) {
          },
          "GET", "api/manage/GetOnScreen", "", "1 07:30 18:00", "0 kept "},
         {"update screen times",
-         [](const std::string& base) { return B(UpdateOnScreen(base, 1, "07:00", "19:30", "admin")); },
+         [](const std::string& base) {
+             return B(UpdateOnScreen(base, 1, "07:00", "19:30", "admin"));
+         },
          "GET", "api/manage/UpdateOnScreen?Config=1&Start=07%3A00&End=19%3A30&UserID=admin", "",
          "true", "false"},
         {"administrators",
@@ -135,8 +137,7 @@ TEST_F(DeployManageServiceTest, EveryManageRequest) {
                         std::to_string(users[0].Extends.size());
              return out;
          },
-         "POST", "api/manage/users2",
-         Envelope("{\"SchoolId\":\"S-DEMO-01\",\"UserId\":\"admin\"}"),
+         "POST", "api/manage/users2", Envelope("{\"SchoolId\":\"S-DEMO-01\",\"UserId\":\"admin\"}"),
          "true 2 admin " + Gbk("管理员") + " 8 1", "false 0"},
         {"rights of a user",
          [](const std::string& base) {

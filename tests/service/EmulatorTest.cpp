@@ -1,26 +1,23 @@
 // The emulator takes what the program's HTTP client really sends, and its control route.
 
+#include <chrono>
+#include <gtest/gtest.h>
+
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpHelper.h"
 #include "tests/fixtures/DevServer.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace {
 
 using fixtures::DevFault;
 using fixtures::DevServer;
 
-int Get(const std::string& url, std::string& reply, const std::string& extra = {})
-{
+int Get(const std::string& url, std::string& reply, const std::string& extra = {}) {
     std::string target = url;
     return CommonTools::HttpHelper::Instance()->Get(target, reply, extra);
 }
 
-TEST(Emulator, TakesRawUtf8AndTheExtraHeaderLines)
-{
+TEST(Emulator, TakesRawUtf8AndTheExtraHeaderLines) {
     DevServer server;
     ASSERT_TRUE(server.Started());
     std::string reply;
@@ -32,23 +29,24 @@ TEST(Emulator, TakesRawUtf8AndTheExtraHeaderLines)
     EXPECT_EQ(reply, "{\"data\":{\"result\":false},\"error\":\"0\"}");
     const auto seen = server.Requests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].target, server.Base() + "/UserMgr/Login/Api/Login.ashx?token=令牌&method=TokenCheck&params=K47");
+    EXPECT_EQ(
+        seen[0].target,
+        server.Base() + "/UserMgr/Login/Api/Login.ashx?token=令牌&method=TokenCheck&params=K47");
     EXPECT_EQ(seen[0].Header("Authorization"), "X-Token=abc");
     EXPECT_EQ(seen[0].Header("Host"), "127.0.0.1");
 }
 
-TEST(Emulator, UnknownPathGivesThePlatformsNotFoundPage)
-{
+TEST(Emulator, UnknownPathGivesThePlatformsNotFoundPage) {
     DevServer server;
     std::string reply;
     ASSERT_EQ(Get(server.Base() + "no/such/page.aspx", reply), 0);
     EXPECT_NE(reply.find(CommonTools::Utf8ToGbk("404错误")), std::string::npos);
 }
 
-TEST(Emulator, FaultsCountDownAndResetClearsThem)
-{
+TEST(Emulator, FaultsCountDownAndResetClearsThem) {
     DevServer server;
-    const std::string url = server.Base() + "UserMgr/Login/Api/Login.ashx?token=tk-admin-0001&method=TokenCheck";
+    const std::string url =
+        server.Base() + "UserMgr/Login/Api/Login.ashx?token=tk-admin-0001&method=TokenCheck";
     DevFault fault;
     fault.status = 503;
     fault.replaceBody = true;

@@ -1,14 +1,13 @@
 // Live-broadcast requests against the emulator.
 
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
 #include "CommonTools/IniSettings.h"
 #include "service/LiveService.h"
 #include "tests/service/BroadcastRequestTable.h"
 #include "tests/service/ServiceTestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -67,9 +66,12 @@ TEST_F(LiveServiceTest, EveryRequestOfTheFamily) {
                   "\"UserId\":\"admin\"}"),
          "true 0", "false -9"},
         {"end own",
-         [](const std::string& base) { return B(EndLive(base, {102, 106}, 0, "demo", "/demo")); },
+         [](const std::string& base) {
+             return B(EndLive(base, {102, 106}, 0, "demo", "/demo"));
+         },
          "POST", "api/broadcast/EndLive",
-         Envelope("{\"Devices\":[102,106],\"ID\":\"demo\",\"SMSRPath\":\"/demo\",\"UserID\":\"admin\"}"),
+         Envelope(
+             "{\"Devices\":[102,106],\"ID\":\"demo\",\"SMSRPath\":\"/demo\",\"UserID\":\"admin\"}"),
          "true", "false"},
         {"end relay",
          [](const std::string& base) { return B(EndLive(base, {}, 1, "rtmp://relay/x", "")); },
@@ -114,7 +116,8 @@ TEST_F(LiveServiceTest, RelayTakesTheStreamNameAndTheLogHidesTheToken) {
     int content = 0;
     ASSERT_TRUE(StartLive(server.Base(), "rtmp://relay/y", "", {107}, 1, &content));
     const std::string log = servicetest::ErrorLogText();
-    EXPECT_NE(log.find("postData :{\"data\":{\"Devices\":[107],\"Id\":\"room1\""), std::string::npos);
+    EXPECT_NE(log.find("postData :{\"data\":{\"Devices\":[107],\"Id\":\"room1\""),
+              std::string::npos);
     EXPECT_EQ(log.find(broadcasttest::kToken), std::string::npos);
 
     LiveInfo relay;

@@ -2,6 +2,11 @@
 // sends, what it makes of the reply, and its failure value when the platform refuses, hangs,
 // or answers something else.
 
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpHelper.h"
 #include "CommonTools/IniSettings.h"
@@ -10,12 +15,6 @@
 #include "service/ServiceEnvelope.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/service/ServiceTestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <functional>
 
 namespace {
 
@@ -30,8 +29,7 @@ const wchar_t kEmulatorProductToken[] = L"5f0c2a9e7b1d4e63a8c9f2b04d6e1a37";
 
 class PlatformServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         servicetest::UsePrivateHome();
         ASSERT_TRUE(server.Started());
         LogIn("liqiang", "tk-liqiang-0003");
@@ -40,14 +38,12 @@ protected:
     }
     void TearDown() override { CommonTools::HttpHelper::SetTimeoutSeconds(0); }
 
-    void LogIn(const std::string& user, const std::string& token)
-    {
+    void LogIn(const std::string& user, const std::string& token) {
         g_strBasicAddr = server.Base();
         g_strRMLoginClusterUserID = user;
         g_strToken = token;
     }
-    SeenRequest OnlyRequest()
-    {
+    SeenRequest OnlyRequest() {
         auto seen = server.Requests();
         EXPECT_EQ(seen.size(), 1u);
         return seen.empty() ? SeenRequest{} : seen.back();
@@ -57,13 +53,13 @@ protected:
     DevServer server;
 };
 
-TEST_F(PlatformServiceTest, SubSystemAddressFromTheFourthChild)
-{
+TEST_F(PlatformServiceTest, SubSystemAddressFromTheFourthChild) {
     EXPECT_EQ(GetSubSystemAddress(server.HostPort()), server.Base());
     const SeenRequest r = OnlyRequest();
     EXPECT_EQ(r.method, "GET");
-    EXPECT_EQ(r.target, server.Base() +
-                            "Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo?sysID=K47&subjectID=");
+    EXPECT_EQ(r.target,
+              server.Base() +
+                  "Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo?sysID=K47&subjectID=");
     EXPECT_EQ(r.Header("Host"), "127.0.0.1");
     EXPECT_TRUE(r.HasHeader("Access-Control-Request-Headers"));
     EXPECT_EQ(r.Header("Access-Control-Request-Headers"), "");
@@ -77,22 +73,25 @@ struct XmlCase {
     std::string item3, item4;
 };
 
-TEST(PlatformXml, SubSystemChildPositions)
-{
+TEST(PlatformXml, SubSystemChildPositions) {
     const XmlCase cases[] = {
-        {"four children", "<A><s>1</s><s>2</s><s>three</s><s>http://b/</s></A>", true, "three", "http://b/"},
+        {"four children", "<A><s>1</s><s>2</s><s>three</s><s>http://b/</s></A>", true, "three",
+         "http://b/"},
         {"only three children", "<A><s>1</s><s>2</s><s>three</s></A>", true, "three", ""},
         {"fifth child ignored", "<A><s/><s/><s>3</s><s>4</s><s>5</s></A>", true, "3", "4"},
         {"empty fourth child", "<A><s/><s/><s>3</s><s/></A>", true, "3", ""},
-        {"fourth child holds an element first", "<A><s/><s/><s>3</s><s><b>x</b>y</s></A>", true, "3", ""},
-        {"comments are not children", "<A><!--c--><s>1</s><s>2</s><s>3</s><!--d--><s>4</s></A>", true, "3", "4"},
+        {"fourth child holds an element first", "<A><s/><s/><s>3</s><s><b>x</b>y</s></A>", true,
+         "3", ""},
+        {"comments are not children", "<A><!--c--><s>1</s><s>2</s><s>3</s><!--d--><s>4</s></A>",
+         true, "3", "4"},
         {"entities decoded", "<A><s/><s/><s>a&amp;b</s><s>&lt;x&gt;</s></A>", true, "a&b", "<x>"},
         {"root without children", "<A>text</A>", false, "keep3", "keep4"},
         {"no root element", "<?xml version=\"1.0\"?>", false, "keep3", "keep4"},
         {"malformed", "<A><s>1</s><s>2</A>", false, "keep3", "keep4"},
         {"not XML", "{\"a\":1}", false, "keep3", "keep4"},
         {"empty", "", false, "keep3", "keep4"},
-        {"NUL cuts the text", std::string("<A><s/><s/><s>3</s>\0<s>4</s></A>", 32), false, "keep3", "keep4"},
+        {"NUL cuts the text", std::string("<A><s/><s/><s>3</s>\0<s>4</s></A>", 32), false, "keep3",
+         "keep4"},
     };
     for (const XmlCase& c : cases) {
         std::string item3 = "keep3", item4 = "keep4";
@@ -102,11 +101,11 @@ TEST(PlatformXml, SubSystemChildPositions)
     }
 }
 
-TEST_F(PlatformServiceTest, SubSystemWithThreeChildrenGivesNoAddress)
-{
+TEST_F(PlatformServiceTest, SubSystemWithThreeChildrenGivesNoAddress) {
     DevFault fault;
     fault.replaceBody = true;
-    fault.body = "<ArrayOfString><string>K47</string><string>b</string><string>c</string></ArrayOfString>";
+    fault.body =
+        "<ArrayOfString><string>K47</string><string>b</string><string>c</string></ArrayOfString>";
     ASSERT_TRUE(server.SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", fault));
     EXPECT_EQ(GetSubSystemAddress(server.HostPort()), "");
 
@@ -119,18 +118,19 @@ TEST_F(PlatformServiceTest, SubSystemWithThreeChildrenGivesNoAddress)
     EXPECT_EQ(item4, "b");
 }
 
-TEST_F(PlatformServiceTest, TokenCheckRequestAndAnswers)
-{
+TEST_F(PlatformServiceTest, TokenCheckRequestAndAnswers) {
     EXPECT_EQ(CheckUserToken("tk-admin-0001"), 1);
     EXPECT_EQ(CheckUserToken("tk-unknown"), 0);
     EXPECT_EQ(CheckUserToken("a b&c"), 0);
     auto seen = server.Requests();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].method, "GET");
-    EXPECT_EQ(seen[0].target, server.Base() +
-                                  "/UserMgr/Login/Api/Login.ashx?token=tk-admin-0001&method=TokenCheck&params=K47");
+    EXPECT_EQ(seen[0].target,
+              server.Base() +
+                  "/UserMgr/Login/Api/Login.ashx?token=tk-admin-0001&method=TokenCheck&params=K47");
     EXPECT_EQ(seen[2].target,
-              server.Base() + "/UserMgr/Login/Api/Login.ashx?token=a%20b%26c&method=TokenCheck&params=K47");
+              server.Base() +
+                  "/UserMgr/Login/Api/Login.ashx?token=a%20b%26c&method=TokenCheck&params=K47");
 }
 
 struct TokenCase {
@@ -139,8 +139,7 @@ struct TokenCase {
     bool valid;
 };
 
-TEST(PlatformJson, TokenCheckReplies)
-{
+TEST(PlatformJson, TokenCheckReplies) {
     const TokenCase cases[] = {
         {"{\"error\":\"0\",\"data\":{\"result\":true}}", 0, true},
         {"{\"error\":\"0\",\"data\":{\"result\":false}}", 0, false},
@@ -166,36 +165,37 @@ TEST(PlatformJson, TokenCheckReplies)
     }
 }
 
-TEST_F(PlatformServiceTest, SchoolLogoFromTheResourceRoot)
-{
+TEST_F(PlatformServiceTest, SchoolLogoFromTheResourceRoot) {
     EXPECT_EQ(GetSchoolLogoUrl(), server.Base() + "res/Base/Product/SchoolLogo.png");
     const SeenRequest r = OnlyRequest();
-    EXPECT_EQ(r.target, server.Base() + "/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token=" +
+    EXPECT_EQ(r.target, server.Base() +
+                            "/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token=" +
                             ProductAccessToken());
     EXPECT_EQ(ProductAccessToken().size(), 32u);
 }
 
-TEST_F(PlatformServiceTest, SchoolLogoAccessTokenIsASetting)
-{
-    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"ProductAccessToken", L"0123456789abcdef0123456789abcdef"));
+TEST_F(PlatformServiceTest, SchoolLogoAccessTokenIsASetting) {
+    ASSERT_TRUE(
+        CommonTools::WriteBasicSetting(L"ProductAccessToken", L"0123456789abcdef0123456789abcdef"));
     EXPECT_EQ(ProductAccessToken(), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(GetSchoolLogoUrl(), "") << "the emulator knows only the program's own token";
-    EXPECT_EQ(OnlyRequest().target, server.Base() +
-                                        "/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token="
-                                        "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(OnlyRequest().target,
+              server.Base() +
+                  "/BaseApi/Global/GetBaseProductsInfo?appid=K01&access_token="
+                  "0123456789abcdef0123456789abcdef");
 }
 
 // The program carries no token of its own: without the setting nothing is asked, and the log
 // says which setting is missing.
-TEST_F(PlatformServiceTest, SchoolLogoWithoutAnAccessTokenAsksNothing)
-{
-    const std::string missing =
-        CommonTools::Utf8ToGbk(u8"学校标志未获取：BasicSet.ini [Setting] ProductAccessToken 未设置");
+TEST_F(PlatformServiceTest, SchoolLogoWithoutAnAccessTokenAsksNothing) {
+    const std::string missing = CommonTools::Utf8ToGbk(
+        u8"学校标志未获取：BasicSet.ini [Setting] ProductAccessToken 未设置");
     for (bool keyPresent : {true, false}) {
         if (keyPresent) {
             ASSERT_TRUE(CommonTools::WriteBasicSetting(L"ProductAccessToken", L""));
         } else {
-            std::ofstream(std::string(std::getenv("PELIMOR_HOME")) + "/BasicSet.ini", std::ios::binary)
+            std::ofstream(std::string(std::getenv("PELIMOR_HOME")) + "/BasicSet.ini",
+                          std::ios::binary)
                 << "[Setting]\r\nStreamName=u-1\r\n";
         }
         const size_t before = servicetest::Count(servicetest::ErrorLogText(), missing);
@@ -206,8 +206,7 @@ TEST_F(PlatformServiceTest, SchoolLogoWithoutAnAccessTokenAsksNothing)
     EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST(PlatformJson, SchoolLogoReplies)
-{
+TEST(PlatformJson, SchoolLogoReplies) {
     const std::tuple<const char*, int, const char*> cases[] = {
         {"{\"Data\":{\"ResHttpRootUrl\":\"http://r/\"}}", 0, "http://r/"},
         {"{\"Data\":{\"Other\":1}}", 0, "keep"},
@@ -225,8 +224,7 @@ TEST(PlatformJson, SchoolLogoReplies)
     }
 }
 
-TEST_F(PlatformServiceTest, IdentityListWithTheTokenHeader)
-{
+TEST_F(PlatformServiceTest, IdentityListWithTheTokenHeader) {
     IdentityInfoList list;
     ASSERT_EQ(GetIdentityTypes(list), 0);
     ASSERT_EQ(list.size(), 2u);
@@ -241,20 +239,19 @@ TEST_F(PlatformServiceTest, IdentityListWithTheTokenHeader)
     EXPECT_EQ(r.method, "GET");
     EXPECT_EQ(r.target, server.Base() + "/UserMgr/PowerMgr/GetIdentityTypeByUserID?UserID=liqiang");
     // The second header line arrives as a header of its own.
-    EXPECT_EQ(r.Header("Access-Control-Request-Headers"), "Content-Type: application/x-www-form-urlencoded");
+    EXPECT_EQ(r.Header("Access-Control-Request-Headers"),
+              "Content-Type: application/x-www-form-urlencoded");
     EXPECT_EQ(r.Header("Authorization"), "X-Token=tk-liqiang-0003");
 }
 
-TEST_F(PlatformServiceTest, IdentityListRefusedForAnotherUsersToken)
-{
+TEST_F(PlatformServiceTest, IdentityListRefusedForAnotherUsersToken) {
     LogIn("liqiang", "tk-wangfang-0004");
     IdentityInfoList list;
     EXPECT_EQ(GetIdentityTypes(list), -1);
     EXPECT_TRUE(list.empty());
 }
 
-TEST_F(PlatformServiceTest, PlatformWithoutIdentityServiceAdmits)
-{
+TEST_F(PlatformServiceTest, PlatformWithoutIdentityServiceAdmits) {
     // The platform's own not-found page for the path.
     DevFault fault;
     fault.status = 404;
@@ -274,19 +271,22 @@ struct IdentityCase {
     size_t count;
 };
 
-TEST(PlatformJson, IdentityListReplies)
-{
+TEST(PlatformJson, IdentityListReplies) {
     const std::string notFound = Gbk("404错误");
     const IdentityCase cases[] = {
         {"two identities in order",
-         "{\"StatusCode\":200,\"Data\":[{\"IdentityCode\":\"A\",\"IsPreset\":true},{\"IdentityCode\":\"B\"}]}", 0, 2},
+         "{\"StatusCode\":200,\"Data\":[{\"IdentityCode\":\"A\",\"IsPreset\":true},{"
+         "\"IdentityCode\":\"B\"}]}",
+         0, 2},
         {"no Data", "{\"StatusCode\":200}", 0, 0},
         {"empty Data", "{\"StatusCode\":200,\"Data\":[]}", 0, 0},
-        {"status 500 with a valid list", "{\"StatusCode\":500,\"Data\":[{\"IdentityCode\":\"A\"}]}", -1, 0},
+        {"status 500 with a valid list", "{\"StatusCode\":500,\"Data\":[{\"IdentityCode\":\"A\"}]}",
+         -1, 0},
         {"no status", "{\"Data\":[{\"IdentityCode\":\"A\"}]}", -1, 0},
         {"negative status", "{\"StatusCode\":-200,\"Data\":[]}", -1, 0},
         {"Data is an object", "{\"StatusCode\":200,\"Data\":{\"IdentityCode\":\"A\"}}", -1, 0},
-        {"element is a number", "{\"StatusCode\":200,\"Data\":[{\"IdentityCode\":\"A\"},3]}", -1, 0},
+        {"element is a number", "{\"StatusCode\":200,\"Data\":[{\"IdentityCode\":\"A\"},3]}", -1,
+         0},
         {"IsPreset as text", "{\"StatusCode\":200,\"Data\":[{\"IsPreset\":\"true\"}]}", -1, 0},
         {"HTML not-found page", "<html><title>" + notFound + "</title></html>", 1, 0},
         {"other HTML page", "<html><title>500</title></html>", -1, 0},
@@ -296,7 +296,9 @@ TEST(PlatformJson, IdentityListReplies)
         {"JSON refusal that quotes the words",
          "{\"StatusCode\":500,\"Msg\":\"" + notFound + "\",\"Data\":null}", -1, 0},
         {"identity named with the words",
-         "{\"StatusCode\":200,\"Data\":[{\"IdentityCode\":\"A\",\"IdentityName\":\"" + notFound + "\"}]}", 0, 1},
+         "{\"StatusCode\":200,\"Data\":[{\"IdentityCode\":\"A\",\"IdentityName\":\"" + notFound +
+             "\"}]}",
+         0, 1},
     };
     for (const IdentityCase& c : cases) {
         IdentityInfoList list(3);
@@ -312,8 +314,7 @@ TEST(PlatformJson, IdentityListReplies)
     EXPECT_EQ(list.back().IdentityName, "");
 }
 
-TEST_F(PlatformServiceTest, ValidateIdentitySendsTheStyledBody)
-{
+TEST_F(PlatformServiceTest, ValidateIdentitySendsTheStyledBody) {
     EXPECT_TRUE(ValidateIdentity("IC0102", "K47001"));
     EXPECT_FALSE(ValidateIdentity("IC0101", "K47001"));
     auto seen = server.Requests();
@@ -321,13 +322,13 @@ TEST_F(PlatformServiceTest, ValidateIdentitySendsTheStyledBody)
     EXPECT_EQ(seen[0].method, "POST");
     EXPECT_EQ(seen[0].target, server.Base() + "/UserMgr/PowerMgr/ValidateIdentity");
     EXPECT_EQ(seen[0].body,
-              "{\n\t\"IdentityCode\" : \"IC0102\",\n\t\"ModuleID\" : \"K47001\",\n\t\"UserID\" : \"liqiang\"\n}\n");
+              "{\n\t\"IdentityCode\" : \"IC0102\",\n\t\"ModuleID\" : \"K47001\",\n\t\"UserID\" : "
+              "\"liqiang\"\n}\n");
     EXPECT_EQ(seen[0].Header("Access-Control-Request-Headers"), "Content-Type: application/json");
     EXPECT_EQ(seen[0].Header("Authorization"), "X-Token=tk-liqiang-0003");
 }
 
-TEST(PlatformJson, ValidateIdentityReplies)
-{
+TEST(PlatformJson, ValidateIdentityReplies) {
     const std::tuple<const char*, int, bool> cases[] = {
         {"{\"StatusCode\":200,\"Data\":true}", 0, true},
         {"{\"StatusCode\":200,\"Data\":false}", 0, false},
@@ -346,8 +347,7 @@ TEST(PlatformJson, ValidateIdentityReplies)
     }
 }
 
-TEST_F(PlatformServiceTest, ScheduleHoursThroughTheBaseSubSystem)
-{
+TEST_F(PlatformServiceTest, ScheduleHoursThroughTheBaseSubSystem) {
     g_listScheduleHours.push_back(ScheduleHourInfo{});
     ASSERT_EQ(GetScheduleHours(), 0);
     ASSERT_EQ(g_listScheduleHours.size(), 6u);
@@ -363,15 +363,16 @@ TEST_F(PlatformServiceTest, ScheduleHoursThroughTheBaseSubSystem)
     auto seen = server.Requests();
     ASSERT_EQ(seen.size(), 2u);
     // The platform's host and port, never a second scheme.
-    EXPECT_EQ(seen[0].target, server.Base() +
-                                  "Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo?sysID=K01&subjectID=");
-    EXPECT_EQ(seen[1].target, server.Base() +
-                                  "WebService/Mgr_Classroom_PC.asmx/WS_VKSP_GetScheduleHours?token=tk-liqiang-0003"
-                                  "&schoolId=S-DEMO-01");
+    EXPECT_EQ(seen[0].target,
+              server.Base() +
+                  "Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo?sysID=K01&subjectID=");
+    EXPECT_EQ(seen[1].target,
+              server.Base() +
+                  "WebService/Mgr_Classroom_PC.asmx/WS_VKSP_GetScheduleHours?token=tk-liqiang-0003"
+                  "&schoolId=S-DEMO-01");
 }
 
-TEST_F(PlatformServiceTest, ScheduleHoursWithoutTimetableServer)
-{
+TEST_F(PlatformServiceTest, ScheduleHoursWithoutTimetableServer) {
     DevFault fault;
     fault.replaceBody = true;
     fault.body = "<ArrayOfString><string>K01</string></ArrayOfString>";
@@ -382,15 +383,16 @@ TEST_F(PlatformServiceTest, ScheduleHoursWithoutTimetableServer)
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
-TEST(PlatformXml, ScheduleHoursReplies)
-{
+TEST(PlatformXml, ScheduleHoursReplies) {
     ScheduleHourInfoList list;
     EXPECT_EQ(ParseGetScheduleHours(
-                  "<ArrayOfScheduleHoursInfo><ScheduleHoursInfo><ClassHourID>7</ClassHourID><ClassHourName>n</ClassHourName>"
+                  "<ArrayOfScheduleHoursInfo><ScheduleHoursInfo><ClassHourID>7</"
+                  "ClassHourID><ClassHourName>n</ClassHourName>"
                   "<StartTime>08:00</StartTime><EndTime>08:45</EndTime></ScheduleHoursInfo>"
                   "<Other><ClassHourID>9</ClassHourID></Other>"
                   "<ScheduleHoursInfo><ClassHourName/><EndTime>x</EndTime></ScheduleHoursInfo>"
-                  "<ScheduleHoursInfo><ClassHourID>abc</ClassHourID></ScheduleHoursInfo></ArrayOfScheduleHoursInfo>",
+                  "<ScheduleHoursInfo><ClassHourID>abc</ClassHourID></ScheduleHoursInfo></"
+                  "ArrayOfScheduleHoursInfo>",
                   list),
               0);
     ASSERT_EQ(list.size(), 3u);
@@ -406,7 +408,7 @@ TEST(PlatformXml, ScheduleHoursReplies)
     EXPECT_EQ(it->ClassHourID, 0) << "not a number";
 
     for (const std::string& bad : {std::string(), std::string("<R>"), std::string("plain"),
-                                  std::string("<?xml version=\"1.0\"?>")}) {
+                                   std::string("<?xml version=\"1.0\"?>")}) {
         ScheduleHourInfoList none;
         EXPECT_EQ(ParseGetScheduleHours(bad, none), -2) << bad;
         EXPECT_TRUE(none.empty());
@@ -418,12 +420,13 @@ TEST(PlatformXml, ScheduleHoursReplies)
 
 // An error page is well-formed markup too; read as a list it would show "no class hours" or
 // "no users" where the platform failed.
-TEST(PlatformXml, ErrorPagesAreNoLists)
-{
+TEST(PlatformXml, ErrorPagesAreNoLists) {
     const std::string pages[] = {
         "<html><body>Server Error</body></html>",
-        "<?xml version=\"1.0\"?><html><head><title>500</title></head><body><h1>Runtime Error</h1></body></html>",
-        "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<?xml version=\"1.0\"?><html><head><title>500</title></head><body><h1>Runtime "
+        "Error</h1></body></html>",
+        "<?xml version=\"1.0\"?><soap:Envelope "
+        "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
         "<soap:Body><soap:Fault><faultstring>Server was unable to process request.</faultstring>"
         "</soap:Fault></soap:Body></soap:Envelope>",
         "<string>error</string>",
@@ -440,18 +443,18 @@ TEST(PlatformXml, ErrorPagesAreNoLists)
         EXPECT_TRUE(users.empty()) << page;
     }
     ScheduleHourInfoList hours;
-    EXPECT_EQ(ParseGetScheduleHours("<?xml version=\"1.0\"?><ArrayOfScheduleHoursInfo xmlns=\"http://tempuri.org/\">"
-                                    "<ScheduleHoursInfo><ClassHourID>3</ClassHourID></ScheduleHoursInfo>"
-                                    "</ArrayOfScheduleHoursInfo>",
-                                    hours),
+    EXPECT_EQ(ParseGetScheduleHours(
+                  "<?xml version=\"1.0\"?><ArrayOfScheduleHoursInfo xmlns=\"http://tempuri.org/\">"
+                  "<ScheduleHoursInfo><ClassHourID>3</ClassHourID></ScheduleHoursInfo>"
+                  "</ArrayOfScheduleHoursInfo>",
+                  hours),
               0);
     EXPECT_EQ(hours.size(), 1u);
     PlatformUserMap users;
     EXPECT_EQ(ParseGetPlatformUsers("<ArrayOfAnyType/>", users, 1), 0);
 }
 
-TEST_F(PlatformServiceTest, AdministratorsAndTeachersCollectInOneMap)
-{
+TEST_F(PlatformServiceTest, AdministratorsAndTeachersCollectInOneMap) {
     PlatformUserMap users;
     ASSERT_EQ(GetPlatformUsers(users, 1), 0);
     ASSERT_EQ(GetPlatformUsers(users, 2), 0);
@@ -465,24 +468,28 @@ TEST_F(PlatformServiceTest, AdministratorsAndTeachersCollectInOneMap)
 
     auto seen = server.Requests();
     ASSERT_EQ(seen.size(), 2u) << "no request for another kind";
-    EXPECT_EQ(seen[0].target, server.Base() +
-                                  "UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/WS_UserMgr_G_GetAdmin?Token=tk-liqiang-0003"
-                                  "&UserID=&UserName=&SchoolID=&UserType=&UpdateTime=&DataModel=all");
-    EXPECT_EQ(seen[1].target, server.Base() +
-                                  "UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/WS_UserMgr_G_GetTeacher?Token=tk-liqiang-0003"
-                                  "&UserID=&UserName=&GroupID=&SchoolID=&UserClass=&UpdateTime=&DataModel=base");
+    EXPECT_EQ(seen[0].target,
+              server.Base() +
+                  "UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/"
+                  "WS_UserMgr_G_GetAdmin?Token=tk-liqiang-0003"
+                  "&UserID=&UserName=&SchoolID=&UserType=&UpdateTime=&DataModel=all");
+    EXPECT_EQ(seen[1].target,
+              server.Base() +
+                  "UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/"
+                  "WS_UserMgr_G_GetTeacher?Token=tk-liqiang-0003"
+                  "&UserID=&UserName=&GroupID=&SchoolID=&UserClass=&UpdateTime=&DataModel=base");
 }
 
-TEST(PlatformXml, PlatformUserReplies)
-{
+TEST(PlatformXml, PlatformUserReplies) {
     PlatformUserMap users;
-    EXPECT_EQ(ParseGetPlatformUsers(
-                  "<ArrayOfAnyType><anyType><UserID>u1</UserID><UserName>first</UserName><UserClass>1</UserClass></anyType>"
-                  "<string>skip</string>"
-                  "<anyType><UserID>u1</UserID><UserName>second</UserName></anyType>"
-                  "<anyType><UserName>nobody</UserName></anyType></ArrayOfAnyType>",
-                  users, 2),
-              0);
+    EXPECT_EQ(
+        ParseGetPlatformUsers("<ArrayOfAnyType><anyType><UserID>u1</UserID><UserName>first</"
+                              "UserName><UserClass>1</UserClass></anyType>"
+                              "<string>skip</string>"
+                              "<anyType><UserID>u1</UserID><UserName>second</UserName></anyType>"
+                              "<anyType><UserName>nobody</UserName></anyType></ArrayOfAnyType>",
+                              users, 2),
+        0);
     ASSERT_EQ(users.size(), 2u);
     EXPECT_EQ(users.at(L"u1").UserName, L"second") << "the later entry replaces the earlier";
     EXPECT_EQ(users.at(L"u1").UserClass, 0);
@@ -505,18 +512,18 @@ struct Call {
     const char* path;                  // the route whose reply the case spoils
     std::function<std::string()> run;  // the function's result as text
     std::string failure;
-    std::string wrongShape;            // a readable reply of the wrong shape
+    std::string wrongShape;  // a readable reply of the wrong shape
 };
 
-std::vector<Call> Calls(DevServer& server)
-{
+std::vector<Call> Calls(DevServer& server) {
     const std::string hostPort = server.HostPort();
     auto logoCall = [] { return GetSchoolLogoUrl(); };
     return {
         {"GetSubSystemAddress", "/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo",
          [hostPort] { return GetSubSystemAddress(hostPort); }, "", "<A><s>1</s></A>"},
         {"CheckUserToken", "/UserMgr/Login/Api/Login.ashx",
-         [] { return std::to_string(CheckUserToken(g_strToken)); }, "-1", "{\"error\":\"0\",\"data\":[]}"},
+         [] { return std::to_string(CheckUserToken(g_strToken)); }, "-1",
+         "{\"error\":\"0\",\"data\":[]}"},
         {"GetSchoolLogoUrl", "/BaseApi/Global/GetBaseProductsInfo", logoCall, "",
          "{\"Data\":{\"ResHttpRootUrl\":{\"a\":1}}}"},
         {"GetIdentityTypes", "/UserMgr/PowerMgr/GetIdentityTypeByUserID",
@@ -527,8 +534,8 @@ std::vector<Call> Calls(DevServer& server)
          },
          "-1/0", "{\"StatusCode\":200,\"Data\":{\"a\":1}}"},
         {"ValidateIdentity", "/UserMgr/PowerMgr/ValidateIdentity",
-         [] { return std::string(ValidateIdentity("IC0102", "K47001") ? "true" : "false"); }, "false",
-         "{\"StatusCode\":200,\"Data\":[true]}"},
+         [] { return std::string(ValidateIdentity("IC0102", "K47001") ? "true" : "false"); },
+         "false", "{\"StatusCode\":200,\"Data\":[true]}"},
         {"GetScheduleHours", "/WebService/Mgr_Classroom_PC.asmx/WS_VKSP_GetScheduleHours",
          [] {
              const int r = GetScheduleHours();
@@ -545,26 +552,22 @@ std::vector<Call> Calls(DevServer& server)
     };
 }
 
-class PlatformFailures : public PlatformServiceTest,
-                         public ::testing::WithParamInterface<int> {
+class PlatformFailures : public PlatformServiceTest, public ::testing::WithParamInterface<int> {
 protected:
     Call TheCall() { return Calls(server).at(static_cast<size_t>(GetParam())); }
     // A request that failed (not a reply that failed) gives -1 for the XML lists.
-    static std::string RequestFailure(const Call& c)
-    {
+    static std::string RequestFailure(const Call& c) {
         return c.failure == "-2/0" ? "-1/0" : c.failure;
     }
     void Spoil(const Call& c, DevFault fault) { ASSERT_TRUE(server.SetFault(c.path, fault)); }
 };
 
-TEST_P(PlatformFailures, Succeeds)
-{
+TEST_P(PlatformFailures, Succeeds) {
     const Call c = TheCall();
     EXPECT_NE(c.run(), c.failure) << c.name;
 }
 
-TEST_P(PlatformFailures, Refused)
-{
+TEST_P(PlatformFailures, Refused) {
     const Call c = TheCall();
     const std::string closed = "127.0.0.1:" + std::to_string(servicetest::ClosedPort());
     // The timetable's own server is the one that refuses.
@@ -572,7 +575,8 @@ TEST_P(PlatformFailures, Refused)
         DevFault fault;
         fault.replaceBody = true;
         fault.body = "<A><s/><s/><s/><s>http://" + closed + "/</s></A>";
-        Spoil(Call{"", "/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", {}, "", ""}, fault);
+        Spoil(Call{"", "/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", {}, "", ""},
+              fault);
     } else {
         g_strBasicAddr = "http://" + closed + "/";
     }
@@ -582,8 +586,7 @@ TEST_P(PlatformFailures, Refused)
         EXPECT_EQ(c.run(), RequestFailure(c)) << c.name;
 }
 
-TEST_P(PlatformFailures, HangsUntilTheTimeOut)
-{
+TEST_P(PlatformFailures, HangsUntilTheTimeOut) {
     const Call c = TheCall();
     CommonTools::HttpHelper::SetTimeoutSeconds(1);
     DevFault fault;
@@ -592,8 +595,7 @@ TEST_P(PlatformFailures, HangsUntilTheTimeOut)
     EXPECT_EQ(c.run(), RequestFailure(c)) << c.name;
 }
 
-TEST_P(PlatformFailures, ClosesWithoutAnswer)
-{
+TEST_P(PlatformFailures, ClosesWithoutAnswer) {
     const Call c = TheCall();
     DevFault fault;
     fault.mode = "close";
@@ -601,8 +603,7 @@ TEST_P(PlatformFailures, ClosesWithoutAnswer)
     EXPECT_EQ(c.run(), RequestFailure(c)) << c.name;
 }
 
-TEST_P(PlatformFailures, AnswersSomethingElse)
-{
+TEST_P(PlatformFailures, AnswersSomethingElse) {
     const Call c = TheCall();
     const std::string before = servicetest::ErrorLogText();
     // A well-formed error page is no list: an XML list fails on it like on any other reply.
@@ -626,10 +627,9 @@ TEST_P(PlatformFailures, AnswersSomethingElse)
     EXPECT_EQ(servicetest::ErrorLogText(), before) << c.name;
 }
 
-std::string CallName(const ::testing::TestParamInfo<int>& info)
-{
-    static const char* names[] = {"GetSubSystemAddress", "CheckUserToken", "GetSchoolLogoUrl",
-                                  "GetIdentityTypes", "ValidateIdentity", "GetScheduleHours",
+std::string CallName(const ::testing::TestParamInfo<int>& info) {
+    static const char* names[] = {"GetSubSystemAddress", "CheckUserToken",   "GetSchoolLogoUrl",
+                                  "GetIdentityTypes",    "ValidateIdentity", "GetScheduleHours",
                                   "GetPlatformUsers"};
     return names[info.param];
 }

@@ -1,16 +1,15 @@
 // What every parser shares: the values a reply without "data" gives, and the one error.log
 // record (under the parser's own tag) for a reply that is not JSON.
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
 #include "CommonTools/CodePage.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
 #include "tests/fuzz/BroadcastParserTable.h"
 #include "tests/service/ServiceTestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <map>
 
 namespace {
 
@@ -160,19 +159,19 @@ TEST(ParserLogTags, ARefusedConnectionLogsNoParseFailure) {
         std::vector<DeployDeviceInfo> devices;
         std::vector<UserRightInfo> users;
         IdentityInfoList identities;
-        EXPECT_FALSE(GetBroadDetailByBroadId(base, 1, detail));                // broadcast
+        EXPECT_FALSE(GetBroadDetailByBroadId(base, 1, detail));  // broadcast
         EXPECT_FALSE(SearchBroadcast(base, 0, 0, 0, 0, items));
         EXPECT_FALSE(OnekeyAlarm(base));
-        EXPECT_FALSE(GetLiving(base, live));                                    // live
+        EXPECT_FALSE(GetLiving(base, live));  // live
         EXPECT_EQ(GetOtherLiveEnable(base, enabled), -1);
-        EXPECT_FALSE(GetAllFilesByFileType(base, 1, files));                   // resources
-        EXPECT_FALSE(GetAreas(base, areas));                                   // areas
-        EXPECT_FALSE(SearchTerminal(base, terminals, 0, ""));               // terminals
-        EXPECT_EQ(VerifyDeploy(base), 0);                                      // deploy
+        EXPECT_FALSE(GetAllFilesByFileType(base, 1, files));   // resources
+        EXPECT_FALSE(GetAreas(base, areas));                   // areas
+        EXPECT_FALSE(SearchTerminal(base, terminals, 0, ""));  // terminals
+        EXPECT_EQ(VerifyDeploy(base), 0);                      // deploy
         EXPECT_FALSE(GetAllDeploy(base, devices));
-        EXPECT_EQ(GetServerTime(base), "");                                    // manage
+        EXPECT_EQ(GetServerTime(base), "");  // manage
         EXPECT_FALSE(GetUsers(base, users));
-        EXPECT_EQ(CheckUserToken("t"), -1);                                     // platform
+        EXPECT_EQ(CheckUserToken("t"), -1);  // platform
         EXPECT_EQ(GetIdentityTypes(identities), -1);
     });
     EXPECT_TRUE(records.empty()) << records.front();
@@ -206,20 +205,22 @@ TEST(HalfReadReplies, ReachNoCaller) {
              const auto result = ParseGetRunningDevices(r, d);
              return std::to_string(result) + " " + std::to_string(d.size());
          }},
-        {"ParseGetResourcePage", R"({"data":{"Total":2,"Infos":[{"ID":"1","State":"a"},{"ID":"2","State":1}]}})",
+        {"ParseGetResourcePage",
+         R"({"data":{"Total":2,"Infos":[{"ID":"1","State":"a"},{"ID":"2","State":1}]}})",
          [](const std::string& r) {
              ResourcePageInfo p;
              const auto result = ParseGetResourcePage(r, p);
-             return std::to_string(result) + " " + std::to_string(p.Infos.size()) +
-                    " " + std::to_string(p.Total);
+             return std::to_string(result) + " " + std::to_string(p.Infos.size()) + " " +
+                    std::to_string(p.Total);
          }},
-        {"ParseGetResourceFilesAndFolders", R"({"data":{"Folders":[{"ID":1,"Name":"a"}],"Files":[{"ID":"1"},{"FolderID":"x"}]}})",
+        {"ParseGetResourceFilesAndFolders",
+         R"({"data":{"Folders":[{"ID":1,"Name":"a"}],"Files":[{"ID":"1"},{"FolderID":"x"}]}})",
          [](const std::string& r) {
              std::vector<ResourceFolderInfo> d;
              std::vector<ResourceFileInfo> f;
              const auto result = ParseGetResourceFilesAndFolders(r, d, f);
-             return std::to_string(result) + " " +
-                    std::to_string(d.size()) + " " + std::to_string(f.size());
+             return std::to_string(result) + " " + std::to_string(d.size()) + " " +
+                    std::to_string(f.size());
          }},
         {"ParseArea", R"({"data":[{"BuildingID":1},{"BuildingID":"x"}]})",
          [](const std::string& r) {
@@ -239,7 +240,8 @@ TEST(HalfReadReplies, ReachNoCaller) {
              const auto result = ParseGetAllDeploy(r, d);
              return std::to_string(result) + " " + std::to_string(d.size());
          }},
-        {"ParseGetLiveDevices", R"({"data":[{"buildingId":1},{"buildingId":2,"infos":[{"Id":"x"}]}]})",
+        {"ParseGetLiveDevices",
+         R"({"data":[{"buildingId":1},{"buildingId":2,"infos":[{"Id":"x"}]}]})",
          [](const std::string& r) {
              std::list<LiveBuildingInfo> b;
              const auto result = ParseGetLiveDevices(r, b);
@@ -260,14 +262,20 @@ TEST(HalfReadReplies, ReachNoCaller) {
          }},
     };
     const std::map<std::string, std::string> expected = {
-        {"ParseSearchBroadcast", "0 0"},        {"ParseGetDeviceJob", "0 0 kept"},
-        {"ParseGetRunningDevices", "0 0"},      {"ParseGetResourcePage", "0 0 0"},
-        {"ParseGetResourceFilesAndFolders", "0 0 0"}, {"ParseArea", "0 0"},
-        {"ParseSearchTerminal", "0 0"},         {"ParseGetAllDeploy", "0 0"},
-        {"ParseGetLiveDevices", "0 0"},         {"ParseGetUsers", "0 0"},
+        {"ParseSearchBroadcast", "0 0"},
+        {"ParseGetDeviceJob", "0 0 kept"},
+        {"ParseGetRunningDevices", "0 0"},
+        {"ParseGetResourcePage", "0 0 0"},
+        {"ParseGetResourceFilesAndFolders", "0 0 0"},
+        {"ParseArea", "0 0"},
+        {"ParseSearchTerminal", "0 0"},
+        {"ParseGetAllDeploy", "0 0"},
+        {"ParseGetLiveDevices", "0 0"},
+        {"ParseGetUsers", "0 0"},
         {"ParseGetIdentityTypes", "-1 0"},
     };
-    for (const Row& row : rows) EXPECT_EQ(row.run(row.reply), expected.at(row.parser)) << row.parser;
+    for (const Row& row : rows)
+        EXPECT_EQ(row.run(row.reply), expected.at(row.parser)) << row.parser;
 }
 
 }  // namespace

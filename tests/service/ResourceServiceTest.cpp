@@ -1,24 +1,23 @@
 // Media-library requests against the emulator, the upload starter, and the emulator's own
 // upload address and file downloads.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpHelper.h"
 #include "platform/process/ProcessStart.h"
 #include "service/LoginGlobals.h"
 #include "service/ResourceService.h"
 #include "tests/service/BroadcastRequestTable.h"
-
-#include <gtest/gtest.h>
-
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,7 +29,8 @@ std::string B(bool v) { return v ? "true" : "false"; }
 
 std::string Describe(bool ok, const std::vector<ResourceFolderInfo>& folders,
                      const std::vector<ResourceFileInfo>& files) {
-    std::string out = B(ok) + " " + std::to_string(folders.size()) + " " + std::to_string(files.size());
+    std::string out =
+        B(ok) + " " + std::to_string(folders.size()) + " " + std::to_string(files.size());
     if (!folders.empty())
         out += " " + CommonTools::WideToGbk(folders[0].Name, CommonTools::BadChar::Replace);
     if (!files.empty()) out += " " + files[0].Name + " by " + files[0].UserID;
@@ -39,7 +39,8 @@ std::string Describe(bool ok, const std::vector<ResourceFolderInfo>& folders,
 
 std::string Describe(bool ok, const std::list<ResourceFileInfo>& files) {
     std::string out = B(ok) + " " + std::to_string(files.size());
-    if (!files.empty()) out += " " + files.front().ID + " " + files.front().Name + " " + files.front().State;
+    if (!files.empty())
+        out += " " + files.front().ID + " " + files.front().Name + " " + files.front().State;
     return out;
 }
 
@@ -83,14 +84,15 @@ TEST_F(ResourceServiceTest, EveryRequestOfTheFamily) {
              return std::to_string(AddResourceFolder(base, "admin", 1, "x", 2));
          },
          "POST", "api/resource/AddFolder",
-         Envelope("{\"Level\":2,\"Name\":\"x\",\"PID\":1,\"UserID\":\"admin\"}"), "1009", "-1", "0"},
+         Envelope("{\"Level\":2,\"Name\":\"x\",\"PID\":1,\"UserID\":\"admin\"}"), "1009", "-1",
+         "0"},
         {"page",
          [](const std::string& base) {
              ResourcePageInfo page;
              page.Total = -7;
              const bool ok = GetResourcePage(base, 2, page);
-             std::string out = B(ok) + " " + std::to_string(page.Total) + " " +
-                               std::to_string(page.Infos.size());
+             std::string out =
+                 B(ok) + " " + std::to_string(page.Total) + " " + std::to_string(page.Infos.size());
              if (!page.Infos.empty()) out += " " + page.Infos[0].Name + " " + page.Infos[1].State;
              return out;
          },
@@ -163,7 +165,8 @@ TEST(ResourceParsers, StrictStateAndFolderName) {
         R"({"data":[{"ID":"1","State":"ok","Size":1.5},{"ID":"2","State":1},{"ID":"3","State":"ok"}]})",
         files));
     EXPECT_TRUE(files.empty()) << "a list that fails half-way hands back none of its rows";
-    ASSERT_TRUE(ParseGetAllFilesByFileType(R"({"data":[{"ID":"1","State":"ok","Size":1.5}]})", files));
+    ASSERT_TRUE(
+        ParseGetAllFilesByFileType(R"({"data":[{"ID":"1","State":"ok","Size":1.5}]})", files));
     ASSERT_EQ(files.size(), 1u);
     EXPECT_FLOAT_EQ(files.front().Size, 1.5f);
     EXPECT_FALSE(ParseGetAllFilesByFolderID(R"({"data":[{"ID":"1"}]})", files));
@@ -177,7 +180,8 @@ TEST(ResourceParsers, StrictStateAndFolderName) {
     EXPECT_EQ(loose[0].State, "2");
     EXPECT_EQ(loose[0].UserID, "");  // the list names the uploader "UserId"
     EXPECT_FALSE(ParseGetResourceFilesAndFolders(
-        R"({"data":{"Folders":[{"ID":1,"Name":"a"},{"ID":1}],"Files":[{"ID":"6"}]}})", folders, loose));
+        R"({"data":{"Folders":[{"ID":1,"Name":"a"},{"ID":1}],"Files":[{"ID":"6"}]}})", folders,
+        loose));
     EXPECT_TRUE(folders.empty());
     EXPECT_EQ(loose.size(), 1u);
     EXPECT_FALSE(ParseGetResourceFilesAndFolders("{}", folders, loose));
@@ -186,7 +190,8 @@ TEST(ResourceParsers, StrictStateAndFolderName) {
 TEST(ResourceBodies, RootFolderAndPaging) {
     broadcasttest::BroadcastLogin login;
     EXPECT_EQ(BuildGetResourceFilesAndFoldersBody(0), Envelope("{\"FolderID\":null}"));
-    EXPECT_EQ(BuildGetResourcePageBody(12), Envelope("{\"FolderID\":12,\"Index\":1,\"Size\":9999}"));
+    EXPECT_EQ(BuildGetResourcePageBody(12),
+              Envelope("{\"FolderID\":12,\"Index\":1,\"Size\":9999}"));
     EXPECT_EQ(BuildAddResourceFolderBody("7", 12, "a", 3),
               Envelope("{\"Level\":3,\"Name\":\"a\",\"PID\":12,\"UserID\":\"7\"}"));
 }
@@ -247,7 +252,8 @@ TEST(UploadStarter, StartsSendawayWithAnArgumentVector) {
     unlink(program.c_str());
     EXPECT_FALSE(StartUploadHelper("/tmp/x.mp3", 0, "7"));  // not there
 
-    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n";
+    std::ofstream(program)
+        << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n";
     chmod(program.c_str(), 0755);
     pid_t pid = -1;
     ASSERT_TRUE(StartUploadHelper(Gbk("/tmp/a b; 广播.mp3"), 0, "7", &pid));

@@ -1,5 +1,8 @@
 // Request bodies, header lines, query encoding and the shared reply reading.
 
+#include <functional>
+#include <gtest/gtest.h>
+
 #include "CommonTools/CodePage.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
@@ -8,10 +11,6 @@
 #include "service/ServiceJson.h"
 #include "service/UrlEncode.h"
 #include "tests/service/ServiceTestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -26,8 +25,7 @@ struct BodyCase {
     std::string expected;
 };
 
-TEST(ServiceBodies, ExactBytesOfEveryWrittenForm)
-{
+TEST(ServiceBodies, ExactBytesOfEveryWrittenForm) {
     GlobalsGuard guard;
     g_strToken = "tk-7f3a";
     g_strRMLoginClusterUserID = "liqiang";
@@ -41,8 +39,7 @@ TEST(ServiceBodies, ExactBytesOfEveryWrittenForm)
              return TokenDataEnvelope(data);
          },
          "{\"data\":{\"ID\":5,\"State\":0,\"UserID\":\"7\"},\"token\":\"tk-7f3a\"}\n"},
-        {"empty data object",
-         [] { return TokenDataEnvelope(Json::Value(Json::objectValue)); },
+        {"empty data object", [] { return TokenDataEnvelope(Json::Value(Json::objectValue)); },
          "{\"data\":{},\"token\":\"tk-7f3a\"}\n"},
         {"converted GBK text goes out as lower-case escapes",
          [] {
@@ -89,12 +86,10 @@ TEST(ServiceBodies, ExactBytesOfEveryWrittenForm)
          "{\n\t\"IdentityCode\" : \"IC0102\",\n\t\"ModuleID\" : \"K47001\",\n\t\"UserID\" : "
          "\"liqiang\"\n}\n"},
     };
-    for (const BodyCase& c : cases)
-        EXPECT_EQ(c.build(), c.expected) << c.name;
+    for (const BodyCase& c : cases) EXPECT_EQ(c.build(), c.expected) << c.name;
 }
 
-TEST(ServiceHeaders, XTokenLinesAndNoLineBreakFromTheToken)
-{
+TEST(ServiceHeaders, XTokenLinesAndNoLineBreakFromTheToken) {
     GlobalsGuard guard;
     g_strToken = "tk-1";
     EXPECT_EQ(XTokenHeader(XTokenContent::Form),
@@ -106,16 +101,14 @@ TEST(ServiceHeaders, XTokenLinesAndNoLineBreakFromTheToken)
               "Content-Type: application/json\r\nAuthorization: X-Token=tk-1X-Admin: yes");
 }
 
-TEST(ServiceUrls, QueryValuesArePercentEncodedAsUtf8)
-{
+TEST(ServiceUrls, QueryValuesArePercentEncodedAsUtf8) {
     const std::pair<std::string, std::string> cases[] = {
         {"tk-AZaz09._~", "tk-AZaz09._~"},
         {"a b&c=d+e/f?g#h%", "a%20b%26c%3Dd%2Be%2Ff%3Fg%23h%25"},
         {Gbk("广"), "%E5%B9%BF"},
         {"", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(UrlEncodeValue(c.first), c.second) << c.first;
+    for (const auto& c : cases) EXPECT_EQ(UrlEncodeValue(c.first), c.second) << c.first;
     EXPECT_EQ(ServerUrl("http://10.1.2.3:8080/", "api/broadcast/statechange"),
               "http://10.1.2.3:8080/api/broadcast/statechange");
 }
@@ -127,8 +120,7 @@ struct ResultCase {
     bool logged;
 };
 
-TEST(ServiceReplies, ParseResultTableAndItsErrorRecords)
-{
+TEST(ServiceReplies, ParseResultTableAndItsErrorRecords) {
     servicetest::UsePrivateHome();
     const ResultCase cases[] = {
         {"success", "{\"data\":{\"Success\":true}}", true, false},
@@ -168,11 +160,11 @@ TEST(ServiceReplies, ParseResultTableAndItsErrorRecords)
     EXPECT_NE(log.substr(at + tag.size(), 1), "\n");
 }
 
-TEST(ServiceReplies, SharedShapes)
-{
+TEST(ServiceReplies, SharedShapes) {
     Json::Value root;
     std::string error;
-    ASSERT_TRUE(ServiceJson::ReadDocument("{\"data\":{\"Success\":true,\"Content\":7}}", root, error));
+    ASSERT_TRUE(
+        ServiceJson::ReadDocument("{\"data\":{\"Success\":true,\"Content\":7}}", root, error));
     SuccessReply success;
     ASSERT_TRUE(ReadSuccessReply(root, success));
     EXPECT_TRUE(success.Success);
@@ -202,14 +194,12 @@ struct IntCase {
 
 // The member accessors of every parser: a value they cannot convert throws Json::Exception
 // (which the parser's guard turns into its failure value), nothing else.
-TEST(ServiceJsonReading, MemberConversionsThrowOnlyJsonExceptions)
-{
+TEST(ServiceJsonReading, MemberConversionsThrowOnlyJsonExceptions) {
     using namespace ReplyReader;
     const IntCase ints[] = {
-        {"12", true, 12},        {"-12.7", true, -12},   {"12.7", true, 12},
-        {"true", true, 1},       {"null", true, 0},      {"\"12\"", false, 0},
-        {"3e10", false, 0},      {"4294967295", false, 0}, {"{}", false, 0},
-        {"[1]", false, 0},
+        {"12", true, 12},  {"-12.7", true, -12}, {"12.7", true, 12}, {"true", true, 1},
+        {"null", true, 0}, {"\"12\"", false, 0}, {"3e10", false, 0}, {"4294967295", false, 0},
+        {"{}", false, 0},  {"[1]", false, 0},
     };
     for (const IntCase& c : ints) {
         Json::Value root;
@@ -223,7 +213,10 @@ TEST(ServiceJsonReading, MemberConversionsThrowOnlyJsonExceptions)
     }
 
     const std::pair<const char*, const char*> texts[] = {
-        {"12", "12"}, {"true", "true"}, {"null", ""}, {"\"abc\"", "abc"},
+        {"12", "12"},
+        {"true", "true"},
+        {"null", ""},
+        {"\"abc\"", "abc"},
     };
     for (const auto& t : texts) {
         Json::Value root;

@@ -1,22 +1,22 @@
 #include "tests/service/ServiceTestSupport.h"
 
-#include "platform/strings/Utf8Wide.h"
-#include "CommonTools/log_helper.h"
-#include "service/LoginGlobals.h"
-
 #include <arpa/inet.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <netinet/in.h>
-#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CommonTools/log_helper.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/LoginGlobals.h"
+
 namespace servicetest {
 
-void UsePrivateHome()
-{
+void UsePrivateHome() {
     static const bool done = [] {
         // Below the folder the test run gave us, removed again when the process ends.
         const char* base = std::getenv("PELIMOR_HOME");
@@ -33,18 +33,17 @@ void UsePrivateHome()
     (void)done;
 }
 
-std::string ErrorLogText()
-{
+std::string ErrorLogText() {
     CommonTools::FlushLog();
-    const std::string path = platform::WideToUtf8(CommonTools::GetLogFilePath(CommonTools::LOG_ERROR));
+    const std::string path =
+        platform::WideToUtf8(CommonTools::GetLogFilePath(CommonTools::LOG_ERROR));
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-unsigned short ClosedPort()
-{
+unsigned short ClosedPort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -56,8 +55,7 @@ unsigned short ClosedPort()
     return ntohs(addr.sin_port);
 }
 
-size_t Count(const std::string& text, const std::string& needle)
-{
+size_t Count(const std::string& text, const std::string& needle) {
     size_t n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
         ++n;
@@ -65,13 +63,13 @@ size_t Count(const std::string& text, const std::string& needle)
 }
 
 GlobalsGuard::GlobalsGuard()
-    : basicAddr_(g_strBasicAddr), serverAddr_(g_strServerAddr), token_(g_strToken),
-      userId_(g_strRMLoginClusterUserID), schoolId_(g_strSchoolID)
-{
-}
+    : basicAddr_(g_strBasicAddr),
+      serverAddr_(g_strServerAddr),
+      token_(g_strToken),
+      userId_(g_strRMLoginClusterUserID),
+      schoolId_(g_strSchoolID) {}
 
-GlobalsGuard::~GlobalsGuard()
-{
+GlobalsGuard::~GlobalsGuard() {
     g_strBasicAddr = basicAddr_;
     g_strServerAddr = serverAddr_;
     g_strToken = token_;

@@ -2,9 +2,8 @@
 // The dialog tests run on the kit's headless driver: the manual clock, the skins of the
 // repository, and answers that run inside modal loops as they begin.
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

@@ -16,8 +16,8 @@
 #include "platform/loop/UiLoop.h"
 #include "shell/dialogs/CLoadingGifWndUI.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/frame/ShellGlobals.h"
 #include "shell/dialogs/ShowLoadingGif.h"
+#include "shell/frame/ShellGlobals.h"
 
 namespace {
 
@@ -219,10 +219,12 @@ TEST_F(LoadingTest, WorkerCloseAndTimeoutAtOnceAreHarmless) {
     Gate gate;
     int slot = 0;
     std::unique_ptr<LoadingTask> task;
-    task = std::make_unique<LoadingTask>(LoadingTask::Start([&] {
-        gate.Pass();
-        slot = 5;
-    }, 0));
+    task = std::make_unique<LoadingTask>(LoadingTask::Start(
+        [&] {
+            gate.Pass();
+            slot = 5;
+        },
+        0));
     AnswerNextModal([&](HWND) {
         gate.Open();
         // The worker's close request is queued; the time-out falls due before it runs.

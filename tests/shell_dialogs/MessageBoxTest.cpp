@@ -13,8 +13,8 @@
 #include "platform/loop/UiLoop.h"
 #include "platform/shell/ShellOpen.h"
 #include "shell/dialogs/CMyMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
 #include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ struct Shown {
 std::vector<Shown> ReadButtons(const DialogFixture& test, HWND box) {
     std::vector<Shown> out;
     for (const wchar_t* name : {L"btnOk", L"btnOpen", L"btnCancel", L"ctrCenterBlack"}) {
-        if (kit::CControlUI* c = test.Control(box, name))
-            out.push_back({name, c->IsVisible()});
+        if (kit::CControlUI* c = test.Control(box, name)) out.push_back({name, c->IsVisible()});
     }
     return out;
 }
@@ -47,7 +46,9 @@ TEST_F(MessageBoxTest, KindDecidesTheButtons) {
         {0, {{L"btnOk", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}}, L"确定", L"取消"},
         {1, {{L"btnOk", true}, {L"btnCancel", false}, {L"ctrCenterBlack", false}}, L"确定", L""},
         {2, {{L"btnOk", false}, {L"btnCancel", true}, {L"ctrCenterBlack", false}}, L"", L"确定"},
-        {3, {{L"btnOpen", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}}, L"打开下载目录",
+        {3,
+         {{L"btnOpen", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}},
+         L"打开下载目录",
          L"确定"},
         {4, {{L"btnOk", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}}, L"确定", L"取消"},
         {-1, {{L"btnOk", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}}, L"确定", L"取消"},
@@ -96,8 +97,9 @@ TEST_F(MessageBoxTest, CountdownTextsAndSelfClose) {
         std::vector<std::wstring> texts;  // before the first tick, then after each tick
     } cases[] = {
         {2, {L"确定", L"确定(3)", L"确定(2)", L"确定(1)"}},
-        {3, {L"确定", L"确定(10)", L"确定(9)", L"确定(8)", L"确定(7)", L"确定(6)", L"确定(5)",
-             L"确定(4)", L"确定(3)", L"确定(2)", L"确定(1)"}},
+        {3,
+         {L"确定", L"确定(10)", L"确定(9)", L"确定(8)", L"确定(7)", L"确定(6)", L"确定(5)",
+          L"确定(4)", L"确定(3)", L"确定(2)", L"确定(1)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -140,7 +142,8 @@ TEST_F(MessageBoxTest, OpenButtonOpensDownloadFolder) {
     ASSERT_NE(home, nullptr);
     std::string folder = std::string(home) + "/DownLoad";
     mkdir(folder.c_str(), 0755);
-    std::ofstream(std::string(home) + "/BasicSet.ini") << "[Setting]\nDownLoadPath=" << folder << "\n";
+    std::ofstream(std::string(home) + "/BasicSet.ini")
+        << "[Setting]\nDownLoadPath=" << folder << "\n";
 
     std::vector<std::vector<std::string>> calls;
     auto previous = platform::SetShellLauncher([&](const std::vector<std::string>& argv) {

@@ -1,26 +1,25 @@
 // The embedded browser control on the headless engine against the emulator: work asked for
 // before the first load, the page text handed to the editor window, pop-ups, menus, drags.
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kit/core/controls/CControlUI.h"
-#include "kit/core/window/WindowImplBase.h"
 #include "kit/core/test/Driver.h"
+#include "kit/core/window/WindowImplBase.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "platform/shell/ShellOpen.h"
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/browser/CCefClientHandler.h"
 #include "shell/browser/CCustomWebEventHandler.h"
-#include "shell/browser/CreateCefControl.h"
 #include "shell/browser/ClientTaskWindow.h"
+#include "shell/browser/CreateCefControl.h"
 #include "tests/fixtures/DevServer.h"
 
 namespace {
@@ -52,17 +51,19 @@ private:
 };
 
 const wchar_t kSkin[] =
-    L"<Window size=\"800,600\"><VerticalLayout><CefWebKit name=\"richText\" /></VerticalLayout></Window>";
+    L"<Window size=\"800,600\"><VerticalLayout><CefWebKit name=\"richText\" "
+    L"/></VerticalLayout></Window>";
 
 class BrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server_.Started());
         driver_ = std::make_unique<kit::test::Driver>();
-        previousLauncher_ = platform::SetShellLauncher([this](const std::vector<std::string>& argv) {
-            opened_.push_back(argv.empty() ? std::string() : argv.back());
-            return true;
-        });
+        previousLauncher_ =
+            platform::SetShellLauncher([this](const std::vector<std::string>& argv) {
+                opened_.push_back(argv.empty() ? std::string() : argv.back());
+                return true;
+            });
     }
     void TearDown() override {
         for (auto& w : windows_)
@@ -118,14 +119,16 @@ TEST_F(BrowserTest, WorkAskedBeforeTheFirstLoadRunsInOrderAfterIt) {
     ASSERT_TRUE(WaitFor([&] { return PageRequests().size() >= 3; }));
     EXPECT_TRUE(web->HasBrowser());
     EXPECT_EQ(web->PendingTasks(), 0u);
-    EXPECT_EQ(PageRequests(), (std::vector<std::string>{"/editor/editor.html?id=1", "/preview/preview.html?id=2",
-                                                        "/editor/editor.html?id=3"}));
+    EXPECT_EQ(PageRequests(),
+              (std::vector<std::string>{"/editor/editor.html?id=1", "/preview/preview.html?id=2",
+                                        "/editor/editor.html?id=3"}));
     EXPECT_TRUE(editor.received.empty());
 }
 
 TEST_F(BrowserTest, UrlAttributeLoadsOnceTheBrowserExists) {
-    const std::string skin = "<Window size=\"800,600\"><VerticalLayout><CefWebKit name=\"richText\" url=\"" +
-                             server_.Base() + "Monitor/Index\" /></VerticalLayout></Window>";
+    const std::string skin =
+        "<Window size=\"800,600\"><VerticalLayout><CefWebKit name=\"richText\" url=\"" +
+        server_.Base() + "Monitor/Index\" /></VerticalLayout></Window>";
     OpenEditor(std::wstring(skin.begin(), skin.end()));
     ASSERT_TRUE(WaitFor([&] { return !PageRequests().empty(); }));
     EXPECT_EQ(PageRequests().front(), "/Monitor/Index");
@@ -192,7 +195,9 @@ TEST_F(BrowserTest, WorkFromAnotherThreadIsCarriedToTheUiThread) {
     ASSERT_TRUE(WaitFor([&] { return web->HasBrowser(); }));
     auto handler = std::make_shared<CCefClientHandler>(web);
     std::thread::id ranOn;
-    std::thread([&] { handler->RunOnUIThread([&] { ranOn = std::this_thread::get_id(); }); }).join();
+    std::thread([&] {
+        handler->RunOnUIThread([&] { ranOn = std::this_thread::get_id(); });
+    }).join();
     EXPECT_EQ(ranOn, std::thread::id());
     ASSERT_TRUE(WaitFor([&] { return ranOn != std::thread::id(); }));
     EXPECT_EQ(ranOn, std::this_thread::get_id());

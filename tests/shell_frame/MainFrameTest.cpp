@@ -1,16 +1,14 @@
 // The main frame headless on the manual clock: its timers, the pages behind the tabs, the
 // routing of upload results, close, logout and the restart, against the emulator.
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <ctime>
-#include <thread>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "tests/fixtures/DevServer.h"
 #include "kit/core/controls/CControlUI.h"
 #include "kit/core/test/Driver.h"
 #include "platform/loop/LoopApi.h"
@@ -23,6 +21,7 @@
 #include "shell/frame/CMainFrameWndRun.h"
 #include "shell/frame/FramePages.h"
 #include "shell/frame/ShellGlobals.h"
+#include "tests/fixtures/DevServer.h"
 #include "tests/shell_frame/StandInPages.h"
 
 namespace {
@@ -50,16 +49,18 @@ protected:
             events_.push_back("start " + std::to_string(args.size()) + (exe.empty() ? "" : " exe"));
             return true;
         };
-        previousLauncher_ = platform::SetShellLauncher([this](const std::vector<std::string>& argv) {
-            opened_.push_back(argv.empty() ? std::string() : argv.back());
-            return true;
-        });
+        previousLauncher_ =
+            platform::SetShellLauncher([this](const std::vector<std::string>& argv) {
+                opened_.push_back(argv.empty() ? std::string() : argv.back());
+                return true;
+            });
         RegisterStandInPages();
         driver_ = std::make_unique<kit::test::Driver>();
     }
 
     void TearDown() override {
-        if (frame_ && platform::IsWindow(frame_->GetHWND())) platform::DestroyWindow(frame_->GetHWND());
+        if (frame_ && platform::IsWindow(frame_->GetHWND()))
+            platform::DestroyWindow(frame_->GetHWND());
         driver_->Pump();
         frame_.reset();
         driver_.reset();
@@ -245,8 +246,7 @@ TEST_F(MainFrameTest, FailedTokenRequestCountsAsInvalid) {
 TEST_F(MainFrameTest, OnlyTheFrameTimerIdsAct) {
     CMainFrameWnd& frame = OpenFrame();
     server_.ClearLog();
-    for (WPARAM id : {1004, 1005, 1006, 1007, 1008, 999, 1010})
-        frame.SendMessage(WM_TIMER, id, 0);
+    for (WPARAM id : {1004, 1005, 1006, 1007, 1008, 999, 1010}) frame.SendMessage(WM_TIMER, id, 0);
     EXPECT_EQ(frame.GetCurrentPage(), -1);
     EXPECT_EQ(TokenChecks(), 0);
     frame.SendMessage(WM_TIMER, TIMER_TOKEN_CHECK, 0);
@@ -282,7 +282,8 @@ TEST_F(MainFrameTest, SwitchPageCreatesEachPageOnce) {
         int refreshes;  // of the monitor page after the step
     } steps[] = {{0, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {3, 1}, {2, 1}, {0, 2}, {0, 2}};
     kit::WindowImplBase* first[4] = {};
-    const wchar_t* names[] = {L"Pelimor-广播管理", L"Pelimor-直播", L"Pelimor-多媒体库", L"Pelimor-设置"};
+    const wchar_t* names[] = {L"Pelimor-广播管理", L"Pelimor-直播", L"Pelimor-多媒体库",
+                              L"Pelimor-设置"};
     for (const auto& s : steps) {
         frame.SwitchPage(s.index);
         driver_->Advance(100);
@@ -309,7 +310,8 @@ TEST_F(MainFrameTest, SwitchPageCreatesEachPageOnce) {
 TEST_F(MainFrameTest, TabsSwitchPagesAndHideThePreview) {
     CMainFrameWnd& frame = OpenFrame();
     driver_->Advance(100);
-    kit::test::SkinWindow* preview = driver_->Open(L"<Window size=\"320,180\"><VerticalLayout /></Window>");
+    kit::test::SkinWindow* preview =
+        driver_->Open(L"<Window size=\"320,180\"><VerticalLayout /></Window>");
     StandIn(frame.GetLivingPage())->m_pPlayWnd = preview;
     EXPECT_TRUE(driver_->Click(L"tabLibraryManage"));
     EXPECT_EQ(frame.GetCurrentPage(), 2);
@@ -335,12 +337,8 @@ TEST_F(MainFrameTest, UploadResultsReachTheLibraryPage) {
         int results;
         bool last;
     } cases[] = {
-        {1, 1, true},
-        {static_cast<WPARAM>(-1), 2, false},
-        {0, 2, false},
-        {2, 2, false},
-        {static_cast<WPARAM>(-2), 2, false},
-        {1, 3, true},
+        {1, 1, true},  {static_cast<WPARAM>(-1), 2, false}, {0, 2, false},
+        {2, 2, false}, {static_cast<WPARAM>(-2), 2, false}, {1, 3, true},
     };
     for (const auto& c : cases) {
         frame.SendMessage(WM_UPLOAD_RESULT, c.wParam, 0);
@@ -404,7 +402,8 @@ TEST_F(MainFrameTest, CloseAndLogoutStopTheLiveBroadcastAnInvalidTokenDoesNot) {
             FinishTokenCheck();
             g_strToken = kValidToken;
         } else {
-            EXPECT_TRUE(driver_->Click(c.what == std::string("close") ? L"btn_close" : L"btn_logout"));
+            EXPECT_TRUE(
+                driver_->Click(c.what == std::string("close") ? L"btn_close" : L"btn_logout"));
         }
         driver_->Pump();
         EXPECT_EQ(live->StopCount(), c.stops) << c.what;

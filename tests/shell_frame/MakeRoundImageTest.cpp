@@ -1,10 +1,10 @@
 // The round photo: corners transparent, the middle kept, a failed read or save is a failure.
 
-#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -14,8 +14,9 @@ namespace {
 
 struct Dir {
     Dir() {
-        std::string tmpl = std::string(std::getenv("PELIMOR_HOME") ? std::getenv("PELIMOR_HOME") : "/tmp") +
-                           "/round.XXXXXX";
+        std::string tmpl =
+            std::string(std::getenv("PELIMOR_HOME") ? std::getenv("PELIMOR_HOME") : "/tmp") +
+            "/round.XXXXXX";
         path = mkdtemp(tmpl.data()) ? tmpl : std::string();
     }
     ~Dir() {
@@ -24,7 +25,8 @@ struct Dir {
     std::string path;
 };
 
-bool WritePng(const std::string& file, int w, int h, png_uint_32 format, std::vector<png_byte> pixels) {
+bool WritePng(const std::string& file, int w, int h, png_uint_32 format,
+              std::vector<png_byte> pixels) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     img.width = w;
@@ -62,7 +64,8 @@ TEST(MakeRoundImage, CornersClearMiddleKept) {
     ASSERT_EQ(rw, w);
     ASSERT_EQ(rh, h);
     auto alpha = [&](int x, int y) { return px[(y * w + x) * 4 + 3]; };
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+    for (auto [x, y] :
+         std::vector<std::pair<int, int>>{{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
         EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
     for (auto [x, y] : std::vector<std::pair<int, int>>{{w / 2, h / 2}, {1, h / 2}, {w / 2, 1}})
         EXPECT_EQ(alpha(x, y), 255) << x << "," << y;

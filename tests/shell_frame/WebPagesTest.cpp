@@ -1,7 +1,6 @@
 // The emulator's embedded pages answer with HTML that shows what was asked, escaped.
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "platform/http/UrlRequest.h"

@@ -3,8 +3,6 @@
 // window; pop-ups go to the system browser, no context menu, no link drops, the bottom cut
 // and the hidden browser; the kit's own browser control with the program's host handler.
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QJsonDocument>
@@ -14,6 +12,7 @@
 #include <QMouseEvent>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,9 @@ public:
     explicit EditorWindow(std::wstring skin = DefaultSkin()) : skin_(std::move(skin)) {}
     const wchar_t* GetWindowClassName() const override { return L"AddBroadcastWnd"; }
     std::wstring GetSkinFile() override { return skin_; }
-    kit::CControlUI* CreateControl(const std::wstring& cls) override { return CreateCefControl(cls); }
+    kit::CControlUI* CreateControl(const std::wstring& cls) override {
+        return CreateCefControl(cls);
+    }
     LRESULT HandleCustomMessage(UINT msg, WPARAM w, LPARAM l, BOOL& handled) override {
         if (msg == WM_RICHTEXT_READY && w == WM_RICHTEXT_READY && l == 1) {
             handled = TRUE;
@@ -64,7 +65,9 @@ private:
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
-QWidget* InputOf(kit::qt::WebBrowserHost* host) { return static_cast<QWidget*>(host->InputWidget()); }
+QWidget* InputOf(kit::qt::WebBrowserHost* host) {
+    return static_cast<QWidget*>(host->InputWidget());
+}
 
 // Runs a script in the page and waits for its value.
 std::wstring Script(kit::qt::WebBrowserHost* host, const std::wstring& script) {
@@ -80,19 +83,24 @@ std::wstring Script(kit::qt::WebBrowserHost* host, const std::wstring& script) {
 
 // The centre of the first element that matches, in the page's coordinates.
 QPoint CenterOfElement(kit::qt::WebBrowserHost* host, const std::wstring& selector) {
-    std::wstring json = Script(host, L"(function(){var r=document.querySelector('" + selector +
-                                         L"').getBoundingClientRect();return JSON.stringify({x:r.x+r.width/2,y:r.y+r.height/2});})()");
+    std::wstring json =
+        Script(host, L"(function(){var r=document.querySelector('" + selector +
+                         L"').getBoundingClientRect();return "
+                         L"JSON.stringify({x:r.x+r.width/2,y:r.y+r.height/2});})()");
     QJsonObject o = QJsonDocument::fromJson(QString::fromStdWString(json).toUtf8()).object();
     return QPoint(int(o.value("x").toDouble()), int(o.value("y").toDouble()));
 }
 
 void MouseClick(QWidget* w, QPoint pt, Qt::MouseButton button) {
     QPointF global(w->mapToGlobal(pt));
-    QMouseEvent move(QEvent::MouseMove, QPointF(pt), global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(pt), global, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(w, &move);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pt), global, button, button, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pt), global, button, button,
+                      Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pt), global, button, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pt), global, button, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 
@@ -120,17 +128,20 @@ struct LoadedBrowser {
     EditorWindow editor;
     CCefBrowserUI* web = nullptr;
     kit::qt::WebBrowserHost* host = nullptr;
-    LoadedBrowser(const std::wstring& url, std::wstring skin = std::wstring(), int cx = 800, int cy = 600)
+    LoadedBrowser(const std::wstring& url, std::wstring skin = std::wstring(), int cx = 800,
+                  int cy = 600)
         : editor(skin.empty() ? EditorWindow::DefaultSkin() : std::move(skin)) {
         editor.Create(0, L"新建广播", kit::WS_POPUP, 0, 0, 0, cx, cy);
         web = editor.Browser();
         if (!web) return;
         web->LoadURL(url);
         editor.ShowWindow(true);
-        RunUntil([&] {
-            host = kit::qt::WebBrowserHost::For(*web);
-            return web->HasBrowser() && host && host->IsLoaded() && host->CurrentUrl() == url;
-        }, 30000);
+        RunUntil(
+            [&] {
+                host = kit::qt::WebBrowserHost::For(*web);
+                return web->HasBrowser() && host && host->IsLoaded() && host->CurrentUrl() == url;
+            },
+            30000);
     }
     ~LoadedBrowser() {
         editor.Close(kit::IDOK);
@@ -140,8 +151,8 @@ struct LoadedBrowser {
 };
 
 std::string FormatRectForTest(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
 }
 
 std::vector<std::string> PageTargets(fixtures::DevServer& server) {
@@ -169,7 +180,12 @@ TEST(BrowserOnWebView, QueuedLoadsRunInOrderAndThePageTextReachesTheEditor) {
     // is the one that stays, and nothing asked for earlier comes after it.
     const std::string last = "/editor/editor.html?id=5";
     auto targets = [&] { return PageTargets(server); };
-    ASSERT_TRUE(RunUntil([&] { auto t = targets(); return !t.empty() && t.back() == last; }, 30000))
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            auto t = targets();
+            return !t.empty() && t.back() == last;
+        },
+        30000))
         << "the queued pages were never asked for; browser " << web->HasBrowser() << ", pending "
         << web->PendingTasks();
     EXPECT_TRUE(web->HasBrowser());
@@ -198,13 +214,15 @@ TEST(BrowserOnWebView, ANewWindowLinkGoesToTheSystemBrowserAndTheViewKeepsItsPag
     QPoint link = CenterOfElement(b.host, L"a[target=_blank]");
     ASSERT_NE(InputOf(b.host), nullptr);
     MouseClick(InputOf(b.host), link, Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([&] { return !launcher.opened.empty(); }, 10000)) << "no pop-up reached the system browser";
+    ASSERT_TRUE(RunUntil([&] { return !launcher.opened.empty(); }, 10000))
+        << "no pop-up reached the system browser";
     EXPECT_EQ(launcher.opened.front(), server.Base() + "HelpInfo/K47-M.html");
     RunFor(300);
     EXPECT_EQ(launcher.opened.size(), 1u);
     EXPECT_EQ(b.host->CurrentUrl(), page);
     for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<QWebEngineView*>(w) && w->isVisible()) << "a pop-up window opened";
+        EXPECT_FALSE(qobject_cast<QWebEngineView*>(w) && w->isVisible())
+            << "a pop-up window opened";
 }
 
 TEST(BrowserOnWebView, ARightClickReachesThePageButOpensNoMenu) {
@@ -212,7 +230,8 @@ TEST(BrowserOnWebView, ARightClickReachesThePageButOpensNoMenu) {
     ASSERT_TRUE(server.Started());
     LoadedBrowser b(Wide(server.Base() + "Monitor/Index"));
     ASSERT_TRUE(b.Ready());
-    Script(b.host, L"document.addEventListener('contextmenu',function(){document.title='menu asked';});1");
+    Script(b.host,
+           L"document.addEventListener('contextmenu',function(){document.title='menu asked';});1");
     MouseClick(InputOf(b.host), QPoint(60, 60), Qt::RightButton);
     ASSERT_TRUE(RunUntil([&] { return Script(b.host, L"document.title") == L"menu asked"; }, 5000))
         << "the right click never reached the page";
@@ -229,19 +248,23 @@ TEST(BrowserOnWebView, ADroppedLinkIsRefusedAndThePageStays) {
     QMimeData data;
     data.setUrls({QUrl(QString::fromStdString(server.Base() + "preview/preview.html?id=9"))});
     QWidget* input = InputOf(b.host);
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(input, &enter);
     EXPECT_FALSE(enter.isAccepted());
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
     QApplication::sendEvent(input, &drop);
     EXPECT_FALSE(drop.isAccepted());
     RunFor(500);
     EXPECT_EQ(b.host->CurrentUrl(), page);
-    for (const auto& r : server.Requests()) EXPECT_EQ(r.target.find("preview"), std::string::npos) << r.target;
+    for (const auto& r : server.Requests())
+        EXPECT_EQ(r.target.find("preview"), std::string::npos) << r.target;
     // Plain text (no link) may still be dragged in.
     QMimeData text;
     text.setText(QStringLiteral("广播"));
-    QDragEnterEvent textEnter(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent textEnter(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton,
+                              Qt::NoModifier);
     QApplication::sendEvent(input, &textEnter);
     EXPECT_TRUE(textEnter.isAccepted());
 }
@@ -253,13 +276,14 @@ TEST(BrowserOnWebView, TheViewIsCutAtTheWindowsBottomAndHideShrinksItUntilTheNex
         int top, windowHeight;
         RECT expected;
     } cases[] = {
-        {100, 700, RECT{0, 100, 800, 600}},  // bottom 700: cut to 600
+        {100, 700, RECT{0, 100, 800, 600}},   // bottom 700: cut to 600
         {600, 1000, RECT{0, 600, 800, 700}},  // top past 574: 300 less
         {50, 600, RECT{0, 50, 800, 600}},     // fits: no cut
     };
     for (const Case& c : cases) {
         std::wstring skin = L"<Window size=\"800," + std::to_wstring(c.windowHeight) +
-                            L"\"><VerticalLayout bkcolor=\"#ffffff\"><Control height=\"" + std::to_wstring(c.top) +
+                            L"\"><VerticalLayout bkcolor=\"#ffffff\"><Control height=\"" +
+                            std::to_wstring(c.top) +
                             L"\" /><CefWebKit name=\"richText\" /></VerticalLayout></Window>";
         LoadedBrowser b(Wide(server.Base() + "Monitor/Index"), skin, 800, c.windowHeight);
         ASSERT_TRUE(b.Ready()) << c.top;
@@ -272,7 +296,8 @@ TEST(BrowserOnWebView, TheViewIsCutAtTheWindowsBottomAndHideShrinksItUntilTheNex
         RunFor(50);
         EXPECT_EQ(FormatRectForTest(b.host->ViewRect()), "0,0,1,1");
         // Input elsewhere in the window does not place it again; the next layout does.
-        MouseClick(kit::qt::KitWidget::ForWindow(b.editor.GetHWND()), QPoint(10, 10), Qt::LeftButton);
+        MouseClick(kit::qt::KitWidget::ForWindow(b.editor.GetHWND()), QPoint(10, 10),
+                   Qt::LeftButton);
         RunFor(50);
         EXPECT_EQ(FormatRectForTest(b.host->ViewRect()), "0,0,1,1");
         b.editor.GetPaintManager().NeedUpdate();
@@ -285,13 +310,15 @@ TEST(BrowserOnWebView, TheKitsBrowserControlFramesThePageWithTheProgramsHostHand
     fixtures::DevServer server;
     ASSERT_TRUE(server.Started());
     Launcher launcher;
-    kit::test::SkinWindow wnd(L"<Window size=\"640,400\"><VerticalLayout bkcolor=\"#ffffff\">"
-                              L"<WebBrowser name=\"oneWebBrowser\" /></VerticalLayout></Window>",
-                              L"DataCountWnd");
+    kit::test::SkinWindow wnd(
+        L"<Window size=\"640,400\"><VerticalLayout bkcolor=\"#ffffff\">"
+        L"<WebBrowser name=\"oneWebBrowser\" /></VerticalLayout></Window>",
+        L"DataCountWnd");
     wnd.Create(0, L"data", kit::WS_POPUP, 0, 0, 0, 640, 400);
     wnd.ShowWindow(true);
     RunFor(50);
-    auto* web = dynamic_cast<kit::CWebBrowserUI*>(wnd.GetPaintManager().FindControl(L"oneWebBrowser"));
+    auto* web =
+        dynamic_cast<kit::CWebBrowserUI*>(wnd.GetPaintManager().FindControl(L"oneWebBrowser"));
     ASSERT_NE(web, nullptr);
     web->SetWebBrowserEventHandler(&CCustomWebEventHandler::Shared());
     const std::wstring page = Wide(server.Base() + "editor/electric.html?userId=u2");
@@ -301,7 +328,8 @@ TEST(BrowserOnWebView, TheKitsBrowserControlFramesThePageWithTheProgramsHostHand
     ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
     auto* view = static_cast<QWebEngineView*>(host->ViewWidget());
     EXPECT_FALSE(view->settings()->testAttribute(QWebEngineSettings::ShowScrollBars));
-    Script(host, L"document.addEventListener('contextmenu',function(){document.title='menu asked';});1");
+    Script(host,
+           L"document.addEventListener('contextmenu',function(){document.title='menu asked';});1");
     MouseClick(InputOf(host), QPoint(60, 60), Qt::RightButton);
     ASSERT_TRUE(RunUntil([&] { return Script(host, L"document.title") == L"menu asked"; }, 5000));
     RunFor(300);

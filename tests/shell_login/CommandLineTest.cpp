@@ -1,6 +1,5 @@
 // The command line of a start: which way in, the payload handed on and the start mode.
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "shell/login/StartFromUrlCommandLine.h"
@@ -48,7 +47,8 @@ TEST(CommandLine, QuotesAroundTheLineAreDropped) {
     EXPECT_EQ(TrimCommandLineQuotes(L"\"pelimor://tok$host\""), L"pelimor://tok$host");
     EXPECT_EQ(TrimCommandLineQuotes(L"\"\"tevrin://a$b$2\""), L"tevrin://a$b$2");
     EXPECT_EQ(TrimCommandLineQuotes(L"\"\""), L"");
-    const StartCommand quoted = ParseStartCommandLine(TrimCommandLineQuotes(L"\"tevrin://tok$host$2\""));
+    const StartCommand quoted =
+        ParseStartCommandLine(TrimCommandLineQuotes(L"\"tevrin://tok$host$2\""));
     EXPECT_EQ(quoted.payload, L"tok$host");
     EXPECT_EQ(quoted.startMode, 2);
 }
@@ -59,7 +59,8 @@ TEST(CommandLine, TheTokenIsMaskedInTheLog) {
     EXPECT_EQ(MaskCommandLine(L"pelimor://tk-secret"), L"pelimor://***");
     EXPECT_EQ(MaskCommandLine(L"pelimor://&name$host"), L"pelimor://&name$host");
     EXPECT_EQ(MaskCommandLine(L"plain"), L"plain");
-    EXPECT_EQ(MaskCommandLine(L"tevrin://tk-a$h pelimor://tk-b$h"), L"tevrin://***$h pelimor://***$h");
+    EXPECT_EQ(MaskCommandLine(L"tevrin://tk-a$h pelimor://tk-b$h"),
+              L"tevrin://***$h pelimor://***$h");
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ void LoginFixture::SetUp() {
     setenv("PELIMOR_REGISTRY", (home_ + "/registry").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
     const std::string library = home_ + "/libsilentauth.so";
-    std::ofstream(library, std::ios::binary) << ReadBytes(Env("PELIMOR_BIN_DIR") + "/libsilentauth.so");
+    std::ofstream(library, std::ios::binary)
+        << ReadBytes(Env("PELIMOR_BIN_DIR") + "/libsilentauth.so");
     ASSERT_EQ(RunRegsvr(library), 0);
     server_ = std::make_unique<fixtures::DevServer>();
     ASSERT_TRUE(server_->Started());
@@ -79,7 +80,8 @@ void LoginFixture::SetUp() {
 
 void LoginFixture::TearDown() {
     CLoginMethod::DestroyInstance();
-    EXPECT_EQ(driver_->PendingAnswers(), sentinel_ ? 1u : 0u) << "a modal loop that was to be answered never began";
+    EXPECT_EQ(driver_->PendingAnswers(), sentinel_ ? 1u : 0u)
+        << "a modal loop that was to be answered never began";
     driver_.reset();
     server_.reset();
 }
@@ -93,13 +95,15 @@ std::wstring LoginFixture::RegistryValue(const std::wstring& name) const {
     std::wstring value;
     platform::RegKey key;
     if (platform::RegOpenKey(platform::RegHive::LocalMachine,
-                             L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Pelimor", key) ==
-        platform::RegStatus::Ok)
+                             L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Pelimor",
+                             key) == platform::RegStatus::Ok)
         platform::RegGetValue(key, name, value);
     return value;
 }
 
-std::string LoginFixture::ReadHomeFile(const std::string& name) const { return ReadBytes(home_ + "/" + name); }
+std::string LoginFixture::ReadHomeFile(const std::string& name) const {
+    return ReadBytes(home_ + "/" + name);
+}
 
 void LoginFixture::WriteHomeFile(const std::string& name, const std::string& text) const {
     std::ofstream(home_ + "/" + name, std::ios::binary) << text;

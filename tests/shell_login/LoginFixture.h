@@ -4,7 +4,6 @@
 // over the repository's skins.
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -22,7 +21,9 @@ protected:
     std::wstring RegistryValue(const std::wstring& name) const;
     std::string ReadHomeFile(const std::string& name) const;
     void WriteHomeFile(const std::string& name, const std::string& text) const;
-    static std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+    static std::wstring Wide(const std::string& ascii) {
+        return std::wstring(ascii.begin(), ascii.end());
+    }
 
     // From here on any modal loop is a failure (it is ended at once).
     void ExpectNoModal();

@@ -37,8 +37,10 @@ TEST_F(LoginSequenceTest, WithoutStoredAddressesTheDialogStoresBoth) {
     EXPECT_FALSE(RegistryValue(L"ServerIP").empty());
     const std::wstring server = RegistryValue(L"ServerIP");
     EXPECT_EQ(std::string(server.begin(), server.end()), g_strServerAddr);
-    EXPECT_EQ(CommonTools::ReadIniString(L"Address", L"QBBaseAddr", 300, L"BasicSet.ini"), Wide(server_->Base()));
-    EXPECT_EQ(CommonTools::ReadIniString(L"Address", L"QBServerIp", 300, L"BasicSet.ini"), RegistryValue(L"ServerIP"));
+    EXPECT_EQ(CommonTools::ReadIniString(L"Address", L"QBBaseAddr", 300, L"BasicSet.ini"),
+              Wide(server_->Base()));
+    EXPECT_EQ(CommonTools::ReadIniString(L"Address", L"QBServerIp", 300, L"BasicSet.ini"),
+              RegistryValue(L"ServerIP"));
     EXPECT_FALSE(g_strToken.empty());
 }
 
@@ -66,7 +68,8 @@ TEST_F(LoginSequenceTest, TheTipSaysWhyTheAddressLeadsNowhere) {
         {L"127.0.0.1:abc", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
         {L"host name", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
         {L"127.0.0.1:1", L"无法连接该地址，请检查网络或地址"},
-        {Wide(server_->HostPort()) + L"/nowhere", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
+        {Wide(server_->HostPort()) + L"/nowhere",
+         L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
     };
     for (const Case& c : cases) {
         std::wstring tip;
@@ -85,7 +88,8 @@ TEST_F(LoginSequenceTest, TheTipSaysWhyTheAddressLeadsNowhere) {
     fixtures::DevFault empty;
     empty.replaceBody = true;
     empty.body = "<?xml version=\"1.0\"?><ArrayOfString></ArrayOfString>";
-    ASSERT_TRUE(server_->SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", empty));
+    ASSERT_TRUE(
+        server_->SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", empty));
     std::wstring tip;
     driver_->AnswerNextModal([&](HWND) {
         EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", Wide(server_->HostPort())));

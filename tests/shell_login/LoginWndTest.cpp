@@ -54,12 +54,14 @@ TEST_F(LoginWndTest, EmptyFieldsShowTheirTipsAndTheErrorImage) {
         EXPECT_TRUE(driver_->Click(L"btn_login"));
         EXPECT_TRUE(driver_->IsVisible(L"tip_id"));
         EXPECT_EQ(Text(L"tip_id"), L"请输入用户名");
-        EXPECT_EQ(driver_->Attribute(L"conn_user_id", L"bkimage"), L"file='LoginWnd/账号-error.png'");
+        EXPECT_EQ(driver_->Attribute(L"conn_user_id", L"bkimage"),
+                  L"file='LoginWnd/账号-error.png'");
         EXPECT_TRUE(driver_->Type(L"user_id", L"admin"));
         EXPECT_FALSE(driver_->IsVisible(L"tip_id"));  // typing hides the tips
         EXPECT_TRUE(driver_->Click(L"btn_login"));
         EXPECT_TRUE(driver_->IsVisible(L"tip_pwd"));
-        EXPECT_EQ(driver_->Attribute(L"conn_user_pwd", L"bkimage"), L"file='LoginWnd/密码-error.png'");
+        EXPECT_EQ(driver_->Attribute(L"conn_user_pwd", L"bkimage"),
+                  L"file='LoginWnd/密码-error.png'");
         Leave(hwnd);
     }));
     EXPECT_TRUE(g_strToken.empty());
@@ -157,7 +159,8 @@ TEST_F(LoginWndTest, AnOlderBase64PasswordIsReadThenStoredProtected) {
 }
 
 TEST_F(LoginWndTest, StudentsAndParentsAreRefusedAndLoggedOut) {
-    for (const auto& account : {std::make_pair(L"chenxiao", L"Cx2015"), std::make_pair(L"chenjian", L"Cj1980")}) {
+    for (const auto& account :
+         {std::make_pair(L"chenxiao", L"Cx2015"), std::make_pair(L"chenjian", L"Cj1980")}) {
         driver_->AnswerNextModal([&](HWND) {
             LogInLater(account.first, account.second);
             driver_->AnswerNextModal([&](HWND) {
@@ -182,10 +185,11 @@ namespace {
 
 TEST_F(LoginWndTest, ForgottenPasswordOpensThePlatformPageAndTheLogoComesFromTheCache) {
     std::vector<std::vector<std::string>> launched;
-    platform::ShellLauncher previous = platform::SetShellLauncher([&](const std::vector<std::string>& argv) {
-        launched.push_back(argv);
-        return true;
-    });
+    platform::ShellLauncher previous =
+        platform::SetShellLauncher([&](const std::vector<std::string>& argv) {
+            launched.push_back(argv);
+            return true;
+        });
     fixtures::DevFault logo;
     logo.status = 200;
     logo.replaceBody = true;
@@ -193,11 +197,13 @@ TEST_F(LoginWndTest, ForgottenPasswordOpensThePlatformPageAndTheLogoComesFromThe
     logo.contentType = "image/png";
     ASSERT_TRUE(server_->SetFault("/res/Base/Product/SchoolLogo.png", logo));
     // The token the emulator knows the program by; the program has none of its own.
-    WriteHomeFile("BasicSet.ini", "[Setting]\r\nProductAccessToken=5f0c2a9e7b1d4e63a8c9f2b04d6e1a37\r\n");
+    WriteHomeFile("BasicSet.ini",
+                  "[Setting]\r\nProductAccessToken=5f0c2a9e7b1d4e63a8c9f2b04d6e1a37\r\n");
     EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
         EXPECT_TRUE(driver_->Click(L"forget_pwd"));
         // Downloaded into the writable cache, never into the skin folder.
-        EXPECT_EQ(driver_->Attribute(L"labSchoolLogo", L"bkimage"), L"file='" + Wide(home_) + L"/cache/SchoolLogo.png'");
+        EXPECT_EQ(driver_->Attribute(L"labSchoolLogo", L"bkimage"),
+                  L"file='" + Wide(home_) + L"/cache/SchoolLogo.png'");
         Leave(hwnd);
     }));
     platform::SetShellLauncher(previous);
@@ -223,12 +229,14 @@ TEST_F(LoginWndTest, ALogoThatCannotBeDownloadedLeavesTheSkinsLogoAndTheCachedFi
                           {"connection closed", closed, "earlier logo"}};
     std::filesystem::create_directories(home_ + "/cache");
     // Without the product's token the logo is never asked for.
-    WriteHomeFile("BasicSet.ini", "[Setting]\r\nProductAccessToken=5f0c2a9e7b1d4e63a8c9f2b04d6e1a37\r\n");
+    WriteHomeFile("BasicSet.ini",
+                  "[Setting]\r\nProductAccessToken=5f0c2a9e7b1d4e63a8c9f2b04d6e1a37\r\n");
     for (const Case& c : cases) {
         WriteHomeFile("cache/SchoolLogo.png", "earlier logo");
         ASSERT_TRUE(server_->SetFault("/res/Base/Product/SchoolLogo.png", c.fault));
         EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
-            EXPECT_EQ(driver_->Attribute(L"labSchoolLogo", L"bkimage"), L"file='LoginWnd/logo.png'") << c.what;
+            EXPECT_EQ(driver_->Attribute(L"labSchoolLogo", L"bkimage"), L"file='LoginWnd/logo.png'")
+                << c.what;
             Leave(hwnd);
         }));
         EXPECT_EQ(ReadHomeFile("cache/SchoolLogo.png"), c.cached) << c.what;

@@ -1,7 +1,5 @@
 // The program as a process: a start through a link against the emulator, a second start
 // that hands over to the first, and a crash that leaves its dump in the current folder.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -38,7 +37,8 @@ std::string ReadBytes(const std::string& path) {
 }
 
 // Starts `program` with `args` in `folder`; the environment is inherited.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::string& folder) {
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
@@ -78,7 +78,8 @@ protected:
         setenv("XDG_RUNTIME_DIR", home_.c_str(), 1);
         mkdir((home_ + "/work").c_str(), 0700);
         const std::string library = home_ + "/libsilentauth.so";
-        std::ofstream(library, std::ios::binary) << ReadBytes(Env("PELIMOR_BIN_DIR") + "/libsilentauth.so");
+        std::ofstream(library, std::ios::binary)
+            << ReadBytes(Env("PELIMOR_BIN_DIR") + "/libsilentauth.so");
         const pid_t reg = Spawn(Env("PELIMOR_BIN_DIR") + "/pelimor-regsvr", {library}, home_);
         ASSERT_EQ(WaitFor(reg, 20), 0);
         server_ = std::make_unique<fixtures::DevServer>();
@@ -93,7 +94,8 @@ protected:
     }
 
     pid_t StartProgram(const std::string& commandLine) {
-        const pid_t pid = Spawn(Env("PELIMOR_BIN_DIR") + "/pelimor", {commandLine}, home_ + "/work");
+        const pid_t pid =
+            Spawn(Env("PELIMOR_BIN_DIR") + "/pelimor", {commandLine}, home_ + "/work");
         running_.push_back(pid);
         return pid;
     }
@@ -120,7 +122,9 @@ protected:
             kill(std::stoi(pid), SIGKILL);
         }
     }
-    void Forget(pid_t pid) { running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end()); }
+    void Forget(pid_t pid) {
+        running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
+    }
 
     TempFolder folder_;
     std::string home_;
@@ -154,7 +158,8 @@ TEST_F(ProcessTest, ASecondStartHandsOverAndACrashLeavesItsDump) {
     EXPECT_EQ(WaitFor(first, 30), 128 + SIGSEGV);
     Forget(first);
     // The crash notice opens in a copy of its own, which outlives the crashed one.
-    EXPECT_TRUE(WaitForLog(home_, CommonTools::Utf8ToGbk("[main] 显示崩溃提示：程序遇到问题需要关闭！"), 30));
+    EXPECT_TRUE(WaitForLog(
+        home_, CommonTools::Utf8ToGbk("[main] 显示崩溃提示：程序遇到问题需要关闭！"), 30));
     EndCrashNotices();
 
     const std::regex name(R"(\d{4}-\d{2}-\d{2}_\d{6}_Pelimor\.dmp)");
@@ -205,7 +210,9 @@ TEST_F(ProcessTest, AFailedLinkSaysWhyAndEndsWithMinusOne) {
     };
     for (const Case& c : cases) {
         const pid_t pid = StartProgram(c.link);
-        EXPECT_TRUE(WaitForLog(home_, CommonTools::Utf8ToGbk(std::string("告知用户：") + c.why), 40)) << c.link;
+        EXPECT_TRUE(
+            WaitForLog(home_, CommonTools::Utf8ToGbk(std::string("告知用户：") + c.why), 40))
+            << c.link;
         kill(pid, SIGTERM);
         EXPECT_EQ(WaitFor(pid, 30), 255) << c.link;
         Forget(pid);
@@ -244,12 +251,14 @@ TEST(CrashHandler, TheHookRunsAfterTheDumpAndTheSignalEndsTheProcess) {
     } cases[] = {
         {"nothing replaced", SIGBUS, [](int) {}},
         {"signal(SIG_DFL)", SIGBUS, [](int sig) { signal(sig, SIG_DFL); }},
-        {"sigaction(SIG_DFL)", SIGSEGV, [](int sig) {
+        {"sigaction(SIG_DFL)", SIGSEGV,
+         [](int sig) {
              struct sigaction sa {};
              sa.sa_handler = SIG_DFL;
              sigaction(sig, &sa, nullptr);
          }},
-        {"sigaction(SIG_IGN) on abort", SIGABRT, [](int sig) {
+        {"sigaction(SIG_IGN) on abort", SIGABRT,
+         [](int sig) {
              struct sigaction sa {};
              sa.sa_handler = SIG_IGN;
              sigaction(sig, &sa, nullptr);
@@ -286,7 +295,8 @@ TEST(CrashHandler, OtherSignalsAreLeftAlone) {
     platform::InstallCrashHandler();
     platform::PinCrashHandler();
     static volatile sig_atomic_t got = 0;
-    struct sigaction sa {}, old {};
+    struct sigaction sa {
+    }, old{};
     sa.sa_handler = [](int) { got = 1; };
     ASSERT_EQ(sigaction(SIGUSR2, &sa, &old), 0);
     raise(SIGUSR2);

@@ -62,16 +62,20 @@ protected:
     void SetUp() override {
         LoginFixture::SetUp();
         std::string seed;
-        std::ifstream in(std::string(std::getenv("PELIMOR_SOURCE_DIR")) + "/devserver/seed/platform.json");
+        std::ifstream in(std::string(std::getenv("PELIMOR_SOURCE_DIR")) +
+                         "/devserver/seed/platform.json");
         seed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         const std::size_t users = seed.find("\"users\"");
         ASSERT_NE(users, std::string::npos);
         const std::size_t open = seed.find('[', users);
         seed.insert(open + 1,
-                    "{\"userId\": \"admin_demo\", \"userName\": \"demo\", \"password\": \"135790\", \"userType\": 0,"
-                    " \"userClass\": 2, \"token\": \"tk-admin-demo\", \"photoPath\": \"\", \"identities\": []},");
+                    "{\"userId\": \"admin_demo\", \"userName\": \"demo\", \"password\": "
+                    "\"135790\", \"userType\": 0,"
+                    " \"userClass\": 2, \"token\": \"tk-admin-demo\", \"photoPath\": \"\", "
+                    "\"identities\": []},");
         WriteHomeFile("seed.json", seed);
-        server_ = std::make_unique<fixtures::DevServer>(std::vector<std::string>{home_ + "/seed.json"});
+        server_ =
+            std::make_unique<fixtures::DevServer>(std::vector<std::string>{home_ + "/seed.json"});
         ASSERT_TRUE(server_->Started());
     }
 };

@@ -11,8 +11,10 @@ namespace {
 
 const wchar_t kSkin[] =
     L"<Window size=\"600,300\"><VerticalLayout><List name=\"list\" header=\"true\"><ListHeader>"
-    L"<ListHeaderItem width=\"100\" /><ListHeaderItem width=\"100\" /><ListHeaderItem width=\"100\" />"
-    L"<ListHeaderItem width=\"100\" /><ListHeaderItem width=\"100\" /><ListHeaderItem width=\"100\" />"
+    L"<ListHeaderItem width=\"100\" /><ListHeaderItem width=\"100\" /><ListHeaderItem "
+    L"width=\"100\" />"
+    L"<ListHeaderItem width=\"100\" /><ListHeaderItem width=\"100\" /><ListHeaderItem "
+    L"width=\"100\" />"
     L"</ListHeader></List></VerticalLayout></Window>";
 
 class ListRowsTest : public ::testing::Test {

@@ -1,12 +1,11 @@
 // The login component as the program meets it: registered, created by ProgID and driven
 // through its interface against the emulator, its token timer on the manual clock.
-#include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -47,8 +46,10 @@ int RunRegsvr(const std::string& library, bool unregister) {
     const std::string tool = BinDir() + "/pelimor-regsvr";
     pid_t pid = fork();
     if (pid == 0) {
-        if (unregister) execl(tool.c_str(), tool.c_str(), "/u", library.c_str(), static_cast<char*>(nullptr));
-        else execl(tool.c_str(), tool.c_str(), library.c_str(), static_cast<char*>(nullptr));
+        if (unregister)
+            execl(tool.c_str(), tool.c_str(), "/u", library.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(tool.c_str(), tool.c_str(), library.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -75,11 +76,12 @@ struct BroadcastCounter {
     BroadcastCounter() {
         platform::WindowDesc desc;
         desc.className = L"TestMainFrame";
-        window = platform::UiLoop::Instance().CreateWindowHandle(desc, [this](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
-            if (msg == loginSuccess) ++logins;
-            if (msg == tokenExpired) ++expiries;
-            return 0;
-        });
+        window = platform::UiLoop::Instance().CreateWindowHandle(
+            desc, [this](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+                if (msg == loginSuccess) ++logins;
+                if (msg == tokenExpired) ++expiries;
+                return 0;
+            });
     }
     ~BroadcastCounter() { platform::UiLoop::Instance().DestroyWindowHandle(window); }
 };
@@ -115,7 +117,9 @@ protected:
     // Registers the copy and creates the object; InitDLL against the emulator.
     void CreateAndInit() {
         ASSERT_EQ(RunRegsvr(library_, false), 0);
-        ASSERT_EQ(platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser, reinterpret_cast<void**>(&user_)), S_OK);
+        ASSERT_EQ(platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser,
+                                           reinterpret_cast<void**>(&user_)),
+                  S_OK);
         CBstr address(L"  " + Wide(server_->Base()) + L" ");
         CBstr sys(L"K47");
         VARIANT_BOOL ok = VARIANT_FALSE;
@@ -124,7 +128,8 @@ protected:
         EXPECT_EQ(address.Str(), Wide(server_->Base()));
     }
 
-    std::wstring Login(const std::wstring& id, const std::wstring& pwd, std::wstring* pwdAfter = nullptr) {
+    std::wstring Login(const std::wstring& id, const std::wstring& pwd,
+                       std::wstring* pwdAfter = nullptr) {
         CBstr uid(id), password(pwd);
         BSTR result = nullptr;
         EXPECT_EQ(user_->DoNoWinLogin(&uid, &password, &result), S_OK);
@@ -165,9 +170,11 @@ std::string Narrow(const std::wstring& text) { return std::string(text.begin(), 
 
 TEST_F(OnlineUserTest, RegisterCreateUnregister) {
     void* object = nullptr;
-    EXPECT_EQ(platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser, &object), CO_E_CLASSSTRING);
+    EXPECT_EQ(platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser, &object),
+              CO_E_CLASSSTRING);
     EXPECT_EQ(object, nullptr);
-    EXPECT_NE(DescribeResult(CO_E_CLASSSTRING).find(L"QbRiDiderNowin.OnlineUser"), std::wstring::npos);
+    EXPECT_NE(DescribeResult(CO_E_CLASSSTRING).find(L"QbRiDiderNowin.OnlineUser"),
+              std::wstring::npos);
 
     ASSERT_EQ(RunRegsvr(library_, false), 0);
     ASSERT_EQ(platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser, &object), S_OK);
@@ -177,7 +184,8 @@ TEST_F(OnlineUserTest, RegisterCreateUnregister) {
     user->Release();
 
     ASSERT_EQ(RunRegsvr(library_, true), 0);
-    EXPECT_EQ(platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser, &object), CO_E_CLASSSTRING);
+    EXPECT_EQ(platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser, &object),
+              CO_E_CLASSSTRING);
     EXPECT_NE(RunRegsvr(dir_ + "/missing.so", false), 0);
 }
 
@@ -190,7 +198,8 @@ TEST_F(OnlineUserTest, PasswordLoginFillsTheUserAndRemembersOnlyTheId) {
     std::wstring pwdAfter;
     const std::wstring result = Login(L"admin", L"Admin@123", &pwdAfter);
     ASSERT_EQ(result.substr(0, 2), L"1|") << Narrow(result);
-    EXPECT_EQ(pwdAfter, silentauth::PasswordHash(L"Admin@123"));  // the caller's text holds the hash
+    EXPECT_EQ(pwdAfter,
+              silentauth::PasswordHash(L"Admin@123"));  // the caller's text holds the hash
     const std::wstring token = result.substr(2);
     EXPECT_EQ(Prop(&_OnlineUser::get_Token), token);
     EXPECT_EQ(Prop(&_OnlineUser::get_UserID), L"admin");
@@ -200,8 +209,7 @@ TEST_F(OnlineUserTest, PasswordLoginFillsTheUserAndRemembersOnlyTheId) {
     EXPECT_EQ(Prop(&_OnlineUser::get_Sign), L"Hello World");  // the case the server sent
     EXPECT_EQ(Prop(&_OnlineUser::get_StudyLevel), L"PRIMARY");
     EXPECT_EQ(Prop(&_OnlineUser::get_LoginInfo), L"K47");
-    EXPECT_EQ(Prop(&_OnlineUser::get_PhotoPath), Wide(server_->Base()) +
-                                                      L"res/photo/admin.png");
+    EXPECT_EQ(Prop(&_OnlineUser::get_PhotoPath), Wide(server_->Base()) + L"res/photo/admin.png");
     int32_t type = -1, level = -1;
     EXPECT_EQ(user_->get_UserType(&type), S_OK);
     EXPECT_EQ(user_->get_UserClass(&level), S_OK);
@@ -211,7 +219,9 @@ TEST_F(OnlineUserTest, PasswordLoginFillsTheUserAndRemembersOnlyTheId) {
 
     // A second object of the thread sees the same session.
     _OnlineUser* second = nullptr;
-    ASSERT_EQ(platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser, reinterpret_cast<void**>(&second)), S_OK);
+    ASSERT_EQ(platform::CreateInstance(kOnlineUserProgId, IID__OnlineUser,
+                                       reinterpret_cast<void**>(&second)),
+              S_OK);
     BSTR secondToken = nullptr;
     EXPECT_EQ(second->get_Token(&secondToken), S_OK);
     EXPECT_EQ(Text(secondToken), token);
@@ -223,7 +233,11 @@ TEST_F(OnlineUserTest, PasswordLoginFillsTheUserAndRemembersOnlyTheId) {
     EXPECT_EQ(Count("Login"), logins);
 
     const std::string remembered = ReadBytes(dir_ + "/LoginInfo.dat");
-    EXPECT_EQ(remembered, std::string("\x05\x00" "admin" "\x00\x00" "\x00\x00", 11));
+    EXPECT_EQ(remembered, std::string("\x05\x00"
+                                      "admin"
+                                      "\x00\x00"
+                                      "\x00\x00",
+                                      11));
     EXPECT_EQ(remembered.find(Narrow(token)), std::string::npos);
 }
 
@@ -276,7 +290,8 @@ TEST_F(OnlineUserTest, HashedLoginAndResultTexts) {
     EXPECT_EQ(Text(result).substr(0, 2), L"1|");
     EXPECT_EQ(Prop(&_OnlineUser::get_UserName), L"张敏");
     // The login request carried the hash, never the password.
-    for (const fixtures::SeenRequest& r : server_->Requests()) EXPECT_EQ(r.target.find("Zm#2024"), std::string::npos);
+    for (const fixtures::SeenRequest& r : server_->Requests())
+        EXPECT_EQ(r.target.find("Zm#2024"), std::string::npos);
 }
 
 TEST_F(OnlineUserTest, NetworkAndServerFailures) {
@@ -306,7 +321,9 @@ TEST_F(OnlineUserTest, NetworkAndServerFailures) {
 
 TEST_F(OnlineUserTest, DamagedUserInformationShowsTheHostsMessageBox) {
     std::vector<std::wstring> boxes;
-    platform::SetHostMessageBox([&](const std::wstring& text, const std::wstring& title) { boxes.push_back(title + L": " + text); });
+    platform::SetHostMessageBox([&](const std::wstring& text, const std::wstring& title) {
+        boxes.push_back(title + L": " + text);
+    });
     // The probe, the machine's token and then its user information all read this body.
     fixtures::DevFault damaged;
     damaged.replaceBody = true;
@@ -325,7 +342,8 @@ TEST_F(OnlineUserTest, MachineTokenIsAdoptedAtInit) {
     BroadcastCounter counter;
     const std::string mac = Narrow(silentauth::GetMacAddress());
     ASSERT_FALSE(mac.empty());
-    const std::string token = server_->Control("action=bindmac&userId=liqiang&mac=" + fixtures::DevServer::Encode(mac));
+    const std::string token =
+        server_->Control("action=bindmac&userId=liqiang&mac=" + fixtures::DevServer::Encode(mac));
     ASSERT_FALSE(token.empty());
     ASSERT_NO_FATAL_FAILURE(CreateAndInit());
     platform::PumpPending();

@@ -1,10 +1,9 @@
 // The platform pieces the login component stands on: the URL GET, data protection and the
 // wide-string type of component calls.
-#include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
 #include <string>
 
 #include "platform/component/Bstr.h"
@@ -14,9 +13,7 @@
 #include "tests/fixtures/LoopbackHttpServer.h"
 #include "tests/platform/TempFolder.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(UrlRequest, FollowsRedirectsAndReportsStatus) {
     fixtures::LoopbackHttpServer server;
@@ -62,7 +59,7 @@ TEST(Protect, RoundTripUnderAPrivateKey) {
     ASSERT_TRUE(platform::UnprotectForCurrentUser(sealed, plain));
     EXPECT_EQ(plain, "秘密 secret");
 
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat((dir + "/pelimor/protect.key").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -96,7 +93,8 @@ TEST(Bstr, LengthPrefixedAndOwned) {
     GUID guid;
     ASSERT_TRUE(GuidFromString(L"{56bdb165-db3d-46ba-ad9c-826278f7a7bb}", guid));
     EXPECT_EQ(GuidToString(guid), L"{56BDB165-DB3D-46BA-AD9C-826278F7A7BB}");
-    for (const wchar_t* bad : {L"", L"56BDB165-DB3D-46BA-AD9C-826278F7A7BB", L"{56BDB165-DB3D-46BA-AD9C-826278F7A7BG}",
-                               L"{56BDB165DB3D-46BA-AD9C-826278F7A7BB0}"})
+    for (const wchar_t* bad :
+         {L"", L"56BDB165-DB3D-46BA-AD9C-826278F7A7BB", L"{56BDB165-DB3D-46BA-AD9C-826278F7A7BG}",
+          L"{56BDB165DB3D-46BA-AD9C-826278F7A7BB0}"})
         EXPECT_FALSE(GuidFromString(bad, guid));
 }

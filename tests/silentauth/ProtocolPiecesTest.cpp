@@ -1,12 +1,11 @@
 // The parts of the login component that need no server: password hash, parameter codec,
 // reply grammar, machine identity and the remembered-login file.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 #include "silentauth/LoginInfoFile.h"
@@ -83,7 +82,8 @@ TEST(UriCodec, DecodesEitherCaseAndRefusesBadInput) {
 
 TEST(LoginProtocol, Urls) {
     EXPECT_EQ(LoginMethodUrl(L"http://h/", "TokenCheck", TokenParams(L"K47", "&token=", L"a b")),
-              "http://h/UserMgr/Login/Api/Login.ashx?method=TokenCheck&DataType=string&params=K47&token=a%20b");
+              "http://h/UserMgr/Login/Api/"
+              "Login.ashx?method=TokenCheck&DataType=string&params=K47&token=a%20b");
     LoginRequestValues v{L"u\"1", L"hash", L"K47", L"10.0.0.1", L"AA-BB", L"Linuxx86_64"};
     EXPECT_EQ(LoginParams(v), "u%221|hash|K47|2|10.0.0.1|AA-BB|Linuxx86_64");
     const std::string probe = AppendCacheBreaker("http://h/UserMgr/Login/Api/Login.ashx");
@@ -116,13 +116,15 @@ TEST(LoginProtocol, TokenAndLoginReplies) {
     struct Case {
         const char* reply;
         bool isTrue;
-    } checks[] = {{"True", true}, {"true", true}, {"{\"result\":TRUE}", true}, {"false", false}, {"", false}};
+    } checks[] = {
+        {"True", true}, {"true", true}, {"{\"result\":TRUE}", true}, {"false", false}, {"", false}};
     for (const Case& c : checks) EXPECT_EQ(ReplyIsTrue(c.reply), c.isTrue) << c.reply;
 }
 
 TEST(LoginProtocol, UserInfoFields) {
     const std::string nineteen =
-        "{0},{Zs01,%E5%BC%A0%E4%B8%89,M,G1,Gr,C1,Cn,1,100000,http://p/a.png,,1.2.3.4,zs,sig,S1,,,,info}";
+        "{0},{Zs01,%E5%BC%A0%E4%B8%89,M,G1,Gr,C1,Cn,1,100000,http://p/"
+        "a.png,,1.2.3.4,zs,sig,S1,,,,info}";
     LoginUserFields f;
     f.StudyLevel = L"OLD";
     f.SchoolName = L"stale";
@@ -152,7 +154,8 @@ TEST(LoginProtocol, UserInfoFields) {
     } bad[] = {
         {"{0},{a,b,c}", ReplyResult::Malformed},
         {"{0},{u,n,g,gi,gn,ci,cn,x,2,ph,t,ip,sn,s,sid,ut,subi,subn,li}", ReplyResult::Malformed},
-        {"{0},{u,n,g,gi,gn,ci,cn,99999,2,ph,t,ip,sn,s,sid,ut,subi,subn,li}", ReplyResult::Malformed},
+        {"{0},{u,n,g,gi,gn,ci,cn,99999,2,ph,t,ip,sn,s,sid,ut,subi,subn,li}",
+         ReplyResult::Malformed},
         {"{0},{u,%E5,g,gi,gn,ci,cn,1,2,ph,t,ip,sn,s,sid,ut,subi,subn,li}", ReplyResult::Malformed},
         {"{-1},{u}", ReplyResult::Refused},
     };
@@ -166,7 +169,8 @@ TEST(LoginProtocol, UserInfoFields) {
 TEST(MacAddress, FirstRealAdapterWins) {
     using platform::AdapterAddress;
     EXPECT_EQ(PickMacAddress({}), L"");
-    EXPECT_EQ(PickMacAddress({{"lo", {0, 0, 0, 0, 0, 0}}, {"eth0", {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0xff}}}),
+    EXPECT_EQ(PickMacAddress(
+                  {{"lo", {0, 0, 0, 0, 0, 0}}, {"eth0", {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0xff}}}),
               L"0A-1B-2C-3D-4E-FF");
     EXPECT_EQ(PickMacAddress({{"lo", {0, 0, 0, 0, 0, 0}}}), L"00-00-00-00-00-00");
     EXPECT_EQ(PickMacAddress({{"x", {}}, {"y", {1, 2}}}), L"01-02");

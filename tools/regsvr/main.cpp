@@ -2,15 +2,15 @@
 // calling its DllRegisterServer (DllUnregisterServer). Exit status 0 on success, 1 when the
 // library refused or could not be loaded, 2 for a wrong command line.
 
+#include <limits.h>
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <limits.h>
-#include <stdlib.h>
-
-#include "platform/component/ErrorInfo.h"
 #include "platform/component/CreateInstance.h"
+#include "platform/component/ErrorInfo.h"
 #include "platform/strings/Utf8Wide.h"
 
 int main(int argc, char** argv) {
@@ -18,9 +18,12 @@ int main(int argc, char** argv) {
     std::string library;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "/u" || arg == "-u") unregister = true;
-        else if (library.empty()) library = arg;
-        else library.clear(), i = argc;
+        if (arg == "/u" || arg == "-u")
+            unregister = true;
+        else if (library.empty())
+            library = arg;
+        else
+            library.clear(), i = argc;
     }
     if (library.empty()) {
         std::fprintf(stderr, "usage: pelimor-regsvr [/u] <library>\n");
@@ -31,8 +34,9 @@ int main(int argc, char** argv) {
     if (realpath(library.c_str(), resolved)) library = resolved;
     const HRESULT hr = platform::RegisterServerLibrary(library, unregister);
     if (FAILED(hr)) {
-        std::fprintf(stderr, "pelimor-regsvr: %s %s failed: %s\n", unregister ? "unregistering" : "registering",
-                     library.c_str(), platform::WideToUtf8(DescribeResult(hr)).c_str());
+        std::fprintf(stderr, "pelimor-regsvr: %s %s failed: %s\n",
+                     unregister ? "unregistering" : "registering", library.c_str(),
+                     platform::WideToUtf8(DescribeResult(hr)).c_str());
         return 1;
     }
     std::printf("%s %s\n", unregister ? "unregistered" : "registered", library.c_str());

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/skin/AttributeParser.h"
 
 namespace kit {
 
@@ -66,17 +66,17 @@ void CButtonUI::DoEvent(TEventUI& event) {
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     CLabelUI::DoEvent(event);
 }
 
 bool CButtonUI::SetStateAttribute(const std::wstring& name, const std::wstring& value) {
-    static const wchar_t* const images[] = {L"normalimage", L"hotimage", L"pushedimage", L"focusedimage",
-                                            L"disabledimage", L"hotforeimage", L"pushedforeimage"};
-    static const wchar_t* const colors[] = {L"hottextcolor", L"pushedtextcolor", L"focusedtextcolor",
-                                            L"hotbkcolor", L"pushedbkcolor"};
+    static const wchar_t* const images[] = {L"normalimage",    L"hotimage",      L"pushedimage",
+                                            L"focusedimage",   L"disabledimage", L"hotforeimage",
+                                            L"pushedforeimage"};
+    static const wchar_t* const colors[] = {L"hottextcolor", L"pushedtextcolor",
+                                            L"focusedtextcolor", L"hotbkcolor", L"pushedbkcolor"};
     for (const wchar_t* n : images)
         if (name == n) {
             TImageInfo info;

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/skin/AttributeParser.h"
 
 namespace kit {
 
@@ -19,7 +19,8 @@ bool CComboUI::SelectItem(int index, bool, bool triggerEvent) {
     int old = m_iCurSel;
     if (!MoveSelection(*this, m_iCurSel, index)) return false;
     Invalidate();
-    if (triggerEvent) Notify(kNotifyItemSelect, static_cast<WPARAM>(index), static_cast<LPARAM>(old));
+    if (triggerEvent)
+        Notify(kNotifyItemSelect, static_cast<WPARAM>(index), static_cast<LPARAM>(old));
     return true;
 }
 
@@ -61,9 +62,7 @@ CControlUI* CComboUI::FindControlAt(POINT pt) { return CControlUI::FindControlAt
 void CComboUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
-        m_bPressed = IsEnabled() && PtInRect(m_rcItem, event.ptMouse);
-        return;
+    case UIEVENT_DBLCLICK: m_bPressed = IsEnabled() && PtInRect(m_rcItem, event.ptMouse); return;
     case UIEVENT_BUTTONUP: {
         bool pressed = m_bPressed;
         m_bPressed = false;
@@ -76,10 +75,8 @@ void CComboUI::DoEvent(TEventUI& event) {
         else if (event.wParam == VK_DOWN && m_iCurSel + 1 < GetCount())
             SelectItem(m_iCurSel + 1);
         return;
-    case UIEVENT_SCROLLWHEEL:
-        return;
-    default:
-        break;
+    case UIEVENT_SCROLLWHEEL: return;
+    default: break;
     }
     CContainerUI::DoEvent(event);
 }
@@ -93,9 +90,9 @@ bool CComboUI::SetAttribute(const std::wstring& name, const std::wstring& value)
         }
         m_iFont = n;
     } else if (name == L"textpadding"sv || name == L"normalimage"sv || name == L"hotimage"sv ||
-               name == L"pushedimage"sv || name == L"disabledimage"sv || name == L"focusedimage"sv ||
-               name == L"dropboxsize"sv || name == L"dropbox"sv || name == L"textcolor"sv || name == L"align"sv ||
-               name.compare(0, 4, L"item") == 0) {
+               name == L"pushedimage"sv || name == L"disabledimage"sv ||
+               name == L"focusedimage"sv || name == L"dropboxsize"sv || name == L"dropbox"sv ||
+               name == L"textcolor"sv || name == L"align"sv || name.compare(0, 4, L"item") == 0) {
         // Drawn by the backend.
     } else if (name == L"selectedid"sv) {
         int n = 0;

@@ -3,8 +3,8 @@
 // them in a drop list on "dropdown" and hands the choice to SelectItem, which raises
 // "itemselect" at once, and nothing when the item is selected already.
 
-#include "kit/core/layout/CContainerUI.h"
 #include "kit/core/controls/ListInterfaces.h"
+#include "kit/core/layout/CContainerUI.h"
 
 namespace kit {
 

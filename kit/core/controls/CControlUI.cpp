@@ -1,13 +1,12 @@
 #include "kit/core/controls/CControlUI.h"
 
+#include <algorithm>
 #include <string_view>
 
-#include <algorithm>
-
-#include "kit/core/skin/AttributeParser.h"
-#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/KitLog.h"
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/skin/AttributeParser.h"
+#include "kit/core/window/CPaintManagerUI.h"
 
 namespace kit {
 
@@ -151,8 +150,8 @@ void CControlUI::RememberAttribute(const std::wstring& name, const std::wstring&
 }
 
 void CControlUI::ReportBadValue(const std::wstring& name, const std::wstring& value) const {
-    LogKitError(L"<" + GetClass() + L" name='" + m_sName + L"'>: attribute " + name + L"=\"" + value +
-                L"\" has a value that cannot be read; ignored");
+    LogKitError(L"<" + GetClass() + L" name='" + m_sName + L"'>: attribute " + name + L"=\"" +
+                value + L"\" has a value that cannot be read; ignored");
 }
 
 bool CControlUI::Accept(bool readable, const std::wstring& name, const std::wstring& value) {
@@ -236,7 +235,8 @@ bool CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
             SetFloat(flag);
         else if ((ok = ParseRect(value, rc) || value.find(L'.') != std::wstring::npos))
             SetFloat(true);
-    } else if (name == L"cursor"sv || name == L"shortcut"sv || name == L"drag"sv || name == L"tag"sv) {
+    } else if (name == L"cursor"sv || name == L"shortcut"sv || name == L"drag"sv ||
+               name == L"tag"sv) {
         // Kept for the backend.
     } else {
         return false;
@@ -304,15 +304,12 @@ void CControlUI::DoEvent(TEventUI& event) {
         m_bFocused = false;
         Invalidate();
         return;
-    case UIEVENT_TIMER:
-        Notify(kNotifyTimer, event.wParam, event.lParam);
-        return;
+    case UIEVENT_TIMER: Notify(kNotifyTimer, event.wParam, event.lParam); return;
     case UIEVENT_MOUSEENTER:
     case UIEVENT_MOUSELEAVE:
         // Each control of the hover chain gets its own enter and leave.
         return;
-    default:
-        break;
+    default: break;
     }
     if (m_pParent) m_pParent->DoEvent(event);
 }

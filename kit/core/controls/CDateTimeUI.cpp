@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/skin/AttributeParser.h"
 
 namespace kit {
 
@@ -13,15 +13,15 @@ CDateTimeUI::CDateTimeUI() {
     std::tm local{};
     localtime_r(&now, &local);
     m_time = KitDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                         local.tm_hour, local.tm_min, local.tm_sec};
+                         local.tm_hour,        local.tm_min,     local.tm_sec};
     UpdateText();
 }
 
 void CDateTimeUI::UpdateText() {
     wchar_t buffer[64];
     if (m_bShowTime)
-        std::swprintf(buffer, 64, L"%04d-%02d-%02d %02d:%02d:%02d", m_time.year, m_time.month, m_time.day,
-                      m_time.hour, m_time.minute, m_time.second);
+        std::swprintf(buffer, 64, L"%04d-%02d-%02d %02d:%02d:%02d", m_time.year, m_time.month,
+                      m_time.day, m_time.hour, m_time.minute, m_time.second);
     else
         std::swprintf(buffer, 64, L"%04d-%02d-%02d", m_time.year, m_time.month, m_time.day);
     CLabelUI::SetText(buffer);
@@ -58,18 +58,13 @@ bool CDateTimeUI::PickDate(int year, int month, int day) {
 
 void CDateTimeUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
-    case UIEVENT_BUTTONDOWN:
-        m_bPressed = IsEnabled() && PtInRect(m_rcItem, event.ptMouse);
-        return;
+    case UIEVENT_BUTTONDOWN: m_bPressed = IsEnabled() && PtInRect(m_rcItem, event.ptMouse); return;
     case UIEVENT_BUTTONUP:
         if (m_bPressed && PtInRect(m_rcItem, event.ptMouse)) Activate();
         m_bPressed = false;
         return;
-    case UIEVENT_KILLFOCUS:
-        m_bPressed = false;
-        break;
-    default:
-        break;
+    case UIEVENT_KILLFOCUS: m_bPressed = false; break;
+    default: break;
     }
     CLabelUI::DoEvent(event);
 }

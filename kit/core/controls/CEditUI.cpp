@@ -1,11 +1,10 @@
 #include "kit/core/controls/CEditUI.h"
 
+#include <algorithm>
 #include <string_view>
 
-#include <algorithm>
-
-#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/skin/AttributeParser.h"
 
 namespace kit {
 
@@ -84,10 +83,8 @@ void CEditUI::DoEvent(TEventUI& event) {
     }
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_BUTTONUP:
-    case UIEVENT_MOUSEMOVE:
-        return;
-    default:
-        break;
+    case UIEVENT_MOUSEMOVE: return;
+    default: break;
     }
     CLabelUI::DoEvent(event);
 }
@@ -105,7 +102,8 @@ bool CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
     } else if (name == L"readonly"sv) {
         if ((ok = ParseBool(value, flag))) SetReadOnly(flag);
     } else if (name == L"prompttext"sv || name == L"passwordchar"sv) {
-    } else if (name == L"prompttextcolor"sv || name == L"nativebkcolor"sv || name == L"nativetextcolor"sv) {
+    } else if (name == L"prompttextcolor"sv || name == L"nativebkcolor"sv ||
+               name == L"nativetextcolor"sv) {
         DWORD color = 0;
         ok = ParseColor(value, color);
     } else if (name == L"normalimage"sv || name == L"hotimage"sv || name == L"focusedimage"sv ||

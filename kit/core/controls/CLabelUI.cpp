@@ -64,7 +64,8 @@ bool CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
         if ((ok = ParseAlign(value, style))) SetTextStyle(style);
     } else if (name == L"endellipsis"sv) {
         if ((ok = ParseBool(value, flag)))
-            SetTextStyle(flag ? (m_uTextStyle | DT_END_ELLIPSIS) : (m_uTextStyle & ~DT_END_ELLIPSIS));
+            SetTextStyle(flag ? (m_uTextStyle | DT_END_ELLIPSIS)
+                              : (m_uTextStyle & ~DT_END_ELLIPSIS));
     } else if (name == L"wordbreak"sv || name == L"multiline"sv) {
         if ((ok = ParseBool(value, flag)))
             SetTextStyle(flag ? ((m_uTextStyle | DT_WORDBREAK) & ~DT_SINGLELINE)

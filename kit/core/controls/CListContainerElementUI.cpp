@@ -41,7 +41,9 @@ void CListContainerElementUI::SetPos(RECT rc, bool needInvalidate) {
         }
         const RECT& h = item->GetPos();
         const RECT& p = c->GetPadding();
-        c->SetPos(RECT{h.left + p.left, inner.top + p.top, h.right - p.right, inner.bottom - p.bottom}, false);
+        c->SetPos(
+            RECT{h.left + p.left, inner.top + p.top, h.right - p.right, inner.bottom - p.bottom},
+            false);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A list row holding controls; with a header, child n takes the columns of header item n.
 
-#include "kit/core/layout/CHorizontalLayoutUI.h"
 #include "kit/core/controls/ListInterfaces.h"
+#include "kit/core/layout/CHorizontalLayoutUI.h"
 
 namespace kit {
 

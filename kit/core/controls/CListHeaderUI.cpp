@@ -1,8 +1,7 @@
 #include "kit/core/controls/CListHeaderUI.h"
 
-#include <string_view>
-
 #include <algorithm>
+#include <string_view>
 
 namespace kit {
 
@@ -17,8 +16,9 @@ int CListHeaderUI::GetHeaderHeight() {
 }
 
 bool CListHeaderItemUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-    if (name == L"dragable"sv || name == L"sepwidth"sv || name == L"sepimage"sv || name == L"normalimage"sv ||
-        name == L"hotimage"sv || name == L"pushedimage"sv || name == L"focusedimage"sv) {
+    if (name == L"dragable"sv || name == L"sepwidth"sv || name == L"sepimage"sv ||
+        name == L"normalimage"sv || name == L"hotimage"sv || name == L"pushedimage"sv ||
+        name == L"focusedimage"sv) {
         RememberAttribute(name, value);
         return true;
     }

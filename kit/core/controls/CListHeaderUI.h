@@ -1,8 +1,8 @@
 #pragma once
 // The header of a list: its items fix the columns of every row.
 
-#include "kit/core/layout/CHorizontalLayoutUI.h"
 #include "kit/core/controls/CLabelUI.h"
+#include "kit/core/layout/CHorizontalLayoutUI.h"
 
 namespace kit {
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/skin/AttributeParser.h"
 #include "kit/core/window/CPaintManagerUI.h"
-#include "kit/core/NotifyTypes.h"
 
 namespace kit {
 
@@ -79,7 +79,8 @@ bool CListUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
         if (takeFocus) m_pManager->SetFocus(GetItemAt(index));
         if (!alive) return false;
     }
-    if (triggerEvent) Notify(kNotifyItemSelect, static_cast<WPARAM>(index), static_cast<LPARAM>(old));
+    if (triggerEvent)
+        Notify(kNotifyItemSelect, static_cast<WPARAM>(index), static_cast<LPARAM>(old));
     return true;
 }
 

@@ -3,8 +3,8 @@
 // a header or header item goes to the header; anything else becomes a row.
 
 #include "kit/core/controls/CListHeaderUI.h"
-#include "kit/core/layout/CVerticalLayoutUI.h"
 #include "kit/core/controls/ListInterfaces.h"
+#include "kit/core/layout/CVerticalLayoutUI.h"
 
 namespace kit {
 

@@ -23,7 +23,8 @@ int CMenuUI::ContentWidth() {
     for (int i = 0; i < GetCount(); ++i) {
         CControlUI* item = GetItemAt(i);
         const RECT& p = item->GetPadding();
-        width = std::max(width, item->GetFixedWidth() + p.left + p.right + m_rcInset.left + m_rcInset.right);
+        width = std::max(
+            width, item->GetFixedWidth() + p.left + p.right + m_rcInset.left + m_rcInset.right);
     }
     return width;
 }
@@ -35,8 +36,10 @@ SIZE CMenuElementUI::EstimateSize(SIZE available) {
 }
 
 void CMenuElementUI::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_BUTTONUP && IsEnabled() && PtInRect(m_rcItem, event.ptMouse) && m_pManager) {
-        if (auto* menu = dynamic_cast<CMenuWnd*>(WindowImplBase::FromHandle(m_pManager->GetPaintWindow()))) {
+    if (event.Type == UIEVENT_BUTTONUP && IsEnabled() && PtInRect(m_rcItem, event.ptMouse) &&
+        m_pManager) {
+        if (auto* menu =
+                dynamic_cast<CMenuWnd*>(WindowImplBase::FromHandle(m_pManager->GetPaintWindow()))) {
             menu->OnItemChosen(this);
             return;
         }

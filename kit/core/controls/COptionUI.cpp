@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/skin/AttributeParser.h"
 #include "kit/core/window/CPaintManagerUI.h"
-#include "kit/core/NotifyTypes.h"
 
 namespace kit {
 
@@ -39,7 +39,8 @@ void COptionUI::Selected(bool selected, bool triggerEvent) {
             std::vector<CControlUI*> members = *group;
             for (CControlUI* c : members) {
                 if (c == this) continue;
-                if (auto* option = dynamic_cast<COptionUI*>(c)) option->Selected(false, triggerEvent);
+                if (auto* option = dynamic_cast<COptionUI*>(c))
+                    option->Selected(false, triggerEvent);
                 if (!alive) return;
             }
         }
@@ -75,8 +76,8 @@ bool COptionUI::SetAttribute(const std::wstring& name, const std::wstring& value
             return true;
         }
         Selected(flag);
-    } else if (name == L"selectedimage"sv || name == L"selectedhotimage"sv || name == L"selectedpushedimage"sv ||
-               name == L"selectedforeimage"sv) {
+    } else if (name == L"selectedimage"sv || name == L"selectedhotimage"sv ||
+               name == L"selectedpushedimage"sv || name == L"selectedforeimage"sv) {
         TImageInfo info;
         if (!value.empty() && !ParseImageDescription(value, info)) {
             ReportBadValue(name, value);

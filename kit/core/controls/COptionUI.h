@@ -18,7 +18,9 @@ public:
     const std::wstring& GetGroup() const { return m_sGroupName; }
     void SetGroup(const std::wstring& group);
     // For composite controls (the tree node's folder toggle): told of every flip first.
-    void SetSelectListener(std::function<void(COptionUI&)> listener) { m_listener = std::move(listener); }
+    void SetSelectListener(std::function<void(COptionUI&)> listener) {
+        m_listener = std::move(listener);
+    }
 
     bool Activate() override;
     void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;

@@ -1,8 +1,7 @@
 #include "kit/core/controls/CProgressUI.h"
 
-#include <string_view>
-
 #include <algorithm>
+#include <string_view>
 
 #include "kit/core/skin/AttributeParser.h"
 

@@ -1,11 +1,10 @@
 #include "kit/core/controls/CSliderUI.h"
 
+#include <algorithm>
 #include <string_view>
 
-#include <algorithm>
-
-#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/skin/AttributeParser.h"
 
 namespace kit {
 
@@ -25,16 +24,18 @@ int CSliderUI::ValueAt(POINT pt) const {
 POINT CSliderUI::PointFor(int value) const {
     int span = m_bHorizontal ? GetWidth() - m_szThumb.cx : GetHeight() - m_szThumb.cy;
     long long range = std::max(1, m_nMax - m_nMin);
-    int offset = static_cast<int>((static_cast<long long>(value - m_nMin) * std::max(0, span) + range / 2) / range);
+    int offset = static_cast<int>(
+        (static_cast<long long>(value - m_nMin) * std::max(0, span) + range / 2) / range);
     if (m_bHorizontal)
-        return POINT{m_rcItem.left + m_szThumb.cx / 2 + offset, (m_rcItem.top + m_rcItem.bottom) / 2};
+        return POINT{m_rcItem.left + m_szThumb.cx / 2 + offset,
+                     (m_rcItem.top + m_rcItem.bottom) / 2};
     return POINT{(m_rcItem.left + m_rcItem.right) / 2, m_rcItem.bottom - m_szThumb.cy / 2 - offset};
 }
 
 RECT CSliderUI::GetThumbRect() const {
     POINT c = PointFor(m_nValue);
-    return RECT{c.x - m_szThumb.cx / 2, c.y - m_szThumb.cy / 2, c.x - m_szThumb.cx / 2 + m_szThumb.cx,
-                c.y - m_szThumb.cy / 2 + m_szThumb.cy};
+    return RECT{c.x - m_szThumb.cx / 2, c.y - m_szThumb.cy / 2,
+                c.x - m_szThumb.cx / 2 + m_szThumb.cx, c.y - m_szThumb.cy / 2 + m_szThumb.cy};
 }
 
 void CSliderUI::DoEvent(TEventUI& event) {
@@ -69,8 +70,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
             Notify(kNotifyValueChanged);
         }
         return;
-    default:
-        break;
+    default: break;
     }
     CProgressUI::DoEvent(event);
 }
@@ -88,7 +88,8 @@ bool CSliderUI::SetAttribute(const std::wstring& name, const std::wstring& value
         if ((ok = ParseBool(value, flag))) m_bSendMove = flag;
     } else if (name == L"wheel"sv) {
         if ((ok = ParseBool(value, flag))) m_bWheel = flag;
-    } else if (name == L"thumbimage"sv || name == L"thumbhotimage"sv || name == L"thumbpushedimage"sv) {
+    } else if (name == L"thumbimage"sv || name == L"thumbhotimage"sv ||
+               name == L"thumbpushedimage"sv) {
         TImageInfo info;
         ok = value.empty() || ParseImageDescription(value, info);
     } else {

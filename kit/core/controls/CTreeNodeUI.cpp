@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
-#include "kit/core/NotifyTypes.h"
 
 namespace kit {
 
@@ -142,16 +142,18 @@ bool CTreeNodeUI::SetAttribute(const std::wstring& name, const std::wstring& val
                        : name == L"checkboxattr"sv ? m_pCheckBox
                        : name == L"itemattr"sv     ? m_pItemButton
                        : name == L"extraattr"sv    ? m_pExtraButton
-                                                 : nullptr;
+                                                   : nullptr;
     if (part) {
         part->ApplyAttributeList(value);
     } else if (name == L"text"sv) {
         SetItemText(value);
     } else if (name == L"visiblefolderbtn"sv || name == L"visiblecheckbtn"sv) {
-        (name == L"visiblefolderbtn"sv ? m_pFolderButton : m_pCheckBox)->SetVisible(value == L"true");
-    } else if (name == L"itemtextcolor"sv || name == L"itemhottextcolor"sv || name == L"selitemtextcolor"sv ||
-               name == L"selitemhottextcolor"sv) {
-        m_pItemButton->SetAttribute(name == L"itemtextcolor"sv ? L"textcolor" : L"hottextcolor", value);
+        (name == L"visiblefolderbtn"sv ? m_pFolderButton : m_pCheckBox)
+            ->SetVisible(value == L"true");
+    } else if (name == L"itemtextcolor"sv || name == L"itemhottextcolor"sv ||
+               name == L"selitemtextcolor"sv || name == L"selitemhottextcolor"sv) {
+        m_pItemButton->SetAttribute(name == L"itemtextcolor"sv ? L"textcolor" : L"hottextcolor",
+                                    value);
     } else {
         return CListContainerElementUI::SetAttribute(name, value);
     }

@@ -17,8 +17,8 @@ struct DocHostUiInfo {
     std::uint32_t dwDoubleClick = 0;
 };
 
-constexpr long kHostOk = 0;        // S_OK
-constexpr long kHostFalse = 1;     // S_FALSE
+constexpr long kHostOk = 0;                  // S_OK
+constexpr long kHostFalse = 1;               // S_FALSE
 constexpr long kHostNotImpl = -2147467263L;  // E_NOTIMPL: the engine decides
 // Host flags the backend honours.
 constexpr std::uint32_t kDocHostNo3DBorder = 0x4;

@@ -20,7 +20,9 @@ std::function<void(CWebBrowserUI&)>& ReleaseHook() {
 
 void CWebBrowserUI::SetBackend(Backend backend) { CurrentBackend() = std::move(backend); }
 
-void CWebBrowserUI::SetReleaseHook(std::function<void(CWebBrowserUI&)> hook) { ReleaseHook() = std::move(hook); }
+void CWebBrowserUI::SetReleaseHook(std::function<void(CWebBrowserUI&)> hook) {
+    ReleaseHook() = std::move(hook);
+}
 
 CWebBrowserUI::~CWebBrowserUI() {
     if (ReleaseHook()) ReleaseHook()(*this);
@@ -33,7 +35,8 @@ void CWebBrowserUI::Navigate(const std::wstring& url) {
 
 void CWebBrowserUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
     CControlUI::SetManager(manager, parent, init);
-    if (init && manager && m_bAutoNavigate && !m_sHomePage.empty() && m_sUrl.empty()) Navigate(m_sHomePage);
+    if (init && manager && m_bAutoNavigate && !m_sHomePage.empty() && m_sUrl.empty())
+        Navigate(m_sHomePage);
 }
 
 bool CWebBrowserUI::SetAttribute(const std::wstring& name, const std::wstring& value) {

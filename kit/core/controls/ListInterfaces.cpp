@@ -1,8 +1,8 @@
 #include "kit/core/controls/ListInterfaces.h"
 
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CControlUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
-#include "kit/core/NotifyTypes.h"
 
 namespace kit {
 
@@ -23,8 +23,7 @@ bool HandleListItemEvent(CControlUI& row, IListItemUI& item, TEventUI& event) {
     case UIEVENT_DBLCLICK:
         if (row.IsEnabled() && manager) manager->SendNotify(&row, kNotifyItemActivate);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -44,7 +43,8 @@ void ReindexItems(CContainerUI& items, IListOwnerUI* owner) {
 
 bool MoveSelection(CContainerUI& items, int& curSel, int index) {
     if (index < -1 || index >= items.GetCount() || index == curSel) return false;
-    if (auto* old = dynamic_cast<IListItemUI*>(items.GetItemAt(curSel))) old->SetSelectedState(false);
+    if (auto* old = dynamic_cast<IListItemUI*>(items.GetItemAt(curSel)))
+        old->SetSelectedState(false);
     auto* item = dynamic_cast<IListItemUI*>(items.GetItemAt(index));
     if (index >= 0 && !item) return false;
     if (item) item->SetSelectedState(true);

@@ -1,12 +1,11 @@
 #include "kit/core/layout/CContainerUI.h"
 
+#include <algorithm>
 #include <string_view>
 
-#include <algorithm>
-
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/skin/AttributeParser.h"
 #include "kit/core/window/CPaintManagerUI.h"
-#include "kit/core/NotifyTypes.h"
 
 namespace kit {
 
@@ -124,8 +123,12 @@ void CContainerUI::SetScrollPos(SIZE pos) {
     Notify(kNotifyScroll);
 }
 
-void CContainerUI::LineUp() { SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy - m_nScrollStep}); }
-void CContainerUI::LineDown() { SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + m_nScrollStep}); }
+void CContainerUI::LineUp() {
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy - m_nScrollStep});
+}
+void CContainerUI::LineDown() {
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + m_nScrollStep});
+}
 void CContainerUI::HomeUp() { SetScrollPos(SIZE{m_szScrollPos.cx, 0}); }
 void CContainerUI::EndDown() { SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollRange.cy}); }
 
@@ -199,10 +202,12 @@ void CContainerUI::LayoutLine(bool vertical) {
     const int availAlong = Along(avail, vertical);
     const int availAcross = Across(avail, vertical);
     auto clampAlong = [vertical](CControlUI* c, int v) {
-        return vertical ? Clamp(v, c->GetMinHeight(), c->GetMaxHeight()) : Clamp(v, c->GetMinWidth(), c->GetMaxWidth());
+        return vertical ? Clamp(v, c->GetMinHeight(), c->GetMaxHeight())
+                        : Clamp(v, c->GetMinWidth(), c->GetMaxWidth());
     };
     auto clampAcross = [vertical](CControlUI* c, int v) {
-        return vertical ? Clamp(v, c->GetMinWidth(), c->GetMaxWidth()) : Clamp(v, c->GetMinHeight(), c->GetMaxHeight());
+        return vertical ? Clamp(v, c->GetMinWidth(), c->GetMaxWidth())
+                        : Clamp(v, c->GetMinHeight(), c->GetMaxHeight());
     };
 
     std::vector<SIZE> sizes(m_items.size());
@@ -262,7 +267,8 @@ void CContainerUI::LayoutLine(bool vertical) {
         const int acrossAvail = std::max(0, availAcross - acrossStart - acrossEnd);
         int across = Across(sz, vertical);
         across = across == 0 ? acrossAvail : std::min(clampAcross(c, across), acrossAvail);
-        int origin = (vertical ? inner.left - m_szScrollPos.cx : inner.top - m_szScrollPos.cy) + acrossStart;
+        int origin =
+            (vertical ? inner.left - m_szScrollPos.cx : inner.top - m_szScrollPos.cy) + acrossStart;
         if (acrossAlign & (vertical ? DT_CENTER : DT_VCENTER))
             origin += (acrossAvail - across) / 2;
         else if (acrossAlign & (vertical ? DT_RIGHT : DT_BOTTOM))
@@ -299,8 +305,8 @@ bool CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& va
     } else if (name == L"childvalign"sv) {
         UINT flags = m_uChildVAlign;
         if ((ok = ParseAlign(value, flags))) m_uChildVAlign = flags;
-    } else if (name == L"vscrollbarstyle"sv || name == L"hscrollbarstyle"sv || name == L"autodestroy"sv ||
-               name == L"delayeddestroy"sv) {
+    } else if (name == L"vscrollbarstyle"sv || name == L"hscrollbarstyle"sv ||
+               name == L"autodestroy"sv || name == L"delayeddestroy"sv) {
     } else {
         return CControlUI::SetAttribute(name, value);
     }
@@ -310,7 +316,8 @@ bool CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& va
 std::wstring CContainerUI::GetAttribute(const std::wstring& name) const {
     if (name == L"inset"sv) return FormatRect(m_rcInset);
     if (name == L"childpadding"sv) return std::to_wstring(m_iChildPadding);
-    if (name == L"scrollpos"sv) return std::to_wstring(m_szScrollPos.cx) + L"," + std::to_wstring(m_szScrollPos.cy);
+    if (name == L"scrollpos"sv)
+        return std::to_wstring(m_szScrollPos.cx) + L"," + std::to_wstring(m_szScrollPos.cy);
     if (name == L"scrollrange"sv)
         return std::to_wstring(m_szScrollRange.cx) + L"," + std::to_wstring(m_szScrollRange.cy);
     return CControlUI::GetAttribute(name);

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/skin/AttributeParser.h"
 
 namespace kit {
 

@@ -1,8 +1,7 @@
 #include "kit/core/layout/CTileLayoutUI.h"
 
-#include <string_view>
-
 #include <algorithm>
+#include <string_view>
 
 #include "kit/core/skin/AttributeParser.h"
 
@@ -59,7 +58,8 @@ void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     }
     int required = 0;
     for (int h : rowHeights) required += h;
-    if (rowHeights.size() > 1) required += m_iChildPadding * static_cast<int>(rowHeights.size() - 1);
+    if (rowHeights.size() > 1)
+        required += m_iChildPadding * static_cast<int>(rowHeights.size() - 1);
     ProcessScrollBar(inner, 0, required);
 
     int y = inner.top - m_szScrollPos.cy;
@@ -75,7 +75,9 @@ void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate) {
         SIZE sz = c->EstimateSize(SIZE{cellWidth, rowHeights[row]});
         if (sz.cx > 0) w = std::min(w, sz.cx);
         if (sz.cy > 0) h = std::min(h, sz.cy);
-        c->SetPos(RECT{x + p.left, y + p.top, x + p.left + std::max(0, w), y + p.top + std::max(0, h)}, false);
+        c->SetPos(
+            RECT{x + p.left, y + p.top, x + p.left + std::max(0, w), y + p.top + std::max(0, h)},
+            false);
     }
 }
 

@@ -1,20 +1,19 @@
 #include "kit/core/skin/CDialogBuilder.h"
 
-#include <string_view>
-
 #include <sys/stat.h>
-#include <tinyxml2.h>
 
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <tinyxml2.h>
 
+#include "kit/core/KitLog.h"
 #include "kit/core/layout/CContainerUI.h"
-#include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/skin/ControlFactory.h"
 #include "kit/core/skin/IDialogBuilderCallback.h"
-#include "kit/core/KitLog.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "platform/strings/Utf8Wide.h"
-#include "kit/core/skin/AttributeParser.h"
 
 namespace kit {
 
@@ -54,7 +53,8 @@ void CDialogBuilder::Fail(const std::wstring& text) {
 }
 
 void CDialogBuilder::Warn(const tinyxml2::XMLElement* element, const std::wstring& text) {
-    LogKitError(L"skin '" + m_source + L"' line " + std::to_wstring(element->GetLineNum()) + L": " + text);
+    LogKitError(L"skin '" + m_source + L"' line " + std::to_wstring(element->GetLineNum()) + L": " +
+                text);
 }
 
 bool CDialogBuilder::Load(const std::wstring& xml) {
@@ -83,29 +83,34 @@ bool CDialogBuilder::Load(const std::wstring& xml) {
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         auto it = Cache().find(path);
-        if (it != Cache().end() && it->second.mtime == st.st_mtime && it->second.size == st.st_size) {
+        if (it != Cache().end() && it->second.mtime == st.st_mtime &&
+            it->second.size == st.st_size) {
             m_doc = it->second.doc;
             return true;
         }
     }
     auto doc = std::make_shared<tinyxml2::XMLDocument>();
     if (doc->LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-        Fail(L"XML error at line " + std::to_wstring(doc->ErrorLineNum()) + L": " + Utf8ToWide(doc->ErrorStr()));
+        Fail(L"XML error at line " + std::to_wstring(doc->ErrorLineNum()) + L": " +
+             Utf8ToWide(doc->ErrorStr()));
         return false;
     }
     std::lock_guard<std::mutex> lock(g_cacheMutex);
-    Cache()[path] = CachedSkin{static_cast<std::int64_t>(st.st_mtime), static_cast<std::int64_t>(st.st_size), doc};
+    Cache()[path] = CachedSkin{static_cast<std::int64_t>(st.st_mtime),
+                               static_cast<std::int64_t>(st.st_size), doc};
     m_doc = doc;
     return true;
 }
 
-CControlUI* CDialogBuilder::Create(const std::wstring& xml, const wchar_t*, IDialogBuilderCallback* callback,
-                                   CPaintManagerUI* manager, CControlUI* parent) {
+CControlUI* CDialogBuilder::Create(const std::wstring& xml, const wchar_t*,
+                                   IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                   CControlUI* parent) {
     if (!Load(xml)) return nullptr;
     return Build(callback, manager, parent);
 }
 
-CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
+CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                   CControlUI* parent) {
     if (!m_doc) {
         m_error = L"nothing was loaded to build";
         LogKitError(m_error);
@@ -115,7 +120,8 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
     return Build(callback, manager, parent);
 }
 
-CControlUI* CDialogBuilder::Build(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
+CControlUI* CDialogBuilder::Build(IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                  CControlUI* parent) {
     m_callback = callback;
     m_manager = manager;
     const tinyxml2::XMLElement* root = m_doc->RootElement();
@@ -160,7 +166,8 @@ bool CDialogBuilder::ParseResource(const tinyxml2::XMLElement* element) {
         return true;
     }
     if (tag == "Default") {
-        if (m_manager) m_manager->AddDefaultAttributeList(Attr(element, "name"), Attr(element, "value"));
+        if (m_manager)
+            m_manager->AddDefaultAttributeList(Attr(element, "name"), Attr(element, "value"));
         return true;
     }
     return tag == "Image" || tag == "Style" || tag == "Window";
@@ -177,7 +184,8 @@ CControlUI* CDialogBuilder::ParseChildren(const tinyxml2::XMLElement* element, C
             for (const tinyxml2::XMLElement* extra = child->NextSiblingElement(); extra;
                  extra = extra->NextSiblingElement())
                 if (!ParseResource(extra))
-                    Warn(extra, L"<" + Utf8ToWide(extra->Name()) + L"> after the root control is ignored");
+                    Warn(extra,
+                         L"<" + Utf8ToWide(extra->Name()) + L"> after the root control is ignored");
             break;
         }
     }
@@ -197,8 +205,10 @@ CControlUI* CDialogBuilder::ParseElement(const tinyxml2::XMLElement* element, CC
         for (int i = 0; i < count; ++i) {
             CDialogBuilder include;
             include.m_includeDepth = m_includeDepth + 1;
-            CControlUI* built = include.Create(Attr(element, "source"), nullptr, m_callback, m_manager, parent);
-            if (!built) Warn(element, L"<Include source=\"" + Attr(element, "source") + L"\"> failed");
+            CControlUI* built =
+                include.Create(Attr(element, "source"), nullptr, m_callback, m_manager, parent);
+            if (!built)
+                Warn(element, L"<Include source=\"" + Attr(element, "source") + L"\"> failed");
             if (!first) first = built;
         }
         return first;
@@ -212,12 +222,14 @@ CControlUI* CDialogBuilder::ParseElement(const tinyxml2::XMLElement* element, CC
     if (m_manager) {
         if (const std::wstring* defaults = m_manager->Resources().DefaultAttributes(tag))
             for (const std::wstring& unknown : control->ApplyAttributeList(*defaults))
-                Warn(element, L"default attribute '" + unknown + L"' is not known to <" + tag + L">");
+                Warn(element,
+                     L"default attribute '" + unknown + L"' is not known to <" + tag + L">");
     }
     for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
         std::wstring name = Utf8ToWide(a->Name());
         if (!control->SetAttribute(name, Utf8ToWide(a->Value())))
-            Warn(element, L"<" + tag + L" name='" + control->GetName() + L"'> has no attribute '" + name + L"'");
+            Warn(element, L"<" + tag + L" name='" + control->GetName() + L"'> has no attribute '" +
+                              name + L"'");
     }
     if (element->FirstChildElement()) {
         if (dynamic_cast<CContainerUI*>(control))

@@ -25,16 +25,17 @@ public:
     // xml is a skin file name (relative to the resource folder) or XML text ('<' first).
     // Returns the first control of the skin, null when it cannot be built.
     CControlUI* Create(const std::wstring& xml, const wchar_t* type = nullptr,
-                       IDialogBuilderCallback* callback = nullptr, CPaintManagerUI* manager = nullptr,
-                       CControlUI* parent = nullptr);
+                       IDialogBuilderCallback* callback = nullptr,
+                       CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);
     // Builds the skin of the last Create once more (parsed once, built many times).
-    CControlUI* Create(IDialogBuilderCallback* callback = nullptr, CPaintManagerUI* manager = nullptr,
-                       CControlUI* parent = nullptr);
+    CControlUI* Create(IDialogBuilderCallback* callback = nullptr,
+                       CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);
     const std::wstring& GetLastError() const { return m_error; }
 
 private:
     bool Load(const std::wstring& xml);
-    CControlUI* Build(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent);
+    CControlUI* Build(IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                      CControlUI* parent);
     CControlUI* ParseChildren(const tinyxml2::XMLElement* element, CControlUI* parent);
     CControlUI* ParseElement(const tinyxml2::XMLElement* element, CControlUI* parent);
     void ApplyWindow(const tinyxml2::XMLElement* window);

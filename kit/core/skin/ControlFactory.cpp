@@ -8,12 +8,12 @@
 #include "kit/core/controls/CListLabelElementUI.h"
 #include "kit/core/controls/CMenuUI.h"
 #include "kit/core/controls/CSliderUI.h"
-#include "kit/core/layout/CTabLayoutUI.h"
 #include "kit/core/controls/CTextUI.h"
-#include "kit/core/layout/CTileLayoutUI.h"
 #include "kit/core/controls/CTreeNodeUI.h"
 #include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/controls/CWebBrowserUI.h"
+#include "kit/core/layout/CTabLayoutUI.h"
+#include "kit/core/layout/CTileLayoutUI.h"
 
 namespace kit {
 namespace {
@@ -60,7 +60,9 @@ ControlFactory::ControlFactory() {
     };
 }
 
-void ControlFactory::Register(const std::wstring& tag, Maker maker) { makers_[tag] = std::move(maker); }
+void ControlFactory::Register(const std::wstring& tag, Maker maker) {
+    makers_[tag] = std::move(maker);
+}
 
 CControlUI* ControlFactory::Create(const std::wstring& tag) const {
     auto it = makers_.find(tag);

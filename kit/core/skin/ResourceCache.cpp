@@ -40,7 +40,8 @@ const TFontInfo& ResourceCache::GetFont(int index) const {
     return it != fonts_.end() ? it->second : fallback_;
 }
 
-void ResourceCache::SetDefaultAttributes(const std::wstring& controlClass, const std::wstring& list) {
+void ResourceCache::SetDefaultAttributes(const std::wstring& controlClass,
+                                         const std::wstring& list) {
     defaults_[controlClass] = list;
 }
 

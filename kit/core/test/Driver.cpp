@@ -8,9 +8,9 @@
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/controls/CSliderUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
-#include "platform/strings/Utf8Wide.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/CursorPos.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace kit::test {
 
@@ -28,12 +28,14 @@ Driver::Driver() : m_clock(std::make_shared<platform::ManualClock>()) {
         if (m_answers.empty() || m_skippedModalClasses.count(Loop().GetClassName(hwnd))) return;
         auto answer = std::move(m_answers.front());
         m_answers.pop_front();
-        if (WindowImplBase* window = WindowImplBase::FromHandle(hwnd)) window->GetPaintManager().UpdateLayout();
+        if (WindowImplBase* window = WindowImplBase::FromHandle(hwnd))
+            window->GetPaintManager().UpdateLayout();
         answer(hwnd);
     });
     CPaintManagerUI::SetNotifyObserver([this](const TNotifyUI& msg, CPaintManagerUI& manager) {
-        m_notifications.push_back(RecordedNotify{msg.sType, msg.pSender ? msg.pSender->GetName() : std::wstring(),
-                                                 msg.pSender, msg.wParam, msg.lParam, manager.GetPaintWindow()});
+        m_notifications.push_back(
+            RecordedNotify{msg.sType, msg.pSender ? msg.pSender->GetName() : std::wstring(),
+                           msg.pSender, msg.wParam, msg.lParam, manager.GetPaintWindow()});
     });
     m_previousSink = platform::SetLogSink([this](platform::LogLevel, const std::string& text) {
         m_log.push_back(text);
@@ -82,7 +84,9 @@ CControlUI* Driver::Find(const std::wstring& name) const {
     return nullptr;
 }
 
-CPaintManagerUI* Driver::ManagerOf(CControlUI* control) const { return control ? control->GetManager() : nullptr; }
+CPaintManagerUI* Driver::ManagerOf(CControlUI* control) const {
+    return control ? control->GetManager() : nullptr;
+}
 
 LRESULT Driver::Send(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     return Loop().SendMessage(window, msg, wParam, lParam);
@@ -110,7 +114,9 @@ bool Driver::SendMouse(HWND window, POINT pt, std::initializer_list<UINT> messag
     LPARAM at = MakePointParam(pt.x, pt.y);
     // The screen cursor follows: a child window sits in its parent's client area.
     POINT screen = pt;
-    for (HWND w = window; w; w = platform::UiLoop::Instance().IsChildWindow(w) ? platform::UiLoop::Instance().GetParent(w) : 0)
+    for (HWND w = window; w; w = platform::UiLoop::Instance().IsChildWindow(w)
+                                     ? platform::UiLoop::Instance().GetParent(w)
+                                     : 0)
         if (WindowImplBase* base = WindowImplBase::FromHandle(w)) {
             screen.x += base->GetWindowRect().left;
             screen.y += base->GetWindowRect().top;
@@ -122,7 +128,9 @@ bool Driver::SendMouse(HWND window, POINT pt, std::initializer_list<UINT> messag
     return true;
 }
 
-bool Driver::ClickAt(HWND window, POINT pt) { return SendMouse(window, pt, {WM_LBUTTONDOWN, WM_LBUTTONUP}); }
+bool Driver::ClickAt(HWND window, POINT pt) {
+    return SendMouse(window, pt, {WM_LBUTTONDOWN, WM_LBUTTONUP});
+}
 
 bool Driver::MoveTo(HWND window, POINT pt) { return SendMouse(window, pt, {}); }
 
@@ -133,9 +141,13 @@ bool Driver::SendToControl(const std::wstring& name, std::initializer_list<UINT>
     return Prepare(name, control, window, pt) && SendMouse(window, pt, messages);
 }
 
-bool Driver::Click(const std::wstring& name) { return SendToControl(name, {WM_LBUTTONDOWN, WM_LBUTTONUP}); }
+bool Driver::Click(const std::wstring& name) {
+    return SendToControl(name, {WM_LBUTTONDOWN, WM_LBUTTONUP});
+}
 
-bool Driver::RightClick(const std::wstring& name) { return SendToControl(name, {WM_RBUTTONDOWN, WM_RBUTTONUP}); }
+bool Driver::RightClick(const std::wstring& name) {
+    return SendToControl(name, {WM_RBUTTONDOWN, WM_RBUTTONUP});
+}
 
 bool Driver::DoubleClick(const std::wstring& name) {
     // The order a real double click arrives in.
@@ -204,7 +216,9 @@ bool Driver::Wheel(const std::wstring& name, int delta) {
     POINT pt;
     if (!Prepare(name, control, window, pt)) return false;
     SendMouse(window, pt, {});
-    Send(window, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))) << 16, 0);
+    Send(window, WM_MOUSEWHEEL,
+         static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))) << 16,
+         0);
     Pump();
     return true;
 }
@@ -219,9 +233,13 @@ bool Driver::SetSliderValue(const std::wstring& name, int value) {
     return SendMouse(window, slider->PointFor(value), {WM_LBUTTONDOWN, WM_LBUTTONUP});
 }
 
-void Driver::AnswerNextModal(std::function<void(HWND)> answer) { m_answers.push_back(std::move(answer)); }
+void Driver::AnswerNextModal(std::function<void(HWND)> answer) {
+    m_answers.push_back(std::move(answer));
+}
 
-void Driver::SkipModalsOfClass(const std::wstring& className) { m_skippedModalClasses.insert(className); }
+void Driver::SkipModalsOfClass(const std::wstring& className) {
+    m_skippedModalClasses.insert(className);
+}
 
 void Driver::AnswerNextModalWithClick(const std::wstring& name) {
     AnswerNextModal([this, name](HWND) { Click(name); });

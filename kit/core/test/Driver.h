@@ -30,13 +30,16 @@ struct RecordedNotify {
 // A window that is nothing but its skin.
 class SkinWindow : public WindowImplBase {
 public:
-    SkinWindow(std::wstring skin, std::wstring className) : m_skin(std::move(skin)), m_class(std::move(className)) {}
+    SkinWindow(std::wstring skin, std::wstring className)
+        : m_skin(std::move(skin)), m_class(std::move(className)) {}
     const wchar_t* GetWindowClassName() const override { return m_class.c_str(); }
     std::wstring GetSkinFile() override { return m_skin; }
     void Notify(TNotifyUI& msg) override {
         if (onNotify) onNotify(msg);
     }
-    CControlUI* CreateControl(const std::wstring& cls) override { return onCreateControl ? onCreateControl(cls) : nullptr; }
+    CControlUI* CreateControl(const std::wstring& cls) override {
+        return onCreateControl ? onCreateControl(cls) : nullptr;
+    }
     LRESULT HandleCustomMessage(UINT msg, WPARAM w, LPARAM l, BOOL& handled) override {
         handled = FALSE;
         return onMessage ? onMessage(msg, w, l, handled) : 0;

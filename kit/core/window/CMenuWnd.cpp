@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kit/core/controls/CMenuUI.h"
 #include "kit/core/KitLog.h"
+#include "kit/core/controls/CMenuUI.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/ScreenMetrics.h"
 
@@ -15,8 +15,9 @@ std::vector<CMenuWnd*>& Menus() {
 }
 }  // namespace
 
-CMenuWnd* CMenuWnd::CreateMenu(CMenuElementUI*, const std::wstring& xml, POINT point, CPaintManagerUI* owner,
-                               std::map<std::wstring, bool>*, DWORD alignment) {
+CMenuWnd* CMenuWnd::CreateMenu(CMenuElementUI*, const std::wstring& xml, POINT point,
+                               CPaintManagerUI* owner, std::map<std::wstring, bool>*,
+                               DWORD alignment) {
     CPaintManagerUI::SetPointerDownHook([](HWND hwnd) {
         if (!dynamic_cast<CMenuWnd*>(WindowImplBase::FromHandle(hwnd))) CloseAll();
     });
@@ -83,7 +84,8 @@ void CMenuWnd::OnItemChosen(CMenuElementUI* item) {
     HWND owner = m_hOwner;
     platform::UiLoop::Instance().Post([owner, cmd] {
         if (platform::UiLoop::Instance().IsWindow(owner))
-            platform::UiLoop::Instance().SendMessage(owner, WM_MENUCLICK, 0, reinterpret_cast<LPARAM>(cmd.get()));
+            platform::UiLoop::Instance().SendMessage(owner, WM_MENUCLICK, 0,
+                                                     reinterpret_cast<LPARAM>(cmd.get()));
     });
     Close(IDOK);
 }

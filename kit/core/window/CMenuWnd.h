@@ -30,7 +30,8 @@ class CMenuWnd : public WindowImplBase {
 public:
     // Null when the skin cannot be built or it holds no Menu.
     static CMenuWnd* CreateMenu(CMenuElementUI* ownerElement, const std::wstring& xml, POINT point,
-                                CPaintManagerUI* owner, std::map<std::wstring, bool>* checkInfo = nullptr,
+                                CPaintManagerUI* owner,
+                                std::map<std::wstring, bool>* checkInfo = nullptr,
                                 DWORD alignment = eMenuAlignment_Left | eMenuAlignment_Top);
     static void CloseAll(HWND except = 0);
     static std::vector<CMenuWnd*> OpenMenus();

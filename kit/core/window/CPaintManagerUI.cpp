@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kit/core/controls/CControlUI.h"
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/controls/CControlUI.h"
 #include "platform/loop/UiLoop.h"
 
 namespace kit {
@@ -22,17 +22,24 @@ std::function<void(HWND)>& PointerDownHook() {
 }
 bool IsInputMessage(UINT msg) {
     switch (msg) {
-    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MOUSEWHEEL: case WM_KEYDOWN: case WM_KEYUP:
-    case WM_CHAR:
-        return true;
-    default:
-        return false;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR: return true;
+    default: return false;
     }
 }
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() : m_alive(std::make_shared<bool>(true)) { Managers().push_back(this); }
+CPaintManagerUI::CPaintManagerUI() : m_alive(std::make_shared<bool>(true)) {
+    Managers().push_back(this);
+}
 
 CPaintManagerUI::~CPaintManagerUI() {
     *m_alive = false;
@@ -140,7 +147,8 @@ CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
     return m_pRoot ? m_pRoot->FindControlAt(pt) : nullptr;
 }
 
-CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, const std::wstring& name) const {
+CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent,
+                                                  const std::wstring& name) const {
     CControlUI* found = nullptr;
     if (!parent) parent = m_pRoot;
     if (!parent) return nullptr;
@@ -163,7 +171,8 @@ std::vector<CControlUI*> CPaintManagerUI::FindSubControlsByClass(CControlUI* par
 
 void CPaintManagerUI::AddOptionGroup(const std::wstring& group, CControlUI* control) {
     auto& members = m_groups[group];
-    if (std::find(members.begin(), members.end(), control) == members.end()) members.push_back(control);
+    if (std::find(members.begin(), members.end(), control) == members.end())
+        members.push_back(control);
 }
 
 const std::vector<CControlUI*>* CPaintManagerUI::GetOptionGroup(const std::wstring& group) const {
@@ -233,9 +242,12 @@ bool CPaintManagerUI::SendNotify(TNotifyUI& msg) {
     return true;
 }
 
-void CPaintManagerUI::SetPointerDownHook(std::function<void(HWND)> hook) { PointerDownHook() = std::move(hook); }
+void CPaintManagerUI::SetPointerDownHook(std::function<void(HWND)> hook) {
+    PointerDownHook() = std::move(hook);
+}
 
-void CPaintManagerUI::SetNotifyObserver(std::function<void(const TNotifyUI&, CPaintManagerUI&)> observer) {
+void CPaintManagerUI::SetNotifyObserver(
+    std::function<void(const TNotifyUI&, CPaintManagerUI&)> observer) {
     Observer() = std::move(observer);
 }
 
@@ -304,7 +316,8 @@ void CPaintManagerUI::UpdateLayout() {
     }
 }
 
-bool CPaintManagerUI::DispatchEvent(CControlUI* control, int type, POINT pt, WPARAM wParam, wchar_t key) {
+bool CPaintManagerUI::DispatchEvent(CControlUI* control, int type, POINT pt, WPARAM wParam,
+                                    wchar_t key) {
     if (!control) return true;
     WindowLiveness alive = Liveness();
     TEventUI e;
@@ -327,9 +340,11 @@ bool CPaintManagerUI::MouseMove(POINT pt) {
     std::vector<CControlUI*> left, entered;
     m_focus.Hover(deepest, left, entered);
     for (CControlUI* c : left)
-        if (!DispatchEvent(c, UIEVENT_MOUSELEAVE, pt) || !SendNotify(c, kNotifyMouseLeave)) return false;
+        if (!DispatchEvent(c, UIEVENT_MOUSELEAVE, pt) || !SendNotify(c, kNotifyMouseLeave))
+            return false;
     for (CControlUI* c : entered)
-        if (!DispatchEvent(c, UIEVENT_MOUSEENTER, pt) || !SendNotify(c, kNotifyMouseEnter)) return false;
+        if (!DispatchEvent(c, UIEVENT_MOUSEENTER, pt) || !SendNotify(c, kNotifyMouseEnter))
+            return false;
     CControlUI* target = m_focus.Capture() ? m_focus.Capture() : m_focus.Hot();
     return DispatchEvent(target, UIEVENT_MOUSEMOVE, pt);
 }
@@ -351,13 +366,16 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         return true;
     }
     if (msg == WM_SIZE) {
-        SetClientSize(SIZE{static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF)});
+        SetClientSize(
+            SIZE{static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF)});
         return false;
     }
     if (!IsInputMessage(msg)) return false;
-    if (m_hWnd && !platform::UiLoop::Instance().AcceptsInput(m_hWnd)) return true;  // a modal loop runs
+    if (m_hWnd && !platform::UiLoop::Instance().AcceptsInput(m_hWnd))
+        return true;  // a modal loop runs
     WindowLiveness alive = Liveness();
-    if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && PointerDownHook()) {
+    if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_LBUTTONDBLCLK) &&
+        PointerDownHook()) {
         PointerDownHook()(m_hWnd);
         if (!alive) return true;
     }
@@ -371,8 +389,7 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
 bool CPaintManagerUI::DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam) {
     POINT pt = PointFromParam(lParam);
     switch (msg) {
-    case WM_MOUSEMOVE:
-        return MouseMove(pt);
+    case WM_MOUSEMOVE: return MouseMove(pt);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (!MouseMove(pt)) return false;
@@ -386,7 +403,8 @@ bool CPaintManagerUI::DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!Holds(control)) return true;
         }
         m_focus.SetCapture(control);
-        return DispatchEvent(control, msg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt);
+        return DispatchEvent(control, msg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK,
+                             pt);
     }
     case WM_LBUTTONUP: {
         m_ptLastMouse = pt;
@@ -394,8 +412,7 @@ bool CPaintManagerUI::DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_focus.ReleaseCapture();
         return DispatchEvent(control, UIEVENT_BUTTONUP, pt);
     }
-    case WM_RBUTTONDOWN:
-        return DispatchEvent(FindControl(pt), UIEVENT_RBUTTONDOWN, pt);
+    case WM_RBUTTONDOWN: return DispatchEvent(FindControl(pt), UIEVENT_RBUTTONDOWN, pt);
     case WM_RBUTTONUP: {
         CControlUI* control = FindControl(pt);
         if (!DispatchEvent(control, UIEVENT_RBUTTONUP, pt)) return false;
@@ -405,17 +422,19 @@ bool CPaintManagerUI::DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam) {
         return true;
     }
     case WM_MOUSEWHEEL:
-        return DispatchEvent(FindControl(m_ptLastMouse), UIEVENT_SCROLLWHEEL, m_ptLastMouse, wParam);
+        return DispatchEvent(FindControl(m_ptLastMouse), UIEVENT_SCROLLWHEEL, m_ptLastMouse,
+                             wParam);
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR: {
         CControlUI* focus = m_focus.Focus();
         if (!focus) return true;
-        int type = msg == WM_KEYDOWN ? UIEVENT_KEYDOWN : msg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR;
+        int type = msg == WM_KEYDOWN ? UIEVENT_KEYDOWN
+                   : msg == WM_KEYUP ? UIEVENT_KEYUP
+                                     : UIEVENT_CHAR;
         return DispatchEvent(focus, type, m_ptLastMouse, wParam, static_cast<wchar_t>(wParam));
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 

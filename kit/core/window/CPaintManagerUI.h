@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/core/skin/ResourceCache.h"
 #include "kit/core/window/FocusTracker.h"
 #include "kit/core/window/NotifierList.h"
-#include "kit/core/skin/ResourceCache.h"
 #include "kit/core/window/TimerTable.h"
 #include "kit/core/window/WindowHost.h"
 #include "kit/core/window/WindowLiveness.h"
@@ -48,7 +48,8 @@ public:
     CControlUI* FindControl(const std::wstring& name);
     CControlUI* FindControl(POINT pt) const;
     CControlUI* FindSubControlByName(CControlUI* parent, const std::wstring& name) const;
-    std::vector<CControlUI*> FindSubControlsByClass(CControlUI* parent, const std::wstring& cls) const;
+    std::vector<CControlUI*> FindSubControlsByClass(CControlUI* parent,
+                                                    const std::wstring& cls) const;
     void RegisterName(CControlUI* control);
     void UnregisterName(CControlUI* control);
 
@@ -75,7 +76,8 @@ public:
     bool AddNotifier(INotifyUI* notifier) { return m_notifiers.Add(notifier); }
     bool RemoveNotifier(INotifyUI* notifier) { return m_notifiers.Remove(notifier); }
     // False when a handler destroyed the window (this manager and its controls are gone).
-    bool SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam = 0, LPARAM lParam = 0);
+    bool SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam = 0,
+                    LPARAM lParam = 0);
     bool SendNotify(TNotifyUI& msg);
     // Sees every notification of every window first (tests record through it).
     // Told of every press in any window, before it is handled (pop-up menus close on it).

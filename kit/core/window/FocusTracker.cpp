@@ -26,7 +26,9 @@ void FocusTracker::Hover(CControlUI* deepest, std::vector<CControlUI*>& left,
 }
 
 void FocusTracker::Forget(CControlUI* control) {
-    auto inside = [control](CControlUI* c) { return c && (c == control || c->IsDescendantOf(control)); };
+    auto inside = [control](CControlUI* c) {
+        return c && (c == control || c->IsDescendantOf(control));
+    };
     if (inside(focus_)) focus_ = nullptr;
     if (inside(capture_)) capture_ = nullptr;
     for (std::size_t i = 0; i < chain_.size(); ++i)

@@ -18,7 +18,9 @@ std::unique_ptr<IWindowHost> CreateWindowHost(CPaintManagerUI& manager) {
     return Factory() ? Factory()(manager) : nullptr;
 }
 
-void SetImageReloadHook(std::function<void(CPaintManagerUI&)> hook) { ReloadHook() = std::move(hook); }
+void SetImageReloadHook(std::function<void(CPaintManagerUI&)> hook) {
+    ReloadHook() = std::move(hook);
+}
 
 void ReloadImages(CPaintManagerUI& manager) {
     if (ReloadHook()) ReloadHook()(manager);

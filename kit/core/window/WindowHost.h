@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/loop/WinTypes.h"
 #include "kit/core/KitFwd.h"
+#include "platform/loop/WinTypes.h"
 
 namespace kit {
 

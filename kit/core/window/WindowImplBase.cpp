@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "kit/core/skin/CDialogBuilder.h"
-#include "kit/core/layout/CContainerUI.h"
 #include "kit/core/KitLog.h"
+#include "kit/core/layout/CContainerUI.h"
+#include "kit/core/skin/CDialogBuilder.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/ScreenMetrics.h"
 
@@ -35,12 +35,14 @@ WindowImplBase* WindowImplBase::FromHandle(HWND hwnd) {
     return it == Windows().end() ? nullptr : it->second;
 }
 
-HWND WindowImplBase::Create(HWND parent, const std::wstring& name, DWORD style, DWORD exStyle, const RECT& rc) {
-    return Create(parent, name, style, exStyle, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+HWND WindowImplBase::Create(HWND parent, const std::wstring& name, DWORD style, DWORD exStyle,
+                            const RECT& rc) {
+    return Create(parent, name, style, exStyle, rc.left, rc.top, rc.right - rc.left,
+                  rc.bottom - rc.top);
 }
 
-HWND WindowImplBase::Create(HWND parent, const std::wstring& name, DWORD style, DWORD exStyle, int x, int y,
-                            int cx, int cy) {
+HWND WindowImplBase::Create(HWND parent, const std::wstring& name, DWORD style, DWORD exStyle,
+                            int x, int y, int cx, int cy) {
     if (m_hWnd) return m_hWnd;
     m_dwStyle = style;
     m_dwExStyle = exStyle;
@@ -49,10 +51,11 @@ HWND WindowImplBase::Create(HWND parent, const std::wstring& name, DWORD style, 
     desc.title = name;
     desc.parent = parent;
     desc.child = (style & WS_CHILD) != 0;
-    HWND hwnd = platform::UiLoop::Instance().CreateWindowHandle(desc, [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        WindowImplBase* self = FromHandle(h);
-        return self ? self->HandleMessage(m, w, l) : 0;
-    });
+    HWND hwnd = platform::UiLoop::Instance().CreateWindowHandle(
+        desc, [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            WindowImplBase* self = FromHandle(h);
+            return self ? self->HandleMessage(m, w, l) : 0;
+        });
     m_hWnd = hwnd;
     Windows()[hwnd] = this;
     m_rcWindow = RECT{x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y, 0, 0};
@@ -68,11 +71,12 @@ LRESULT WindowImplBase::OnCreate() {
     m_PaintManager.Init(m_hWnd);
     m_PaintManager.SetHost(CreateWindowHost(m_PaintManager));
     CDialogBuilder builder;
-    CControlUI* root = builder.Create(GetSkinFolder() + GetSkinFile(), nullptr, this, &m_PaintManager);
+    CControlUI* root =
+        builder.Create(GetSkinFolder() + GetSkinFile(), nullptr, this, &m_PaintManager);
     if (!root) {
         // The window still works (and can be closed) without its skin.
-        LogKitError(L"window '" + std::wstring(GetWindowClassName()) + L"' opens without its skin: " +
-                    builder.GetLastError());
+        LogKitError(L"window '" + std::wstring(GetWindowClassName()) +
+                    L"' opens without its skin: " + builder.GetLastError());
         root = new CContainerUI;
     }
     m_PaintManager.AttachDialog(root);
@@ -119,8 +123,7 @@ LRESULT WindowImplBase::DefaultHandler(UINT uMsg, WPARAM wParam, LPARAM) {
         if (wParam == SC_RESTORE) Restore();
         if (wParam == SC_CLOSE) Close(IDCANCEL);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -139,7 +142,8 @@ int WindowImplBase::ShowModal() {
     ShowWindow(true);
     int code = platform::UiLoop::Instance().RunModal(hwnd);
     // A modal window ends with its loop.
-    if (platform::UiLoop::Instance().IsWindow(hwnd)) platform::UiLoop::Instance().DestroyWindowHandle(hwnd);
+    if (platform::UiLoop::Instance().IsWindow(hwnd))
+        platform::UiLoop::Instance().DestroyWindowHandle(hwnd);
     return code;
 }
 
@@ -180,7 +184,8 @@ void WindowImplBase::CenterWindow() {
 
 void WindowImplBase::MoveWindow(const RECT& rc) {
     m_rcWindow = rc;
-    m_PaintManager.SetClientSize(SIZE{std::max(0, rc.right - rc.left), std::max(0, rc.bottom - rc.top)});
+    m_PaintManager.SetClientSize(
+        SIZE{std::max(0, rc.right - rc.left), std::max(0, rc.bottom - rc.top)});
     if (IWindowHost* host = m_PaintManager.GetHost()) host->SetRect(rc);
 }
 
@@ -193,7 +198,9 @@ void WindowImplBase::SetWindowText(const std::wstring& title) {
     if (IWindowHost* host = m_PaintManager.GetHost()) host->SetTitle(title);
 }
 
-std::wstring WindowImplBase::GetWindowText() const { return platform::UiLoop::Instance().GetWindowText(m_hWnd); }
+std::wstring WindowImplBase::GetWindowText() const {
+    return platform::UiLoop::Instance().GetWindowText(m_hWnd);
+}
 
 void WindowImplBase::SetTopMost(bool topMost) {
     if (topMost)

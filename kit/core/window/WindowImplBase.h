@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "kit/core/window/CPaintManagerUI.h"
-#include "kit/core/skin/IDialogBuilderCallback.h"
 #include "kit/core/TNotifyUI.h"
+#include "kit/core/skin/IDialogBuilderCallback.h"
+#include "kit/core/window/CPaintManagerUI.h"
 
 namespace kit {
 
@@ -32,8 +32,9 @@ public:
 
     // Builds the skin and runs InitWindow. A zero or default size takes the skin's.
     // Style WS_CHILD makes a child window of parent; otherwise parent owns the window.
-    HWND Create(HWND parent, const std::wstring& name, DWORD style, DWORD exStyle, int x = CW_USEDEFAULT,
-                int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT);
+    HWND Create(HWND parent, const std::wstring& name, DWORD style, DWORD exStyle,
+                int x = CW_USEDEFAULT, int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT,
+                int cy = CW_USEDEFAULT);
     HWND Create(HWND parent, const std::wstring& name, DWORD style, DWORD exStyle, const RECT& rc);
     HWND GetHWND() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
