@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <thread>
 
@@ -33,11 +34,15 @@ void LibraryPageTest::SetUp() {
     g_strServerAddr = server_.Base();
     g_strRMLoginClusterUserID = "admin";
     platform::SetScreenMetrics(platform::ScreenMetrics{});
-    home_ = std::getenv("PELIMOR_HOME");
+    // Test cases of this program run side by side: each process gets a program folder of its
+    // own, so one case's BasicSet.ini (the download folder) never meets another's.
+    home_ = std::string(std::getenv("PELIMOR_HOME")) + "/case-" + std::to_string(::getpid());
+    std::filesystem::remove_all(home_);
+    std::filesystem::create_directories(home_);
+    setenv("PELIMOR_HOME", home_.c_str(), 1);
     const std::string program = home_ + "/sendaway";
-    // Test cases of this program run side by side and share the link.
     const std::string real = std::string(std::getenv("PELIMOR_BIN_DIR")) + "/sendaway";
-    if (symlink(real.c_str(), program.c_str()) != 0) ASSERT_EQ(errno, EEXIST);
+    ASSERT_EQ(symlink(real.c_str(), program.c_str()), 0);
     driver_ = std::make_unique<kit::test::Driver>();
     // Our own answers: the loading windows of the page's requests come and go by themselves.
     platform::UiLoop::Instance().SetModalHook([this](HWND hwnd) {
@@ -70,6 +75,8 @@ void LibraryPageTest::TearDown() {
     GetLibraryHooks() = LibraryHooks{};
     EXPECT_TRUE(answers_.empty()) << "a modal loop that was to be answered never began";
     driver_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
 }
 
 void LibraryPageTest::OpenPage() {
