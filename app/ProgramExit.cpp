@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
