@@ -17,6 +17,7 @@
 #include "library/DownloadJob.h"
 #include "library/LibraryHooks.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/strings/Utf8Wide.h"
@@ -212,7 +213,10 @@ TEST_F(LibraryTransferTest, A50MegabyteFileComesDownWhole) {
     });
     std::wstring text;
     AnswerBox(L"btnCancel", &text);
+    // 50 MB can take longer than the driver's idle limit on a loaded machine; the wait is real.
+    platform::UiLoop::Instance().SetIdleLimit(60000);
     ClickCardButton(card, L"btnDownLoad");
+    platform::UiLoop::Instance().SetIdleLimit(2000);
     EXPECT_EQ(text, L"下载完成！");
     ASSERT_TRUE(fs::exists(down / "big.mp4"));
     EXPECT_EQ(fs::file_size(down / "big.mp4"), 50u << 20);
