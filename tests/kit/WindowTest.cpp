@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -155,6 +156,40 @@ TEST(KitWindow, MenuClickArrivesAsMenuClickMessage) {
     EXPECT_EQ(
         kit::CMenuWnd::CreateMenu(nullptr, L"<Label/>", POINT{0, 0}, &page->GetPaintManager()),
         nullptr);
+}
+
+TEST(KitWindow, MenuTellsItsOwnerWhenDismissedWithoutAChoice) {
+    Driver driver;
+    auto* page = driver.Open(
+        LR"(<Window size="400,300"><VerticalLayout><Button name="elsewhere"/></VerticalLayout></Window>)");
+    const std::wstring xml =
+        LR"(<Window><Menu><MenuElement name="item" text="x" width="120"/></Menu></Window>)";
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        int dismissed;
+    } cases[] = {
+        {"a press in another window", [&] { driver.Click(L"elsewhere"); }, 1},
+        {"an item chosen", [&] { driver.Click(L"item"); }, 0},
+        {"another menu opening",
+         [&] {
+             kit::CMenuWnd::CreateMenu(nullptr, xml, POINT{5, 5}, &page->GetPaintManager());
+             kit::CMenuWnd::CloseAll();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        int dismissed = 0;
+        kit::CMenuWnd* menu =
+            kit::CMenuWnd::CreateMenu(nullptr, xml, POINT{10, 10}, &page->GetPaintManager());
+        ASSERT_NE(menu, nullptr) << c.what;
+        menu->SetOnDismissed([&] { ++dismissed; });
+        driver.Pump();
+        c.end();
+        driver.Pump();
+        EXPECT_EQ(dismissed, c.dismissed) << c.what;
+        EXPECT_TRUE(kit::CMenuWnd::OpenMenus().empty()) << c.what;
+    }
 }
 
 TEST(KitWindow, StaleHandlesAndObjectsGoneBeforeTheirWindows) {

@@ -55,7 +55,10 @@ CMenuWnd::~CMenuWnd() {
     menus.erase(std::remove(menus.begin(), menus.end(), this), menus.end());
 }
 
-void CMenuWnd::OnFinalMessage(HWND) { delete this; }
+void CMenuWnd::OnFinalMessage(HWND) {
+    if (!m_bChosen && m_onDismissed) platform::UiLoop::Instance().Post(std::move(m_onDismissed));
+    delete this;
+}
 
 void CMenuWnd::CloseAll(HWND except) {
     for (CMenuWnd* menu : Menus())
@@ -77,6 +80,7 @@ void CMenuWnd::ResizeMenu() {
 }
 
 void CMenuWnd::OnItemChosen(CMenuElementUI* item) {
+    m_bChosen = true;
     auto cmd = std::make_shared<MenuCmd>();
     cmd->szName = item->GetName();
     cmd->szUserData = item->GetUserData();

@@ -4,6 +4,7 @@
 // that lives for the duration of that call. The menu closes on a choice or on a press
 // in any other window, and deletes itself.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     // Fits the window to the items (also done once the loop runs after CreateMenu).
     void ResizeMenu();
     void OnItemChosen(CMenuElementUI* item);
+    // Runs from the loop once the menu has closed without a choice (a press elsewhere,
+    // another menu opening over it).
+    void SetOnDismissed(std::function<void()> onDismissed) {
+        m_onDismissed = std::move(onDismissed);
+    }
 
     const wchar_t* GetWindowClassName() const override { return L"MenuWnd"; }
     std::wstring GetSkinFile() override { return m_sXml; }
@@ -53,6 +59,8 @@ private:
     DWORD m_dwAlignment = 0;
     HWND m_hOwner = 0;
     CMenuUI* m_pMenu = nullptr;
+    bool m_bChosen = false;
+    std::function<void()> m_onDismissed;
 };
 
 }  // namespace kit
