@@ -144,8 +144,8 @@ Response OnOffScreen(BroadcastState& s, const Request& r) {
         if (bar == std::string::npos) bar = ids.size();
         auto it = s.terminals.find(std::atoi(ids.substr(start, bar - start).c_str()));
         if (it != s.terminals.end()) {
-            // Switching on leaves the terminal idle; switching off closes it.
-            it->second["State"] = config ? 1 : 4;
+            // Config 1 switches off (the terminal closes), 0 switches on (it is idle).
+            it->second["State"] = config == 1 ? 4 : 1;
             any = true;
         }
         start = bar + 1;
