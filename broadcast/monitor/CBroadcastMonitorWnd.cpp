@@ -13,6 +13,7 @@
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
+#include "kit/core/window/CMenuWnd.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "service/AreaService.h"
@@ -59,6 +60,14 @@ void Uncheck(kit::CPaintManagerUI& pm, const wchar_t* name) {
 
 const CBroadcastMonitorWnd::NotifyRow CBroadcastMonitorWnd::kRows[] = {
     {L"btnQueue", kit::kNotifyClick, &CBroadcastMonitorWnd::OnQueue},
+    {L"cbAllTerminal", kit::kNotifyClick, &CBroadcastMonitorWnd::SelectAllTerminals},
+    {L"cbSelectTerminal", kit::kNotifyClick, &CBroadcastMonitorWnd::SelectTerminal},
+    {L"btnShutDown", kit::kNotifyClick, &CBroadcastMonitorWnd::OnSwitchOff},
+    {L"btnShoot", kit::kNotifyClick, &CBroadcastMonitorWnd::OnSwitchOn},
+    {L"cbOnOff", kit::kNotifyClick, &CBroadcastMonitorWnd::SwitchTerminalByCheckBox},
+    {L"BtnOnOff", kit::kNotifyClick, &CBroadcastMonitorWnd::SwitchTerminalByButton},
+    {L"btnMoreOperation", kit::kNotifyClick, &CBroadcastMonitorWnd::ShowMoreOperationMenu},
+    {L"optAreaMore", kit::kNotifyClick, &CBroadcastMonitorWnd::OnMoreAreasClick},
     {L"btnBroRefresh", kit::kNotifyClick, &CBroadcastMonitorWnd::OnBroadcastRefresh},
     {L"btnTerRefresh", kit::kNotifyClick, &CBroadcastMonitorWnd::OnTerminalRefresh},
     {L"optBroadcastMonitor", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnBroadcastTab},
@@ -67,6 +76,10 @@ const CBroadcastMonitorWnd::NotifyRow CBroadcastMonitorWnd::kRows[] = {
      kit::NameMatch::Prefix},
     {L"optBroStatus", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnBroadcastFilter,
      kit::NameMatch::Prefix},
+    {L"optAreaMore", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnMoreAreasSelected},
+    {L"optArea_", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnAreaOption,
+     kit::NameMatch::Prefix},
+    {L"comboTerminalStatus", kit::kNotifyItemSelect, &CBroadcastMonitorWnd::OnTerminalStatusCombo},
 };
 
 CBroadcastMonitorWnd::CBroadcastMonitorWnd(const RECT& rcPage, int startMode)
@@ -85,6 +98,7 @@ void CBroadcastMonitorWnd::InitWindow() {
 LRESULT CBroadcastMonitorWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
                                                   BOOL& bHandled) {
     if (uMsg == WM_TIMER) OnTimer(wParam);
+    if (uMsg == WM_MENUCLICK && lParam) OnMenuClick(*reinterpret_cast<const kit::MenuCmd*>(lParam));
     return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
@@ -100,6 +114,10 @@ void CBroadcastMonitorWnd::OnTimer(UINT_PTR id) {
         platform::KillTimer(GetHWND(), id);
         if (m_pTab && m_pTab->GetCurSel() >= 0 && m_pTab->GetCurSel() <= 1)
             SwitchSubPage(m_pTab->GetCurSel());
+        break;
+    case TIMER_MONITOR_RELOAD_TERMINALS:
+        platform::KillTimer(GetHWND(), id);
+        ReloadTerminals(true);
         break;
     default: break;
     }
@@ -183,8 +201,10 @@ void CBroadcastMonitorWnd::LoadTerminalSubPage() {
     m_terminals = std::move(fetched.terminals);
     m_areas = std::move(fetched.areas);
     m_controllable = std::move(fetched.devices);
-    RebuildTerminalCards();
+    m_checkedTerminals.clear();
     Uncheck(m_PaintManager, L"cbAllTerminal");
+    BuildAreaBar();
+    ReselectArea();
     if (g_bFirstLoad) {
         g_bFirstLoad = false;
         if (HWND frame = GetMainFrameWindow()) platform::SetTimer(frame, TIMER_RESUME_LIVE, 200);
@@ -212,6 +232,7 @@ void CBroadcastMonitorWnd::RebuildTerminalCards() {
     }
     const int count = static_cast<int>(cards.size());
     FinishGrid(m_pTerminals, L"hlTerminalNoContent", count ? CardGridHeight(grid, count) + 100 : 0);
+    SyncTerminalChecks();
     // The jobs of the day come later, on one worker, so that a slow server holds nothing.
     FetchTodayJobs(cards, g_strServerAddr);
 }
@@ -232,7 +253,7 @@ void CBroadcastMonitorWnd::OnTerminalFilter(kit::TNotifyUI& msg) {
     const int filter = FilterOf(kTerminalFilters, msg.pSender->GetName(), m_nTerminalFilter);
     if (filter == m_nTerminalFilter) return;
     m_nTerminalFilter = filter;
-    RebuildTerminalCards();
+    ReloadTerminals(false);
 }
 
 void CBroadcastMonitorWnd::OnBroadcastFilter(kit::TNotifyUI& msg) {

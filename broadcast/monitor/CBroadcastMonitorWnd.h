@@ -4,6 +4,8 @@
 // views with their state filters and refresh, and today's queue of a terminal.
 
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,15 @@
 namespace kit {
 class CContainerUI;
 class CTabLayoutUI;
+struct MenuCmd;
 }  // namespace kit
+class CTerminalPanelUI2;
 
 constexpr UINT_PTR TIMER_MONITOR_SHOW_BROADCASTS = 1001;
+constexpr UINT_PTR TIMER_MONITOR_RELOAD_TERMINALS = 1004;
+// A chosen item of a pop-up menu that is no area reaches Notify as this notification; its
+// sender carries the item's name and user data (a card menu's items: the card's task ID).
+constexpr const wchar_t kNotifyMenuCommand[] = L"menucommand";
 
 class CBroadcastMonitorWnd : public kit::WindowImplBase, public IFramePage {
 public:
@@ -42,6 +50,21 @@ public:
     void RebuildTerminalCards();
     void ShowTerminalQueue(const std::wstring& terminalKey);
 
+    // Terminal view: check boxes, switching, the area bar and the pop-up menus.
+    void ReloadTerminals(bool fromTimer);
+    void SelectAllTerminals(kit::TNotifyUI& msg);
+    void SelectTerminal(kit::TNotifyUI& msg);
+    void SwitchCheckedTerminals(int flag);  // 1 switches off, 0 on
+    void SwitchTerminalByCheckBox(kit::TNotifyUI& msg);
+    void SwitchTerminalByButton(kit::TNotifyUI& msg);
+    void BuildAreaBar();
+    void SelectArea(const std::wstring& optionName);
+    void ShowMoreAreaMenu();
+    void ShowMoreOperationMenu(kit::TNotifyUI& msg);
+    void OnMenuClick(const kit::MenuCmd& cmd);
+    // The terminal IDs of the checked boxes on shown cards that may be switched.
+    std::vector<int> CheckedShownTerminals() const;
+
     std::vector<BroadcastItemInfo> m_broadcasts;
     int m_nBroadcastFilter = 0;
     std::list<TerminalInfo> m_terminals;
@@ -49,6 +72,10 @@ public:
     std::vector<UserAuthDeviceInfo> m_controllable;
     int m_nTerminalFilter = 0;
     int m_nAreaFilter = 0;
+    std::vector<int> m_checkedTerminals;
+    std::map<int, std::wstring> m_areaNames;
+    std::list<AreaInfo> m_moreAreas;
+    std::wstring m_strCurrentAreaOption = L"optArea_0";
 
 private:
     using NotifyRow = kit::NotifyRow<CBroadcastMonitorWnd>;
@@ -61,6 +88,22 @@ private:
     void OnTerminalRefresh(kit::TNotifyUI& msg);
     void OnBroadcastFilter(kit::TNotifyUI& msg);
     void OnTerminalFilter(kit::TNotifyUI& msg);
+    void OnTerminalStatusCombo(kit::TNotifyUI& msg);
+    void OnSwitchOff(kit::TNotifyUI& msg);
+    void OnSwitchOn(kit::TNotifyUI& msg);
+    void OnAreaOption(kit::TNotifyUI& msg);
+    void OnMoreAreasSelected(kit::TNotifyUI& msg);
+    void OnMoreAreasClick(kit::TNotifyUI& msg);
+    // Terminal view after a rebuild: the checks of hidden cards dropped, those of shown
+    // cards put back, "cbAllTerminal" and the batch bar matching them.
+    void SyncTerminalChecks();
+    // After a load: selects the area shown before, or all areas when it is gone.
+    void ReselectArea();
+    void SelectAreaOptionQuietly(const std::wstring& name);
+    bool SwitchTerminals(const std::vector<int>& ids, int flag);
+    CTerminalPanelUI2* ShownEligibleCard(int terminalId) const;
+    // A cbOnOff box flips after its click: put it to the terminal's state once it has.
+    void ShowRealOnOffState(int terminalId);
     // Shows the grid or the empty-list control and sets the grid's height.
     void FinishGrid(kit::CContainerUI* grid, const wchar_t* emptyName, int height);
 
@@ -69,4 +112,5 @@ private:
     kit::CTabLayoutUI* m_pTab = nullptr;
     kit::CContainerUI* m_pTerminals = nullptr;
     kit::CContainerUI* m_pBroadcasts = nullptr;
+    std::unique_ptr<kit::CControlUI> m_menuSender;  // sender of kNotifyMenuCommand
 };
