@@ -1,7 +1,8 @@
 #pragma once
 // Page 0 of the main frame: the broadcast tasks and the terminals as card grids, each
 // fetched under the loading window when its sub-page is shown. So far: the two card
-// views with their state filters and refresh, and today's queue of a terminal.
+// views with their state filters and refresh, today's queue of a terminal, and the
+// terminal view's area bar, check boxes and switching (CBroadcastMonitorWndTerminals.cpp).
 
 #include <list>
 #include <map>
