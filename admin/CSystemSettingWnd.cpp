@@ -170,6 +170,11 @@ const CSystemSettingWnd::NotifyRow CSystemSettingWnd::kNotifyRows[] = {
     {L"combo_Province", kit::kNotifyItemSelect, &CSystemSettingWnd::OnProvinceItem},
     {L"combo_City", kit::kNotifyItemSelect, &CSystemSettingWnd::OnCityItem},
     {L"editStreamName", kit::kNotifyTextChanged, &CSystemSettingWnd::OnStreamNameChanged},
+    {L"btnAddUser", kit::kNotifyClick, &CSystemSettingWnd::OnAddUserClick},
+    {L"btnEditUserAuth", kit::kNotifyClick, &CSystemSettingWnd::OnEditUserAuth},
+    {L"btnDeleteUserAuth", kit::kNotifyClick, &CSystemSettingWnd::OnDeleteUserAuth},
+    {L"btnClearSearchUser", kit::kNotifyClick, &CSystemSettingWnd::OnClearUserSearch},
+    {L"editSearchUser", kit::kNotifyTextChanged, &CSystemSettingWnd::OnUserSearchChanged},
 };
 
 void CSystemSettingWnd::Notify(kit::TNotifyUI& msg) {
@@ -196,6 +201,7 @@ void CSystemSettingWnd::OnTabShown(int index) {
     if (index == 0) LoadBasicSettings();
     if (index == 1) LoadAreaCards();
     if (index == 2) LoadTerminalTab();
+    if (index == 3) ReloadAdministrators();
 }
 
 void CSystemSettingWnd::OnAreaRefresh(kit::TNotifyUI&) { OnTabShown(1); }

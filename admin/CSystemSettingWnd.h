@@ -26,6 +26,8 @@ class CTabLayoutUI;
 class CTileLayoutUI;
 }  // namespace kit
 
+class CAddUserWndUI;
+
 constexpr UINT_PTR TIMER_SETTINGS_AREAS = 1001;
 constexpr UINT_PTR TIMER_SETTINGS_TERMINALS = 1002;
 constexpr UINT_PTR TIMER_SETTINGS_FIRST_LOAD = 1003;
@@ -86,6 +88,15 @@ public:
     void OnProvinceSelected();
     void OnCitySelected();
 
+    // Administrators' rights tab.
+    void ReloadAdministrators();
+    void ShowUserAuthList();
+    void OnAddUserAuth();
+    void OnEditUserAuth(kit::TNotifyUI& msg);
+    void OnDeleteUserAuth(kit::TNotifyUI& msg);
+    const std::vector<UserRightInfo>& GetUserRights() const { return m_vecUserRights; }
+    const PlatformUserMap& PlatformUsers() const { return m_mapPlatformUsers; }
+
     bool IsDeployAvailable() const;
     const ServerClock& GetServerClock() const { return m_serverClock; }
     bool IsServerClockRunning() const { return m_bClockRunning; }
@@ -117,6 +128,11 @@ private:
     void OnCityItem(kit::TNotifyUI& msg);
     void OnStreamNameChanged(kit::TNotifyUI& msg);
     void OnTabShown(int index);
+    void OnAddUserClick(kit::TNotifyUI& msg);
+    void OnUserSearchChanged(kit::TNotifyUI& msg);
+    void OnClearUserSearch(kit::TNotifyUI& msg);
+    void LoadPlatformUsers();
+    int RunRightsEditor(CAddUserWndUI& editor);
 
     void OnTimer(UINT_PTR id);
     void FirstLoad();
@@ -167,5 +183,5 @@ private:
     ServerClock m_serverClock;
     bool m_bClockRunning = false;
     std::vector<UserRightInfo> m_vecUserRights;
-    std::map<std::wstring, PlatformUserInfo> m_mapPlatformUsers;
+    PlatformUserMap m_mapPlatformUsers;
 };

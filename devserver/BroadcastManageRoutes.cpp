@@ -2,6 +2,7 @@
 
 #include "devserver/BroadcastRoutes.h"
 #include "devserver/BroadcastState.h"
+#include "devserver/PlatformRoutes.h"
 
 namespace devserver {
 
@@ -87,8 +88,11 @@ Response SaveAuth(BroadcastState& s, const Request& r, bool adding) {
         return SuccessReply(false);
     Json::Value& u = s.admins[user];
     u["UserId"] = user;
-    if (!u.isMember("UserName")) u["UserName"] = user;
-    if (!u.isMember("UserType")) u["UserType"] = 0;
+    // A new administrator carries the platform's name and type, as the server looks them up.
+    PlatformUser known;
+    const bool listed = FindPlatformUser(user, known);
+    if (!u.isMember("UserName")) u["UserName"] = listed ? known.userName : user;
+    if (!u.isMember("UserType")) u["UserType"] = listed ? known.userType : 0;
     u["Devices"] = data["Devices"].isArray() ? data["Devices"] : Json::Value(Json::arrayValue);
     u["Extends"] = data["Extends"].isArray() ? data["Extends"] : Json::Value(Json::arrayValue);
     return SuccessReply(true);
@@ -98,11 +102,8 @@ Response AddAuth(BroadcastState& s, const Request& r) { return SaveAuth(s, r, tr
 Response UpdateAuth(BroadcastState& s, const Request& r) { return SaveAuth(s, r, false); }
 
 Response DeleteAuth(BroadcastState& s, const Request& r) {
-    auto it = s.admins.find(TextOf(EnvelopeData(r)["UserId"]));
-    if (it == s.admins.end()) return SuccessReply(false);
-    it->second["Devices"] = Json::Value(Json::arrayValue);
-    it->second["Extends"] = Json::Value(Json::arrayValue);
-    return SuccessReply(true);
+    // Without rights the user is no broadcast administrator: he leaves the list.
+    return SuccessReply(s.admins.erase(TextOf(EnvelopeData(r)["UserId"])) == 1);
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+#include "admin/CAddUserWndUI.h"
+
+#include "CommonTools/StringConvert.h"
+#include "admin/TerminalKey.h"
+#include "kit/core/NotifyTypes.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CListLabelElementUI.h"
+#include "platform/loop/LoopApi.h"
+#include "service/LoginGlobals.h"
+#include "service/ManageService.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
+
+namespace {
+
+constexpr int kLoadingSeconds = 5;
+constexpr wchar_t kTitle[] = L"提示";
+constexpr int kSaved = 1, kClosed = 2, kFailed = 8;
+
+}  // namespace
+
+const CAddUserWndUI::NotifyRow CAddUserWndUI::kNotifyRows[] = {
+    {L"btnClose", kit::kNotifyClick, &CAddUserWndUI::OnClose},
+    {L"btnOk", kit::kNotifyClick, &CAddUserWndUI::OnOkClick},
+    {L"btnTerminalDelete", kit::kNotifyClick, &CAddUserWndUI::OnDelete},
+    {L"btnSelTerminal", kit::kNotifyClick, &CAddUserWndUI::OnRefresh},
+    {L"cbAll", kit::kNotifyClick, &CAddUserWndUI::OnAll},
+    {L"btnClearAll", kit::kNotifyClick, &CAddUserWndUI::OnClearAll},
+    {L"cbAllOneAreaTerminal", kit::kNotifyClick, &CAddUserWndUI::OnAreaAll},
+    {L"combo_UserType", kit::kNotifyItemSelect, &CAddUserWndUI::OnUserType},
+    {L"TreeCombo", kit::kNotifyCheckBoxDbClick, &CAddUserWndUI::OnToggleDbClick},
+    // Terminal nodes are named "B_" and their area's id.
+    {L"B_", kit::kNotifyTreeItemDbClick, &CAddUserWndUI::OnTreeDbClick, kit::NameMatch::Prefix},
+};
+
+CAddUserWndUI::CAddUserWndUI(std::vector<int> deviceIds, std::string userId,
+                             PlatformUserMap users)
+    : CAddUserWndUI(std::move(deviceIds), {}, std::move(userId), std::move(users)) {}
+
+CAddUserWndUI::CAddUserWndUI(std::vector<int> deviceIds, std::vector<int> extendIds,
+                             std::string userId, PlatformUserMap users)
+    : m_strUserId(std::move(userId)),
+      m_mapPlatformUsers(std::move(users)),
+      m_vecDeviceIds(std::move(deviceIds)),
+      m_vecExtendIds(std::move(extendIds)) {}
+
+CAddUserWndUI::~CAddUserWndUI() = default;
+
+void CAddUserWndUI::InitWindow() {
+    if (IsEditMode()) {
+        if (kit::CControlUI* title = m_PaintManager.FindControl(L"labWndName"))
+            title->SetText(L"编辑广播管理员权限");
+        if (kit::CControlUI* caption = m_PaintManager.FindControl(L"labUserChoice"))
+            caption->SetVisible(false);
+    }
+    platform::SetTimer(GetHWND(), TIMER_ADD_USER_FIRST_LOAD, 100);
+}
+
+LRESULT CAddUserWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                           BOOL& bHandled) {
+    if (uMsg == WM_TIMER && wParam == TIMER_ADD_USER_FIRST_LOAD) {
+        platform::KillTimer(GetHWND(), TIMER_ADD_USER_FIRST_LOAD);
+        FirstLoad();
+    }
+    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+}
+
+void CAddUserWndUI::FirstLoad() {
+    if (!IsEditMode()) {
+        FillUserCombo(1);
+    } else {
+        // A user the platform no longer lists keeps his account: the entry carries it.
+        const std::wstring id = CommonTools::StringToCString(m_strUserId);
+        PlatformUserInfo& user = m_mapPlatformUsers[id];
+        if (user.UserID.empty()) {
+            user.UserID = id;
+            user.Kind = 1;
+        }
+        FillUserCombo(user.Kind);
+    }
+    std::vector<PickerArea> areas;
+    const std::string base = g_strServerAddr;
+    if (RunUnderLoading<std::vector<PickerArea>>(
+            GetHWND(), kLoadingSeconds, [base] { return LoadPickerAreas(base); }, areas))
+        BuildTerminalTree(areas);
+}
+
+void CAddUserWndUI::BuildTerminalTree(const std::vector<PickerArea>& areas) {
+    m_picker.Build(m_PaintManager, areas, m_vecDeviceIds, m_vecExtendIds);
+}
+
+void CAddUserWndUI::FillUserCombo(int listKind) {
+    auto* users = dynamic_cast<kit::CComboUI*>(m_PaintManager.FindControl(L"combo_User"));
+    auto* kinds = dynamic_cast<kit::CComboUI*>(m_PaintManager.FindControl(L"combo_UserType"));
+    if (users) {
+        users->RemoveAll();
+        int position = 0, added = 0;
+        for (const auto& [id, user] : m_mapPlatformUsers) {
+            if (user.Kind != listKind) continue;
+            auto* item = new kit::CListLabelElementUI;
+            item->SetText(user.UserName + L" (" + user.UserID + L")");
+            item->SetAttribute(L"align", L"center");
+            item->SetUserData(user.UserID);
+            users->Add(item);
+            if (CommonTools::CStringToString(user.UserID) == m_strUserId) position = added;
+            ++added;
+        }
+        if (!m_mapPlatformUsers.empty()) users->SelectItem(position, false, false);
+        if (IsEditMode()) users->SetEnabled(false);
+    }
+    if (kinds) {
+        // Quietly: a pick of the kind already shown must not fill the users once more.
+        for (int i = 0; i < kinds->GetCount(); ++i)
+            if (std::wcstol(kinds->GetItemAt(i)->GetUserData().c_str(), nullptr, 10) == listKind) {
+                kinds->SelectItem(i, false, false);
+                break;
+            }
+        if (IsEditMode()) kinds->SetEnabled(false);
+    }
+}
+
+void CAddUserWndUI::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
+
+void CAddUserWndUI::OnClose(kit::TNotifyUI&) { Close(kClosed); }
+void CAddUserWndUI::OnOkClick(kit::TNotifyUI&) { OnOk(); }
+
+void CAddUserWndUI::OnUserType(kit::TNotifyUI& msg) {
+    auto* kinds = dynamic_cast<kit::CComboUI*>(msg.pSender);
+    if (!kinds || kinds->GetCurSel() < 0) return;
+    FillUserCombo(static_cast<int>(
+        std::wcstol(kinds->GetItemAt(kinds->GetCurSel())->GetUserData().c_str(), nullptr, 10)));
+}
+
+void CAddUserWndUI::OnOk() {
+    std::string userId = m_strUserId;
+    if (!IsEditMode()) {
+        auto* users = dynamic_cast<kit::CComboUI*>(m_PaintManager.FindControl(L"combo_User"));
+        if (users && users->GetCurSel() >= 0)
+            userId = CommonTools::CStringToString(users->GetItemAt(users->GetCurSel())->GetUserData());
+    }
+    if (userId.empty()) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请选择用户！", kTitle, 5, false);
+        return;
+    }
+    if (m_picker.SelectedKeys().empty()) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"已选终端不能为空！", kTitle, 5, false);
+        return;
+    }
+    const UserRightInfo rights = RightsFromKeys(userId, m_picker.SelectedKeys(),
+                                                m_picker.LoadedKeys(), m_vecDeviceIds,
+                                                m_vecExtendIds);
+    const std::string base = g_strServerAddr;
+    const int mode = IsEditMode() ? 2 : 1;
+    bool saved = false;
+    RunUnderLoading<bool>(
+        GetMainFrameWindow(), kLoadingSeconds,
+        [base, rights, mode] { return SaveUserAuth(base, rights, mode); }, saved);
+    if (saved) {
+        Close(kSaved);
+        return;
+    }
+    ShowMessageBox(0, MSGBOX_OK, L"操作失败！", kTitle, 5, false);
+    Close(kFailed);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The rights editor: makes a platform user (an administrator or a teacher) a broadcast
+// administrator with the terminals he may control, or changes the terminals of one.
+// Ends with 1 after a save, 8 after a failed one (after its own message), 2 when closed.
+
+#include <string>
+#include <vector>
+
+#include "admin/TerminalPicker.h"
+#include "kit/core/window/NotifyTable.h"
+#include "kit/core/window/WindowImplBase.h"
+#include "service/PlatformRecords.h"
+
+constexpr UINT_PTR TIMER_ADD_USER_FIRST_LOAD = 1001;
+
+class CAddUserWndUI : public kit::WindowImplBase {
+public:
+    // Add mode (an empty user id).
+    CAddUserWndUI(std::vector<int> deviceIds, std::string userId, PlatformUserMap users);
+    // Edit mode: the user's current device ids and extend ids.
+    CAddUserWndUI(std::vector<int> deviceIds, std::vector<int> extendIds, std::string userId,
+                  PlatformUserMap users);
+    ~CAddUserWndUI() override;
+
+    bool IsEditMode() const { return !m_strUserId.empty(); }
+    void FillUserCombo(int listKind);
+    void OnOk();
+
+    // The picker's operations, as the dialog's notifications reach them.
+    void RefreshSelectedTerminals() { m_picker.Refresh(); }
+    void AddSelectedTerminal(kit::TNotifyUI& msg) { m_picker.AddSelected(msg.pSender); }
+    void RemoveSelectedTerminal(kit::TNotifyUI& msg) { m_picker.RemoveSelected(msg.pSender); }
+    void SelectAllTerminals() { m_picker.SelectAll(); }
+    void ClearSelectedTerminals() { m_picker.Clear(); }
+    void SelectAreaTerminals(kit::TNotifyUI& msg) { m_picker.SelectArea(msg.pSender); }
+    void BuildTerminalTree(const std::vector<PickerArea>& areas);
+    const TerminalPicker& Picker() const { return m_picker; }
+
+protected:
+    const wchar_t* GetWindowClassName() const override { return L"AddUserWndUI"; }
+    void InitWindow() override;
+    std::wstring GetSkinFile() override { return L"AddUserWnd.xml"; }
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void Notify(kit::TNotifyUI& msg) override;
+
+private:
+    using NotifyRow = kit::NotifyRow<CAddUserWndUI>;
+    static const NotifyRow kNotifyRows[];
+    void OnClose(kit::TNotifyUI&);
+    void OnOkClick(kit::TNotifyUI&);
+    void OnDelete(kit::TNotifyUI& msg) { RemoveSelectedTerminal(msg); }
+    void OnRefresh(kit::TNotifyUI&) { RefreshSelectedTerminals(); }
+    void OnAll(kit::TNotifyUI&) { SelectAllTerminals(); }
+    void OnClearAll(kit::TNotifyUI&) { ClearSelectedTerminals(); }
+    void OnAreaAll(kit::TNotifyUI& msg) { SelectAreaTerminals(msg); }
+    void OnUserType(kit::TNotifyUI&);
+    void OnTreeDbClick(kit::TNotifyUI& msg) { m_picker.OnNodeDoubleClick(msg.pSender); }
+    void OnToggleDbClick(kit::TNotifyUI& msg) { m_picker.OnToggleDoubleClick(msg.pSender); }
+    void FirstLoad();
+
+    std::string m_strUserId;
+    PlatformUserMap m_mapPlatformUsers;
+    std::vector<int> m_vecDeviceIds;
+    std::vector<int> m_vecExtendIds;
+    TerminalPicker m_picker;
+};
