@@ -87,6 +87,7 @@ void SettingsPageFixture::OnModal(HWND window) {
         }
         return;
     }
+    if (onDialog_ && onDialog_(window, cls)) return;
     kit::CControlUI* content = driver_->Find(window, L"content");
     boxes_.push_back(content ? content->GetText() : L"(" + cls + L")");
     kit::CControlUI* ok = driver_->Find(window, L"btnOk");

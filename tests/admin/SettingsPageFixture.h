@@ -3,6 +3,7 @@
 // list, a stand-in main frame, the page created as the frame creates it, and one answer for
 // every modal loop (loading windows pass, message boxes are noted and confirmed).
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ protected:
     std::string HomeFile(const std::string& name) const;
     void WriteHomeFile(const std::string& name, const std::string& bytes) const;
     std::wstring Ini(const wchar_t* key) const;
+
+    // Sees every modal window but the loading windows first; true when it answered it.
+    std::function<bool(HWND window, const std::wstring& className)> onDialog_;
 
     TempFolder folder_;
     std::string home_;
