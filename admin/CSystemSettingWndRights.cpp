@@ -57,6 +57,8 @@ void CSystemSettingWnd::ShowUserAuthList() {
     for (int i : ShownUserIndexes(m_vecUserRights, m_strUserSearch)) {
         auto* row = new CUserAuthUI(m_vecUserRights[i], i + 1);
         row->GetDeviceTiles()->SetFixedWidth(column);
+        // Every other row a shade lighter: tall rows stay apart without a gap.
+        if (list->GetCount() % 2) row->SetBkColor(0xFF223447);
         list->Add(row);
         height += row->GetFixedHeight();  // the list is as tall as its rows
     }

@@ -57,11 +57,11 @@ def main():
     write("web/下拉经过.png", arrow(True, WHITE).png())
     write("web/上拉原始拷贝.png", arrow(False, GREY).png())
     write("web/上拉经过拷贝.png", arrow(False, WHITE).png())
-    # A checked terminal: a tinted band with a tick in its fixed right part (corner 12,12,50,12).
+    # A checked terminal: a tinted band, round on the left; the node cuts off its right end,
+    # so the band runs out flat there (corner 12,12,50,12).
     sel = Canvas(120, 24)
-    sel.round_rect(0, 1, 120, 23, 11, (0x1B, 0xCB, 0xCB, 60))
-    sel.line(94, 12, 98, 16, 2, TEAL_HOT)
-    sel.line(98, 16, 106, 7, 2, TEAL_HOT)
+    sel.round_rect(0, 1, 140, 23, 11, (0x1B, 0xCB, 0xCB, 60))
+    sel.round_rect(0, 1, 4, 23, 2, TEAL)
     write("web/选中带背景.png", sel.png())
     dot = Canvas(7, 7)
     dot.circle(3.5, 3.5, 3, TEAL)
