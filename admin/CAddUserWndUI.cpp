@@ -89,6 +89,8 @@ void CAddUserWndUI::FirstLoad() {
 
 void CAddUserWndUI::BuildTerminalTree(const std::vector<PickerArea>& areas) {
     m_picker.Build(m_PaintManager, areas, m_vecDeviceIds, m_vecExtendIds);
+    // Added controls only ask for a layout; the window must be drawn again too.
+    if (kit::CControlUI* root = m_PaintManager.GetRoot()) root->Invalidate();
 }
 
 void CAddUserWndUI::FillUserCombo(int listKind) {

@@ -63,6 +63,7 @@ void CSystemSettingWnd::ShowUserAuthList() {
         height += row->GetFixedHeight();  // the list is as tall as its rows
     }
     list->SetFixedHeight(height);
+    list->Invalidate();  // new rows only ask for a layout
     if (kit::CControlUI* count = Find(L"labManagerCount"))
         count->SetText(std::to_wstring(list->GetCount()));
 }

@@ -68,7 +68,6 @@ def main():
     write("1广播监视/1-2/选中椭圆1.png", dot.png())
     write("web/已选择背景.png", box(148, 36, (0x1B, 0xCB, 0xCB, 140), PANEL, 6).png())
     # The editor's own parts.
-    write(DIR + "dialog-bk.png", box(40, 40, EDGE, NAVY, 10).png())
     write(DIR + "combo-normal.png", box(120, 32, EDGE, PANEL).png())
     write(DIR + "combo-hover.png", box(120, 32, TEAL, PANEL).png())
     for name, fill in (("normal", BLUE), ("hover", BLUE_HOT)):
