@@ -118,6 +118,17 @@ protected:
         }
         return nullptr;
     }
+    // OK answers with a message over the editor and the editor stays open.
+    void ExpectOkRefusedWith(const std::wstring& text) {
+        std::wstring said;
+        driver_.AnswerNextModal([&](HWND w) {
+            if (kit::CControlUI* c = driver_.Find(w, L"content")) said = c->GetText();
+            driver_.Click(L"btnOk");
+        });
+        editor_->OnOk();
+        EXPECT_EQ(said, text);
+        EXPECT_TRUE(platform::IsWindow(editor_->GetHWND()));
+    }
     std::wstring ComboText(int i) {
         auto* combo = dynamic_cast<kit::CComboUI*>(Find(L"combo_User"));
         return combo->GetItemAt(i)->GetText();
@@ -227,14 +238,7 @@ TEST_F(RightsEditor, SelectAllOneAreaAndClear) {
         EXPECT_FALSE(Checked(key)) << std::string(key, key + wcslen(key));
     EXPECT_TRUE(Node(L"12")->IsExpanded());
     // OK with nothing listed: a message over the editor, the editor stays.
-    std::wstring said;
-    driver_.AnswerNextModal([&](HWND w) {
-        if (kit::CControlUI* c = driver_.Find(w, L"content")) said = c->GetText();
-        driver_.Click(L"btnOk");
-    });
-    editor_->OnOk();
-    EXPECT_EQ(said, L"已选终端不能为空！");
-    EXPECT_TRUE(platform::IsWindow(editor_->GetHWND()));
+    ExpectOkRefusedWith(L"已选终端不能为空！");
 }
 
 TEST_F(RightsEditor, UserChoiceOrderKindAndModes) {
@@ -287,12 +291,5 @@ TEST_F(RightsEditor, UserChoiceOrderKindAndModes) {
 TEST_F(RightsEditor, OkWithoutAnyUserAsksForOne) {
     Open(std::make_unique<CAddUserWndUI>(std::vector<int>{}, "", PlatformUserMap{}));
     editor_->FillUserCombo(1);
-    std::wstring said;
-    driver_.AnswerNextModal([&](HWND w) {
-        if (kit::CControlUI* c = driver_.Find(w, L"content")) said = c->GetText();
-        driver_.Click(L"btnOk");
-    });
-    editor_->OnOk();
-    EXPECT_EQ(said, L"请选择用户！");
-    EXPECT_TRUE(platform::IsWindow(editor_->GetHWND()));
+    ExpectOkRefusedWith(L"请选择用户！");
 }

@@ -236,3 +236,28 @@ TEST_F(RightsTab, PlatformTokenTravelsPercentEncoded) {
         << admins[0].target;
     g_strToken = "tk-admin-0001";
 }
+
+TEST_F(RightsTab, LateLoadsAreDroppedAndTheEditorStillCloses) {
+    OpenTab();
+    const size_t loads = RequestsTo("/api/manage/users2").size();
+    // Servers that never answer; the loading windows give up.
+    fixtures::DevFault hang;
+    hang.mode = "hang";
+    hang.times = 1;
+    ASSERT_TRUE(server_->SetFault(
+        "/UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/WS_UserMgr_G_GetAdmin", hang));
+    ASSERT_TRUE(server_->SetFault("/api/broadcast/areas", hang));
+    TimeOutNextLoading();  // the platform's users
+    TimeOutNextLoading();  // the picker's areas and terminals
+    AnswerEditor([this](CAddUserWndUI& editor, HWND window) {
+        EXPECT_EQ(editor.Picker().Tree(), nullptr) << "nothing built from a late result";
+        EXPECT_TRUE(editor.Picker().SelectedKeys().empty());
+        EXPECT_EQ(driver_->Find(window, L"combo_User")->GetText(), L"");
+        EXPECT_TRUE(driver_->Click(L"btnClose"));
+    });
+    EXPECT_TRUE(driver_->Click(L"btnAddUser"));
+    EXPECT_TRUE(editorRan_);
+    EXPECT_TRUE(page_->PlatformUsers().empty()) << "the late lists never reached the page";
+    EXPECT_EQ(RequestsTo("/api/manage/users2").size(), loads) << "closed: no reload";
+    EXPECT_TRUE(RequestsTo("/api/manage/addauth").empty());
+}
