@@ -35,8 +35,7 @@ const CAddUserWndUI::NotifyRow CAddUserWndUI::kNotifyRows[] = {
     {L"B_", kit::kNotifyTreeItemDbClick, &CAddUserWndUI::OnTreeDbClick, kit::NameMatch::Prefix},
 };
 
-CAddUserWndUI::CAddUserWndUI(std::vector<int> deviceIds, std::string userId,
-                             PlatformUserMap users)
+CAddUserWndUI::CAddUserWndUI(std::vector<int> deviceIds, std::string userId, PlatformUserMap users)
     : CAddUserWndUI(std::move(deviceIds), {}, std::move(userId), std::move(users)) {}
 
 CAddUserWndUI::CAddUserWndUI(std::vector<int> deviceIds, std::vector<int> extendIds,
@@ -140,7 +139,8 @@ void CAddUserWndUI::OnOk() {
     if (!IsEditMode()) {
         auto* users = dynamic_cast<kit::CComboUI*>(m_PaintManager.FindControl(L"combo_User"));
         if (users && users->GetCurSel() >= 0)
-            userId = CommonTools::CStringToString(users->GetItemAt(users->GetCurSel())->GetUserData());
+            userId =
+                CommonTools::CStringToString(users->GetItemAt(users->GetCurSel())->GetUserData());
     }
     if (userId.empty()) {
         ShowMessageBox(GetHWND(), MSGBOX_OK, L"请选择用户！", kTitle, 5, false);
@@ -150,9 +150,8 @@ void CAddUserWndUI::OnOk() {
         ShowMessageBox(GetHWND(), MSGBOX_OK, L"已选终端不能为空！", kTitle, 5, false);
         return;
     }
-    const UserRightInfo rights = RightsFromKeys(userId, m_picker.SelectedKeys(),
-                                                m_picker.LoadedKeys(), m_vecDeviceIds,
-                                                m_vecExtendIds);
+    const UserRightInfo rights = RightsFromKeys(
+        userId, m_picker.SelectedKeys(), m_picker.LoadedKeys(), m_vecDeviceIds, m_vecExtendIds);
     const std::string base = g_strServerAddr;
     const int mode = IsEditMode() ? 2 : 1;
     bool saved = false;

@@ -97,9 +97,9 @@ void CUserAuthUI::Build() {
     // Level with the text of a one-line row; the padding below moves them on in tall rows.
     buttons->SetInset(RECT{0, (kLineHeight - 24) / 2, 0, 0});
     const std::wstring user = StringToCString(m_info.UserId);
-    kit::CButtonUI* edit = RowButton(L"btnEditUserAuth", L"编辑", user,
-                                     L"file='web/修改原始2.png' dest='14,0,36,24'",
-                                     L"file='web/修改经过.png' dest='14,0,36,24'", 24);
+    kit::CButtonUI* edit =
+        RowButton(L"btnEditUserAuth", L"编辑", user, L"file='web/修改原始2.png' dest='14,0,36,24'",
+                  L"file='web/修改经过.png' dest='14,0,36,24'", 24);
     kit::CButtonUI* remove = RowButton(L"btnDeleteUserAuth", L"删除", user,
                                        L"file='web/用户权限删除原始.png' dest='15,0,35,23'",
                                        L"file='web/用户权限删除经过.png' dest='15,0,35,23'", 23);

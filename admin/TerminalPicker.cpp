@@ -25,7 +25,9 @@ bool CarriesKey(const kit::CControlUI* c) {
     return c && c->GetUserData().find(L'_') != std::wstring::npos && c->GetName().size() >= 3;
 }
 
-void Check(kit::CTreeNodeUI* node, bool checked) { node->GetFolderButton()->Selected(checked, false); }
+void Check(kit::CTreeNodeUI* node, bool checked) {
+    node->GetFolderButton()->Selected(checked, false);
+}
 
 }  // namespace
 

@@ -6,10 +6,10 @@
 
 #include "CommonTools/CodePage.h"
 #include "admin/CAddUserWndUI.h"
+#include "kit/core/UIDefs.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CTreeNodeUI.h"
 #include "kit/core/controls/CTreeViewUI.h"
-#include "kit/core/UIDefs.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "platform/loop/LoopApi.h"
@@ -87,9 +87,7 @@ protected:
         kit::CTreeNodeUI* n = Node(key);
         return n && n->GetFolderButton()->IsSelected();
     }
-    kit::CContainerUI* List() {
-        return dynamic_cast<kit::CContainerUI*>(Find(L"tlTerminal"));
-    }
+    kit::CContainerUI* List() { return dynamic_cast<kit::CContainerUI*>(Find(L"tlTerminal")); }
     // The keys of the list's rows, in order.
     std::vector<std::wstring> Rows() {
         std::vector<std::wstring> keys;

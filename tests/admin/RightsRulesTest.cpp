@@ -25,17 +25,32 @@ TEST(RightsKeys, SplitAndSavedMaps) {
         std::vector<int> wantDevices, wantExtends;
     } cases[] = {
         {"flag 0 to Devices, any other to Extends, same id both",
-         {L"12_0", L"12_1", L"3_0", L"7_2"}, {L"12_0", L"12_1", L"3_0", L"7_2"}, {}, {},
-         {3, 12}, {7, 12}},
-        {"a loaded right that was removed is dropped", {L"5_0"}, {L"5_0", L"6_0", L"9_1"},
-         {5, 6}, {9}, {5}, {}},
-        {"rights on terminals never loaded are kept as they were", {L"5_0"}, {L"5_0", L"6_0"},
-         {5, 6, 139}, {110}, {5, 139}, {110}},
+         {L"12_0", L"12_1", L"3_0", L"7_2"},
+         {L"12_0", L"12_1", L"3_0", L"7_2"},
+         {},
+         {},
+         {3, 12},
+         {7, 12}},
+        {"a loaded right that was removed is dropped",
+         {L"5_0"},
+         {L"5_0", L"6_0", L"9_1"},
+         {5, 6},
+         {9},
+         {5},
+         {}},
+        {"rights on terminals never loaded are kept as they were",
+         {L"5_0"},
+         {L"5_0", L"6_0"},
+         {5, 6, 139},
+         {110},
+         {5, 139},
+         {110}},
         {"nothing selected, nothing loaded: only the kept ones", {}, {}, {1}, {2}, {1}, {2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const UserRightInfo u = RightsFromKeys("liqiang", c.selected, c.loaded, c.devices, c.extends);
+        const UserRightInfo u =
+            RightsFromKeys("liqiang", c.selected, c.loaded, c.devices, c.extends);
         EXPECT_EQ(u.UserId, "liqiang");
         std::vector<int> devices, extends;
         for (const auto& [k, name] : u.Devices) {
@@ -113,11 +128,8 @@ TEST(RightsSearch, NumbersCountHiddenUsers) {
         const wchar_t* search;
         std::vector<int> shown;
     } cases[] = {
-        {L"", {0, 1, 2, 3}},
-        {L"wang", {0, 2, 3}},  // upper-case names match a lower-case search
-        {L"李", {1}},
-        {L"fang", {0}},
-        {L"zzz", {}},
+        {L"", {0, 1, 2, 3}}, {L"wang", {0, 2, 3}},  // upper-case names match a lower-case search
+        {L"李", {1}},        {L"fang", {0}},       {L"zzz", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(ShownUserIndexes(users, c.search), c.shown);
     EXPECT_EQ(DeviceColumnWidth(1920), 1180);

@@ -32,7 +32,8 @@ protected:
         ASSERT_NE(c, nullptr);
         driver_->Pump();
         const RECT r = c->GetPos();
-        EXPECT_TRUE(driver_->ClickAt(window, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        EXPECT_TRUE(
+            driver_->ClickAt(window, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
         driver_->Pump();
     }
     void OpenTab() {
