@@ -132,8 +132,9 @@ void CSystemSettingWnd::OnEditUserAuth(kit::TNotifyUI& msg) {
 }
 
 void CSystemSettingWnd::OnDeleteUserAuth(kit::TNotifyUI& msg) {
-    if (!ShowFrameMessageBox(0, L"确定要删除该管理员吗？", MSGBOX_OKCANCEL, kTitle, 2)) return;
+    // Read before the question: the row belongs to the list, not to this handler.
     const std::string userId = CommonTools::CStringToString(msg.pSender->GetUserData());
+    if (!ShowFrameMessageBox(0, L"确定要删除该管理员吗？", MSGBOX_OKCANCEL, kTitle, 2)) return;
     bool deleted = false;
     const std::string base = g_strServerAddr;
     RunUnderLoading<bool>(
