@@ -22,10 +22,10 @@ CDeployDevicePanelUI::CDeployDevicePanelUI(DeployDeviceInfo device) : m_device(s
     label(60, 30, m_device.Ip, 0xFF4A5A70);
     label(95, 30, m_device.Name, 0xFF4A5A70);
 
-    kit::CButtonUI* action = Floating(CardButton(L"btnDeployOrDelete", L"",
-                                                 StringToCString(m_device.Uid),
-                                                 L"web/添加原始.png", L"web/添加经过.png"),
-                                      95, 135, 60, 35);
+    kit::CButtonUI* action =
+        Floating(CardButton(L"btnDeployOrDelete", L"", StringToCString(m_device.Uid),
+                            L"web/添加原始.png", L"web/添加经过.png"),
+                 95, 135, 60, 35);
     action->SetText(m_device.ID == 0 ? L"部署" : L"删除");
     action->SetFont(2);
     action->SetTextColor(0xFFFFFFFF);

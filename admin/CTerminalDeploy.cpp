@@ -99,8 +99,7 @@ void CTerminalDeploy::OnOk(kit::TNotifyUI&) {
     const AreaInfo* area = ChosenArea();
     if (!area) {
         // A device deployed to no area would be lost to every area's list.
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"没有可选的区域，请先添加区域！", L"提示", 5,
-                       false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"没有可选的区域，请先添加区域！", L"提示", 5, false);
         return;
     }
     // Taken now: the controls go with the window.

@@ -3,6 +3,7 @@
 // list, a stand-in main frame, the page created as the frame creates it, and one answer for
 // every modal loop (loading windows pass, message boxes are noted and confirmed).
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -45,6 +46,10 @@ protected:
     std::string HomeFile(const std::string& name) const;
     void WriteHomeFile(const std::string& name, const std::string& bytes) const;
     std::wstring Ini(const wchar_t* key) const;
+
+    // Answers the dialogs that are neither loading windows nor message boxes: it is given
+    // the window and its class, and returns false to leave the window to the boxes' answer.
+    std::function<bool(HWND, const std::wstring&)> onDialog_;
 
     TempFolder folder_;
     std::string home_;
