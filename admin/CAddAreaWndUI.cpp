@@ -26,7 +26,10 @@ void CAddAreaWndUI::SetEditMode(int areaId, const std::wstring& name, const std:
                                 int floorNumber) {
     if (kit::CControlUI* edit = Find(L"editAddAreaName")) {
         edit->SetText(name);
-        if (IsAreaNameLocked(areaId, name)) edit->SetEnabled(false);
+        if (IsAreaNameLocked(areaId, name)) {
+            edit->SetEnabled(false);
+            edit->SetAttribute(L"bkcolor", L"#f4f6fa");  // looks as fixed as it is
+        }
     }
     if (kit::CControlUI* edit = Find(L"editAddAreaAddr")) edit->SetText(address);
     m_nFloorNumber = floorNumber;

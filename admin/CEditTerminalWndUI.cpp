@@ -36,6 +36,8 @@ void CEditTerminalWndUI::InitWindow() {
             // Neither the mouse nor the keyboard may change it.
             edit->SetMouseEnabled(false);
             if (auto* e = dynamic_cast<kit::CEditUI*>(edit)) e->SetReadOnly(true);
+            edit->SetAttribute(L"bkcolor", L"#f4f6fa");
+            edit->SetAttribute(L"textcolor", L"#8a94a6");
         }
     }
     if (kit::CControlUI* edit = Find(L"editTerminalPosition")) edit->SetText(m_strPosition);
