@@ -65,6 +65,7 @@ void CDeployManage::BuildDeviceGrid() {
     if (m_vecDevices.empty()) {
         if (empty) empty->SetVisible(true);
         m_pDevices->SetVisible(false);
+        if (kit::CControlUI* root = m_PaintManager.GetRoot()) root->Invalidate();
         return;
     }
     if (empty) empty->SetVisible(false);
@@ -79,6 +80,8 @@ void CDeployManage::BuildDeviceGrid() {
     }
     m_pDevices->SetFixedHeight(
         DeployGridHeight(platform::GetScreenMetrics().screen.cx, static_cast<int>(k)));
+    // Built from a timer, with no input to follow: the new tiles must be painted now.
+    if (kit::CControlUI* root = m_PaintManager.GetRoot()) root->Invalidate();
 }
 
 void CDeployManage::RefreshDevices() {
