@@ -148,7 +148,11 @@ void CSystemSettingWnd::SelectTab(int index) {
 }
 
 const CSystemSettingWnd::NotifyRow CSystemSettingWnd::kNotifyRows[] = {
+    {L"btnAddArea", kit::kNotifyClick, &CSystemSettingWnd::OnAddArea},
     {L"btnDeleteArea", kit::kNotifyClick, &CSystemSettingWnd::OnDeleteArea},
+    {L"btnEditArea", kit::kNotifyClick, &CSystemSettingWnd::OnEditArea},
+    {L"btnEditTerminal", kit::kNotifyClick, &CSystemSettingWnd::OnEditTerminal},
+    {L"btnDeploy", kit::kNotifyClick, &CSystemSettingWnd::OnDeployClick},
     {L"btnDeleteTerminal", kit::kNotifyClick, &CSystemSettingWnd::OnDeleteTerminal},
     {L"btnTerminalNum", kit::kNotifyClick, &CSystemSettingWnd::OnTerminalCount},
     {L"btnClearSearchTerminal", kit::kNotifyClick, &CSystemSettingWnd::OnClearTerminalSearch},

@@ -73,12 +73,15 @@ public:
 
     // Area tab.
     void LoadAreaCards();
+    void OnAddArea(kit::TNotifyUI& msg);
+    void OnEditArea(kit::TNotifyUI& msg);
     void OnDeleteArea(kit::TNotifyUI& msg);
 
     // Terminal tab.
     void LoadTerminalTab();
     void BuildTerminalCards();
     void OnAreaFilterSelected(kit::TNotifyUI& msg);
+    void OnEditTerminal(kit::TNotifyUI& msg);
     void OnDeleteTerminal(kit::TNotifyUI& msg);
     void OnTerminalCount(kit::TNotifyUI& msg);
     int CurrentAreaFilter() const { return m_nCurAreaId; }
@@ -98,6 +101,8 @@ public:
     const PlatformUserMap& PlatformUsers() const { return m_mapPlatformUsers; }
 
     bool IsDeployAvailable() const;
+    // The device-deployment window, with the devices fetched first.
+    void OpenDeployManage();
     const ServerClock& GetServerClock() const { return m_serverClock; }
     bool IsServerClockRunning() const { return m_bClockRunning; }
     bool FullScreenSetting() const { return m_bFullScreen; }
@@ -127,6 +132,7 @@ private:
     void OnProvinceItem(kit::TNotifyUI& msg);
     void OnCityItem(kit::TNotifyUI& msg);
     void OnStreamNameChanged(kit::TNotifyUI& msg);
+    void OnDeployClick(kit::TNotifyUI& msg);
     void OnTabShown(int index);
     void OnAddUserClick(kit::TNotifyUI& msg);
     void OnUserSearchChanged(kit::TNotifyUI& msg);

@@ -162,9 +162,19 @@ Response AddDeploy(BroadcastState& s, const Request& r) {
     const Json::Value body = BodyJson(r);
     const std::string uid = TextOf(body["Uid"]);
     const int area = IntOf(body["BuildingId"]);
+    // Devices may share a Uid: the undeployed one of that Uid with the same address first.
+    Json::Value* target = nullptr;
     for (Json::Value& d : s.deploy) {
-        if (TextOf(d["Uid"]) != uid) continue;
-        if (IntOf(d["ID"]) != 0 || !s.areas.count(area)) return DataReply(0);
+        if (TextOf(d["Uid"]) != uid || IntOf(d["ID"]) != 0) continue;
+        if (!target) target = &d;
+        if (TextOf(d["Ip"]) == TextOf(body["Ip"])) {
+            target = &d;
+            break;
+        }
+    }
+    if (target) {
+        Json::Value& d = *target;
+        if (!s.areas.count(area)) return DataReply(0);
         // A deployed device becomes a terminal of the area.
         const int id = s.nextId++;
         Json::Value t(Json::objectValue);

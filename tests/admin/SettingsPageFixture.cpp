@@ -87,7 +87,8 @@ void SettingsPageFixture::OnModal(HWND window) {
         }
         return;
     }
-    if (onDialog_ && onDialog_(window, cls)) return;
+    // A copy: the answer may replace itself while it runs.
+    if (auto answer = onDialog_; answer && answer(window, cls)) return;
     kit::CControlUI* content = driver_->Find(window, L"content");
     boxes_.push_back(content ? content->GetText() : L"(" + cls + L")");
     kit::CControlUI* ok = driver_->Find(window, L"btnOk");

@@ -47,8 +47,9 @@ protected:
     void WriteHomeFile(const std::string& name, const std::string& bytes) const;
     std::wstring Ini(const wchar_t* key) const;
 
-    // Sees every modal window but the loading windows first; true when it answered it.
-    std::function<bool(HWND window, const std::wstring& className)> onDialog_;
+    // Answers the dialogs that are neither loading windows nor message boxes: it is given
+    // the window and its class, and returns false to leave the window to the boxes' answer.
+    std::function<bool(HWND, const std::wstring&)> onDialog_;
 
     TempFolder folder_;
     std::string home_;

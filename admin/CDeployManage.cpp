@@ -1,0 +1,165 @@
+#include "admin/CDeployManage.h"
+
+#include "admin/CDeployDevicePanelUI.h"
+#include "admin/CTerminalDeploy.h"
+#include "admin/DeployGrid.h"
+#include "kit/core/NotifyTypes.h"
+#include "kit/core/layout/CContainerUI.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/WindowMessages.h"
+#include "platform/screen/ScreenMetrics.h"
+#include "service/DeployService.h"
+#include "service/LoginGlobals.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"提示";
+constexpr int kFont = 5;
+
+struct DeviceLoad {
+    bool read = false;
+    std::vector<DeployDeviceInfo> devices;
+};
+
+struct DeployReply {
+    bool read = false;
+    int result = 0;
+};
+
+}  // namespace
+
+const CDeployManage::NotifyRow CDeployManage::kNotifyRows[] = {
+    {L"btnClose", kit::kNotifyClick, &CDeployManage::OnClose},
+    {L"btnDeployOrDelete", kit::kNotifyClick, &CDeployManage::OnDeployOrDelete},
+};
+
+CDeployManage::CDeployManage(std::vector<DeployDeviceInfo> devices)
+    : m_vecDevices(std::move(devices)) {}
+
+CDeployManage::~CDeployManage() = default;
+
+void CDeployManage::InitWindow() {
+    m_pDevices = dynamic_cast<kit::CContainerUI*>(Find(L"DeployManager"));
+    platform::SetTimer(GetHWND(), TIMER_DEPLOY_BUILD, 100);
+}
+
+LRESULT CDeployManage::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    if (uMsg == WM_TIMER && wParam == TIMER_DEPLOY_BUILD) {
+        platform::KillTimer(GetHWND(), TIMER_DEPLOY_BUILD);
+        BuildDeviceGrid();
+    }
+    return 0;
+}
+
+void CDeployManage::BuildDeviceGrid() {
+    if (!m_pDevices) return;
+    m_pDevices->RemoveAll();
+    kit::CControlUI* empty = Find(L"hlDeployNoContent");
+    if (kit::CControlUI* text = Find(L"labDeployNoContent"))
+        text->SetText(m_bLoadFailed ? L"获取设备列表失败！" : L"暂无网络设备");
+    if (m_vecDevices.empty()) {
+        if (empty) empty->SetVisible(true);
+        m_pDevices->SetVisible(false);
+        if (kit::CControlUI* root = m_PaintManager.GetRoot()) root->Invalidate();
+        return;
+    }
+    if (empty) empty->SetVisible(false);
+    m_pDevices->SetVisible(true);
+    int k = 0;
+    for (const DeployDeviceInfo& device : m_vecDevices) {
+        auto* tile = new CDeployDevicePanelUI(device);
+        const CardPlace place = PlaceDeployTile(k++);
+        tile->SetFloat(true);
+        tile->SetFixedXY(SIZE{place.x, place.y});
+        m_pDevices->Add(tile);
+    }
+    m_pDevices->SetFixedHeight(
+        DeployGridHeight(platform::GetScreenMetrics().screen.cx, static_cast<int>(k)));
+    // Built from a timer, with no input to follow: the new tiles must be painted now.
+    if (kit::CControlUI* root = m_PaintManager.GetRoot()) root->Invalidate();
+}
+
+void CDeployManage::RefreshDevices() {
+    m_vecDevices.clear();
+    DeviceLoad loaded;
+    const std::string base = g_strServerAddr;
+    const bool inTime = RunUnderLoading<DeviceLoad>(
+        GetMainFrameWindow(), 5,
+        [base] {
+            DeviceLoad r;
+            r.read = GetAllDeploy(base, r.devices);
+            return r;
+        },
+        loaded);
+    m_vecDevices = std::move(loaded.devices);
+    m_bLoadFailed = !inTime || !loaded.read;
+    BuildDeviceGrid();
+}
+
+void CDeployManage::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
+
+void CDeployManage::OnClose(kit::TNotifyUI&) { Close(1); }
+
+// The tile's own record: devices may share a Uid.
+void CDeployManage::OnDeployOrDelete(kit::TNotifyUI& msg) {
+    auto* tile = dynamic_cast<CDeployDevicePanelUI*>(msg.pSender->GetParent());
+    if (!tile) return;
+    const DeployDeviceInfo device = tile->GetDevice();
+    if (device.ID == 0)
+        Deploy(device);
+    else
+        Delete(device);
+}
+
+void CDeployManage::Deploy(const DeployDeviceInfo& device) {
+    DeployDeviceInfo request;
+    {
+        CTerminalDeploy dialog(device);
+        dialog.Create(GetHWND(), L"", 0x96C80000, 0x100);
+        dialog.CenterWindow();
+        if (dialog.ShowModal() != 1) return;
+        if (!dialog.FillDeployRequest(request)) return;  // no area: nothing to send
+    }
+    DeployReply reply;
+    const std::string base = g_strServerAddr;
+    const bool inTime = RunUnderLoading<DeployReply>(
+        GetMainFrameWindow(), 5,
+        [base, request] {
+            DeployReply r;
+            r.read = AddDeploy(base, request, r.result);
+            return r;
+        },
+        reply);
+    // No reply, or one without a positive result, deployed nothing.
+    if (!inTime || !reply.read || reply.result <= 0) {
+        ShowMessageBox(0, MSGBOX_OK, L"部署失败", kTitle, kFont, false);
+        return;
+    }
+    RefreshDevices();
+}
+
+void CDeployManage::Delete(const DeployDeviceInfo& device) {
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该设备的部署吗？", kTitle, kFont, false))
+        return;
+    DeployReply reply;
+    const std::string base = g_strServerAddr;
+    const std::vector<int> ids{device.ID};
+    const bool inTime = RunUnderLoading<DeployReply>(
+        GetMainFrameWindow(), 5,
+        [base, ids] {
+            DeployReply r;
+            r.read = DeleteDeploy(base, ids, r.result);
+            return r;
+        },
+        reply);
+    if (!inTime || reply.result != 1) {
+        ShowMessageBox(0, MSGBOX_OK, L"删除失败", kTitle, kFont, false);
+        return;
+    }
+    RefreshDevices();
+}

@@ -1,0 +1,103 @@
+// The dialogs the settings page opens: the area dialog from the area tab, the terminal
+// dialog from the terminal tab, and the device-deployment window.
+
+#include "CommonTools/StringConvert.h"
+#include "admin/CAddAreaWndUI.h"
+#include "admin/CAreaManagePanelUI.h"
+#include "admin/CDeployManage.h"
+#include "admin/CEditTerminalWndUI.h"
+#include "admin/CSystemSettingWnd.h"
+#include "admin/CTerminalManagePanelUI.h"
+#include "admin/TerminalDialogRules.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/AreaService.h"
+#include "service/DeployService.h"
+#include "service/LoginGlobals.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
+
+namespace {
+
+constexpr DWORD kDialogStyle = 0x96C80000;
+constexpr DWORD kDialogExStyle = 0x100;
+
+void Failed(const wchar_t* text) { ShowMessageBox(0, MSGBOX_OK, text, L"提示", 5, false); }
+
+struct DeviceLoad {
+    bool read = false;
+    std::vector<DeployDeviceInfo> devices;
+};
+
+}  // namespace
+
+void CSystemSettingWnd::OnAddArea(kit::TNotifyUI&) {
+    CAddAreaWndUI dialog;
+    dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    dialog.CenterWindow();
+    const int result = dialog.ShowModal();
+    if (result == 1)
+        LoadAreaCards();
+    else if (result == 8)
+        Failed(L"添加区域失败！");
+}
+
+void CSystemSettingWnd::OnEditArea(kit::TNotifyUI& msg) {
+    int id = 0;
+    if (!ParseAreaId(platform::WideToUtf8(msg.pSender->GetUserData()), id)) return;
+    auto* card = dynamic_cast<CAreaManagePanelUI*>(msg.pSender->GetParent());
+    if (!card) return;
+    const AreaInfo area = card->GetAreaInfo();
+    CAddAreaWndUI dialog;
+    dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    dialog.CenterWindow();
+    dialog.SetEditMode(id, CommonTools::StringToCString(card->GetAreaName()),
+                       CommonTools::StringToCString(card->GetAreaAddress()), area.FloorNumber);
+    // The area keeps its own school; one the list did not name gets the logged-in school.
+    if (!area.Schoolid.empty()) dialog.SetSchoolId(area.Schoolid);
+    const int result = dialog.ShowModal();
+    if (result == 1)
+        platform::SetTimer(GetHWND(), TIMER_SETTINGS_AREAS, 100);
+    else if (result == 8)
+        Failed(L"编辑区域失败！");
+}
+
+void CSystemSettingWnd::OnEditTerminal(kit::TNotifyUI& msg) {
+    const std::wstring key = msg.pSender->GetUserData();
+    int id = 0, extend = 0;
+    if (!ParseTerminalKey(key, id, extend)) return;
+    auto* card = dynamic_cast<CTerminalManagePanelUI*>(Find(key.c_str()));
+    if (!card) return;
+    const TerminalInfo& t = card->GetTerminalInfo();
+    CEditTerminalWndUI dialog(id, card->GetDeviceName(), card->GetPosition(), t.DeviceType,
+                              IsTerminalNameLocked(extend) ? 1 : 0, t.Extend);
+    dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    dialog.CenterWindow();
+    const int result = dialog.ShowModal();
+    if (result == 1)
+        platform::SetTimer(GetHWND(), TIMER_SETTINGS_TERMINALS, 100);
+    else if (result == 8)
+        Failed(L"编辑终端失败！");
+}
+
+void CSystemSettingWnd::OpenDeployManage() {
+    DeviceLoad loaded;
+    const std::string base = g_strServerAddr;
+    const bool inTime = RunUnderLoading<DeviceLoad>(
+        GetMainFrameWindow(), 5,
+        [base] {
+            DeviceLoad r;
+            r.read = GetAllDeploy(base, r.devices);
+            return r;
+        },
+        loaded);
+    CDeployManage window(std::move(loaded.devices));
+    window.SetLoadFailed(!inTime || !loaded.read);
+    window.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    window.CenterWindow();
+    window.ShowModal();
+}
+
+void CSystemSettingWnd::OnDeployClick(kit::TNotifyUI&) { OpenDeployManage(); }

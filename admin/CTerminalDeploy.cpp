@@ -1,0 +1,122 @@
+#include "admin/CTerminalDeploy.h"
+
+#include <algorithm>
+#include <list>
+
+#include "CommonTools/StringConvert.h"
+#include "kit/core/NotifyTypes.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CListLabelElementUI.h"
+#include "service/AreaService.h"
+#include "service/LoginGlobals.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/ShellGlobals.h"
+
+using CommonTools::CStringToString;
+using CommonTools::StringToCString;
+
+namespace {
+
+struct AreaLoad {
+    bool read = false;
+    std::list<AreaInfo> areas;
+};
+
+void AddItem(kit::CComboUI& combo, const std::wstring& text) {
+    auto* item = new kit::CListLabelElementUI;
+    item->SetAttribute(L"text", text);
+    combo.Add(item);
+}
+
+}  // namespace
+
+const CTerminalDeploy::NotifyRow CTerminalDeploy::kNotifyRows[] = {
+    {L"btnOk", kit::kNotifyClick, &CTerminalDeploy::OnOk},
+    {L"btnCancel", kit::kNotifyClick, &CTerminalDeploy::OnClose},
+    {L"btnClose", kit::kNotifyClick, &CTerminalDeploy::OnClose},
+    {L"comboArea", kit::kNotifyItemSelect, &CTerminalDeploy::OnAreaSelected},
+};
+
+CTerminalDeploy::CTerminalDeploy(DeployDeviceInfo device) : m_device(std::move(device)) {
+    AreaLoad loaded;
+    const std::string base = g_strServerAddr;
+    const bool inTime = RunUnderLoading<AreaLoad>(
+        GetMainFrameWindow(), 5,
+        [base] {
+            AreaLoad r;
+            r.read = GetAreas(base, r.areas);
+            return r;
+        },
+        loaded);
+    m_vecAreas.assign(loaded.areas.begin(), loaded.areas.end());
+    // A time-out has been told by the loading window.
+    if (inTime && !loaded.read)
+        ShowMessageBox(0, MSGBOX_OK, L"获取区域列表失败！", L"提示", 5, false);
+}
+
+CTerminalDeploy::~CTerminalDeploy() = default;
+
+void CTerminalDeploy::InitWindow() {
+    if (kit::CControlUI* l = Find(L"labUid")) l->SetText(StringToCString(m_device.Uid));
+    if (kit::CControlUI* l = Find(L"labIp")) l->SetText(StringToCString(m_device.Ip));
+    if (kit::CControlUI* l = Find(L"labTerminateName")) l->SetText(StringToCString(m_device.Name));
+    auto* areas = dynamic_cast<kit::CComboUI*>(Find(L"comboArea"));
+    if (!areas || m_vecAreas.empty()) return;
+    for (const AreaInfo& area : m_vecAreas) AddItem(*areas, StringToCString(area.BuildingName));
+    areas->SelectItem(0, false, false);
+    FillFloors(m_vecAreas.front().FloorNumber);
+}
+
+void CTerminalDeploy::FillFloors(int floorNumber) {
+    auto* floors = dynamic_cast<kit::CComboUI*>(Find(L"comboFloorNumber"));
+    if (!floors) return;
+    floors->RemoveAll();
+    // The server's count is not trusted with the size of a list.
+    const int count = std::min(floorNumber, kMaxFloorItems);
+    for (int i = 1; i <= count; ++i) AddItem(*floors, std::to_wstring(i));
+    if (count > 0) floors->SelectItem(0, false, false);
+}
+
+// By the chosen item, not by its name: two areas may share one.
+const AreaInfo* CTerminalDeploy::ChosenArea() {
+    auto* areas = dynamic_cast<kit::CComboUI*>(Find(L"comboArea"));
+    const int sel = areas ? areas->GetCurSel() : -1;
+    if (sel < 0 || sel >= static_cast<int>(m_vecAreas.size())) return nullptr;
+    return &m_vecAreas[sel];
+}
+
+void CTerminalDeploy::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
+
+void CTerminalDeploy::OnClose(kit::TNotifyUI&) { Close(8); }
+
+void CTerminalDeploy::OnAreaSelected(kit::TNotifyUI&) {
+    if (const AreaInfo* area = ChosenArea()) FillFloors(area->FloorNumber);
+}
+
+void CTerminalDeploy::OnOk(kit::TNotifyUI&) {
+    const AreaInfo* area = ChosenArea();
+    if (!area) {
+        // A device deployed to no area would be lost to every area's list.
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"没有可选的区域，请先添加区域！", L"提示", 5, false);
+        return;
+    }
+    // Taken now: the controls go with the window.
+    m_nChosenArea = static_cast<int>(area - m_vecAreas.data());
+    if (kit::CControlUI* edit = Find(L"editPositon")) m_strPosition = edit->GetText();
+    auto* floors = dynamic_cast<kit::CComboUI*>(Find(L"comboFloorNumber"));
+    m_nFloor = floors ? std::atoi(CStringToString(floors->GetText()).c_str()) : 0;
+    Close(1);
+}
+
+bool CTerminalDeploy::FillDeployRequest(DeployDeviceInfo& request) {
+    if (m_nChosenArea < 0) return false;
+    request.Uid = m_device.Uid;
+    request.Ip = m_device.Ip;
+    request.Name = m_device.Name;
+    request.Positon = CStringToString(m_strPosition);
+    request.BuildingId = m_vecAreas[m_nChosenArea].BuildingID;
+    request.FloorNumber = m_nFloor;
+    return true;
+}

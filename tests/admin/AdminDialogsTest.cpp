@@ -1,0 +1,351 @@
+// The area and terminal dialogs: the floor rule, the fixed area names, the type and extend a
+// save sends, and add, edit and save through the page against the emulator's state.
+
+#include <gtest/gtest.h>
+
+#include "CommonTools/CodePage.h"
+#include "admin/AreaDialogRules.h"
+#include "admin/CAreaManagePanelUI.h"
+#include "admin/CEditTerminalWndUI.h"
+#include "admin/CTerminalManagePanelUI.h"
+#include "admin/TerminalDialogRules.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CEditUI.h"
+#include "service/AreaService.h"
+#include "service/LoginGlobals.h"
+#include "service/TerminalService.h"
+#include "shell/frame/ShellGlobals.h"
+#include "tests/admin/SettingsPageFixture.h"
+
+TEST(AreaDialogRules, FloorFieldIsBoundedAndClamped) {
+    EXPECT_TRUE(IsDigitsOnly(""));
+    EXPECT_TRUE(IsDigitsOnly("0123456789"));
+    for (const char* bad : {"1a", " 1", "-1", "1.5", "\xa3\xb1"})  // the last: a wide digit
+        EXPECT_FALSE(IsDigitsOnly(bad)) << bad;
+    struct Case {
+        const char* text;
+        int current, next;
+    } cases[] = {
+        {"007", 1, 7},
+        {"", 4, 0},
+        {"45", 4, 30},
+        {"99", 4, 30},
+        {"30", 4, 30},
+        {"29", 4, 29},
+        {"0", 4, 0},
+        {"12a", 12, 12},
+        {"x", 3, 3},
+        {"-5", 3, 3},
+        {" 5", 3, 3},
+        {"12345678901234567890", 3, 30},  // past any int: clamped, not converted
+        {"00000000000000000000000008", 3, 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextFloorCount(c.text, c.current), c.next) << '"' << c.text << '"';
+}
+
+TEST(AreaDialogRules, OnlyTheTwoFixedAreasKeepTheirNames) {
+    struct Case {
+        int id;
+        const wchar_t* name;
+        bool locked;
+    } cases[] = {
+        {1, L"图书馆", true},  {2, L"其他", true},    {1, L"其他", false},
+        {2, L"图书馆", false}, {3, L"图书馆", false}, {1, L"图书馆 ", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsAreaNameLocked(c.id, c.name), c.locked) << c.id;
+}
+
+TEST(TerminalDialogRules, TypeItemsAndWhatASaveSends) {
+    struct Case {
+        int type, item;  // the item a user leaves or picks; -1: none
+        int shown, saved;
+    } cases[] = {
+        {0, 0, 0, 0},   {1, 1, 1, 1},  {2, 2, 2, 2},  // an IP terminal stays one
+        {9, 3, 3, 9},   {5, 3, 3, 5},                 // a type the combo cannot show survives
+        {-1, 3, 3, -1}, {0, 3, 0, 9},                 // "other" picked for an audio terminal
+        {2, 1, 2, 1},   {7, -1, 3, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DeviceTypeItem(c.type), c.shown) << c.type;
+        EXPECT_EQ(DeviceTypeToSave(c.item, c.type), c.saved) << c.type << " item " << c.item;
+    }
+}
+
+TEST(TerminalDialogRules, CardKeyGivesIdExtendAndTheNameLock) {
+    struct Case {
+        const wchar_t* key;
+        bool ok;
+        int id, extend;
+        bool locked;
+    } cases[] = {
+        {L"12_1", true, 12, 1, true},
+        {L"12_0", true, 12, 0, false},
+        {L"12_2", true, 12, 2, false},
+        {L"12_11", true, 12, 11, false},
+        {L"12", false, 0, 0, false},
+        {L"a_1", false, 0, 0, false},
+        {L"1_2_1", false, 0, 0, false},
+        {L"12_", false, 0, 0, false},
+        {L"99999999999_1", false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        int id = 0, extend = 0;
+        EXPECT_EQ(ParseTerminalKey(c.key, id, extend), c.ok);
+        EXPECT_EQ(id, c.id);
+        EXPECT_EQ(extend, c.extend);
+        if (c.ok) EXPECT_EQ(IsTerminalNameLocked(extend), c.locked);
+    }
+}
+
+namespace {
+
+class AdminDialogs : public SettingsPageFixture {
+protected:
+    void SetUp() override {
+        SettingsPageFixture::SetUp();
+        g_strSchoolID = "S-DEMO-01";
+    }
+    void ClickOn(kit::CControlUI* c) {
+        ASSERT_NE(c, nullptr);
+        const RECT r = c->GetPos();
+        EXPECT_TRUE(driver_->ClickAt(page_->GetHWND(),
+                                     POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    }
+    kit::CControlUI* In(HWND w, const wchar_t* name) { return driver_->Find(w, name); }
+    // Answers the next dialog of `cls` with `answer`.
+    void OnDialog(const std::wstring& cls, std::function<void(HWND)> answer) {
+        onDialog_ = [this, cls, answer](HWND w, const std::wstring& c) {
+            if (c != cls) return false;
+            onDialog_ = nullptr;
+            answer(w);
+            return true;
+        };
+    }
+    std::list<AreaInfo> ServerAreas() {
+        std::list<AreaInfo> areas;
+        GetAreas(server_->Base(), areas);
+        return areas;
+    }
+    const AreaInfo* Area(const std::list<AreaInfo>& areas, const char* utf8Name) {
+        for (const AreaInfo& a : areas)
+            if (a.BuildingName == CommonTools::Utf8ToGbk(utf8Name)) return &a;
+        return nullptr;
+    }
+    TerminalInfo ServerTerminal(int id) {
+        std::list<TerminalInfo> all;
+        SearchTerminal(server_->Base(), all, -1, "");
+        for (const TerminalInfo& t : all)
+            if (t.ID == id) return t;
+        return TerminalInfo{};
+    }
+    CTerminalManagePanelUI* TerminalCard(const wchar_t* key) {
+        auto* card = dynamic_cast<CTerminalManagePanelUI*>(Control(key));
+        if (card) {
+            card->FindSubControl(L"hlFunc")->SetVisible(true);  // as on hover
+            driver_->Pump();
+        }
+        return card;
+    }
+};
+
+}  // namespace
+
+TEST_F(AdminDialogs, AddAnAreaWithItsFloorsClamped) {
+    OpenPage();
+    EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+    std::wstring title, floorsShown;
+    OnDialog(L"AddAreaWndUI", [&](HWND w) {
+        title = In(w, L"labWndName")->GetText();
+        EXPECT_EQ(In(w, L"editAddFloorNumber")->GetText(), L"1");
+        EXPECT_TRUE(driver_->Type(L"editAddAreaName", L"实验楼"));
+        EXPECT_TRUE(driver_->Type(L"editAddAreaAddr", L"北门"));
+        auto* floors = dynamic_cast<kit::CEditUI*>(In(w, L"editAddFloorNumber"));
+        floors->SetText(L"");
+        EXPECT_TRUE(driver_->Type(L"editAddFloorNumber", L"45"));
+        floorsShown = floors->GetText();
+        EXPECT_TRUE(driver_->Type(L"editAddFloorNumber", L"x"));  // a letter: refused
+        EXPECT_EQ(floors->GetText(), L"30");
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    server_->ClearLog();
+    EXPECT_TRUE(driver_->Click(L"btnAddArea"));
+    EXPECT_EQ(title, L"添加区域");
+    EXPECT_EQ(floorsShown, L"30");
+    const std::list<AreaInfo> areas = ServerAreas();
+    const AreaInfo* added = Area(areas, "实验楼");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->FloorNumber, 30);
+    EXPECT_EQ(added->BuildingAddr, CommonTools::Utf8ToGbk("北门"));
+    EXPECT_EQ(added->Schoolid, "S-DEMO-01");  // the logged-in school
+    // The cards reload at once.
+    EXPECT_EQ(Text(L"labRecordCount"), L"5");
+    EXPECT_NE(Control((L"AreaPanel_" + std::to_wstring(added->BuildingID)).c_str()), nullptr);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(AdminDialogs, AnEmptyNameIsRefusedAndAFailedAddIsTold) {
+    OpenPage();
+    EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+    server_->ClearLog();
+    OnDialog(L"AddAreaWndUI", [&](HWND) {
+        EXPECT_TRUE(driver_->Click(L"btnOk"));      // no name: a message, still open
+        EXPECT_TRUE(driver_->Click(L"btnCancel"));  // then closed
+    });
+    EXPECT_TRUE(driver_->Click(L"btnAddArea"));
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"区域名称不能为空!"});
+    EXPECT_EQ(RequestsTo("/api/broadcast/addarea").size(), 0u);
+
+    ReplyWith("/api/broadcast/addarea", R"({"data":0})");
+    boxes_.clear();
+    OnDialog(L"AddAreaWndUI", [&](HWND) {
+        EXPECT_TRUE(driver_->Type(L"editAddAreaName", L"  "));  // blanks are a name
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    EXPECT_TRUE(driver_->Click(L"btnAddArea"));
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"添加区域失败！"});
+    EXPECT_EQ(RequestsTo("/api/broadcast/addarea").size(), 1u);
+    EXPECT_EQ(Text(L"labRecordCount"), L"4");
+}
+
+TEST_F(AdminDialogs, EditAnAreaKeepsItsFloorsAndSchool) {
+    OpenPage();
+    EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+    g_strSchoolID = "";  // the area's own school is sent back, not blanked
+    std::wstring name, addr, floors, title;
+    bool nameEnabled = false;
+    OnDialog(L"AddAreaWndUI", [&](HWND w) {
+        title = In(w, L"labWndName")->GetText();
+        name = In(w, L"editAddAreaName")->GetText();
+        addr = In(w, L"editAddAreaAddr")->GetText();
+        floors = In(w, L"editAddFloorNumber")->GetText();
+        nameEnabled = In(w, L"editAddAreaName")->IsEnabled();
+        In(w, L"editAddAreaName")->SetText(L"教学楼C");
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    auto* card = dynamic_cast<CAreaManagePanelUI*>(Control(L"AreaPanel_2"));
+    ASSERT_NE(card, nullptr);
+    ClickOn(card->FindSubControl(L"btnEditArea"));
+    EXPECT_EQ(title, L"编辑区域");
+    EXPECT_EQ(name, L"教学楼B");
+    EXPECT_EQ(addr, L"校园西侧");
+    EXPECT_EQ(floors, L"4");
+    EXPECT_TRUE(nameEnabled);
+    const std::list<AreaInfo> areas = ServerAreas();
+    const AreaInfo* edited = Area(areas, "教学楼C");
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->BuildingID, 2);
+    EXPECT_EQ(edited->FloorNumber, 4);
+    EXPECT_EQ(edited->Schoolid, "S-DEMO-01");
+    // The cards follow 100 ms later.
+    auto label = [this] {
+        auto* c = dynamic_cast<CAreaManagePanelUI*>(Control(L"AreaPanel_2"));
+        return c ? c->FindSubControl(L"labAreaName")->GetText() : L"";
+    };
+    EXPECT_EQ(label(), L"教学楼B");
+    driver_->Advance(100);
+    EXPECT_EQ(label(), L"教学楼C");
+
+    // A refused update is told.
+    ReplyWith("/api/broadcast/updatearea", R"({"data":{"Success":false}})");
+    OnDialog(L"AddAreaWndUI", [&](HWND) { EXPECT_TRUE(driver_->Click(L"btnOk")); });
+    card = dynamic_cast<CAreaManagePanelUI*>(Control(L"AreaPanel_2"));
+    ClickOn(card->FindSubControl(L"btnEditArea"));
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"编辑区域失败！"});
+}
+
+TEST_F(AdminDialogs, TheFixedAreasNamesCannotBeEdited) {
+    // Area 1 named "图书馆": its name edit is disabled, its address is not.
+    ASSERT_TRUE(UpdateArea(server_->Base(), "1", CommonTools::Utf8ToGbk("图书馆"), "", 5, "admin",
+                           "S-DEMO-01", 0));
+    OpenPage();
+    EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+    bool nameEnabled = true, addrEnabled = false;
+    OnDialog(L"AddAreaWndUI", [&](HWND w) {
+        nameEnabled = In(w, L"editAddAreaName")->IsEnabled();
+        addrEnabled = In(w, L"editAddAreaAddr")->IsEnabled();
+        EXPECT_TRUE(driver_->Click(L"btnClose"));
+    });
+    server_->ClearLog();
+    auto* card = dynamic_cast<CAreaManagePanelUI*>(Control(L"AreaPanel_1"));
+    ASSERT_NE(card, nullptr);
+    ClickOn(card->FindSubControl(L"btnEditArea"));
+    EXPECT_FALSE(nameEnabled);
+    EXPECT_TRUE(addrEnabled);
+    EXPECT_EQ(RequestsTo("/api/broadcast/updatearea").size(), 0u);  // closed: nothing sent
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(AdminDialogs, EditATerminalFromItsCard) {
+    OpenPage();
+    EXPECT_TRUE(driver_->Click(L"optTerminalManager"));
+    std::wstring name, position;
+    int item = -1;
+    OnDialog(L"AddAreaWndUI", [&](HWND w) {
+        name = In(w, L"editTerminalName")->GetText();
+        position = In(w, L"editTerminalPosition")->GetText();
+        item = dynamic_cast<kit::CComboUI*>(In(w, L"comboDeviceType"))->GetCurSel();
+        In(w, L"editTerminalName")->SetText(L"网络-大厅");
+        In(w, L"editTerminalPosition")->SetText(L"");
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    ClickOn(TerminalCard(L"103_0")->FindSubControl(L"btnEditTerminal"));
+    EXPECT_EQ(name, L"网络-03号终端");
+    EXPECT_EQ(position, L"3层03室");
+    EXPECT_EQ(item, 2);
+    const TerminalInfo saved = ServerTerminal(103);
+    EXPECT_EQ(saved.DeviceName, CommonTools::Utf8ToGbk("网络-大厅"));
+    EXPECT_EQ(saved.Position, "");
+    EXPECT_EQ(saved.DeviceType, 2);  // not turned into 9
+    EXPECT_EQ(saved.Extend, 0);
+    driver_->Advance(100);  // the tab reloads
+    auto* card = dynamic_cast<CTerminalManagePanelUI*>(Control(L"103_0"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetDeviceName(), L"网络-大厅");
+
+    ReplyWith("/api/broadcast/editdevice", R"({"data":{"Success":false}})");
+    OnDialog(L"AddAreaWndUI", [&](HWND) { EXPECT_TRUE(driver_->Click(L"btnOk")); });
+    ClickOn(TerminalCard(L"103_0")->FindSubControl(L"btnEditTerminal"));
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"编辑终端失败！"});
+}
+
+// The dialog as the tab opens it, for terminals the seed lacks (type 5, extend 2).
+TEST_F(AdminDialogs, SavesKeepTypesAndExtendsTheComboCannotShow) {
+    struct Case {
+        int type, extend, pick;  // pick: the item chosen, -1 none
+        std::wstring typed;
+        int savedType, savedExtend;
+        const char* savedName;
+    } cases[] = {
+        {5, 2, -1, L"新名", 5, 2, "新名"},          {9, 0, -1, L"新名", 9, 0, "新名"},
+        {0, 1, -1, L"新名", 0, 1, "音频-05号终端"},  // the name stays
+        {2, 0, 1, L"新名", 1, 0, "新名"},           {1, 0, 3, L"空", 9, 0, "空"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.extend);
+        CEditTerminalWndUI dialog(105, L"音频-05号终端", L"5层05室", c.type,
+                                  IsTerminalNameLocked(c.extend) ? 1 : 0, c.extend);
+        dialog.Create(frame_->GetHWND(), L"", 0x96C80000, 0x100);
+        bool nameTakesMouse = true;
+        OnDialog(L"AddAreaWndUI", [&](HWND w) {
+            nameTakesMouse = In(w, L"editTerminalName")->IsMouseEnabled();
+            if (c.pick >= 0) EXPECT_TRUE(driver_->SelectItem(L"comboDeviceType", c.pick));
+            In(w, L"editTerminalName")->SetText(c.typed);
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
+        });
+        EXPECT_EQ(dialog.ShowModal(), 1);
+        EXPECT_EQ(nameTakesMouse, c.extend != 1);
+        const TerminalInfo saved = ServerTerminal(105);
+        EXPECT_EQ(saved.DeviceType, c.savedType);
+        EXPECT_EQ(saved.Extend, c.savedExtend);
+        EXPECT_EQ(saved.DeviceName, CommonTools::Utf8ToGbk(c.savedName));
+        server_->Reset();
+    }
+    // Closing sends nothing.
+    server_->ClearLog();
+    CEditTerminalWndUI dialog(105, L"x", L"y", 0, 0, 0);
+    dialog.Create(frame_->GetHWND(), L"", 0x96C80000, 0x100);
+    OnDialog(L"AddAreaWndUI", [&](HWND) { EXPECT_TRUE(driver_->Click(L"btnClose")); });
+    EXPECT_EQ(dialog.ShowModal(), 2);
+    EXPECT_EQ(RequestsTo("/api/broadcast/editdevice").size(), 0u);
+}
