@@ -3,10 +3,12 @@
 
 #include <png.h>
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommonTools/AppDirectory.h"
@@ -72,6 +74,12 @@ protected:
         CMainFrameWnd frame(1);
         frame.Create(0, L"Pelimor", 0, 0);
         driver_->Pump();
+        // The pictures come from a worker: pump in real time until they are handled.
+        for (int i = 0; i < 2000 && frame.AreHeaderImagesPending(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            driver_->Pump();
+        }
+        EXPECT_FALSE(frame.AreHeaderImagesPending());
         Header header;
         if (kit::CControlUI* p = frame.GetPaintManager().FindControl(L"btnUserName2")) {
             header.photoImage = p->GetBkImage();
