@@ -14,8 +14,12 @@ thread_local int t_inFlight = 0;
 platform::UrlResponse Fetch(const std::string& url) {
     platform::UrlRequestOptions options;
     options.headers.push_back("Content-Type: text/plain;charset=utf-8");
+    // The request is synchronous on the UI thread: its timers run and the windows paint.
     options.whileWaiting = [] {
-        if (platform::UiLoop::Instance().IsLoopThread()) platform::PumpPending();
+        platform::UiLoop& loop = platform::UiLoop::Instance();
+        if (!loop.IsLoopThread()) return;
+        platform::PumpPending();
+        loop.GetDriver().PaintPending();
     };
     ++t_inFlight;
     platform::UrlResponse response = platform::UrlGet(url, options);

@@ -24,6 +24,11 @@ bool QtLoopDriver::WaitForWork(std::int64_t timeoutMs) {
     return woken_.exchange(false);
 }
 
+void QtLoopDriver::PaintPending() {
+    // Mouse and keys wait in Qt's queue until the loop runs normally again.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void QtLoopDriver::QuitAll() {
     for (QEventLoop* loop : loops_) loop->quit();
 }

@@ -16,6 +16,7 @@ class QtLoopDriver : public platform::LoopDriver {
 public:
     bool WaitForWork(std::int64_t timeoutMs) override;
     void WakeUp() override;
+    void PaintPending() override;
 
 private:
     void QuitAll();

@@ -1,22 +1,43 @@
 #include "kit/qt/QtWindowHost.h"
 
+#include <QWindow>
+
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/UiLoop.h"
 
 namespace kit::qt {
 
-QtWindowHost::QtWindowHost(CPaintManagerUI& manager) {
+QtWindowHost::QtWindowHost(CPaintManagerUI& manager) : hwnd_(manager.GetPaintWindow()) {
     auto& loop = platform::UiLoop::Instance();
-    HWND hwnd = manager.GetPaintWindow();
-    KitWidget* parent = KitWidget::ForWindow(loop.GetParent(hwnd));
-    if (loop.IsChildWindow(hwnd) && parent) {
+    KitWidget* parent = KitWidget::ForWindow(loop.GetParent(hwnd_));
+    if (loop.IsChildWindow(hwnd_) && parent) {
         widget_ = new KitWidget(manager, parent, Qt::Widget);
     } else {
         Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-        if (loop.GetClassName(hwnd) == L"MenuWnd") flags |= Qt::Tool | Qt::WindowStaysOnTopHint;
+        if (loop.GetClassName(hwnd_) == L"MenuWnd")
+            flags |= Qt::Tool | Qt::WindowStaysOnTopHint;
+        else if (parent)
+            // An owned window (dialog, message box, loading window): only a dialog gets the
+            // transient-for hint that keeps it above its owner under a window manager.
+            flags = Qt::Dialog | Qt::FramelessWindowHint;
         widget_ = new KitWidget(manager, nullptr, flags);
     }
+}
+
+void QtWindowHost::KeepAboveOwner() {
+    KitWidget* owned = KitWidget::ForWindow(platform::UiLoop::Instance().GetParent(hwnd_));
+    if (!owned || !widget_) return;
+    QWidget* owner = owned->window();
+    // An owner that stays on top (the login window) would otherwise cover its own boxes.
+    if ((owner->windowFlags() & Qt::WindowStaysOnTopHint) &&
+        !(widget_->windowFlags() & Qt::WindowStaysOnTopHint))
+        widget_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Native windows for both, so that the hint names the owner's X window when it maps.
+    owner->winId();
+    widget_->winId();
+    if (QWindow* handle = widget_->windowHandle())
+        handle->setTransientParent(owner->windowHandle());
 }
 
 QtWindowHost::~QtWindowHost() {
@@ -29,6 +50,7 @@ QtWindowHost::~QtWindowHost() {
 
 void QtWindowHost::Show(bool show) {
     if (!widget_) return;
+    if (show && widget_->isWindow() && !widget_->isVisible()) KeepAboveOwner();
     widget_->setVisible(show);
     if (show && widget_->isWindow()) {
         widget_->raise();

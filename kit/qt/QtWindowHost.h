@@ -1,6 +1,7 @@
 #pragma once
 // The kit's window host on Qt: one KitWidget per kit window, a top-level window or a
-// child of its parent's widget.
+// child of its parent's widget. An owned top-level window is a dialog transient for its
+// owner, so a window manager keeps it above the owner.
 
 #include <QPointer>
 
@@ -24,6 +25,9 @@ public:
     KitWidget* Widget() const { return widget_; }
 
 private:
+    // Transient for the owner's top-level window, and on top when the owner is.
+    void KeepAboveOwner();
+    HWND hwnd_;
     QPointer<KitWidget> widget_;
 };
 

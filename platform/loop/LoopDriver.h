@@ -13,6 +13,9 @@ public:
     virtual bool WaitForWork(std::int64_t timeoutMs) = 0;
     // Any thread.
     virtual void WakeUp() = 0;
+    // Loop thread, inside a synchronous call that must not freeze the windows: lets them
+    // paint what is due while their input is held back for later. Headless: nothing.
+    virtual void PaintPending() {}
 };
 
 }  // namespace platform

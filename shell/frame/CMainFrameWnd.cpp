@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -14,7 +15,9 @@
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/controls/CLabelUI.h"
 #include "kit/core/controls/COptionUI.h"
+#include "kit/core/layout/CContainerUI.h"
 #include "kit/core/window/NotifyTable.h"
 #include "platform/files/MakeFolders.h"
 #include "platform/http/DownloadToFile.h"
@@ -28,6 +31,7 @@
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
 #include "service/UrlEncode.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/FramePages.h"
 #include "shell/frame/IFramePage.h"
@@ -40,7 +44,12 @@ namespace {
 constexpr DWORD kPageStyle = 0x56000000;
 constexpr DWORD kPageExStyle = 0x100;
 constexpr wchar_t kTitle[] = L"提示";
+// The header's user row: the name's left text padding, the row's height.
+constexpr int kNameTextPadding = 6;
+constexpr int kHeaderRowHeight = 28;
 
+const wchar_t* const kTabNames[] = {L"tabBroadcastMonitor", L"tabLive", L"tabLibraryManage",
+                                    L"tabSystemSetting"};
 const wchar_t* const kPageNames[] = {L"Pelimor-广播管理", L"Pelimor-直播", L"Pelimor-多媒体库",
                                      L"Pelimor-设置"};
 
@@ -131,6 +140,7 @@ void CMainFrameWnd::InitWindow() {
         if (kit::CControlUI* right = Find(L"vlRightTop")) right->SetFixedWidth(260);
         if (kit::CControlUI* spe = Find(L"labRightSpe")) spe->SetVisible(false);
         if (kit::CControlUI* logout = Find(L"btn_logout")) logout->SetVisible(false);
+        FitUserRow();
     }
     platform::SetTimer(GetHWND(), TIMER_FRAME_START, 100);
 }
@@ -147,33 +157,13 @@ void CMainFrameWnd::BuildHeader() {
     if (kit::CControlUI* name = Find(L"btnUserName")) {
         const std::wstring text = CommonTools::StringToWString(g_strUserName);
         name->SetText(text);
-        name->SetFixedWidth(MeasureTextWidth(text, 2));
+        // The text's own width and its padding; a longer name ends in "…" and shows whole
+        // in the tooltip, so the buttons beside it never move.
+        m_nNameWidth = MeasureTextWidth(text, 2) + kNameTextPadding;
+        name->SetFixedWidth(m_nNameWidth);
     }
-    if (kit::CControlUI* photo = Find(L"btnUserName2")) {
-        const std::wstring file = CacheFile(L"Url头像.png");
-        if (DownloadToFile(g_strPhotoPath, file) && FileExists(file)) {
-            const std::wstring round = CacheFile(L"Url头像2.png");
-            const bool made = MakeRoundImage(Utf8Path(file), Utf8Path(round));
-            photo->SetBkImage(L"file='" + (made ? round : file) + L"'");
-            m_PaintManager.ReloadImages();
-            photo->SetMouseEnabled(true);
-        }
-    }
-    if (kit::CControlUI* ic = Find(L"labIC")) {
-        const std::wstring file = CacheFile(L"IC.png");
-        int w = 0, h = 0;
-        if (DownloadToFile(g_strIdentityIconUrl, file) && FileExists(file) &&
-            GetImageSize(Utf8Path(file), w, h)) {
-            ic->SetFixedWidth(w);
-            ic->SetFixedHeight(h);
-            ic->SetBkImage(L"file='" + file + L"'");
-            if (!g_bIdentityIsPreset) {
-                const std::wstring identity = CommonTools::StringToWString(g_strIdentityName);
-                ic->SetText(identity);
-                ic->SetToolTip(identity);
-            }
-        }
-    }
+    FitUserRow();
+    LoadHeaderImages();
     if (kit::CControlUI* header = Find(L"hlHeader")) {
         const int width = RectWidth(platform::GetScreenMetrics().workArea);
         if (width < 1440)
@@ -183,6 +173,105 @@ void CMainFrameWnd::BuildHeader() {
     }
     UpdateClock();
     platform::SetTimer(GetHWND(), TIMER_CLOCK, 1000);
+}
+
+namespace {
+
+// The header's pictures as the worker left them in the cache; empty where one failed.
+struct HeaderImages {
+    std::wstring photo;  // the round copy, or the download when it could not be made round
+    std::wstring icon;
+    int iconWidth = 0, iconHeight = 0;
+};
+
+HeaderImages FetchHeaderImages(const std::string& photoUrl, const std::string& iconUrl) {
+    HeaderImages got;
+    const std::wstring photo = CacheFile(L"Url头像.png");
+    if (DownloadToFile(photoUrl, photo) && FileExists(photo)) {
+        const std::wstring round = CacheFile(L"Url头像2.png");
+        got.photo = MakeRoundImage(Utf8Path(photo), Utf8Path(round)) ? round : photo;
+    }
+    const std::wstring icon = CacheFile(L"IC.png");
+    if (DownloadToFile(iconUrl, icon) && FileExists(icon) &&
+        ReadImageSize(Utf8Path(icon), got.iconWidth, got.iconHeight))
+        got.icon = icon;
+    return got;
+}
+
+}  // namespace
+
+void CMainFrameWnd::LoadHeaderImages() {
+    // Downloads run off the UI thread; the skin's pictures stay until they arrive.
+    m_bHeaderImagesPending = true;
+    const std::string photoUrl = g_strPhotoPath, iconUrl = g_strIdentityIconUrl;
+    RunInBackground<HeaderImages>(
+        m_PaintManager.Liveness(), [photoUrl, iconUrl] { return FetchHeaderImages(photoUrl, iconUrl); },
+        [this](HeaderImages& got) {
+            m_bHeaderImagesPending = false;
+            ShowHeaderImages(got.photo, got.icon, got.iconWidth, got.iconHeight);
+        });
+}
+
+void CMainFrameWnd::ShowHeaderImages(const std::wstring& photoFile, const std::wstring& iconFile,
+                                     int iconWidth, int iconHeight) {
+    if (kit::CControlUI* photo = Find(L"btnUserName2"); photo && !photoFile.empty()) {
+        // The round picture sits on the header's own colour, not on the placeholder's.
+        photo->SetBkColor(0);
+        photo->SetBkImage(L"file='" + photoFile + L"'");
+        photo->SetMouseEnabled(true);
+    }
+    if (kit::CControlUI* ic = Find(L"labIC"); ic && !iconFile.empty()) {
+        const std::wstring identity =
+            g_bIdentityIsPreset ? std::wstring() : CommonTools::StringToWString(g_strIdentityName);
+        // Centred in the row, after the name's gap.
+        RECT padding = ic->GetPadding();
+        padding.top = std::max(0, (kHeaderRowHeight - iconHeight) / 2);
+        ic->SetPadding(padding);
+        ic->SetFixedHeight(iconHeight);
+        m_nIdentityWidth = 0;  // measured again below
+        if (identity.empty()) {
+            ic->SetFixedWidth(iconWidth);
+            ic->SetBkImage(L"file='" + iconFile + L"'");
+        } else {
+            // The name follows the icon; a long one ends in "…" and shows whole in the tooltip.
+            ic->SetBkImage(L"file='" + iconFile + L"' dest='0,0," + std::to_wstring(iconWidth) +
+                           L"," + std::to_wstring(iconHeight) + L"'");
+            if (auto* label = dynamic_cast<kit::CLabelUI*>(ic))
+                label->SetTextPadding(RECT{iconWidth + 4, 0, 0, 0});
+            ic->SetFixedWidth(iconWidth + 4 + MeasureTextWidth(identity, 0));
+            ic->SetText(identity);
+            ic->SetToolTip(identity);
+        }
+    }
+    FitUserRow();
+    // The files keep their names from one start to the next: the new pictures must be read.
+    if (!photoFile.empty() || !iconFile.empty()) m_PaintManager.ReloadImages();
+}
+
+void CMainFrameWnd::FitUserRow() {
+    kit::CControlUI* name = Find(L"btnUserName");
+    kit::CControlUI* ic = Find(L"labIC");
+    kit::CControlUI* column = Find(L"vlRightTop");
+    auto* row = name ? dynamic_cast<kit::CContainerUI*>(name->GetParent()) : nullptr;
+    auto* inset = dynamic_cast<kit::CContainerUI*>(column);
+    if (!row || !ic || !inset) return;
+    // What the column leaves the name and the identity once every other button has its width.
+    int room = column->GetFixedWidth() - inset->GetInset().left - inset->GetInset().right;
+    for (int i = 0; i < row->GetCount(); ++i) {
+        kit::CControlUI* item = row->GetItemAt(i);
+        if (item == name || item == ic || !item->IsVisible()) continue;
+        room -= item->GetFixedWidth() + item->GetPadding().left + item->GetPadding().right;
+    }
+    const int icPadding = ic->GetPadding().left + ic->GetPadding().right;
+    if (m_nIdentityWidth == 0) m_nIdentityWidth = ic->GetFixedWidth();
+    room = std::max(0, room - icPadding);
+    // The name first, but never more than half when both are too long; what is cut ends in
+    // "…" and shows whole in its tooltip.
+    const int nameWidth = std::min(m_nNameWidth, std::max(room - m_nIdentityWidth, room / 2));
+    const int icWidth = std::min(m_nIdentityWidth, room - nameWidth);
+    name->SetFixedWidth(nameWidth);
+    name->SetToolTip(nameWidth < m_nNameWidth ? name->GetText() : L"个人中心");
+    ic->SetFixedWidth(icWidth);
 }
 
 const CMainFrameWnd::NotifyRow CMainFrameWnd::kNotifyRows[] = {
@@ -209,10 +298,8 @@ void CMainFrameWnd::OnHelpPage(kit::TNotifyUI&) { OpenHelpPage(); }
 void CMainFrameWnd::OnStreamSettings(kit::TNotifyUI&) { OpenStreamSettings(); }
 
 void CMainFrameWnd::OnTab(kit::TNotifyUI& msg) {
-    static const wchar_t* const kTabs[] = {L"tabBroadcastMonitor", L"tabLive", L"tabLibraryManage",
-                                           L"tabSystemSetting"};
     for (int i = 0; i < kFramePageCount; ++i)
-        if (msg.pSender->GetName() == kTabs[i]) SwitchPage(i);
+        if (msg.pSender->GetName() == kTabNames[i]) SwitchPage(i);
 }
 
 IFramePage*& CMainFrameWnd::PageSlot(int index) {
@@ -250,12 +337,15 @@ void CMainFrameWnd::SwitchPage(int index) {
     for (int i = 0; i < kFramePageCount; ++i)
         if (IFramePage* page = GetPage(i)) page->PageWindow().ShowWindow(i == index, false);
     m_nCurrentPage = index;
+    // The tab bar shows the page that is shown, also when the frame switched by itself.
+    if (auto* tab = dynamic_cast<kit::COptionUI*>(Find(kTabNames[index])); tab && !tab->IsSelected())
+        tab->Selected(true, false);
 }
 
 LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) return 0;
     if (uMsg == WM_TOKEN_CHECKED) {
-        OnTokenChecked(wParam != 0);
+        OnTokenChecked(wParam != 0, static_cast<int>(lParam));
         return 0;
     }
     if (uMsg == WM_UPLOAD_RESULT && m_pLibraryWnd) {
@@ -304,21 +394,25 @@ void CMainFrameWnd::CheckToken() {
     std::thread([hwnd, token] {
         const int answer = CheckUserToken(token);
         // Dropped by the loop when the frame is gone by then.
-        platform::PostMessage(hwnd, WM_TOKEN_CHECKED, static_cast<WPARAM>(answer > 0), 0);
+        platform::PostMessage(hwnd, WM_TOKEN_CHECKED, static_cast<WPARAM>(answer > 0),
+                              static_cast<LPARAM>(answer));
     }).detach();
 }
 
-void CMainFrameWnd::OnTokenChecked(bool valid) {
+void CMainFrameWnd::OnTokenChecked(bool valid, int answer) {
     m_bTokenCheckRunning = false;
     if (m_bLeaving) return;
     if (valid) {
         platform::SetTimer(GetHWND(), TIMER_TOKEN_CHECK, 5000);
         return;
     }
-    // A failed request counts like an invalid token.
+    // A failed request counts like an invalid token; the log tells the two apart (the token
+    // itself never goes there).
     CommonTools::log_helper::instance()->write(
         CommonTools::LOG_WARNING,
-        CommonTools::WStringToString(L"[CMainFrameWnd] 用户令牌校验未通过，提示重新登录"));
+        CommonTools::WStringToString(
+            answer < 0 ? L"[CMainFrameWnd] 令牌校验请求失败（token=***）：平台无应答或应答无法读取，提示重新登录"
+                       : L"[CMainFrameWnd] 令牌已失效（token=***），提示重新登录"));
     if (IsMinimized()) Restore();
     if (ShowMessageBox(0, 0, L"当前用户认证失效，请点击确定按重新登录！", kTitle, 5, false))
         RestartProgram();

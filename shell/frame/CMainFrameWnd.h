@@ -19,7 +19,8 @@ constexpr UINT_PTR TIMER_TOKEN_CHECK = 1002;
 constexpr UINT_PTR TIMER_RESUME_LIVE = 1003;
 constexpr UINT_PTR TIMER_MONITOR_REFRESH = 1006;  // armed on the monitor page's window
 constexpr UINT_PTR TIMER_CLOCK = 1009;
-// From the token check's worker: wParam 1 valid, 0 invalid or failed.
+// From the token check's worker: wParam 1 valid, 0 invalid or failed; lParam the answer
+// (1 valid, 0 invalid, -1 no readable reply).
 constexpr UINT WM_TOKEN_CHECKED = WM_APP + 0x101;
 
 constexpr int kFrameHeaderHeight = 58;
@@ -61,6 +62,8 @@ public:
 
     int GetCurrentPage() const { return m_nCurrentPage; }
     bool IsTokenCheckRunning() const { return m_bTokenCheckRunning; }
+    // The header's photo and icon are still being downloaded (off the UI thread).
+    bool AreHeaderImagesPending() const { return m_bHeaderImagesPending; }
     // The pages made so far, through the factories the program registered; NULL until then.
     IFramePage* GetPage(int index) const;
     IFramePage* GetMonitorPage() const { return m_pMonitorWnd; }
@@ -93,9 +96,14 @@ private:
 
     void OnTimer(UINT_PTR id);
     void CheckToken();
-    void OnTokenChecked(bool valid);
+    void OnTokenChecked(bool valid, int answer);
     void OfferResumeLive();
     void UpdateClock();
+    void LoadHeaderImages();
+    // Name and identity share what the header's right column leaves them.
+    void FitUserRow();
+    void ShowHeaderImages(const std::wstring& photoFile, const std::wstring& iconFile,
+                          int iconWidth, int iconHeight);
     void StopLive();
     void LogoutAndClose(bool pause);
     kit::CControlUI* Find(const wchar_t* name);
@@ -110,6 +118,9 @@ private:
     int m_nCurrentPage = -1;
     bool m_bLeaving = false;  // logout or restart under way
     bool m_bTokenCheckRunning = false;
+    bool m_bHeaderImagesPending = false;
+    int m_nNameWidth = 0;      // the name's whole width
+    int m_nIdentityWidth = 0;  // the identity label's whole width
     int m_nStartMode;
     LiveInfo* m_pLiveInfo;
 };

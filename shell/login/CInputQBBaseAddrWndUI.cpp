@@ -57,7 +57,8 @@ void CInputQBBaseAddrWndUI::OnOK() {
         CommonTools::log_helper::instance()->write(
             CommonTools::LOG_ERROR,
             CommonTools::WStringToString(
-                L"[CInputQBBaseAddrWndUI] 获取广播服务器地址失败，输入的地址为：") +
+                L"[CInputQBBaseAddrWndUI] 获取广播服务器地址失败（" +
+                DescribePlatformAddressProblem(answer.problem) + L"），输入的地址为：") +
                 typed);
         if (kit::CControlUI* tips = m_PaintManager.FindControl(L"check_tips")) {
             tips->SetText(DescribePlatformAddressProblem(answer.problem));

@@ -10,6 +10,7 @@
 #include "CommonTools/Base64.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
+#include "CommonTools/log_helper.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CControlUI.h"
@@ -21,6 +22,7 @@
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
 #include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/login/CLoginMethod.h"
 
@@ -70,6 +72,13 @@ bool FileExists(const std::wstring& path) {
     return stat(platform::WideToUtf8(path).c_str(), &st) == 0;
 }
 
+// A failed login in the log files: who tried and why, never the password or the token.
+void LogLoginFailure(const std::wstring& why, const std::wstring& userId) {
+    CommonTools::log_helper::instance()->write(
+        CommonTools::LOG_WARNING,
+        CommonTools::WStringToString(L"[CLoginWnd] 账号 " + userId + L" " + why));
+}
+
 int CodeOf(const std::string& code) {
     char* end = nullptr;
     const long value = std::strtol(code.c_str(), &end, 10);
@@ -97,23 +106,43 @@ void CLoginWnd::InitWindow() {
     }
     SetTopMost(true);
     if (!g_bLoginDllReady) g_bLoginDllReady = CLoginMethod::GetInstance()->InitializeDll();
-    if (m_pConnUserId) m_pConnUserId->SetFocus();
+    // Typing goes where it is needed first: the id, or the password when the id is known.
+    kit::CControlUI* first = m_pUserId && m_pUserId->GetText().empty() ? m_pUserId
+                             : m_pUserPwd && m_pUserPwd->GetText().empty() ? m_pUserPwd
+                                                                            : m_pUserId;
+    if (first)
+        first->SetFocus();
+    else if (m_pConnUserId)
+        m_pConnUserId->SetFocus();
     LoadSchoolLogo();
 }
 
 void CLoginWnd::LoadSchoolLogo() {
-    const std::string url = GetSchoolLogoUrl();
-    if (url.empty()) return;
-    // Downloads go to the writable cache, never into the skin folder.
-    const std::wstring folder = CommonTools::AppPath(L"cache");
-    platform::MakeFolders(platform::WideToUtf8(folder));
-    const std::wstring file = folder + L"/SchoolLogo.png";
-    constexpr uint64_t kLogoMaxBytes = 16u << 20;
-    const platform::DownloadResult download = platform::DownloadToFile(
-        url, platform::WideToUtf8(file), std::chrono::seconds(30), nullptr, kLogoMaxBytes);
-    if (!download.ok() || download.bytes == 0) return;
-    if (kit::CControlUI* logo = m_PaintManager.FindControl(L"labSchoolLogo"))
-        logo->SetAttribute(L"bkimage", L"file='" + file + L"'");
+    // The look-up and the download run off the UI thread: a slow platform must not freeze
+    // the window the user is typing into.
+    m_bLogoPending = true;
+    RunInBackground<std::wstring>(
+        m_PaintManager.Liveness(),
+        [] {
+            const std::string url = GetSchoolLogoUrl();
+            if (url.empty()) return std::wstring();
+            // Downloads go to the writable cache, never into the skin folder.
+            const std::wstring folder = CommonTools::AppPath(L"cache");
+            platform::MakeFolders(platform::WideToUtf8(folder));
+            const std::wstring file = folder + L"/SchoolLogo.png";
+            constexpr uint64_t kLogoMaxBytes = 16u << 20;
+            const platform::DownloadResult download = platform::DownloadToFile(
+                url, platform::WideToUtf8(file), std::chrono::seconds(30), nullptr, kLogoMaxBytes);
+            if (!download.ok() || download.bytes == 0) return std::wstring();
+            return file;
+        },
+        [this](std::wstring& file) {
+            m_bLogoPending = false;
+            if (file.empty()) return;
+            if (kit::CControlUI* logo = m_PaintManager.FindControl(L"labSchoolLogo"))
+                logo->SetAttribute(L"bkimage", L"file='" + file + L"'");
+            m_PaintManager.ReloadImages();
+        });
 }
 
 const CLoginWnd::NotifyRow CLoginWnd::kNotifyRows[] = {
@@ -209,6 +238,7 @@ void CLoginWnd::Login() {
     const std::string message = bar == std::string::npos ? reply : reply.substr(bar + 1);
     if (CodeOf(code) != 1) {
         const std::wstring text = CommonTools::StringToWString(message);
+        LogLoginFailure(L"登录未成功：" + (text.empty() ? std::wstring(L"无应答") : text), m_strUserId);
         if (text.find(L"账号") != std::wstring::npos) {
             ShowTip(m_pTipId, L"验证失败");
             SetFieldImage(m_pConnUserId, L"账号", L"error");
@@ -220,6 +250,7 @@ void CLoginWnd::Login() {
     }
     LoginUserInfo info;
     if (!login->LoginTokenAndReadUser(message, &info)) {
+        LogLoginFailure(L"登录后的令牌未被接受（token=***）", m_strUserId);
         ShowTip(m_pTipCheck, L"验证失败");
         return;
     }

@@ -21,6 +21,8 @@ public:
     bool ReadRememberedLogin();
     void SaveRememberedLogin(bool remember);
     void SaveLastLogin();
+    // The school's logo is still being fetched (off the UI thread).
+    bool IsLogoPending() const { return m_bLogoPending; }
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"LoginWnd"; }
@@ -56,6 +58,7 @@ private:
     kit::CControlUI* m_pTipCheck = nullptr;
     std::wstring m_strUserId;
     std::wstring m_strPassword;
+    bool m_bLogoPending = false;
 };
 
 // The platform's forgotten-password page in the system browser.

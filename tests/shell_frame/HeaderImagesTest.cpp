@@ -3,14 +3,19 @@
 
 #include <png.h>
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommonTools/AppDirectory.h"
+#include "CommonTools/StringConvert.h"
 #include "kit/core/controls/CControlUI.h"
+#include "kit/core/controls/COptionUI.h"
+#include "kit/core/layout/CContainerUI.h"
 #include "kit/core/test/Driver.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/screen/ScreenMetrics.h"
@@ -72,6 +77,12 @@ protected:
         CMainFrameWnd frame(1);
         frame.Create(0, L"Pelimor", 0, 0);
         driver_->Pump();
+        // The pictures come from a worker: pump in real time until they are handled.
+        for (int i = 0; i < 2000 && frame.AreHeaderImagesPending(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            driver_->Pump();
+        }
+        EXPECT_FALSE(frame.AreHeaderImagesPending());
         Header header;
         if (kit::CControlUI* p = frame.GetPaintManager().FindControl(L"btnUserName2")) {
             header.photoImage = p->GetBkImage();
@@ -131,6 +142,65 @@ TEST_F(HeaderImagesTest, DownloadedPicturesReplaceTheSkinsAndFailuresKeepThem) {
         for (const auto& entry : std::filesystem::directory_iterator(CacheFolder()))
             EXPECT_EQ(entry.path().extension(), ".png") << c.what << ": " << entry.path();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The user row keeps the header's buttons in place: a name and an identity of any length
+// share what the right column leaves them, cut ones whole in their tooltips; the tab of the
+// page the frame starts on is the selected one.
+TEST_F(HeaderImagesTest, LongNamesAreCutInsideTheColumnAndTheStartTabIsSelected) {
+    Serve("res/icon/ic0001.png", 200, Png(20, 20));
+    struct Case {
+        const char* what;
+        std::string name, identity;
+        bool nameCut, identityCut;
+    } cases[] = {
+        {"short", "admin", "管理员", false, false},
+        {"long name", std::string(40, 'W'), "管理员", true, false},
+        {"long both", std::string(40, 'W'), CommonTools::WStringToString(std::wstring(30, L'管')),
+         true, true},
+    };
+    for (const Case& c : cases) {
+        g_strUserName = c.name;
+        g_strIdentityName = c.identity;
+        g_bIdentityIsPreset = false;
+        g_strIdentityIconUrl = server_.Base() + "res/icon/ic0001.png";
+        CMainFrameWnd frame(1);
+        frame.Create(0, L"Pelimor", 0, 0);
+        for (int i = 0; i < 2000 && frame.AreHeaderImagesPending(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            driver_->Pump();
+        }
+        driver_->Advance(100);  // the start switches to the live page
+        kit::CPaintManagerUI& pm = frame.GetPaintManager();
+        auto* live = dynamic_cast<kit::COptionUI*>(pm.FindControl(L"tabLive"));
+        ASSERT_NE(live, nullptr);
+        EXPECT_TRUE(live->IsSelected()) << c.what;
+        kit::CControlUI* name = pm.FindControl(L"btnUserName");
+        kit::CControlUI* ic = pm.FindControl(L"labIC");
+        kit::CControlUI* column = pm.FindControl(L"vlRightTop");
+        ASSERT_TRUE(name && ic && column);
+        EXPECT_EQ(name->GetToolTip() == CommonTools::StringToWString(c.name), c.nameCut) << c.what;
+        EXPECT_EQ(ic->GetToolTip(), CommonTools::StringToWString(c.identity)) << c.what;
+        // The whole row fits its column, so "×" stays at the column's right end.
+        auto* row = dynamic_cast<kit::CContainerUI*>(name->GetParent());
+        ASSERT_NE(row, nullptr);
+        int used = 0;
+        for (int i = 0; i < row->GetCount(); ++i) {
+            kit::CControlUI* item = row->GetItemAt(i);
+            if (item->IsVisible())
+                used += item->GetFixedWidth() + item->GetPadding().left + item->GetPadding().right;
+        }
+        EXPECT_LE(used, column->GetFixedWidth() - 10) << c.what;
+        EXPECT_EQ(driver_->Attribute(L"btnUserName", L"endellipsis"), L"true");
+        if (c.identityCut) EXPECT_EQ(driver_->Attribute(L"labIC", L"endellipsis"), L"true");
+        platform::DestroyWindow(frame.GetHWND());
+        driver_->Pump();
+    }
+    g_strIdentityName.clear();
 }
 
 }  // namespace

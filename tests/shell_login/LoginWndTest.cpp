@@ -1,12 +1,15 @@
 // The login window inside the interactive sequence, headless, through the real component.
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommonTools/Base64.h"
 #include "CommonTools/IniSettings.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CControlUI.h"
+#include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/protect/Protect.h"
 #include "platform/shell/ShellOpen.h"
@@ -40,6 +43,16 @@ protected:
         EXPECT_TRUE(driver_->Type(L"user_pwd", pwd));
     }
     static void Leave(HWND hwnd) { platform::UiLoop::Instance().EndModal(hwnd, 2); }
+    // The logo comes from a worker: pump in real time until the window has its answer.
+    static void WaitForLogo(HWND hwnd) {
+        auto* window = dynamic_cast<CLoginWnd*>(kit::WindowImplBase::FromHandle(hwnd));
+        ASSERT_NE(window, nullptr);
+        for (int i = 0; i < 2000 && window->IsLogoPending(); ++i) {
+            platform::PumpPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(window->IsLogoPending());
+    }
     std::wstring Text(const std::wstring& name) const {
         kit::CControlUI* c = driver_->Find(name);
         return c ? c->GetText() : L"<missing>";
@@ -201,6 +214,7 @@ TEST_F(LoginWndTest, ForgottenPasswordOpensThePlatformPageAndTheLogoComesFromThe
                   "[Setting]\r\nProductAccessToken=5f0c2a9e7b1d4e63a8c9f2b04d6e1a37\r\n");
     EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
         EXPECT_TRUE(driver_->Click(L"forget_pwd"));
+        WaitForLogo(hwnd);
         // Downloaded into the writable cache, never into the skin folder.
         EXPECT_EQ(driver_->Attribute(L"labSchoolLogo", L"bkimage"),
                   L"file='" + Wide(home_) + L"/cache/SchoolLogo.png'");
@@ -235,6 +249,7 @@ TEST_F(LoginWndTest, ALogoThatCannotBeDownloadedLeavesTheSkinsLogoAndTheCachedFi
         WriteHomeFile("cache/SchoolLogo.png", "earlier logo");
         ASSERT_TRUE(server_->SetFault("/res/Base/Product/SchoolLogo.png", c.fault));
         EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
+            WaitForLogo(hwnd);
             EXPECT_EQ(driver_->Attribute(L"labSchoolLogo", L"bkimage"), L"file='LoginWnd/logo.png'")
                 << c.what;
             Leave(hwnd);

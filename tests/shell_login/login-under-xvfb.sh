@@ -100,9 +100,9 @@ login=$(find_window '^登录Pelimor$' 10)
 [ -n "$login" ] || fail "the login window did not appear"
 sleep 0.5
 # Account and password fields: 194 pixels down (title bar, logo, caption, gap), 44 high,
-# 12 apart. The account first: changing it clears the password.
+# 22 apart (the room of the account's tip). The account first: changing it clears the password.
 type_into "$login" 220 216 admin || fail "typing the account failed"
-type_into "$login" 220 272 'Admin@123' || fail "typing the password failed"
+type_into "$login" 220 282 'Admin@123' || fail "typing the password failed"
 sleep 0.3
 shoot login-filled
 xdotool key Return

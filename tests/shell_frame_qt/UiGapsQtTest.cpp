@@ -1,0 +1,236 @@
+// No window freezes for a request: on the real backend, against an emulator that answers
+// after 2 seconds and one that never answers, the UI loop keeps turning while the login
+// window opens and logs in, and while the main frame opens, fetches its pictures and checks
+// the token. A request on the UI thread would stop it for the whole 2 seconds (or for its
+// time-out); the test fails from a second on, so that a loaded test machine cannot fail it,
+// and prints the longest pause it saw (the target is 100 ms).
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "QtTestSupport.h"
+#include "kit/core/controls/CControlUI.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
+#include "service/LoginGlobals.h"
+#include "shell/frame/CMainFrameWnd.h"
+#include "shell/login/CLoginMethod.h"
+#include "shell/login/CLoginWnd.h"
+#include "tests/fixtures/DevServer.h"
+
+using namespace kitqt_test;
+
+namespace {
+
+constexpr qint64 kFrozenMs = 1000;
+
+void Report(const char* what, const char* phase, qint64 ms) {
+    std::printf("longest pause of the UI loop, %s, %s: %lld ms\n", phase, what,
+                static_cast<long long>(ms));
+}
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The longest time between two turns of the loop: a timer that can only fire when the loop
+// runs notes how late each of its shots came.
+class GapMeter {
+public:
+    GapMeter() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start() {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    qint64 Stop() {
+        Tick();
+        timer_.stop();
+        return longest_;
+    }
+
+private:
+    void Tick() {
+        const qint64 now = clock_.elapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
+struct Emulator {
+    const char* what;
+    fixtures::DevFault fault;
+};
+
+Emulator Slow() {
+    Emulator e{"answers after 2 s", {}};
+    e.fault.mode = "slow";
+    e.fault.delayMs = 2000;
+    return e;
+}
+
+Emulator Hanging() {
+    Emulator e{"never answers", {}};
+    e.fault.mode = "hang";
+    return e;
+}
+
+class UiGapsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = MakeTempDir();
+        setenv("PELIMOR_HOME", home_.c_str(), 1);
+        setenv("PELIMOR_REGISTRY", (home_ + "/registry").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
+        // The token by which the platform knows the program: the logo is asked for.
+        std::ofstream(home_ + "/BasicSet.ini")
+            << "[Setting]\r\nProductAccessToken=5f0c2a9e7b1d4e63a8c9f2b04d6e1a37\r\n"
+            // The program's own requests give up sooner, so that a silent platform's token
+            // check ends within the case.
+            << "HttpTimeoutSeconds=5\r\n";
+        const std::string library = home_ + "/libsilentauth.so";
+        {
+            std::ifstream in(Env("PELIMOR_BIN_DIR") + "/libsilentauth.so", std::ios::binary);
+            std::ofstream(library, std::ios::binary)
+                << std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_EQ(RunRegsvr(library), 0);
+        server_ = std::make_unique<fixtures::DevServer>();
+        ASSERT_TRUE(server_->Started());
+        g_strBasicAddr = server_->Base();
+        g_strServerAddr = server_->Base() + "Broadcast/";
+        g_bLoginDllReady = false;
+    }
+    void TearDown() override {
+        CLoginMethod::DestroyInstance();
+        g_bLoginDllReady = false;
+    }
+
+    static int RunRegsvr(const std::string& library) {
+        const std::string tool = Env("PELIMOR_BIN_DIR") + "/pelimor-regsvr";
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl(tool.c_str(), tool.c_str(), library.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string home_;
+    std::unique_ptr<fixtures::DevServer> server_;
+};
+
+// A window's first showing loads fonts and pictures once per process; that is no request.
+template <class Window>
+void WarmUp(Window& window) {
+    window.Create(0, L"warm-up", 0x96C80000, 0x100);
+    RunFor(300);
+    platform::DestroyWindow(window.GetHWND());
+    RunFor(50);
+}
+
+TEST_F(UiGapsTest, TheLoginWindowKeepsRunningWhileThePlatformIsSlowOrSilent) {
+    {
+        CLoginWnd window;
+        WarmUp(window);
+        CLoginMethod::DestroyInstance();
+        g_bLoginDllReady = false;
+    }
+    for (const Emulator& e : {Slow(), Hanging()}) {
+        ASSERT_TRUE(server_->ClearFaults());
+        // The logo is fetched as the window opens; the component's own requests wait for
+        // the platform too (a silent one only for the login, so that the component starts).
+        ASSERT_TRUE(server_->SetFault("/BaseApi/Global/GetBaseProductsInfo", e.fault));
+        if (e.fault.mode != "hang") ASSERT_TRUE(server_->SetFault("*", e.fault));
+        GapMeter meter;
+        meter.Start();
+        CLoginWnd window;
+        window.Create(0, L"登录Pelimor", 0x96C80000, 0x100);
+        window.CenterWindow();
+        RunFor(500);
+        ASSERT_TRUE(g_bLoginDllReady) << e.what;
+        const qint64 opening = meter.Stop();
+        Report(e.what, "login window opening", opening);
+        EXPECT_LT(opening, kFrozenMs) << e.what << ": the window froze while it opened";
+
+        ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", e.fault));
+        kit::CPaintManagerUI& pm = window.GetPaintManager();
+        pm.FindControl(L"user_id")->SetText(L"admin");
+        pm.FindControl(L"user_pwd")->SetText(L"Admin@123");
+        meter.Start();
+        window.Login();  // synchronous through the component
+        RunFor(200);
+        const qint64 login = meter.Stop();
+        Report(e.what, "login", login);
+        EXPECT_LT(login, kFrozenMs) << e.what << ": the window froze during the login";
+        platform::DestroyWindow(window.GetHWND());
+        RunFor(50);
+        CLoginMethod::DestroyInstance();
+        g_bLoginDllReady = false;
+    }
+}
+
+TEST_F(UiGapsTest, TheMainFrameKeepsRunningWhileItsPicturesAndTheTokenCheckWait) {
+    g_strToken = "tk-admin-0001";
+    g_strUserName = "admin";
+    g_bIdentityIsPreset = true;
+    {
+        CMainFrameWnd frame(1);
+        WarmUp(frame);
+    }
+    for (const Emulator& e : {Slow(), Hanging()}) {
+        ASSERT_TRUE(server_->ClearFaults());
+        g_strPhotoPath = server_->Base() + "res/photo/admin.png";
+        g_strIdentityIconUrl = server_->Base() + "res/icon/ic0001.png";
+        ASSERT_TRUE(server_->SetFault("*", e.fault));
+        GapMeter meter;
+        meter.Start();
+        CMainFrameWnd frame(1);
+        frame.Create(0, L"Pelimor", 0x96C80000, 0x100);
+        // Past the first token check (5 s after the start), with its answer on the way.
+        bool checked = RunUntil([&] { return frame.IsTokenCheckRunning(); }, 6000);
+        RunFor(2500);
+        const qint64 longest = meter.Stop();
+        Report(e.what, "frame start and token check", longest);
+        EXPECT_TRUE(checked) << e.what;
+        EXPECT_LT(longest, kFrozenMs) << e.what;
+        if (e.fault.mode == "slow") {
+            EXPECT_FALSE(frame.AreHeaderImagesPending()) << e.what;
+            EXPECT_FALSE(frame.IsTokenCheckRunning()) << e.what << ": the check never answered";
+        }
+        platform::DestroyWindow(frame.GetHWND());
+        ASSERT_TRUE(server_->ClearFaults());
+        // The workers of a silent platform give up (the pictures after 10 s) before the next
+        // case or the end of the program.
+        RunFor(e.fault.mode == "hang" ? 11000 : 50);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StartBackend(argc, argv, "xcb");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Owned windows stay above their owner under a real window manager (openbox): the loading
+# window over the platform-address dialog, the refusal of a student over the always-on-top
+# login window, and the close question over the main frame. Each time the owner is clicked
+# (a window manager raises what is clicked) and the stacking order is read back.
+# Run inside tests/kit_qt/qt-env.sh (private Xvfb, network namespace with only "lo").
+#
+#   boxes-under-openbox.sh <bin folder> <skin folder> <screenshot folder>
+#
+# Exit status 77: no display or tool to run this with.
+set -u
+bin=$1 skin=$2 shots=$3
+
+[ -n "${DISPLAY:-}" ] || { echo "boxes-under-openbox: no display" >&2; exit 77; }
+for tool in openbox xdotool xprop ffmpeg; do
+    command -v $tool >/dev/null || { echo "boxes-under-openbox: $tool is missing" >&2; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/boxes-under-openbox.XXXXXX")
+export PELIMOR_HOME=$work/home PELIMOR_REGISTRY=$work/registry XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$PELIMOR_HOME" "$PELIMOR_REGISTRY" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$shots"
+chmod 700 "$XDG_RUNTIME_DIR"
+ln -s "$skin" "$PELIMOR_HOME/skin"
+[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+
+pids=()
+stop_pid() {  # asks first, forces after three seconds
+    kill "$1" 2>/dev/null
+    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+cleanup() {
+    local status=$?
+    for ((i=${#pids[@]}-1; i>=0; i--)); do stop_pid "${pids[$i]}"; done
+    if [ $status != 0 ]; then
+        echo "--- logs of the failed run:" >&2
+        for f in "$work"/*.log "$work"/*.err $(find "$PELIMOR_HOME/logs" -type f 2>/dev/null); do [ -s "$f" ] && { echo "== $f" >&2; tail -n 40 "$f" >&2; }; done
+    fi
+    rm -rf "$work"
+    exit $status
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+fail() { echo "boxes-under-openbox: $*" >&2; shoot "failed"; exit 1; }
+
+shoot() {  # name
+    ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/$1.png" </dev/null
+}
+
+find_window() {  # title regex, seconds: the newest shown window of that title
+    local end=$((SECONDS + $2)) found
+    while [ $SECONDS -lt $end ]; do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+# Position of a window in the manager's stacking list, bottom first; empty when not listed.
+stack_position() {  # window (decimal id)
+    local hex
+    hex=$(printf '0x%x' "$1")
+    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //' | tr -d ' ' | tr ',' '\n' |
+        grep -n -i -x "$hex" | cut -d: -f1
+}
+
+# The owned window is above its owner and names it as the window it is transient for.
+check_above() {  # what, owned, owner
+    local upper lower transient
+    transient=$(xprop -id "$2" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# *//p')
+    [ "$((transient))" = "$3" ] || fail "$1: not transient for its owner ($transient)"
+    upper=$(stack_position "$2") lower=$(stack_position "$3")
+    [ -n "$upper" ] && [ -n "$lower" ] || fail "$1: a window is missing from the stacking list"
+    [ "$upper" -gt "$lower" ] || fail "$1: below its owner (positions $upper, $lower)"
+}
+
+# Clicks the owner where its owned window does not cover it, then checks the stacking.
+click_owner_and_check() {  # what, owned, owner, x, y (in the owner)
+    check_above "$1 at first" "$2" "$3"
+    xdotool mousemove --window "$3" "$4" "$5" click 1
+    sleep 0.7
+    check_above "$1 after a click on the owner" "$2" "$3"
+}
+
+control() {  # query of the emulator's control route; true on "200"
+    local reply
+    exec 9<>"/dev/tcp/127.0.0.1/$port" || return 1
+    printf 'GET /__control?%s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' "$1" >&9
+    reply=$(timeout 5 cat <&9)
+    exec 9<&-
+    [[ $reply == "HTTP/1.1 200"* ]]
+}
+
+type_into() {  # window, x, y, text: the click focuses the window and the field
+    xdotool mousemove --window "$1" "$2" "$3" click 1 || return 1
+    sleep 0.3
+    xdotool key ctrl+a BackSpace  # what the field held before
+    xdotool type --delay 15 "$4"
+}
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+
+"$bin/pelimor-regsvr" "$bin/libsilentauth.so" >"$work/regsvr.log" 2>&1 || fail "registering the login component failed"
+"$bin/pelimor-devserver" --port 0 >"$work/devserver.out" 2>"$work/devserver.err" &
+pids+=($!)
+port=
+for _ in $(seq 100); do
+    port=$(sed -n 's/^listening \([0-9]*\).*/\1/p' "$work/devserver.out")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the emulator did not start"
+# The look-up of the broadcast server answers late once: the loading window stays up.
+control "action=fault&path=/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo&mode=slow&delayMs=6000&times=1" \
+    || fail "the emulator took no fault"
+
+mkdir -p "$work/cwd"
+cd "$work/cwd" || fail "no working folder"
+"$bin/pelimor" >"$work/pelimor.log" 2>&1 &
+pids+=($!)
+
+# 1. The loading window over the platform-address dialog.
+addr=$(find_window '^InputQBBaseAddrWnd$' 10) || fail "the platform address dialog did not appear"
+sleep 0.5
+type_into "$addr" 250 105 "127.0.0.1:$port" || fail "typing the address failed"
+xdotool key Return
+loading=$(find_window '^LoadingGifWnd$' 5) || fail "no loading window during the look-up"
+click_owner_and_check "loading window" "$loading" "$addr" 40 220
+shoot boxes-loading-over-address
+
+# 2. The refusal of a student over the login window, which stays on top.
+login=$(find_window '^登录Pelimor$' 15) || fail "the login window did not appear"
+sleep 0.5
+type_into "$login" 220 216 chenxiao || fail "typing the account failed"
+type_into "$login" 220 282 'Cx2015' || fail "typing the password failed"
+xdotool key Return
+box=$(find_window '^Pelimor提示框$' 10) || fail "no refusal box for the student"
+click_owner_and_check "refusal box" "$box" "$login" 210 470
+shoot boxes-refusal-over-login
+xdotool mousemove --window "$box" 200 184 click 1  # its only button
+sleep 0.7
+[ -z "$(xdotool search --onlyvisible --name '^Pelimor提示框$' 2>/dev/null)" ] \
+    || fail "the refusal box did not close"
+
+# 3. The close question over the main frame.
+type_into "$login" 220 216 admin || fail "typing the account failed"
+type_into "$login" 220 282 'Admin@123' || fail "typing the password failed"
+xdotool key Return
+frame=$(find_window '^Pelimor$' 20) || fail "the main frame did not appear after the login"
+sleep 2
+# The close button: the right end of the header, 10 pixels in, 28 wide, 15 down.
+xdotool mousemove --window "$frame" 1256 29 click 1
+box=$(find_window '^Pelimor提示框$' 10) || fail "no question after the close button"
+click_owner_and_check "close question" "$box" "$frame" 200 600
+shoot boxes-close-over-frame
+
+echo "boxes-under-openbox: every owned window stayed above its owner; pictures in $shots"
+exit 0
