@@ -81,9 +81,12 @@ std::string BenchDir() {
 std::string TestClip() {
     static std::string clip = [] {
         std::string path = BenchDir() + "/testsrc.mp4";
-        RunTimed({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1440x900:r=30",
-                  "-f", "lavfi", "-i", "sine=f=440:r=44100", "-t", "20", "-c:v", "libx264",
-                  "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", path});
+        RunTimed({"ffmpeg",  "-v",        "error",    "-y",
+                  "-f",      "lavfi",     "-i",       "testsrc2=s=1440x900:r=30",
+                  "-f",      "lavfi",     "-i",       "sine=f=440:r=44100",
+                  "-t",      "20",        "-c:v",     "libx264",
+                  "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                  "-c:a",    "aac",       path});
         return path;
     }();
     return clip;
@@ -132,13 +135,48 @@ void FfmpegBroadcast(benchmark::State& state, int seconds) {
     const std::string file = BenchDir() + "/ffmpeg.flv";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpu = RunTimed(
-            {"ffmpeg", "-v", "error", "-y", "-re", "-f", "lavfi", "-i",
-             "testsrc2=s=1440x900:r=30", "-f", "lavfi", "-i", "sine=f=1000:r=44100", "-t",
-             std::to_string(seconds), "-c:v", "libx264", "-preset", "veryfast", "-b:v", "2500k",
-             "-maxrate", "2500k", "-bufsize", "2500k", "-g", "60", "-pix_fmt", "yuv420p", "-c:a",
-             "aac", "-b:a", "160k", "-ac", "2", "-map", "0:v", "-map", "1:a", "-f", "tee",
-             "[f=flv]" + file + "|[f=flv]" + url});
+        const double cpu = RunTimed({"ffmpeg",
+                                     "-v",
+                                     "error",
+                                     "-y",
+                                     "-re",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "testsrc2=s=1440x900:r=30",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=f=1000:r=44100",
+                                     "-t",
+                                     std::to_string(seconds),
+                                     "-c:v",
+                                     "libx264",
+                                     "-preset",
+                                     "veryfast",
+                                     "-b:v",
+                                     "2500k",
+                                     "-maxrate",
+                                     "2500k",
+                                     "-bufsize",
+                                     "2500k",
+                                     "-g",
+                                     "60",
+                                     "-pix_fmt",
+                                     "yuv420p",
+                                     "-c:a",
+                                     "aac",
+                                     "-b:a",
+                                     "160k",
+                                     "-ac",
+                                     "2",
+                                     "-map",
+                                     "0:v",
+                                     "-map",
+                                     "1:a",
+                                     "-f",
+                                     "tee",
+                                     "[f=flv]" + file + "|[f=flv]" + url});
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (cpu < 0) {

@@ -3,11 +3,10 @@
 // to its end, the test-source clip, one timed broadcast of the engine, and ffmpeg doing the
 // same encode (libx264 veryfast, AAC, at the engine's size, rate and bit rates).
 
+#include <benchmark/benchmark.h>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 class PelimorOBS;
 

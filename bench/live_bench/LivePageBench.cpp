@@ -42,7 +42,8 @@ bool RunLoop(int ms, bool (*done)() = nullptr) {
         const int step = std::min(left, 100);
         std::thread([page, step] {
             std::this_thread::sleep_for(std::chrono::milliseconds(step));
-            platform::UiLoop::Instance().Post([page] { platform::UiLoop::Instance().EndModal(page, 0); });
+            platform::UiLoop::Instance().Post(
+                [page] { platform::UiLoop::Instance().EndModal(page, 0); });
         }).detach();
         platform::UiLoop::Instance().RunModal(page);
         if (done && done()) return true;

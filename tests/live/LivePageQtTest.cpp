@@ -58,8 +58,8 @@ bool MakeQuarterClip(const std::string& path) {
     std::string graph;
     const char* labels[] = {"a", "b", "c", "d"};
     for (int i = 0; i < 4; ++i)
-        graph += "color=c=0x" + Hex(kQuarters[i].colour) + ":s=720x450:r=30:d=20[" + labels[i] +
-                 "];";
+        graph +=
+            "color=c=0x" + Hex(kQuarters[i].colour) + ":s=720x450:r=30:d=20[" + labels[i] + "];";
     graph += "[a][b]hstack[t];[c][d]hstack[u];[t][u]vstack[v];sine=f=440:d=20[s]";
     const std::string line = "ffmpeg -v error -y -filter_complex " + ShellQuote(graph) +
                              " -map '[v]' -map '[s]' -c:v libx264 -preset ultrafast "
@@ -144,8 +144,8 @@ TEST(LivePageOnScreen, PreviewShowsTheMediaSourceAndTheMixerItsSounds) {
     ASSERT_TRUE(ToImage(shot).save(QString::fromStdString(path), "PNG"));
     std::cout << "grabbed: " << path << std::endl;
     // The page's picture holds the preview's.
-    const Rgb topLeft = ToRgb(shot.at(want.left + (want.right - want.left) / 4,
-                                      want.top + (want.bottom - want.top) / 4));
+    const Rgb topLeft = ToRgb(
+        shot.at(want.left + (want.right - want.left) / 4, want.top + (want.bottom - want.top) / 4));
     EXPECT_TRUE(Near(topLeft, kQuarters[0].colour, 24)) << Hex(topLeft);
 
     platform::DestroyWindow(page.GetHWND());

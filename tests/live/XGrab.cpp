@@ -19,8 +19,8 @@ XShot GrabXWindow(unsigned long window) {
     if (XGetWindowAttributes(x, window, &attributes) && attributes.width > 0 &&
         attributes.height > 0) {
         // The image holds the children too (the preview), as the screen shows them.
-        XImage* image = XGetImage(x, window, 0, 0, attributes.width, attributes.height,
-                                  AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
         if (image) {
             shot.width = attributes.width;
             shot.height = attributes.height;
