@@ -8,7 +8,8 @@
 #
 # The program finds the world through MEDIA_RTMP_URL (rtmp://127.0.0.1:<port>/live),
 # MEDIA_RTMP_RECORDS (nginx's recordings), MEDIA_NGINX_CTL (start|stop of nginx), MEDIA_MIC
-# (the tone source's name) and the usual DISPLAY and PULSE_SERVER.
+# (the tone source's name), MEDIA_XVFB_PID (the X server, whose CPU the preview costs) and
+# the usual DISPLAY and PULSE_SERVER.
 # Exit status 77: the world cannot be made here (no network namespace).
 set -euo pipefail
 
@@ -130,6 +131,7 @@ export MEDIA_NGINX_CTL="$world/nginx-ctl"
 export MEDIA_RTMP_URL="rtmp://127.0.0.1:$port/live"
 export MEDIA_RTMP_RECORDS="$world/records"
 export MEDIA_WORLD="$world"
+export MEDIA_XVFB_PID="${pids[0]}"
 
 "$@" &
 pids+=($!)
