@@ -13,15 +13,14 @@
 #include "broadcast/dialogs/CRunDevicesWndUI.h"
 #include "broadcast/monitor/BroadcastEditorSeam.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
+#include "broadcast/monitor/MonitorPrompts.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/ShellGlobals.h"
 
 namespace {
@@ -36,19 +35,6 @@ constexpr int kNoticeLevel = 10;
 int IdOf(const kit::CControlUI* control) {
     return control ? static_cast<int>(std::wcstol(control->GetUserData().c_str(), nullptr, 10))
                    : 0;
-}
-
-bool Confirm(const wchar_t* text, int fontIndex = 5, bool mark = false) {
-    return ShowMessageBox(0, MSGBOX_OKCANCEL, text, L"提示", fontIndex, mark);
-}
-
-void Tell(const wchar_t* text) { ShowMessageBox(0, MSGBOX_OK, text, L"提示", 5, false); }
-
-// One request on a worker under the loading window; false also when it timed out.
-bool Ask(std::function<bool()> request) {
-    bool ok = false;
-    RunUnderLoading<bool>(GetMainFrameWindow(), kLoadingSeconds, std::move(request), ok);
-    return ok;
 }
 
 BroadcastInfo FetchDetail(int id) {
@@ -204,35 +190,35 @@ void CBroadcastMonitorWnd::SelectBroadcast(kit::CControlUI* sender) {
 
 void CBroadcastMonitorWnd::StartOrPauseBroadcast(kit::CControlUI* sender, int state) {
     const int id = IdOf(sender);
-    if (!Confirm(state == 1 ? L"确定要启动该广播吗？" : L"确定要暂停该广播吗？")) return;
+    if (!ConfirmOnMonitor(state == 1 ? L"确定要启动该广播吗？" : L"确定要暂停该广播吗？")) return;
     m_nDetailBroadcastId = id;
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
-    if (Ask([base, id, state, user] { return ChangeBroadcastState(base, id, state, user); }))
+    if (AskUnderLoading([base, id, state, user] { return ChangeBroadcastState(base, id, state, user); }))
         platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_BROADCASTS, kReloadAfterOneMs);
     else
-        Tell(L"操作失败！");
+        TellOnMonitor(L"操作失败！");
 }
 
 void CBroadcastMonitorWnd::StartOrPauseCheckedBroadcasts(int state) {
     if (m_checkedBroadcasts.empty()) return;
     const std::vector<int> ids = m_checkedBroadcasts;
-    if (!Confirm(state == 1 ? L"确定要启动所勾选的广播吗？" : L"确定要暂停所勾选的广播吗？"))
+    if (!ConfirmOnMonitor(state == 1 ? L"确定要启动所勾选的广播吗？" : L"确定要暂停所勾选的广播吗？"))
         return;
     const std::string base = g_strServerAddr;
-    if (Ask([base, ids, state] { return ChangeBroadcastStates(base, ids, state); }))
+    if (AskUnderLoading([base, ids, state] { return ChangeBroadcastStates(base, ids, state); }))
         platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_BROADCASTS, kReloadAfterManyMs);
     else
-        Tell(L"操作失败！");
+        TellOnMonitor(L"操作失败！");
 }
 
 void CBroadcastMonitorWnd::DeleteCurrentBroadcast() {
     const int id = m_nCurrentBroadcastId;
-    if (!Confirm(L"确定要删除该广播吗？", 3, true)) return;
+    if (!ConfirmOnMonitor(L"确定要删除该广播吗？", 3, true)) return;
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
-    if (Ask([base, id, user] { return DeleteBroadcast(base, id, user); }))
+    if (AskUnderLoading([base, id, user] { return DeleteBroadcast(base, id, user); }))
         platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_BROADCASTS, kReloadAfterManyMs);
     else
-        Tell(L"操作失败！");
+        TellOnMonitor(L"操作失败！");
 }
 
 void CBroadcastMonitorWnd::DeleteCheckedBroadcasts() {
@@ -242,10 +228,10 @@ void CBroadcastMonitorWnd::DeleteCheckedBroadcasts() {
         if (kit::CCheckBoxUI* box = SelectBoxOf(card); box && box->GetCheck())
             ids.push_back(card->m_nID);
     if (ids.empty()) return;
-    if (!Confirm(L"确定要删除选择广播吗？", 3, true)) return;
+    if (!ConfirmOnMonitor(L"确定要删除选择广播吗？", 3, true)) return;
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
     for (int id : ids)
-        if (!Ask([base, id, user] { return DeleteBroadcast(base, id, user); })) Tell(L"操作失败！");
+        if (!AskUnderLoading([base, id, user] { return DeleteBroadcast(base, id, user); })) TellOnMonitor(L"操作失败！");
     platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_BROADCASTS, kReloadAfterManyMs);
 }
 
@@ -278,7 +264,7 @@ void CBroadcastMonitorWnd::OpenBroadcastEdit() {
     if (result == 1)
         platform::SetTimer(GetHWND(), TIMER_MONITOR_SHOW_BROADCASTS, 200);
     else if (result == 8)
-        Tell(L"编辑广播任务失败！");
+        TellOnMonitor(L"编辑广播任务失败！");
 }
 
 void CBroadcastMonitorWnd::OpenNewTaskOnStart() {
@@ -291,7 +277,7 @@ void CBroadcastMonitorWnd::OpenNewTaskOnStart() {
     if (result == 1)
         platform::SetTimer(GetHWND(), TIMER_MONITOR_SHOW_BROADCASTS, 200);
     else if (result == 8)
-        Tell(L"添加广播任务失败！");
+        TellOnMonitor(L"添加广播任务失败！");
 }
 
 void CBroadcastMonitorWnd::ShowRunningDevices() {

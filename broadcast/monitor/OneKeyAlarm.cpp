@@ -2,30 +2,20 @@
 
 #include <string>
 
+#include "broadcast/monitor/MonitorPrompts.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/window/WindowImplBase.h"
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
-#include "shell/dialogs/CMyMessageBox.h"
-#include "shell/dialogs/LoadingTask.h"
-#include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
 
 namespace {
-
-constexpr int kLoadingSeconds = 5;
 
 // The request on a worker under the loading window; false also when it timed out.
 bool Ask(bool (*request)(const std::string&)) {
     const std::string base = g_strServerAddr;
-    bool ok = false;
-    RunUnderLoading<bool>(
-        GetMainFrameWindow(), kLoadingSeconds, [base, request] { return request(base); }, ok);
-    return ok;
+    return AskUnderLoading([base, request] { return request(base); });
 }
-
-void Tell(const wchar_t* text) { ShowMessageBox(0, MSGBOX_OK, text, L"提示", 5, false); }
 
 }  // namespace
 
@@ -40,14 +30,14 @@ void OneKeyAlarm::Toggle() {
     const std::wstring text = button ? button->GetText() : std::wstring();
     if (text == kAlarmRaiseText) {
         const bool ok = Ask(&OnekeyAlarm);
-        Tell(ok ? L"一键报警成功，广播警报3分钟！" : L"一键报警失败!");
+        TellOnMonitor(ok ? L"一键报警成功，广播警报3分钟！" : L"一键报警失败!");
         if (ok) {
             if (kit::CButtonUI* b = Button()) b->SetText(kAlarmStopText);
             SetOn(true);
         }
     } else if (text == kAlarmStopText) {
         const bool ok = Ask(&OnekeyAlarmStop);
-        Tell(ok ? L"停止报警成功！" : L"停止报警失败!");
+        TellOnMonitor(ok ? L"停止报警成功！" : L"停止报警失败!");
         // A refused stop leaves the alarm sounding: the display stays on.
         if (ok) {
             if (kit::CButtonUI* b = Button()) b->SetText(kAlarmRaiseText);
