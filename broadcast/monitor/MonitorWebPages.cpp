@@ -8,6 +8,7 @@
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "broadcast/monitor/MonitorWebUrls.h"
 #include "kit/core/controls/CWebBrowserUI.h"
+#include "kit/core/layout/CContainerUI.h"
 #include "platform/loop/LogSink.h"
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
@@ -38,7 +39,18 @@ void CBroadcastMonitorWnd::ShowDataCount() {
 
 void CBroadcastMonitorWnd::ShowSwitchControl() {
     const std::string url = SwitchControlUrl(g_strServerAddr, g_strRMLoginClusterUserID, g_strToken);
-    if (m_pCef && Openable(url)) m_pCef->LoadURL(CommonTools::StringToWString(url));
+    if (!Openable(url)) return;
+    // The browser joins the page only when first needed: a web view made while the page
+    // opens, after the live page's native preview exists, blanks the frame on the GUI backend.
+    if (!m_pCef)
+        if (auto* box = dynamic_cast<kit::CContainerUI*>(m_PaintManager.FindControl(L"vlSwitchControl"))) {
+            m_pCef = dynamic_cast<CCefBrowserUI*>(CreateControl(L"CefWebKit"));
+            if (m_pCef) {
+                m_pCef->SetName(L"cef");
+                box->Add(m_pCef);
+            }
+        }
+    if (m_pCef) m_pCef->LoadURL(CommonTools::StringToWString(url));
 }
 
 void CBroadcastMonitorWnd::CheckDisplaySwitch() {
