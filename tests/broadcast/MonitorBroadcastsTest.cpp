@@ -314,6 +314,36 @@ TEST_F(MonitorBroadcasts, RunningDevicesOfTheCurrentTask) {
     }
 }
 
+TEST_F(MonitorBroadcasts, CardMenuCommandsActOnTheirTask) {
+    OpenPage();
+    kit::CControlUI item;  // as the page's menu hands a chosen item on
+    auto command = [&](const wchar_t* name, int id) {
+        item.SetName(name);
+        item.SetUserData(std::to_wstring(id));
+        kit::TNotifyUI msg;
+        msg.sType = kNotifyMenuCommand;
+        msg.pSender = &item;
+        page_->Notify(msg);
+    };
+    std::wstring question;
+    AnswerBox(L"btnOk", &question);
+    command(L"menuMore_Delete", 6);
+    EXPECT_EQ(question, L"确定要删除该广播吗？");
+    EXPECT_EQ(ServerStates().count(6), 0u);
+    bool shown = false;
+    driver_->AnswerNextModal([&](HWND) {
+        shown = true;
+        EXPECT_TRUE(driver_->Click(L"btnClose"));
+    });
+    command(L"menuMore_Terminal", 3);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(page_->m_nCurrentBroadcastId, 3);
+    EditorStandIn editor;
+    command(L"menuMore_Edit", 7);
+    ASSERT_EQ(editor.requests.size(), 1u);
+    EXPECT_EQ(editor.requests[0].record.ID, 7);
+}
+
 TEST_F(MonitorBroadcasts, DetailAndEditGoThroughTheEditorSeam) {
     OpenPage();
     server_.ClearLog();
