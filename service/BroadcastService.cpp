@@ -321,10 +321,9 @@ bool ParseOnekeyAlarm(const std::string& reply) {
     Json::Value root;
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
+        // Only an explicit "error" of 0 confirms the raise; a reply without it says nothing.
         const Json::Value& error = Get(root, "error");
-        // A reply with neither member says nothing about the alarm: not a success.
-        if (error.isNull() && Get(root, "data").isNull()) return false;
-        return error.asInt() == 0;
+        return !error.isNull() && error.asInt() == 0;
     });
 }
 

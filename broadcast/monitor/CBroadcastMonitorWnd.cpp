@@ -21,6 +21,8 @@
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "service/TerminalService.h"
+#include "shell/browser/CCefBrowserUI.h"
+#include "shell/browser/CreateCefControl.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/ShellGlobals.h"
@@ -92,7 +94,9 @@ void CBroadcastMonitorWnd::InitWindow() {
     m_pTab = dynamic_cast<kit::CTabLayoutUI*>(m_PaintManager.FindControl(L"tabPageMonitor"));
     m_pTerminals = dynamic_cast<kit::CContainerUI*>(m_PaintManager.FindControl(L"tlTerminal"));
     m_pBroadcasts = dynamic_cast<kit::CContainerUI*>(m_PaintManager.FindControl(L"tlBroadcast"));
+    m_pCef = dynamic_cast<CCefBrowserUI*>(m_PaintManager.FindControl(L"cef"));
     platform::SetTimer(GetHWND(), TIMER_MONITOR_SHOW_BROADCASTS, 200);
+    CheckDisplaySwitch();
 }
 
 LRESULT CBroadcastMonitorWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
@@ -102,7 +106,13 @@ LRESULT CBroadcastMonitorWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPAR
     return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
-void CBroadcastMonitorWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kRows, msg, *this); }
+void CBroadcastMonitorWnd::Notify(kit::TNotifyUI& msg) {
+    if (!kit::DispatchNotify(kRows, msg, *this)) DispatchBroadcastRows(msg);
+}
+
+kit::CControlUI* CBroadcastMonitorWnd::CreateControl(const std::wstring& className) {
+    return CreateCefControl(className);
+}
 
 void CBroadcastMonitorWnd::OnTimer(UINT_PTR id) {
     switch (id) {
@@ -112,27 +122,39 @@ void CBroadcastMonitorWnd::OnTimer(UINT_PTR id) {
         break;
     case TIMER_MONITOR_REFRESH:
         platform::KillTimer(GetHWND(), id);
-        if (m_pTab && m_pTab->GetCurSel() >= 0 && m_pTab->GetCurSel() <= 1)
+        if (m_pTab && m_pTab->GetCurSel() >= 0 && m_pTab->GetCurSel() <= 2)
             SwitchSubPage(m_pTab->GetCurSel());
         break;
     case TIMER_MONITOR_RELOAD_TERMINALS:
         platform::KillTimer(GetHWND(), id);
         ReloadTerminals(true);
         break;
+    case TIMER_MONITOR_RELOAD_BROADCASTS:
+        platform::KillTimer(GetHWND(), id);
+        LoadBroadcasts();
+        break;
+    case TIMER_MONITOR_ALARM_END:
+    case TIMER_MONITOR_ALARM_BLINK: m_alarm.OnTimer(id); break;
     default: break;
     }
 }
 
 void CBroadcastMonitorWnd::SwitchSubPage(int index) {
     if (m_pTab) m_pTab->SelectItem(index);
+    if (index <= 1 && m_pCef) m_pCef->HideBrowser();
     if (index == 0) {
         LoadBroadcasts();
         if (kit::CControlUI* bar = m_PaintManager.FindControl(L"HlBatchOperatorBroad"))
             bar->SetVisible(false);
+        OpenNewTaskOnStart();
     } else if (index == 1) {
         LoadTerminalSubPage();
         if (kit::CControlUI* bar = m_PaintManager.FindControl(L"HlBatchOperatorTerminate"))
             bar->SetVisible(false);
+    } else if (index == 2) {
+        ShowDataCount();
+    } else if (index == 3) {
+        ShowSwitchControl();
     }
 }
 
@@ -150,6 +172,7 @@ void CBroadcastMonitorWnd::LoadBroadcasts() {
     m_broadcasts = std::move(fetched);
     RebuildBroadcastCards();
     Uncheck(m_PaintManager, L"cbAllBroadcast");
+    ResetBroadcastChecks();
 }
 
 void CBroadcastMonitorWnd::FinishGrid(kit::CContainerUI* grid, const wchar_t* emptyName,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "broadcast/monitor/OneKeyAlarm.h"
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
 #include "service/AreaRecords.h"
@@ -20,6 +21,8 @@
 
 namespace kit {
 class CContainerUI;
+class CCheckBoxUI;
+class CControlUI;
 class CTabLayoutUI;
 struct MenuCmd;
 }  // namespace kit
@@ -30,6 +33,10 @@ constexpr UINT_PTR TIMER_MONITOR_RELOAD_TERMINALS = 1004;
 // A chosen item of a pop-up menu that is no area reaches Notify as this notification; its
 // sender carries the item's name and user data (a card menu's items: the card's task ID).
 constexpr const wchar_t kNotifyMenuCommand[] = L"menucommand";
+
+class CCefBrowserUI;
+
+constexpr UINT_PTR TIMER_MONITOR_RELOAD_BROADCASTS = 1005;
 
 class CBroadcastMonitorWnd : public kit::WindowImplBase, public IFramePage {
 public:
@@ -42,6 +49,7 @@ public:
     std::wstring GetSkinFile() override { return L"BroadcastMonitorWnd.xml"; }
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(kit::TNotifyUI& msg) override;
+    kit::CControlUI* CreateControl(const std::wstring& className) override;
 
     void SwitchSubPage(int index);
     void OnTimer(UINT_PTR id);
@@ -65,6 +73,21 @@ public:
     void OnMenuClick(const kit::MenuCmd& cmd);
     // The terminal IDs of the checked boxes on shown cards that may be switched.
     std::vector<int> CheckedShownTerminals() const;
+    // Broadcast view: check boxes, start/pause, delete, detail, edit, running devices.
+    void SelectAllBroadcasts();
+    void SelectBroadcast(kit::CControlUI* sender);
+    void StartOrPauseBroadcast(kit::CControlUI* sender, int state);
+    void StartOrPauseCheckedBroadcasts(int state);
+    void DeleteCurrentBroadcast();
+    void DeleteCheckedBroadcasts();
+    void ShowBroadcastDetail(kit::CControlUI* sender);
+    void OpenBroadcastEdit();
+    void ShowRunningDevices();
+    void ToggleOneKeyAlarm() { m_alarm.Toggle(); }
+    // Web sub-pages.
+    void ShowDataCount();
+    void ShowSwitchControl();
+    void CheckDisplaySwitch();
 
     std::vector<BroadcastItemInfo> m_broadcasts;
     int m_nBroadcastFilter = 0;
@@ -77,6 +100,12 @@ public:
     std::map<int, std::wstring> m_areaNames;
     std::list<AreaInfo> m_moreAreas;
     std::wstring m_strCurrentAreaOption = L"optArea_0";
+    int m_nDetailBroadcastId = -1;
+    int m_nCurrentBroadcastId = 0;
+    std::vector<int> m_checkedBroadcasts;
+    std::vector<RunningDeviceInfo> m_runningDevices;
+    bool m_bDisplaySwitch = false;
+    OneKeyAlarm m_alarm{*this};
 
 private:
     using NotifyRow = kit::NotifyRow<CBroadcastMonitorWnd>;
@@ -105,6 +134,32 @@ private:
     CTerminalPanelUI2* ShownEligibleCard(int terminalId) const;
     // A cbOnOff box flips after its click: put it to the terminal's state once it has.
     void ShowRealOnOffState(int terminalId);
+    static const NotifyRow kBroadcastRows[];
+    // The rows of the broadcast view, the alarm and the web tabs, after kRows.
+    bool DispatchBroadcastRows(kit::TNotifyUI& msg);
+    void OnAllBroadcasts(kit::TNotifyUI& msg);
+    void OnSelectBroadcast(kit::TNotifyUI& msg);
+    void OnStartChecked(kit::TNotifyUI& msg);
+    void OnPauseChecked(kit::TNotifyUI& msg);
+    void OnStart(kit::TNotifyUI& msg);
+    void OnPause(kit::TNotifyUI& msg);
+    void OnDetail(kit::TNotifyUI& msg);
+    void OnEdit(kit::TNotifyUI& msg);
+    void OnDelete(kit::TNotifyUI& msg);
+    void OnDeleteChecked(kit::TNotifyUI& msg);
+    void OnMenuRunningDevices(kit::TNotifyUI& msg);
+    void OnMenuDelete(kit::TNotifyUI& msg);
+    void OnMenuEdit(kit::TNotifyUI& msg);
+    void OnAlarm(kit::TNotifyUI& msg);
+    void OnDataCountTab(kit::TNotifyUI& msg);
+    void OnSwitchControlTab(kit::TNotifyUI& msg);
+    // After every rebuild: nothing checked, batch bar hidden, batch start/pause enabled.
+    void ResetBroadcastChecks();
+    // The batch bar and batch start/pause from the cards' check boxes; `flipping` is a box
+    // whose click is being handled and counts with the state it is about to take.
+    void UpdateBroadcastBatchBar(const kit::CCheckBoxUI* flipping = nullptr);
+    // Start mode 2: the new-task editor, after the first broadcast load only.
+    void OpenNewTaskOnStart();
     // Shows the grid or the empty-list control and sets the grid's height.
     void FinishGrid(kit::CContainerUI* grid, const wchar_t* emptyName, int height);
 
@@ -114,4 +169,6 @@ private:
     kit::CContainerUI* m_pTerminals = nullptr;
     kit::CContainerUI* m_pBroadcasts = nullptr;
     std::unique_ptr<kit::CControlUI> m_menuSender;  // sender of kNotifyMenuCommand
+    CCefBrowserUI* m_pCef = nullptr;
+    bool m_bStartTaskOpened = false;
 };

@@ -96,6 +96,10 @@ protected:
     void OnModal(HWND window) {
         Arm();
         if (platform::UiLoop::Instance().GetClassName(window) == L"LoadingGifWndUI") return;
+        if (platform::UiLoop::Instance().GetClassName(window) == L"BroadDetailWndUI") {
+            EXPECT_TRUE(driver_->Click(L"btnClose"));  // the running devices of a card's task
+            return;
+        }
         kit::CControlUI* content = driver_->Find(window, L"content");
         boxes_.push_back(content ? content->GetText() : L"?");
         const bool cancel = cancelNext_;

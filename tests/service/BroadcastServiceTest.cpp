@@ -237,7 +237,8 @@ TEST(BroadcastParsers, NothingNeededMeansFailure) {
 }
 
 TEST(BroadcastParsers, AlarmAndJobReplies) {
-    EXPECT_TRUE(ParseOnekeyAlarm(R"({"data":0})"));
+    EXPECT_TRUE(ParseOnekeyAlarm(R"({"data":0,"error":0})"));
+    EXPECT_FALSE(ParseOnekeyAlarm(R"({"data":0})"));  // no "error": not confirmed
     EXPECT_FALSE(ParseOnekeyAlarm(R"({"data":0,"error":1})"));
     EXPECT_FALSE(ParseOnekeyAlarm("{}"));
     EXPECT_TRUE(ParseOnekeyAlarmStop(R"({"data":true})"));

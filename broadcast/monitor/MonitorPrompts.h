@@ -1,0 +1,10 @@
+#pragma once
+// How the monitor page asks, tells and runs one yes-or-no request: message boxes titled
+// "提示" over the main frame, and a request on a worker under the loading window (five
+// seconds) whose time-out counts as a failure.
+
+#include <functional>
+
+bool ConfirmOnMonitor(const wchar_t* text, int fontIndex = 5, bool mark = false);
+void TellOnMonitor(const wchar_t* text);
+bool AskUnderLoading(std::function<bool()> request);
