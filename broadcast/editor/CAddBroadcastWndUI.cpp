@@ -150,6 +150,9 @@ void CAddBroadcastWndUI::InitWindow() {
     for (const wchar_t* name : {L"comboPlayMode", L"comboLevel"})
         if (auto* combo = FindAs<kit::CComboUI>(name))
             if (combo->GetCurSel() < 0 && combo->GetCount() > 1) combo->SelectItem(1, false);
+    // The content type starts as text (11), which the combo shows without fetching yet.
+    if (auto* type = FindAs<kit::CComboUI>(L"comboFileType"))
+        if (type->GetCurSel() < 0 && type->GetCount() > 0) type->SelectItem(0, false, false);
     m_pTimeList = FindAs<kit::CContainerUI>(L"tlTime");
     if (m_nMode == 2 && m_pTimeList) {
         BuildBellSlots();
