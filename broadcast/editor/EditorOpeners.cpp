@@ -37,7 +37,7 @@ bool FetchDetail(HWND parent, int id, BroadcastInfo& info) {
 
 }  // namespace
 
-int RunBroadcastEditor(HWND parent, int mode, const BroadcastInfo& info, bool edit, bool detail) {
+int ShowBroadcastEditor(HWND parent, int mode, const BroadcastInfo& info, bool edit, bool detail) {
     CAddBroadcastWndUI editor(mode, info, detail);
     // The window text is how the browser's page-text reader finds the editor.
     if (!editor.Create(parent, detail ? L"" : L"新建广播", 0x96C80000, 0x100)) return 0;
@@ -48,7 +48,7 @@ int RunBroadcastEditor(HWND parent, int mode, const BroadcastInfo& info, bool ed
 
 int OpenNewBroadcast(HWND parent, int mode) {
     if (mode == 2) UseDefaultClassHours();
-    return RunBroadcastEditor(parent, mode, BroadcastInfo{}, false, false);
+    return ShowBroadcastEditor(parent, mode, BroadcastInfo{}, false, false);
 }
 
 const wchar_t* NewBroadcastFailureText(int mode) {
@@ -62,11 +62,11 @@ const wchar_t* NewBroadcastFailureText(int mode) {
 int OpenBroadcastForEdit(HWND parent, int id) {
     BroadcastInfo info;
     if (!FetchDetail(parent, id, info)) return 0;
-    return RunBroadcastEditor(parent, info.PLevel == 10 ? 0 : 1, info, true, false);
+    return ShowBroadcastEditor(parent, info.PLevel == 10 ? 0 : 1, info, true, false);
 }
 
 int OpenBroadcastDetail(HWND parent, int id) {
     BroadcastInfo info;
     if (!FetchDetail(parent, id, info)) return 0;
-    return RunBroadcastEditor(parent, info.PLevel == 10 ? 0 : 1, info, false, true);
+    return ShowBroadcastEditor(parent, info.PLevel == 10 ? 0 : 1, info, false, true);
 }

@@ -8,7 +8,7 @@
 
 // Creates, centres, fills (edit and detail) and runs the editor. `mode`: 0 notice, 1 task,
 // 2 class bell; `edit` fills the form from `info`.
-int RunBroadcastEditor(HWND parent, int mode, const BroadcastInfo& info, bool edit, bool detail);
+int ShowBroadcastEditor(HWND parent, int mode, const BroadcastInfo& info, bool edit, bool detail);
 
 // A new broadcast of `mode`; a class bell starts from the default class hours.
 int OpenNewBroadcast(HWND parent, int mode);

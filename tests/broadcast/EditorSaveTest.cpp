@@ -158,29 +158,29 @@ TEST_F(EditorSave, ClassBellAddBody) {
 }
 
 TEST_F(EditorSave, EditsKeepWhatTheEditorDoesNotShow) {
+    // The update of task 1: what changes with the case is its level, play mode and time type.
+    auto body = [](int level, int playMode, int timeType) {
+        return R"({"data":{"Devices":[5],"EndDay":"2024-06-30","Files":["30"],"ID":1,)"
+               R"("JobTimes":[{"BootTime":"09:00:00","StopTime":"09:40:00"},)"
+               R"({"BootTime":"08:00:00","StopTime":"08:40:00"}],"Musics":["21"],"Name":"edited",)"
+               R"("PLevel":)" +
+               std::to_string(level) + R"(,"Pattern":2,"PeriodicDay":1,"PlayMode":)" +
+               std::to_string(playMode) +
+               R"(,"ReSelectDay":"0000011","Rich":{"Content":"","Title":""},"SMSRPath":"live/a",)"
+               R"("SelectDay":"1100000","StartDay":"2024-03-01","SwitchingTime":5,"TimeType":)" +
+               std::to_string(timeType) +
+               R"(,"Type":13,"Url":"","UserID":"admin","Volume":40},"token":"editor-token"}
+)";
+    };
     struct Case {
         const char* what;
         int mode, level, playMode, timeType;
-        const char* expected;
+        std::string expected;
     } cases[] = {
-        {"task", 1, 110, 4, 3,
-         R"({"data":{"Devices":[5],"EndDay":"2024-06-30","Files":["30"],"ID":1,)"
-         R"("JobTimes":[{"BootTime":"09:00:00","StopTime":"09:40:00"},)"
-         R"({"BootTime":"08:00:00","StopTime":"08:40:00"}],"Musics":["21"],"Name":"edited",)"
-         R"("PLevel":110,"Pattern":2,"PeriodicDay":1,"PlayMode":4,"ReSelectDay":"0000011",)"
-         R"("Rich":{"Content":"","Title":""},"SMSRPath":"live/a","SelectDay":"1100000",)"
-         R"("StartDay":"2024-03-01","SwitchingTime":5,"TimeType":3,"Type":13,"Url":"",)"
-         R"("UserID":"admin","Volume":40},"token":"editor-token"}
-)"},
-        {"notice", 0, 10, 0, 0,
-         R"({"data":{"Devices":[5],"EndDay":"2024-06-30","Files":["30"],"ID":1,)"
-         R"("JobTimes":[{"BootTime":"09:00:00","StopTime":"09:40:00"},)"
-         R"({"BootTime":"08:00:00","StopTime":"08:40:00"}],"Musics":["21"],"Name":"edited",)"
-         R"("PLevel":10,"Pattern":2,"PeriodicDay":1,"PlayMode":0,"ReSelectDay":"0000011",)"
-         R"("Rich":{"Content":"","Title":""},"SMSRPath":"live/a","SelectDay":"1100000",)"
-         R"("StartDay":"2024-03-01","SwitchingTime":5,"TimeType":2,"Type":13,"Url":"",)"
-         R"("UserID":"admin","Volume":40},"token":"editor-token"}
-)"},
+        // A task keeps its play mode and time type; its level comes from the combo.
+        {"task", 1, 110, 4, 3, body(110, 4, 3)},
+        // A notice is sent with level 10; a record without a time type gets 2.
+        {"notice", 0, 10, 0, 0, body(10, 0, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

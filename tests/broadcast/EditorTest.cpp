@@ -2,6 +2,7 @@
 // checks, time slots, the class-bell preset, the form fill from records of every kind, the
 // bodies that add and update send, and a save whose wait times out.
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "EditorFixture.h"
 #include "broadcast/editor/CTimesUI.h"
 #include "broadcast/editor/ClassHours.h"
+#include "broadcast/editor/EditorOpeners.h"
 #include "broadcast/editor/SlotRules.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
@@ -404,4 +406,69 @@ TEST_F(EditorTest, OneMinuteSlotsEndAtTheConfiguredSeconds) {
         editor_.reset();
         driver_->Pump();
     }
+}
+
+TEST_F(EditorTest, OpenersRunTheEditorModally) {
+    // A new task saved through the wizard; a class bell closed; a notice refused.
+    editorAnswers_.push_back([this](HWND hwnd) {
+        auto* e = dynamic_cast<CAddBroadcastWndUI*>(kit::WindowImplBase::FromHandle(hwnd));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->GetWindowText(), L"新建广播");
+        EXPECT_EQ(e->m_nMode, 1);
+        e->GetPaintManager().FindControl(L"editBroadName")->SetText(L"开门广播");
+        ASSERT_TRUE(driver_->Click(L"btnAddTime"));
+        e->GetPaintManager().FindControl(L"EdEndMinutes")->SetText(L"30");
+        ASSERT_TRUE(driver_->Click(L"btnEditTimeOK"));
+        dynamic_cast<kit::CCheckBoxUI*>(e->GetPaintManager().FindControl(L"ckWeek1"))
+            ->SetCheck(true);
+        ASSERT_EQ(e->CheckFirstPage(), 0);
+        e->m_selectedFiles["12___a.mp3"] = 1;
+        e->m_selectedTerminalIds[5] = 1;
+        e->m_selectedTerminalKeys[L"5_0"] = 1;
+        e->SaveBroadcast();
+    });
+    EXPECT_EQ(OpenNewBroadcast(frame_->GetHWND(), 1), 1);
+    std::list<BroadcastItemInfo> all;
+    ASSERT_TRUE(SearchBroadcast(server_.Base(), 0, 0, 0, 0, all));
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const BroadcastItemInfo& b) {
+        return b.Name == CommonTools::WStringToString(L"开门广播");
+    }));
+
+    for (int round = 0; round < 2; ++round) {
+        editorAnswers_.push_back([this](HWND hwnd) {
+            auto* e = dynamic_cast<CAddBroadcastWndUI*>(kit::WindowImplBase::FromHandle(hwnd));
+            EXPECT_EQ(e->m_pTimeList->GetCount(), 17);
+            ASSERT_TRUE(driver_->Click(L"btnClose"));
+        });
+        EXPECT_EQ(OpenNewBroadcast(frame_->GetHWND(), 2), 2);
+        EXPECT_EQ(g_listScheduleHours.size(), 8u);
+    }
+    EXPECT_STREQ(NewBroadcastFailureText(0), L"添加紧急通知失败！");
+    EXPECT_STREQ(NewBroadcastFailureText(1), L"添加广播任务失败！");
+    EXPECT_STREQ(NewBroadcastFailureText(2), L"添加上下课铃声任务失败！");
+}
+
+TEST_F(EditorTest, EditOpenerFillsFromTheDetailOrTellsItFailed) {
+    BroadcastInfo seeded;
+    ASSERT_TRUE(GetBroadDetailByBroadId(server_.Base(), 1, seeded));
+    editorAnswers_.push_back([this, seeded](HWND hwnd) {
+        auto* e = dynamic_cast<CAddBroadcastWndUI*>(kit::WindowImplBase::FromHandle(hwnd));
+        EXPECT_EQ(e->m_nEditState, 1);
+        EXPECT_EQ(e->m_info.ID, 1);
+        EXPECT_EQ(e->GetPaintManager().FindControl(L"editBroadName")->GetText(),
+                  CommonTools::StringToWString(seeded.Name));
+        ASSERT_TRUE(driver_->Click(L"btnCancel"));
+    });
+    EXPECT_EQ(OpenBroadcastForEdit(frame_->GetHWND(), 1), 2);
+
+    // No such task: a message, and no editor with an empty record.
+    boxes_.clear();
+    EXPECT_EQ(OpenBroadcastForEdit(frame_->GetHWND(), 424242), 0);
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"获取广播详情失败！"});
+    fixtures::DevFault down;
+    down.mode = "close";
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/detail", down));
+    boxes_.clear();
+    EXPECT_EQ(OpenBroadcastDetail(frame_->GetHWND(), 1), 0);
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"获取广播详情失败！"});
 }
