@@ -16,6 +16,7 @@
 #include "platform/loop/WindowMessages.h"
 #include "service/LoginGlobals.h"
 #include "service/ResourceService.h"
+#include "shell/browser/CCefBrowserUI.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ShowMessageBox.h"
 
@@ -46,6 +47,8 @@ const CAddBroadcastWndUI::NotifyRow CAddBroadcastWndUI::kRows[] = {
     {L"btnClearMusic", kit::kNotifyClick, &CAddBroadcastWndUI::OnClearMusic},
     {L"optAsWeek", kit::kNotifySelectChanged, &CAddBroadcastWndUI::OnWeekly},
     {L"optAsNoCycle", kit::kNotifySelectChanged, &CAddBroadcastWndUI::OnOneTime},
+    {L"optUseRich", kit::kNotifySelectChanged, &CAddBroadcastWndUI::OnUseRich},
+    {L"optUseFile", kit::kNotifySelectChanged, &CAddBroadcastWndUI::OnUseFile},
     {L"comboFileType", kit::kNotifyItemSelect, &CAddBroadcastWndUI::OnFileType},
     {L"sliderVolume", kit::kNotifyValueChanged, &CAddBroadcastWndUI::OnVolume},
     {L"editSearchFile", kit::kNotifyTextChanged, &CAddBroadcastWndUI::OnSearchText},
@@ -170,10 +173,7 @@ void CAddBroadcastWndUI::OnTimer(UINT_PTR id) {
         break;
     case TIMER_EDITOR_TERMINAL_STEP:
         platform::KillTimer(GetHWND(), id);
-        if (auto* use = FindAs<kit::CTabLayoutUI>(L"tabUse")) use->SelectItem(1);
-        if (kit::CControlUI* c = Find(L"ctrTest")) c->SetFixedHeight(394);
-        if (kit::CControlUI* c = Find(L"ctrTest2")) c->SetFixedWidth(711);
-        Show(L"editHeadTitle", false);
+        SetRichPageSize(394, 711);
         if (m_pTabStep) m_pTabStep->SelectItem(2);
         m_nStep = 2;
         BuildTerminalTree();
@@ -212,10 +212,7 @@ void CAddBroadcastWndUI::OnFirstStep(kit::TNotifyUI&) {
             if (!music->GetText().empty()) m_bHasMusic = true;
         return;
     }
-    if (auto* use = FindAs<kit::CTabLayoutUI>(L"tabUse")) use->SelectItem(1);
-    if (kit::CControlUI* c = Find(L"ctrTest")) c->SetFixedHeight(394);
-    if (kit::CControlUI* c = Find(L"ctrTest2")) c->SetFixedWidth(711);
-    Show(L"editHeadTitle", false);
+    SetRichPageSize(394, 711);
     platform::SetTimer(GetHWND(), TIMER_EDITOR_FIRST_STEP, 10);
 }
 
@@ -224,10 +221,7 @@ void CAddBroadcastWndUI::OnSecondStep(kit::TNotifyUI&) {
     if (m_pTabStep) m_pTabStep->SelectItem(1);
     m_nStep = 1;
     if (m_bUseRich) {
-        if (auto* use = FindAs<kit::CTabLayoutUI>(L"tabUse")) use->SelectItem(1);
-        if (kit::CControlUI* c = Find(L"ctrTest")) c->SetFixedHeight(1);
-        if (kit::CControlUI* c = Find(L"ctrTest2")) c->SetFixedWidth(1);
-        Show(L"editHeadTitle", true);
+        SetRichPageSize(1, 1);
     } else {
         ShowFilePage();
     }
@@ -323,6 +317,27 @@ void CAddBroadcastWndUI::OnSearchText(kit::TNotifyUI& msg) {
     RebuildFileTiles();
 }
 
+void CAddBroadcastWndUI::OnUseRich(kit::TNotifyUI&) {
+    if (!m_bUseRich) OpenRichPage(1, 1);
+    m_bUseRich = true;
+    m_nFileType = 15;
+}
+
+void CAddBroadcastWndUI::OnUseFile(kit::TNotifyUI&) {
+    if (!m_bUseRich) return;
+    OpenRichPage(394, 711);
+    platform::SetTimer(GetHWND(), TIMER_EDITOR_FILE_MODE, 100);
+    m_bUseRich = false;
+}
+
+// The rich-text page's two states: shown (the browser area opened up) or put away.
+void CAddBroadcastWndUI::SetRichPageSize(int height, int width) {
+    if (auto* use = FindAs<kit::CTabLayoutUI>(L"tabUse")) use->SelectItem(1);
+    if (kit::CControlUI* c = Find(L"ctrTest")) c->SetFixedHeight(height);
+    if (kit::CControlUI* c = Find(L"ctrTest2")) c->SetFixedWidth(width);
+    Show(L"editHeadTitle", height != 394);
+}
+
 // ---- Panels of the content and terminal pages ----------------------------------------------
 
 void CAddBroadcastWndUI::LoadFileTiles() {
@@ -332,6 +347,17 @@ void CAddBroadcastWndUI::LoadFileTiles() {
 }
 
 void CAddBroadcastWndUI::RebuildFileTiles() {}
+
+void CAddBroadcastWndUI::OpenRichPage(int height, int width) {
+    if (!FindAs<kit::CTabLayoutUI>(L"tabUse")) return;
+    m_pRichBrowser = FindAs<CCefBrowserUI>(L"cef");
+    if (m_pRichBrowser) {
+        std::wstring url = CommonTools::StringToWString(g_strServerAddr) + L"editor/editor.html";
+        if (m_nRecordType == 15) url += L"?id=" + std::to_wstring(m_info.ID);
+        m_pRichBrowser->LoadURL(url);
+    }
+    SetRichPageSize(height, width);
+}
 
 void CAddBroadcastWndUI::BuildTerminalTree() {
     if (kit::CControlUI* count = Find(L"labSelTerminalCount"))

@@ -113,6 +113,8 @@ protected:
     virtual void BuildTerminalTree();
     // The browser's page text has arrived (WM_RICHTEXT_READY with lParam 1).
     virtual void OnRichTextReady() {}
+    // The rich-text page in "tabUse": shown (1, 1) or put away (394, 711); loads the web editor.
+    virtual void OpenRichPage(int height, int width);
 
 private:
     using NotifyRow = kit::NotifyRow<CAddBroadcastWndUI>;
@@ -148,6 +150,9 @@ private:
     void OnFileType(kit::TNotifyUI& msg);
     void OnVolume(kit::TNotifyUI& msg);
     void OnSearchText(kit::TNotifyUI& msg);
+    void OnUseRich(kit::TNotifyUI& msg);
+    void OnUseFile(kit::TNotifyUI& msg);
+    void SetRichPageSize(int height, int width);
 
     // Time slots and repetition.
     void AddTimeSlotEditor();

@@ -19,6 +19,7 @@
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
+#include "platform/loop/WindowMessages.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 
@@ -471,4 +472,67 @@ TEST_F(EditorTest, EditOpenerFillsFromTheDetailOrTellsItFailed) {
     boxes_.clear();
     EXPECT_EQ(OpenBroadcastDetail(frame_->GetHWND(), 1), 0);
     EXPECT_EQ(boxes_, std::vector<std::wstring>{L"获取广播详情失败！"});
+}
+
+TEST_F(EditorTest, ContentSwitchesBetweenFilesAndRichText) {
+    CAddBroadcastWndUI* e = Open(1);
+    kit::CPaintManagerUI& pm = e->GetPaintManager();
+    driver_->Find(L"editBroadName")->SetText(L"内容");
+    AddSlot(L"08", L"00", L"08", L"30");
+    dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl(L"ckWeek2"))->SetCheck(true);
+    ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
+    ASSERT_EQ(e->m_nStep, 1);
+    auto* use = dynamic_cast<kit::CTabLayoutUI*>(pm.FindControl(L"tabUse"));
+    EXPECT_EQ(use->GetCurSel(), 0);
+    EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 400);
+
+    ASSERT_TRUE(driver_->Click(L"optUseRich"));
+    EXPECT_TRUE(e->m_bUseRich);
+    EXPECT_EQ(e->m_nFileType, 15);
+    EXPECT_EQ(use->GetCurSel(), 1);
+    EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 1);
+    EXPECT_TRUE(pm.FindControl(L"editHeadTitle")->IsVisible());
+    // Rich text without a text is refused on the way to page 3.
+    boxes_.clear();
+    ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"自定义文本不能为空！"});
+    EXPECT_EQ(e->m_nStep, 1);
+
+    ASSERT_TRUE(driver_->Click(L"optUseFile"));
+    EXPECT_FALSE(e->m_bUseRich);
+    EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 394);
+    driver_->Advance(100);
+    EXPECT_EQ(use->GetCurSel(), 0);
+    EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 400);
+    boxes_.clear();
+    ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"请选择广播文件！"});
+
+    // Back to page 1 with no check; the page text message without text is swallowed.
+    ASSERT_TRUE(driver_->Click(L"btnFirstStep"));
+    EXPECT_EQ(e->m_nStep, 0);
+    EXPECT_EQ(e->SendMessage(WM_RICHTEXT_READY, 0x69A, 0), -1);
+}
+
+TEST_F(EditorTest, ChangingTheContentTypeEmptiesTheChosenFiles) {
+    CAddBroadcastWndUI* e = Open(1);
+    driver_->Find(L"editBroadName")->SetText(L"类型");
+    AddSlot(L"08", L"00", L"08", L"30");
+    dynamic_cast<kit::CCheckBoxUI*>(driver_->Find(L"ckWeek3"))->SetCheck(true);
+    ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
+    e->m_selectedFiles["12___a.mp3"] = 1;
+    driver_->Find(L"labSelFileCount")->SetText(L"1");
+    struct Case {
+        int index, type;
+    } cases[] = {{2, 12}, {1, 13}, {3, 14}, {4, 99}, {0, 11}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(driver_->SelectItem(L"comboFileType", c.index));
+        EXPECT_EQ(e->m_nFileType, c.type);
+        EXPECT_TRUE(e->m_selectedFiles.empty());
+        EXPECT_EQ(driver_->Find(L"labSelFileCount")->GetText(), L"0");
+    }
+    // Four typed fetches and one of every file, each under the loading window.
+    EXPECT_EQ(RequestsTo("/api/resource/typefiles").size(), 4u);
+    EXPECT_EQ(RequestsTo("/api/resource/filesByfolder").size(), 1u);
+    EXPECT_FALSE(e->m_files.empty());
 }
