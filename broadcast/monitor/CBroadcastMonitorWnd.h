@@ -66,6 +66,11 @@ public:
     // The terminal IDs of the checked boxes on shown cards that may be switched.
     std::vector<int> CheckedShownTerminals() const;
 
+    // The broadcast editor for a new notice, task or class bell; a save reloads the cards.
+    void OpenNewNotice(kit::TNotifyUI& msg);
+    void OpenNewTask(kit::TNotifyUI& msg);
+    void OpenNewClassBell(kit::TNotifyUI& msg);
+
     std::vector<BroadcastItemInfo> m_broadcasts;
     int m_nBroadcastFilter = 0;
     std::list<TerminalInfo> m_terminals;
