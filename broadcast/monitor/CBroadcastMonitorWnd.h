@@ -89,6 +89,11 @@ public:
     void ShowSwitchControl();
     void CheckDisplaySwitch();
 
+    // The broadcast editor for a new notice, task or class bell; a save reloads the cards.
+    void OpenNewNotice(kit::TNotifyUI& msg);
+    void OpenNewTask(kit::TNotifyUI& msg);
+    void OpenNewClassBell(kit::TNotifyUI& msg);
+
     std::vector<BroadcastItemInfo> m_broadcasts;
     int m_nBroadcastFilter = 0;
     std::list<TerminalInfo> m_terminals;

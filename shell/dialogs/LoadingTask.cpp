@@ -41,12 +41,12 @@ void LogWorkerFailure(const std::string& what) {
 
 }  // namespace
 
-LoadingTask LoadingTask::Start(std::function<void()> work, int delayMs) {
+LoadingTask LoadingTask::Start(std::function<void()> work, int delayMs, bool runAfterDrop) {
     auto state = std::make_shared<State>();
-    std::thread([state, work = std::move(work), delayMs] {
+    std::thread([state, work = std::move(work), delayMs, runAfterDrop] {
         if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         // A wait that already ended needs no request.
-        if (state->Is(State::Phase::Dropped)) return;
+        if (!runAfterDrop && state->Is(State::Phase::Dropped)) return;
         try {
             work();
         } catch (const std::exception& e) {

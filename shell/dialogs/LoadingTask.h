@@ -21,7 +21,10 @@ class LoadingTask {
 public:
     // Starts `work` on a detached thread after `delayMs`. `work` must not touch any window:
     // it only computes, and whatever it writes must be owned by the closure itself.
-    static LoadingTask Start(std::function<void()> work, int delayMs = kWorkerDelayMs);
+    // A wait that ended before the delay passed skips `work`, unless `runAfterDrop` (a request
+    // whose late answer the caller still reads, such as a save that may have arrived).
+    static LoadingTask Start(std::function<void()> work, int delayMs = kWorkerDelayMs,
+                             bool runAfterDrop = false);
 
     // User-interface thread. Shows the loading window over `parent` until the worker ends or
     // `timeoutSeconds` pass (0: no time-out). A worker that is already done ends the wait

@@ -362,3 +362,21 @@ TEST_F(LoadingTest, WorkerEndingDuringTimeoutMessageIsDropped) {
     EXPECT_EQ(slot, -1);
     EXPECT_EQ(g_pLoadingWnd, nullptr);
 }
+
+TEST_F(LoadingTest, AWaitEndedBeforeTheDelaySkipsTheWorkUnlessAskedToRunIt) {
+    for (const bool runAfterDrop : {false, true}) {
+        SCOPED_TRACE(runAfterDrop);
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        AnswerNextModal([&](HWND) {
+            ExpectTimeoutMessage();
+            Advance(5000);
+        });
+        LoadingTask task = LoadingTask::Start([ran] { ran->store(true); }, 200, runAfterDrop);
+        EXPECT_FALSE(task.Wait(frame_, 5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_EQ(ran->load(), runAfterDrop);
+        // Finished after the wait: still not adopted.
+        EXPECT_FALSE(task.IsFinished() && !runAfterDrop);
+    }
+    EXPECT_EQ(messages_.size(), 2u);
+}

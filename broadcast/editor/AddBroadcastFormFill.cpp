@@ -1,0 +1,131 @@
+// The broadcast editor filled from a record, for edit and for the detail view. Every control
+// is looked up by name and skipped when the skin lacks it, so both skins share this.
+
+#include <cstdio>
+
+#include "CommonTools/StringConvert.h"
+#include "broadcast/editor/CAddBroadcastWndUI.h"
+#include "broadcast/editor/CTimesUI.h"
+#include "broadcast/editor/SlotRules.h"
+#include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CDateTimeUI.h"
+#include "kit/core/controls/CSliderUI.h"
+#include "service/LoginGlobals.h"
+#include "shell/browser/CCefBrowserUI.h"
+
+namespace {
+
+const wchar_t* TypeText(int type) {
+    switch (type) {
+    case 11: return L"文本广播";
+    case 12: return L"音频广播";
+    case 13: return L"视频广播";
+    case 14: return L"图片广播";
+    case 15: return L"富文本广播";
+    case 99: return L"混合广播";
+    default: return nullptr;
+    }
+}
+
+int PlayModeOfText(const std::wstring& text) {
+    if (text == L"随机播放") return 1;
+    if (text == L"顺序播放") return 2;
+    if (text == L"循环播放") return 4;
+    return 0;
+}
+
+}  // namespace
+
+void CAddBroadcastWndUI::FillForm() {
+    using CommonTools::StringToWString;
+    auto setText = [this](const wchar_t* name, const std::wstring& text) {
+        if (kit::CControlUI* c = Find(name)) c->SetText(text);
+    };
+    m_nEditState = 1;
+    setText(L"labWndName", m_nMode == 0 ? L"编辑紧急通知" : L"编辑广播");
+    const std::wstring name = StringToWString(m_info.Name);
+    setText(L"editBroadName", name);
+    setText(L"labBroadName", name);
+    if (const wchar_t* type = TypeText(m_info.Type)) setText(L"labBroadType", type);
+    if (m_info.Type == 15) m_nRecordType = 15;
+    if (kit::CControlUI* c = Find(L"hlBroadType")) c->SetEnabled(false);
+
+    if (auto* mode = FindAs<kit::CComboUI>(L"comboPlayMode"))
+        for (int i = 0; i < mode->GetCount(); ++i)
+            if (PlayModeOfText(mode->GetItemAt(i)->GetText()) == m_info.PlayMode) {
+                mode->SelectItem(i, false);
+                break;
+            }
+    const int levelIndex = m_info.PLevel == 1     ? 0
+                           : m_info.PLevel == 50  ? 1
+                           : m_info.PLevel == 110 ? 2
+                                                  : -1;
+    if (levelIndex >= 0) {
+        if (auto* level = FindAs<kit::CComboUI>(L"comboLevel"))
+            level->SelectItem(levelIndex, false);
+        static const wchar_t* const kLevels[] = {L"低级", L"中级", L"高级"};
+        setText(L"labBroadLevel", kLevels[levelIndex]);
+    }
+
+    auto setDay = [&](const wchar_t* picker, const wchar_t* label, const std::string& day) {
+        const std::wstring text = StringToWString(day);
+        if (auto* dt = FindAs<kit::CDateTimeUI>(picker)) {
+            kit::KitDateTime when{0, 0, 0, 0, 0, 0};
+            std::sscanf(day.c_str(), "%d-%d-%d", &when.year, &when.month, &when.day);
+            dt->SetTime(when);
+            dt->SetText(text);
+        }
+        setText(label, text);
+    };
+    setDay(L"dtStartDay", L"labStartDay", m_info.StartDay);
+    setDay(L"dtEndDay", L"labEndDay", m_info.EndDay);
+
+    if (m_pTimeList) {
+        for (const JobTimeInfo& t : m_info.JobTimes) {
+            const std::wstring text = StringToWString(t.BootTime.substr(0, 5)) + L"~" +
+                                      StringToWString(t.StopTime.substr(0, 5));
+            m_pTimeList->AddAt(new CTimesUI(text), 0);
+            UpdateSlotArea(3);
+        }
+    }
+
+    if (auto* slider = FindAs<kit::CSliderUI>(L"sliderVolume")) slider->SetValue(m_info.Volume);
+    setText(L"labVolume", std::to_wstring(m_info.Volume));
+
+    if (m_info.Pattern == 2) {
+        if (auto* weekly = FindAs<kit::COptionUI>(L"optAsWeek")) weekly->Selected(true);
+        SetRepetition(2);
+        for (int d = 1; d <= 7; ++d)
+            if (auto* box = dynamic_cast<kit::CCheckBoxUI*>(
+                    m_PaintManager.FindControl(L"ckWeek" + std::to_wstring(d))))
+                box->SetCheck(static_cast<int>(m_info.SelectDay.size()) >= d &&
+                              m_info.SelectDay[d - 1] == '1');
+        setText(L"labIsPeriod", L"按周循环");
+        setText(L"labPeriod", PeriodText(m_info.SelectDay));
+    } else if (m_info.Pattern == 8) {
+        if (auto* once = FindAs<kit::COptionUI>(L"optAsNoCycle")) once->Selected(true);
+        SetRepetition(8);
+        setText(L"labIsPeriod", L"一次性广播");
+        Show(L"labPeriod", false);
+    }
+
+    if (!m_info.Musics.empty()) {
+        const std::wstring first = StringToWString(m_info.Musics.front().Name);
+        for (const wchar_t* field : {L"editMusic", L"labBGM"})
+            if (kit::CControlUI* c = Find(field)) {
+                m_musics.assign(m_info.Musics.begin(), m_info.Musics.end());
+                c->SetText(first);
+            }
+    }
+    const std::wstring title = StringToWString(m_info.Title);
+    setText(L"editHeadTitle", title);
+    setText(L"RichTitle", title);
+    setText(L"RichContent", StringToWString(m_info.Content));
+    if (auto* web = FindAs<CCefBrowserUI>(L"cefBroaddetail"))
+        web->LoadURL(StringToWString(g_strServerAddr) + L"editor/display_green.html?id=" +
+                     std::to_wstring(m_info.ID));
+    const std::wstring switching = std::to_wstring(m_info.SwitchingTime);
+    setText(L"editSwitchTime", switching);
+    setText(L"labSwitchTime", switching);
+}

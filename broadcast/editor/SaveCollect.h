@@ -1,0 +1,18 @@
+#pragma once
+// What the save takes from the editor's selections: file ids from file keys ("ID___Name"),
+// terminal ids from terminal keys ("ID_0" ordinary, "ID_1" extend) and the level.
+
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+std::list<std::string> FileIdsOfKeys(const std::map<std::string, int>& keys);
+
+// Keys without '_' and flags other than 0 and 1 are left out.
+void SplitTerminalKeys(const std::map<std::wstring, int>& keys, std::list<int>& devices,
+                       std::vector<int>& extends);
+
+// The PLevel sent: a notice 10, a class bell 50, a task by its level combo's index
+// (0: 1, 1: 50, 2: 110; no selection: 50, the combo's middle item).
+int SaveLevel(int mode, int levelIndex);

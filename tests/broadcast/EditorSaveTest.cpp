@@ -1,0 +1,300 @@
+// What the editor sends: the bodies of add and update for a notice, a task and a class bell,
+// byte for byte as the emulator received them; the results 1 and 8; and a save whose wait
+// timed out, after which "complete" updates the broadcast the server did create.
+
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "CommonTools/CodePage.h"
+#include "CommonTools/StringConvert.h"
+#include "EditorFixture.h"
+#include "broadcast/editor/ClassHours.h"
+#include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/controls/CComboUI.h"
+#include "platform/loop/LoopApi.h"
+#include "service/BroadcastService.h"
+#include "service/LoginGlobals.h"
+
+namespace {
+
+struct Page1 {
+    const wchar_t* name;
+    int startDay[3];
+    int endDay[3];
+    std::vector<std::array<const wchar_t*, 4>> slots;
+    const char* weekdays;  // nullptr: leave the boxes
+    bool oneTime;
+};
+
+// A name as the JSON writer escapes it: \uXXXX for every character beyond ASCII.
+std::string Escaped(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) {
+        char buf[8];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+            out += buf;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+class EditorSave : public EditorTest {
+protected:
+    void FillPage1(const Page1& p) {
+        driver_->Find(L"editBroadName")->SetText(p.name);
+        SetDay(L"dtStartDay", p.startDay[0], p.startDay[1], p.startDay[2]);
+        SetDay(L"dtEndDay", p.endDay[0], p.endDay[1], p.endDay[2]);
+        for (const auto& s : p.slots) AddSlot(s[0], s[1], s[2], s[3]);
+        if (p.oneTime) {
+            ASSERT_TRUE(driver_->Click(L"optAsNoCycle"));
+        }
+        if (p.weekdays)
+            for (int i = 0; i < 7; ++i)
+                dynamic_cast<kit::CCheckBoxUI*>(driver_->Find(L"ckWeek" + std::to_wstring(i + 1)))
+                    ->SetCheck(p.weekdays[i] == '1');
+    }
+    // Pages 2 and 3 with the files and terminals chosen, up to "btnComplete".
+    void Walk(const std::vector<std::string>& files, const std::vector<std::wstring>& terminals,
+              const std::function<void()>& onContentPage = nullptr) {
+        ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
+        ASSERT_EQ(editor_->m_nStep, 1) << (boxes_.empty() ? L"" : boxes_.back());
+        if (onContentPage) onContentPage();
+        for (const std::string& f : files) ChooseFile(f);
+        ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
+        driver_->Advance(10);
+        ASSERT_EQ(editor_->m_nStep, 2);
+        for (const std::wstring& t : terminals) ChooseTerminal(t);
+    }
+    void Complete() {
+        ASSERT_TRUE(driver_->Click(L"btnComplete"));
+        driver_->Pump();
+    }
+    std::string LastBody(const std::string& path) {
+        const auto seen = RequestsTo(path);
+        return seen.empty() ? std::string() : seen.back().body;
+    }
+    int TasksNamed(const std::wstring& name) {
+        std::list<BroadcastItemInfo> all;
+        EXPECT_TRUE(SearchBroadcast(server_.Base(), 0, 0, 0, 0, all));
+        const std::string gbk = CommonTools::WStringToString(name);
+        return static_cast<int>(std::count_if(
+            all.begin(), all.end(), [&](const BroadcastItemInfo& b) { return b.Name == gbk; }));
+    }
+};
+
+TEST_F(EditorSave, NoticeAddBody) {
+    Open(0);
+    FillPage1({L"紧急通知演练",
+               {2024, 5, 6},
+               {2024, 5, 6},
+               {{L"10", L"00", L"10", L"05"}},
+               nullptr,
+               false});
+    Walk({"5___fire.mp3"}, {L"5_0", L"9_1"});
+    Complete();
+    EXPECT_EQ(editor_->Result(), 1);
+    EXPECT_EQ(LastBody("/api/broadcast/add"),
+              R"({"data":{"Devices":[5],"EndDay":"2024-05-06","Extends":[9],"Files":["5"],)"
+              R"("JobTimes":[{"BootTime":"10:00:00","StopTime":"10:05:00"}],"Name":")" +
+                  Escaped(L"紧急通知演练") +
+                  R"(","PLevel":10,"Pattern":8,"PeriodicDay":0,"PlayMode":0,"ReSelectDay":"",)"
+                  R"("Rich":{"Content":"","Title":""},"SMSRPath":"","SelectDay":"",)"
+                  R"("StartDay":"2024-05-06","SwitchingTime":0,"TimeType":2,"Type":12,"Url":"",)"
+                  R"("UserID":"admin","Volume":50},"token":"editor-token"}
+)");
+    EXPECT_EQ(TasksNamed(L"紧急通知演练"), 1);
+}
+
+TEST_F(EditorSave, TaskAddBody) {
+    Open(1);
+    FillPage1({L"早读",
+               {2024, 5, 6},
+               {2024, 6, 30},
+               {{L"07", L"30", L"07", L"50"}, {L"12", L"00", L"12", L"10"}},
+               "1010100",
+               false});
+    ASSERT_TRUE(driver_->SelectItem(L"comboLevel", 2));
+    driver_->Find(L"editSwitchTime")->SetText(L"3");
+    Walk({"12___a.mp3", "13___b.mp4"}, {L"5_0", L"7_0"},
+         [this] { ASSERT_TRUE(driver_->SetSliderValue(L"sliderVolume", 70)); });
+    EXPECT_EQ(driver_->Find(L"labVolume")->GetText(), L"70");
+    Complete();
+    EXPECT_EQ(editor_->Result(), 1);
+    EXPECT_EQ(LastBody("/api/broadcast/add"),
+              R"({"data":{"Devices":[5,7],"EndDay":"2024-06-30","Files":["12","13"],)"
+              R"("JobTimes":[{"BootTime":"07:30:00","StopTime":"07:50:00"},)"
+              R"({"BootTime":"12:00:00","StopTime":"12:10:00"}],"Name":")" +
+                  Escaped(L"早读") +
+                  R"(","PLevel":110,"Pattern":2,"PeriodicDay":1,"PlayMode":0,"ReSelectDay":"",)"
+                  R"("Rich":{"Content":"","Title":""},"SMSRPath":"","SelectDay":"1010100",)"
+                  R"("StartDay":"2024-05-06","SwitchingTime":3,"TimeType":2,"Type":99,"Url":"",)"
+                  R"("UserID":"admin","Volume":70},"token":"editor-token"}
+)");
+}
+
+TEST_F(EditorSave, ClassBellAddBody) {
+    g_listScheduleHours = {DefaultClassHours().front()};
+    Open(2);
+    FillPage1({L"上下课铃声", {2024, 9, 1}, {2025, 7, 1}, {}, nullptr, false});
+    Walk({"8___bell.wav"}, {L"9_1"});
+    Complete();
+    EXPECT_EQ(editor_->Result(), 1);
+    EXPECT_EQ(LastBody("/api/broadcast/add"),
+              R"({"data":{"EndDay":"2025-07-01","Extends":[9],"Files":["8"],)"
+              R"("JobTimes":[{"BootTime":"08:00:00","StopTime":"08:01:00"},)"
+              R"({"BootTime":"08:45:00","StopTime":"08:46:00"}],"Name":")" +
+                  Escaped(L"上下课铃声") +
+                  R"(","PLevel":50,"Pattern":2,"PeriodicDay":1,"PlayMode":0,"ReSelectDay":"",)"
+                  R"("Rich":{"Content":"","Title":""},"SMSRPath":"","SelectDay":"1111101",)"
+                  R"("StartDay":"2024-09-01","SwitchingTime":0,"TimeType":2,"Type":12,"Url":"",)"
+                  R"("UserID":"admin","Volume":50},"token":"editor-token"}
+)");
+}
+
+TEST_F(EditorSave, EditsKeepWhatTheEditorDoesNotShow) {
+    // The update of task 1: what changes with the case is its level, play mode and time type.
+    auto body = [](int level, int playMode, int timeType) {
+        return R"({"data":{"Devices":[5],"EndDay":"2024-06-30","Files":["30"],"ID":1,)"
+               R"("JobTimes":[{"BootTime":"09:00:00","StopTime":"09:40:00"},)"
+               R"({"BootTime":"08:00:00","StopTime":"08:40:00"}],"Musics":["21"],"Name":"edited",)"
+               R"("PLevel":)" +
+               std::to_string(level) + R"(,"Pattern":2,"PeriodicDay":1,"PlayMode":)" +
+               std::to_string(playMode) +
+               R"(,"ReSelectDay":"0000011","Rich":{"Content":"","Title":""},"SMSRPath":"live/a",)"
+               R"("SelectDay":"1100000","StartDay":"2024-03-01","SwitchingTime":5,"TimeType":)" +
+               std::to_string(timeType) +
+               R"(,"Type":13,"Url":"","UserID":"admin","Volume":40},"token":"editor-token"}
+)";
+    };
+    struct Case {
+        const char* what;
+        int mode, level, playMode, timeType;
+        std::string expected;
+    } cases[] = {
+        // A task keeps its play mode and time type; its level comes from the combo.
+        {"task", 1, 110, 4, 3, body(110, 4, 3)},
+        // A notice is sent with level 10; a record without a time type gets 2.
+        {"notice", 0, 10, 0, 0, body(10, 0, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BroadcastInfo r;
+        r.ID = 1;
+        r.Name = "edited";
+        r.Type = 13;
+        r.PLevel = c.level;
+        r.PlayMode = c.playMode;
+        r.TimeType = c.timeType;
+        r.SMSRPath = "live/a";
+        r.ReSelectDay = "0000011";
+        r.StartDay = "2024-03-01";
+        r.EndDay = "2024-06-30";
+        r.Pattern = 2;
+        r.SelectDay = "1100000";
+        r.JobTimes = {{"08:00:00", "08:40:00"}, {"09:00:00", "09:40:00"}};
+        r.Volume = 40;
+        r.SwitchingTime = 5;
+        MusicInfo m;
+        m.ID = "21";
+        m.Name = "bgm.mp3";
+        r.Musics = {m};
+        Open(c.mode, r, false, true);
+        Walk({"30___v.mp4"}, {L"5_0"});
+        Complete();
+        EXPECT_EQ(editor_->Result(), 1);
+        EXPECT_EQ(LastBody("/api/broadcast/update"), c.expected);
+        BroadcastInfo stored;
+        ASSERT_TRUE(GetBroadDetailByBroadId(server_.Base(), 1, stored));
+        EXPECT_EQ(stored.Name, "edited");
+        editor_.reset();
+        driver_->Pump();
+    }
+    EXPECT_TRUE(RequestsTo("/api/broadcast/add").empty());
+}
+
+TEST_F(EditorSave, RefusedSavesEndWithEight) {
+    fixtures::DevFault refuse;
+    refuse.replaceBody = true;
+    refuse.body = R"({"data":0,"error":0})";
+    refuse.contentType = "application/json";
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/add", refuse));
+    Open(1);
+    FillPage1(
+        {L"拒绝", {2024, 5, 6}, {2024, 5, 6}, {{L"07", L"30", L"07", L"50"}}, "1000000", false});
+    Walk({"12___a.mp3"}, {L"5_0"});
+    Complete();
+    EXPECT_EQ(editor_->Result(), 8);
+    editor_.reset();
+    driver_->Pump();
+
+    BroadcastInfo gone;
+    gone.ID = 987654;
+    gone.Name = "gone";
+    gone.Pattern = 2;
+    gone.SelectDay = "1000000";
+    gone.StartDay = gone.EndDay = "2024-05-06";
+    gone.JobTimes = {{"08:00:00", "08:40:00"}};
+    Open(1, gone, false, true);
+    Walk({"12___a.mp3"}, {L"5_0"});
+    Complete();
+    EXPECT_EQ(editor_->Result(), 8);
+}
+
+TEST_F(EditorSave, NoTerminalRefusesTheSave) {
+    Open(1);
+    FillPage1(
+        {L"无终端", {2024, 5, 6}, {2024, 5, 6}, {{L"07", L"30", L"07", L"50"}}, "1000000", false});
+    Walk({"12___a.mp3"}, {});
+    boxes_.clear();
+    Complete();
+    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"请选择终端！"});
+    EXPECT_EQ(editor_->Result(), 0);
+    EXPECT_TRUE(RequestsTo("/api/broadcast/add").empty());
+}
+
+TEST_F(EditorSave, TimedOutSaveThenCompleteMakesNoDuplicate) {
+    fixtures::DevFault slow;
+    slow.mode = "slow";
+    slow.delayMs = 1500;
+    slow.times = 1;
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/add", slow));
+    Open(1);
+    FillPage1({L"迟到的任务",
+               {2024, 5, 6},
+               {2024, 5, 6},
+               {{L"07", L"30", L"07", L"50"}},
+               "1000000",
+               false});
+    Walk({"12___a.mp3"}, {L"5_0", L"9_1"});
+    // The loading window's five seconds pass while the server still holds the request.
+    onLoading_ = [this](HWND) { platform::PostToLoop([this] { driver_->Advance(5000); }); };
+    Complete();
+    onLoading_ = nullptr;
+    EXPECT_EQ(editor_->Result(), 0) << "a timed-out save leaves the editor open";
+    EXPECT_TRUE(editor_->IsSaveUnanswered());
+    EXPECT_FALSE(driver_->Find(L"btnComplete")->IsEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return !editor_->IsSaveUnanswered(); }, 10000));
+    EXPECT_TRUE(driver_->Find(L"btnComplete")->IsEnabled());
+    EXPECT_EQ(TasksNamed(L"迟到的任务"), 1);
+
+    driver_->Find(L"labVolume")->SetText(L"65");  // changed meanwhile
+    Complete();
+    EXPECT_EQ(editor_->Result(), 1);
+    EXPECT_EQ(RequestsTo("/api/broadcast/add").size(), 1u);
+    ASSERT_EQ(RequestsTo("/api/broadcast/update").size(), 1u);
+    EXPECT_EQ(TasksNamed(L"迟到的任务"), 1);
+    std::list<BroadcastItemInfo> all;
+    ASSERT_TRUE(SearchBroadcast(server_.Base(), 0, 0, 0, 0, all));
+    for (const BroadcastItemInfo& b : all)
+        if (b.Name == CommonTools::WStringToString(L"迟到的任务")) {
+            EXPECT_EQ(b.Volume, 65);
+        }
+    // Extends are collected afresh, never appended to.
+    EXPECT_EQ(editor_->m_extendIds, std::vector<int>{9});
+}
