@@ -1,6 +1,7 @@
 #include "app/RegisterPages.h"
 
 #include "admin/CSystemSettingWnd.h"
+#include "broadcast/editor/EditorHook.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "kit/qt/FileDialogs.h"
 #include "library/CLibraryManageWnd.h"
@@ -9,6 +10,7 @@
 #include "shell/frame/FramePages.h"
 
 void RegisterPages() {
+    InstallBroadcastEditor();
     SetFramePageFactory(0, [](const RECT& rc, int startMode) -> IFramePage* {
         return new CBroadcastMonitorWnd(rc, startMode);
     });

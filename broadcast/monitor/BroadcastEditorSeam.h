@@ -15,6 +15,9 @@ struct BroadcastEditorRequest {
     int mode = 1;
     BroadcastInfo record;
     bool detail = false;
+    // The task whose detail was asked for (0 for a new one): a record that came back with
+    // another id means the fetch failed.
+    int requestedId = 0;
     std::wstring windowName;
 };
 

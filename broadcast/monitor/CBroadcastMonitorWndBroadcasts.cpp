@@ -245,6 +245,7 @@ void CBroadcastMonitorWnd::ShowBroadcastDetail(kit::CControlUI* sender) {
         RunBroadcastEditor(GetHWND(), request);  // logs that there is none
         return;
     }
+    request.requestedId = m_nDetailBroadcastId;
     request.record = FetchDetail(m_nDetailBroadcastId);
     request.mode = request.record.PLevel == kNoticeLevel ? kNoticeMode : kTaskMode;
     RunBroadcastEditor(GetHWND(), request);
@@ -258,6 +259,7 @@ void CBroadcastMonitorWnd::OpenBroadcastEdit() {
         RunBroadcastEditor(GetHWND(), request);  // logs that there is none
         return;
     }
+    request.requestedId = m_nCurrentBroadcastId;
     request.record = FetchDetail(m_nCurrentBroadcastId);
     request.mode = request.record.PLevel == kNoticeLevel ? kNoticeMode : kTaskMode;
     const int result = RunBroadcastEditor(GetHWND(), request);

@@ -1,6 +1,6 @@
 // The editor behind the monitor page's buttons, against the emulator: a task saved through
 // the wizard shows as a new card; a refused notice says so; a class bell closed changes
-// nothing.
+// nothing; an edit whose detail did not come opens no editor.
 
 #include <algorithm>
 
@@ -8,6 +8,8 @@
 #include "CommonTools/StringConvert.h"
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/editor/CAddBroadcastWndUI.h"
+#include "broadcast/editor/EditorHook.h"
+#include "broadcast/monitor/BroadcastEditorSeam.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "platform/screen/ScreenMetrics.h"
@@ -29,6 +31,8 @@ protected:
         platform::SetScreenMetrics(wide);
         SetMainFrameWindow(Window());
         driver_->SkipModalsOfClass(L"LoadingGifWndUI");
+        previous_ = SetBroadcastEditorHook(nullptr);
+        InstallBroadcastEditor();
         page_ = std::make_unique<CBroadcastMonitorWnd>(RECT{0, 0, 1920, 1000}, 1);
         ASSERT_NE(page_->Create(Window(), L"", 0x56000000, 0x100, RECT{0, 0, 1920, 1000}), 0u);
         driver_->Advance(200);
@@ -36,6 +40,7 @@ protected:
     void TearDown() override {
         page_.reset();
         driver_->Pump();
+        SetBroadcastEditorHook(previous_);
         g_strServerAddr.clear();
         g_strRMLoginClusterUserID.clear();
         g_listScheduleHours.clear();
@@ -81,6 +86,7 @@ protected:
     fixtures::DevServer server_;
     std::unique_ptr<CBroadcastMonitorWnd> page_;
     platform::ScreenMetrics saved_;
+    BroadcastEditorHook previous_;
 };
 
 TEST_F(EditorOnMonitor, ANewTaskSavedThroughTheEditorShowsAsACard) {
@@ -122,4 +128,17 @@ TEST_F(EditorOnMonitor, ARefusedNoticeSaysSoAndAClosedBellChangesNothing) {
     driver_->Advance(300);
     EXPECT_EQ(Cards(), before);
     EXPECT_EQ(driver_->PendingAnswers(), 0u);
+}
+
+TEST_F(EditorOnMonitor, AnEditWhoseDetailDidNotComeOpensNoEditor) {
+    std::wstring told;
+    driver_->AnswerNextModal([&](HWND box) {
+        told = driver_->Find(box, L"content")->GetText();
+        driver_->Click(L"btnOk");
+    });
+    BroadcastEditorRequest request;
+    request.requestedId = 424242;  // the page asked for it; the record stayed empty
+    request.windowName = L"新建广播";
+    EXPECT_EQ(RunBroadcastEditor(page_->GetHWND(), request), 0);
+    EXPECT_EQ(told, L"获取广播详情失败！");
 }

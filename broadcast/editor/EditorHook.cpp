@@ -1,0 +1,24 @@
+#include "broadcast/editor/EditorHook.h"
+
+#include "broadcast/editor/ClassHours.h"
+#include "broadcast/editor/EditorOpeners.h"
+#include "broadcast/monitor/BroadcastEditorSeam.h"
+#include "shell/dialogs/ShowMessageBox.h"
+
+namespace {
+
+int OpenFromMonitor(HWND owner, const BroadcastEditorRequest& request) {
+    const bool fetched = request.requestedId != 0;
+    if (fetched && request.record.ID != request.requestedId) {
+        // The detail did not come: no editor over an empty record.
+        ShowMessageBox(owner, 1, L"获取广播详情失败！", L"提示", 5, false);
+        return 0;
+    }
+    if (!fetched && request.mode == 2) UseDefaultClassHours();
+    return ShowBroadcastEditor(owner, request.mode, request.record, fetched && !request.detail,
+                               request.detail);
+}
+
+}  // namespace
+
+void InstallBroadcastEditor() { SetBroadcastEditorHook(&OpenFromMonitor); }
