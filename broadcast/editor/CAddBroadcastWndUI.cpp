@@ -52,6 +52,14 @@ const CAddBroadcastWndUI::NotifyRow CAddBroadcastWndUI::kRows[] = {
     {L"comboFileType", kit::kNotifyItemSelect, &CAddBroadcastWndUI::OnFileType},
     {L"sliderVolume", kit::kNotifyValueChanged, &CAddBroadcastWndUI::OnVolume},
     {L"editSearchFile", kit::kNotifyTextChanged, &CAddBroadcastWndUI::OnSearchText},
+    {L"btnTerminalDelete", kit::kNotifyClick, &CAddBroadcastWndUI::OnTerminalDelete},
+    {L"btnSelTerminal", kit::kNotifyClick, &CAddBroadcastWndUI::OnSelTerminal},
+    {L"btnSelectAll", kit::kNotifyClick, &CAddBroadcastWndUI::OnSelectAllTerminals},
+    {L"btnClearAllTerminal", kit::kNotifyClick, &CAddBroadcastWndUI::OnClearAllTerminals},
+    {L"cbAllOneAreaTerminal", kit::kNotifyClick, &CAddBroadcastWndUI::OnAreaSelectAll},
+    {L"TreeCombo", kit::kNotifyCheckBoxDbClick, &CAddBroadcastWndUI::OnTerminalBoxDbClick},
+    {L"", kit::kNotifyTreeItemDbClick, &CAddBroadcastWndUI::OnTreeItemDbClick,
+     kit::NameMatch::Prefix},
 };
 
 CAddBroadcastWndUI::CAddBroadcastWndUI(int nMode, BroadcastInfo info, bool bShowDetail)
@@ -357,9 +365,4 @@ void CAddBroadcastWndUI::OpenRichPage(int height, int width) {
         m_pRichBrowser->LoadURL(url);
     }
     SetRichPageSize(height, width);
-}
-
-void CAddBroadcastWndUI::BuildTerminalTree() {
-    if (kit::CControlUI* count = Find(L"labSelTerminalCount"))
-        count->SetText(std::to_wstring(m_selectedTerminalKeys.size()));
 }

@@ -106,6 +106,15 @@ public:
     std::map<int, TerminalInfo> m_terminalsById;
     std::vector<kit::CTreeNodeUI*> m_areaNodes;
 
+    // Page 3: the checked terminals of the tree into the selected list (bQuiet: no
+    // audio-terminal warning), one row's removal, and the quick selections.
+    void AddCheckedTerminals(bool bQuiet);
+    void RemoveSelectedTerminal(kit::TNotifyUI& msg);
+    void AddTerminalRow(kit::TNotifyUI& msg);
+    void CheckAllPermittedTerminals();
+    void CheckAreaTerminals(kit::TNotifyUI& msg);
+    void ClearChosenTerminals();
+
 protected:
     // Content and terminal panels. Here they only keep the counts shown.
     virtual void LoadFileTiles();
@@ -166,6 +175,19 @@ private:
     void SetWeekChecks(const std::string& pattern);
 
     void ShowFilePage();
+
+    // Terminal page.
+    void FillTerminalTree();
+    bool IsPermittedKey(const std::wstring& key) const;
+    void ShowTerminalCount();
+    void AddSelectedRow(const std::wstring& key, int id, int width, const std::wstring& tooltip);
+    void OnTerminalDelete(kit::TNotifyUI& msg);
+    void OnSelTerminal(kit::TNotifyUI& msg);
+    void OnSelectAllTerminals(kit::TNotifyUI& msg);
+    void OnClearAllTerminals(kit::TNotifyUI& msg);
+    void OnAreaSelectAll(kit::TNotifyUI& msg);
+    void OnTreeItemDbClick(kit::TNotifyUI& msg);
+    void OnTerminalBoxDbClick(kit::TNotifyUI& msg);
     void AdoptSaveAnswer();
 
     int m_nResult = 0;
