@@ -52,6 +52,7 @@ const CAddBroadcastWndUI::NotifyRow CAddBroadcastWndUI::kRows[] = {
     {L"comboFileType", kit::kNotifyItemSelect, &CAddBroadcastWndUI::OnFileType},
     {L"sliderVolume", kit::kNotifyValueChanged, &CAddBroadcastWndUI::OnVolume},
     {L"editSearchFile", kit::kNotifyTextChanged, &CAddBroadcastWndUI::OnSearchText},
+    {L"btnScan", kit::kNotifyClick, &CAddBroadcastWndUI::OnScanMusic},
     {L"btnTerminalDelete", kit::kNotifyClick, &CAddBroadcastWndUI::OnTerminalDelete},
     {L"btnSelTerminal", kit::kNotifyClick, &CAddBroadcastWndUI::OnSelTerminal},
     {L"btnSelectAll", kit::kNotifyClick, &CAddBroadcastWndUI::OnSelectAllTerminals},

@@ -114,6 +114,8 @@ public:
     void CheckAllPermittedTerminals();
     void CheckAreaTerminals(kit::TNotifyUI& msg);
     void ClearChosenTerminals();
+    // Page 2: the background music through its picker ("btnScan").
+    void ChooseBackgroundMusic();
 
 protected:
     // Content and terminal panels. Here they only keep the counts shown.
@@ -188,6 +190,7 @@ private:
     void OnAreaSelectAll(kit::TNotifyUI& msg);
     void OnTreeItemDbClick(kit::TNotifyUI& msg);
     void OnTerminalBoxDbClick(kit::TNotifyUI& msg);
+    void OnScanMusic(kit::TNotifyUI& msg);
     void AdoptSaveAnswer();
 
     int m_nResult = 0;
