@@ -243,6 +243,7 @@ void CAddBroadcastWndUI::OnThirdStep(kit::TNotifyUI&) {
         m_selectedFiles.clear();
         if (kit::CControlUI* title = Find(L"editHeadTitle"))
             m_strRichTitle = CommonTools::WStringToString(title->GetText());
+        RequestRichText();
     }
     if (CheckContent() != 0) return;
     // The pause lets the content page settle before the terminal page is built.

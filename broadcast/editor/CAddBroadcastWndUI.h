@@ -10,6 +10,7 @@
 // save read only those maps, so the panels plug in behind LoadFileTiles, RebuildFileTiles
 // and BuildTerminalTree.
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
@@ -116,6 +117,8 @@ public:
     void ClearChosenTerminals();
     // Page 2: the background music through its picker ("btnScan").
     void ChooseBackgroundMusic();
+    // Page 3 with rich text: asks the browser for the page and waits up to a second for it.
+    void RequestRichText();
 
 protected:
     // Content and terminal panels. Here they only keep the counts shown.
@@ -123,7 +126,7 @@ protected:
     virtual void RebuildFileTiles();
     virtual void BuildTerminalTree();
     // The browser's page text has arrived (WM_RICHTEXT_READY with lParam 1).
-    virtual void OnRichTextReady() {}
+    virtual void OnRichTextReady();
     // The rich-text page in "tabUse": shown (1, 1) or put away (394, 711); loads the web editor.
     virtual void OpenRichPage(int height, int width);
 
@@ -194,6 +197,8 @@ private:
     void AdoptSaveAnswer();
 
     int m_nResult = 0;
+    // Set when the page text arrived: ends the wait of RequestRichText.
+    std::shared_ptr<std::atomic<bool>> m_richTextArrived;
     // A save whose wait ended by time-out, until its answer is in.
     std::shared_ptr<SaveAttempt> m_pendingSave;
     // A new broadcast an earlier, timed-out save did create: later saves update it.
