@@ -2,7 +2,7 @@
 
 #include "CommonTools/StringConvert.h"
 
-std::wstring TerminalKey(int id, int extend) {
+std::wstring TreeTerminalKey(int id, int extend) {
     return std::to_wstring(id) + L"_" + std::to_wstring(extend);
 }
 
@@ -22,7 +22,7 @@ bool RightsApplyTo(int userClass) { return userClass == 1 || userClass == 2; }
 
 std::map<std::wstring, int> PermittedKeys(const std::vector<UserAuthDeviceInfo>& rights) {
     std::map<std::wstring, int> keys;
-    for (const UserAuthDeviceInfo& r : rights) keys[TerminalKey(r.ID, r.Extend)] = 1;
+    for (const UserAuthDeviceInfo& r : rights) keys[TreeTerminalKey(r.ID, r.Extend)] = 1;
     return keys;
 }
 
@@ -48,7 +48,7 @@ std::vector<AreaNodeModel> BuildTerminalTreeModel(const TerminalTreeInput& in) {
             for (const TerminalInfo& t : found->second) {
                 if (t.Extend == 1 && in.fileType != 12 && !in.extends.count(t.ID)) continue;
                 TerminalNodeModel node;
-                node.key = TerminalKey(t.ID, t.Extend);
+                node.key = TreeTerminalKey(t.ID, t.Extend);
                 node.id = t.ID;
                 node.name =
                     t.DeviceName.empty() ? L"未命名" : CommonTools::StringToWString(t.DeviceName);

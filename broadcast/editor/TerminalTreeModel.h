@@ -41,7 +41,7 @@ struct TerminalTreeInput {
     std::set<int> extends;  // the record's Extends
 };
 
-std::wstring TerminalKey(int id, int extend);
+std::wstring TreeTerminalKey(int id, int extend);
 // The number before the first '_' of a key; 0 without '_' or digits.
 int TerminalIdOfKey(const std::wstring& key);
 // User classes whose device rights apply.
