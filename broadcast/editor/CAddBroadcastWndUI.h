@@ -119,6 +119,9 @@ public:
     void ChooseBackgroundMusic();
     // Page 3 with rich text: asks the browser for the page and waits up to a second for it.
     void RequestRichText();
+    // Detail view, after FillForm: the task's terminals and files, then the form read-only.
+    void FillDetailLists();
+    void ShowDetailView();
 
 protected:
     // Content and terminal panels. Here they only keep the counts shown.
