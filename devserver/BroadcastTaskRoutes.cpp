@@ -361,6 +361,7 @@ void RegisterBroadcastRoutes(Router& router) {
     RegisterBroadcastResourceRoutes(router);
     RegisterBroadcastAreaRoutes(router);
     RegisterBroadcastManageRoutes(router);
+    RegisterBroadcastDisplayRoutes(router);
 }
 
 }  // namespace devserver

@@ -52,6 +52,15 @@ const CAddBroadcastWndUI::NotifyRow CAddBroadcastWndUI::kRows[] = {
     {L"comboFileType", kit::kNotifyItemSelect, &CAddBroadcastWndUI::OnFileType},
     {L"sliderVolume", kit::kNotifyValueChanged, &CAddBroadcastWndUI::OnVolume},
     {L"editSearchFile", kit::kNotifyTextChanged, &CAddBroadcastWndUI::OnSearchText},
+    {L"btnScan", kit::kNotifyClick, &CAddBroadcastWndUI::OnScanMusic},
+    {L"btnTerminalDelete", kit::kNotifyClick, &CAddBroadcastWndUI::OnTerminalDelete},
+    {L"btnSelTerminal", kit::kNotifyClick, &CAddBroadcastWndUI::OnSelTerminal},
+    {L"btnSelectAll", kit::kNotifyClick, &CAddBroadcastWndUI::OnSelectAllTerminals},
+    {L"btnClearAllTerminal", kit::kNotifyClick, &CAddBroadcastWndUI::OnClearAllTerminals},
+    {L"cbAllOneAreaTerminal", kit::kNotifyClick, &CAddBroadcastWndUI::OnAreaSelectAll},
+    {L"TreeCombo", kit::kNotifyCheckBoxDbClick, &CAddBroadcastWndUI::OnTerminalBoxDbClick},
+    {L"", kit::kNotifyTreeItemDbClick, &CAddBroadcastWndUI::OnTreeItemDbClick,
+     kit::NameMatch::Prefix},
 };
 
 CAddBroadcastWndUI::CAddBroadcastWndUI(int nMode, BroadcastInfo info, bool bShowDetail)
@@ -234,6 +243,7 @@ void CAddBroadcastWndUI::OnThirdStep(kit::TNotifyUI&) {
         m_selectedFiles.clear();
         if (kit::CControlUI* title = Find(L"editHeadTitle"))
             m_strRichTitle = CommonTools::WStringToString(title->GetText());
+        RequestRichText();
     }
     if (CheckContent() != 0) return;
     // The pause lets the content page settle before the terminal page is built.
@@ -357,9 +367,4 @@ void CAddBroadcastWndUI::OpenRichPage(int height, int width) {
         m_pRichBrowser->LoadURL(url);
     }
     SetRichPageSize(height, width);
-}
-
-void CAddBroadcastWndUI::BuildTerminalTree() {
-    if (kit::CControlUI* count = Find(L"labSelTerminalCount"))
-        count->SetText(std::to_wstring(m_selectedTerminalKeys.size()));
 }

@@ -10,6 +10,7 @@
 // save read only those maps, so the panels plug in behind LoadFileTiles, RebuildFileTiles
 // and BuildTerminalTree.
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
@@ -106,13 +107,29 @@ public:
     std::map<int, TerminalInfo> m_terminalsById;
     std::vector<kit::CTreeNodeUI*> m_areaNodes;
 
+    // Page 3: the checked terminals of the tree into the selected list (bQuiet: no
+    // audio-terminal warning), one row's removal, and the quick selections.
+    void AddCheckedTerminals(bool bQuiet);
+    void RemoveSelectedTerminal(kit::TNotifyUI& msg);
+    void AddTerminalRow(kit::TNotifyUI& msg);
+    void CheckAllPermittedTerminals();
+    void CheckAreaTerminals(kit::TNotifyUI& msg);
+    void ClearChosenTerminals();
+    // Page 2: the background music through its picker ("btnScan").
+    void ChooseBackgroundMusic();
+    // Page 3 with rich text: asks the browser for the page and waits up to a second for it.
+    void RequestRichText();
+    // Detail view, after FillForm: the task's terminals and files, then the form read-only.
+    void FillDetailLists();
+    void ShowDetailView();
+
 protected:
     // Content and terminal panels. Here they only keep the counts shown.
     virtual void LoadFileTiles();
     virtual void RebuildFileTiles();
     virtual void BuildTerminalTree();
     // The browser's page text has arrived (WM_RICHTEXT_READY with lParam 1).
-    virtual void OnRichTextReady() {}
+    virtual void OnRichTextReady();
     // The rich-text page in "tabUse": shown (1, 1) or put away (394, 711); loads the web editor.
     virtual void OpenRichPage(int height, int width);
 
@@ -166,9 +183,25 @@ private:
     void SetWeekChecks(const std::string& pattern);
 
     void ShowFilePage();
+
+    // Terminal page.
+    void FillTerminalTree();
+    bool IsPermittedKey(const std::wstring& key) const;
+    void ShowTerminalCount();
+    void AddSelectedRow(const std::wstring& key, int id, int width, const std::wstring& tooltip);
+    void OnTerminalDelete(kit::TNotifyUI& msg);
+    void OnSelTerminal(kit::TNotifyUI& msg);
+    void OnSelectAllTerminals(kit::TNotifyUI& msg);
+    void OnClearAllTerminals(kit::TNotifyUI& msg);
+    void OnAreaSelectAll(kit::TNotifyUI& msg);
+    void OnTreeItemDbClick(kit::TNotifyUI& msg);
+    void OnTerminalBoxDbClick(kit::TNotifyUI& msg);
+    void OnScanMusic(kit::TNotifyUI& msg);
     void AdoptSaveAnswer();
 
     int m_nResult = 0;
+    // Set when the page text arrived: ends the wait of RequestRichText.
+    std::shared_ptr<std::atomic<bool>> m_richTextArrived;
     // A save whose wait ended by time-out, until its answer is in.
     std::shared_ptr<SaveAttempt> m_pendingSave;
     // A new broadcast an earlier, timed-out save did create: later saves update it.

@@ -43,6 +43,10 @@ int ShowBroadcastEditor(HWND parent, int mode, const BroadcastInfo& info, bool e
     if (!editor.Create(parent, detail ? L"" : L"新建广播", 0x96C80000, 0x100)) return 0;
     editor.CenterWindow();
     if (edit || detail) editor.FillForm();
+    if (detail) {
+        editor.FillDetailLists();
+        editor.ShowDetailView();
+    }
     return editor.ShowModal();
 }
 

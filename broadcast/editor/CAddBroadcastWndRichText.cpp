@@ -1,0 +1,34 @@
+// The web editor's text read back into the editor when the browser delivers the page.
+
+#include <chrono>
+#include <thread>
+
+#include "CommonTools/StringConvert.h"
+#include "broadcast/editor/CAddBroadcastWndUI.h"
+#include "broadcast/editor/RichTextExtract.h"
+#include "shell/browser/CCefBrowserUI.h"
+#include "shell/dialogs/LoadingTask.h"
+
+void CAddBroadcastWndUI::OnRichTextReady() {
+    if (!m_pRichBrowser) m_pRichBrowser = FindAs<CCefBrowserUI>(L"cef");
+    if (m_pRichBrowser) m_strPageText = m_pRichBrowser->m_strPageText;
+    if (const std::optional<std::wstring> content = ExtractRichText(m_strPageText))
+        m_strRichText = CommonTools::WStringToString(*content);
+    if (m_richTextArrived) *m_richTextArrived = true;
+}
+
+void CAddBroadcastWndUI::RequestRichText() {
+    if (!m_pRichBrowser) return;
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    m_richTextArrived = arrived;
+    m_pRichBrowser->GetPageText();
+    // The answer comes as a window message inside the wait; it sets the flag the worker watches.
+    LoadingTask task = LoadingTask::Start(
+        [arrived] {
+            for (int waited = 0; waited < 1000 && !*arrived; waited += 5)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        },
+        0);
+    task.Wait(GetHWND(), 1);
+    m_richTextArrived.reset();
+}

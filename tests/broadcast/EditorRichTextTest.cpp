@@ -1,0 +1,66 @@
+// The web editor's content read back from the page source.
+
+#include <gtest/gtest.h>
+
+#include "broadcast/editor/RichTextExtract.h"
+
+TEST(RichTextExtract, ContentOfTheMarkedElement) {
+    struct Case {
+        const char* what;
+        const wchar_t* source;
+        bool found;
+        const wchar_t* content;
+    } cases[] = {
+        {"inner markup kept", L"<div class=\"text-elem\">Hello <b>world</b></div>", true,
+         L"Hello <b>world</b>"},
+        {"nested divs survive", L"<div class=\"text-elem\"><div>a</div><div><div>b</div></div></div><div>x</div>",
+         true, L"<div>a</div><div><div>b</div></div>"},
+        {"attributes and a table",
+         L"<body><div id=\"e\" class=\"x text-elem\" style=\"color:red\"><table border=\"1\"><tr>"
+         L"<td><div align=\"center\">1</div></td></tr></table></div><p>after</p></body>",
+         true,
+         L"<table border=\"1\"><tr><td><div align=\"center\">1</div></td></tr></table>"},
+        {"upper-case end tag", L"<DIV class=text-elem>A<div>B</div></DIV>", true, L"A<div>B</div>"},
+        {"another kind of element", L"<section class=\"text-elem\"><div>a</div></section>", true,
+         L"<div>a</div>"},
+        {"a divider is not a div", L"<div class=\"text-elem\"><divider>x</divider></div>", true,
+         L"<divider>x</divider>"},
+        {"a comment holding a tag", L"<div class=\"text-elem\">a<!-- </div> -->b</div>", true,
+         L"a<!-- </div> -->b"},
+        {"no end tag", L"<div class=\"text-elem\">Hello", true, L""},
+        {"no mark", L"<div>Hello</div>", false, L""},
+        {"no > after the mark", L"<div class=\"text-elem", false, L""},
+        {"empty element", L"<div class=\"text-elem\"></div>", true, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto content = ExtractRichText(c.source);
+        ASSERT_EQ(content.has_value(), c.found);
+        if (content) EXPECT_EQ(*content, c.content);
+    }
+}
+
+#include <memory>
+
+#include "EditorFixture.h"
+#include "CommonTools/StringConvert.h"
+#include "platform/loop/WindowMessages.h"
+#include "shell/browser/CCefBrowserUI.h"
+
+TEST_F(EditorTest, RichTextReadBackFromTheBrowser) {
+    CAddBroadcastWndUI* e = Open(1);
+    // The browser control that the content page holds.
+    auto holder = std::make_unique<CCefBrowserUI>();
+    CCefBrowserUI* cef = holder.get();
+    e->m_pRichBrowser = cef;
+    cef->m_strPageText = L"<html><div class=\"text-elem\"><div>通知</div><p>下午<b>三点</b></p></div></html>";
+    EXPECT_EQ(e->HandleMessage(WM_RICHTEXT_READY, 0x69A, 0), -1);  // lParam 0: not taken
+    EXPECT_TRUE(e->m_strRichText.empty());
+    e->HandleMessage(WM_RICHTEXT_READY, 0x69A, 1);
+    EXPECT_EQ(CommonTools::StringToWString(e->m_strRichText), L"<div>通知</div><p>下午<b>三点</b></p>");
+    // A page without the mark keeps the content it had.
+    cef->m_strPageText = L"<html></html>";
+    e->HandleMessage(WM_RICHTEXT_READY, 0x69A, 1);
+    EXPECT_FALSE(e->m_strRichText.empty());
+    e->m_pRichBrowser = nullptr;
+}
