@@ -7,6 +7,8 @@
 #include "library/CLibraryManageWnd.h"
 #include "library/LibraryHooks.h"
 #include "live/CLivingWnd.h"
+#include "live/CSettingWndUI.h"
+#include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/FramePages.h"
 
 void RegisterPages() {
@@ -23,6 +25,7 @@ void RegisterPages() {
         return kit::qt::PickFolder(owner, title, initial);
     };
     SetFramePageFactory(1, [](const RECT& rc, int) -> IFramePage* { return new CLivingWnd(rc); });
+    GetMainFrameHooks().openStreamSettings = [](HWND parent) { CSettingWndUI::Open(parent); };
     SetFramePageFactory(
         2, [](const RECT& rc, int) -> IFramePage* { return new CLibraryManageWnd(rc); });
     SetFramePageFactory(

@@ -54,6 +54,7 @@ CLivingWnd::~CLivingWnd() {
 }
 
 const CLivingWnd::NotifyRow CLivingWnd::kNotifyRows[] = {
+    {L"btnStartLiving", kit::kNotifyClick, &CLivingWnd::OnStartLiving},
     {L"btnAddLiving", kit::kNotifyClick, &CLivingWnd::OnAddLiving},
     {L"listBtn_Down", kit::kNotifyClick, &CLivingWnd::OnMoveDown},
     {L"listBtn_Up", kit::kNotifyClick, &CLivingWnd::OnMoveUp},
@@ -63,6 +64,10 @@ const CLivingWnd::NotifyRow CLivingWnd::kNotifyRows[] = {
     {L"listBtn_Edit", kit::kNotifyClick, &CLivingWnd::OnEditLiving},
     {L"cbVol", kit::kNotifyClick, &CLivingWnd::OnMuteClick, kit::NameMatch::Prefix},
     {L"sliderVol", kit::kNotifyValueChanged, &CLivingWnd::OnVolumeSlider, kit::NameMatch::Prefix},
+    {L"btnSettingLiving", kit::kNotifyClick, &CLivingWnd::OnSettingLiving},
+    {L"btnOtherLive", kit::kNotifyClick, &CLivingWnd::OnOtherLive},
+    {L"optLocal", kit::kNotifySelectChanged, &CLivingWnd::OnLocalMode},
+    {L"optElse", kit::kNotifySelectChanged, &CLivingWnd::OnRelayMode},
 };
 
 void CLivingWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
@@ -72,11 +77,13 @@ void CLivingWnd::InitWindow() {
     m_pList = dynamic_cast<kit::CListUI*>(m_PaintManager.FindControl(L"list"));
     m_pMixLayout = dynamic_cast<kit::CVerticalLayoutUI*>(m_PaintManager.FindControl(L"vlMix"));
     m_pTabSource = dynamic_cast<kit::CTabLayoutUI*>(m_PaintManager.FindControl(L"tabSource"));
+    CheckRelayEnabled();
     platform::SetTimer(GetHWND(), TIMER_LIVE_START, 200);
 }
 
 LRESULT CLivingWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     if (uMsg == WM_TIMER) OnTimer(wParam);
+    if (HandleStartMessage(uMsg, wParam)) return 0;
     return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
@@ -97,6 +104,7 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
         }
         break;
     case TIMER_SOURCE_PLACE: PlaceSources(); break;
+    case TIMER_STREAM_CONNECT: OnConnectTick(); break;
     default: break;
     }
 }
@@ -179,6 +187,10 @@ void CLivingWnd::FinishEngineStart(PelimorOBS* obs, LiveDeviceLists devices) {
     createDefaultSource(devices);
     Log(0, "createDefaultSource success ");
     platform::SetTimer(GetHWND(), TIMER_LIVE_METER, 100);
+    const HWND hwnd = GetHWND();
+    m_pOBS->setOutputEventHandler(
+        [hwnd] { platform::PostMessage(hwnd, WM_LIVE_OUTPUT_EVENT, 0, 0); });
+    ResumeCheck();
 }
 
 void CLivingWnd::QueuePlacement(const std::string& name, Placing how) {

@@ -18,7 +18,9 @@
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
 #include "live/LiveSourceRecord.h"
+#include "live/LiveRun.h"
 #include "live/engine/CaptureDeviceInfo.h"
+#include "service/LiveRecords.h"
 #include "shell/frame/IFramePage.h"
 
 class CPlayWndUI;
@@ -36,6 +38,12 @@ constexpr UINT_PTR TIMER_LIVE_METER = 1002;
 constexpr UINT_PTR TIMER_SOURCE_PLACE = 1003;
 // Looks again for an engine whose start outlasted the loading window.
 constexpr UINT_PTR TIMER_ENGINE_WAIT = 1004;
+// Watches a stream that has not connected yet when its start returned.
+constexpr UINT_PTR TIMER_STREAM_CONNECT = 1011;
+// The engine queued output events (posted from libobs's threads).
+constexpr UINT WM_LIVE_OUTPUT_EVENT = WM_APP + 0x271;
+// The relay check of the set-up answered: wParam 1 relays allowed.
+constexpr UINT WM_LIVE_RELAY_ENABLED = WM_APP + 0x272;
 
 // The engine's device lists, as copied for a dialog.
 struct LiveDeviceLists {
@@ -51,6 +59,27 @@ public:
 
     kit::WindowImplBase& PageWindow() override { return *this; }
     void OnPageShown(bool shown) override;
+    void StopLiveBroadcast() override { stopLiveBroadcast(); }
+    bool IsLiveRunning() const override { return m_run.phase != LiveRun::Phase::Idle; }
+
+    // --- starting and stopping a live broadcast ---
+    void OnStartLiving(kit::TNotifyUI& msg);
+    bool IsSameSecondClick();
+    // Ends a running live quietly (close, logout, crash): no message, no loading window.
+    void stopLiveBroadcast();
+    void OnSettingLiving(kit::TNotifyUI& msg);
+    void OnOtherLive(kit::TNotifyUI& msg);
+    void OnLocalMode(kit::TNotifyUI& msg);
+    void OnRelayMode(kit::TNotifyUI& msg);
+    // The unfinished live of this user, offered once after the engine started.
+    void ResumeCheck();
+    void ShowTargetSummary();
+    const std::vector<int>& TargetIds() const { return m_vecTargetIds; }
+    void SetTargetIds(std::vector<int> ids);
+    const LiveRun& Run() const { return m_run; }
+    bool OtherLiveEnabled() const { return m_bOtherLiveEnable; }
+    // "/editor/liveSetting.html?userId=...&qb_tk=..." under the broadcast server.
+    static std::string OtherLiveUrl();
 
     // --- the source list ---
     // The background, the preview and the default microphone and camera (the last of each
@@ -148,6 +177,20 @@ private:
     void RebuildList(const std::vector<LiveSourceRecord>& records);
     void SetMixHeight(int rows);
 
+    void StartRoad(int kind, const std::string& server, const std::string& streamName,
+                   bool resuming);
+    void StopRoad();
+    bool TakeFrameResume(int kind, const std::string& streamName);
+    void StartEngineOutputs();
+    void DrainOutputEvents();
+    void OnConnectTick();
+    void EnterLive();
+    void FailLive(const std::wstring& text);
+    void ShowIdle();
+    void ShowBusy(const std::wstring& text, bool live);
+    void CheckRelayEnabled();
+    bool HandleStartMessage(UINT uMsg, WPARAM wParam);
+
     RECT rcPage;
     kit::CListUI* m_pList = nullptr;
     int m_nMeterScale = 100;
@@ -159,6 +202,11 @@ private:
     CPlayWndUI* m_pPlayWnd = nullptr;
     std::vector<VolControl*> m_vecVolControl;
     std::vector<int> m_vecTargetIds;
+    bool m_bOtherLiveEnable = false;
+    int m_stLastClick[6] = {};  // year, month, day, hour, minute, second of the last request
+    std::mutex m_mtxClick;
+    LiveInfo m_liveInfo;
+    LiveRun m_run;
 
     std::shared_ptr<EngineStart> m_pStart;
     std::vector<PendingPlace> m_vecPlacing;

@@ -148,6 +148,18 @@ bool EndLive(const std::string& base, const std::vector<int>& targets, int kind,
     return PostLive(base, kEndPaths, kind, targets, stream, &dropped);
 }
 
+int EndLiveAnswer(const std::string& base, const std::vector<int>& targets, int kind,
+                  const std::string& stream) {
+    if (kind != 0 && kind != 1) return 0;
+    const std::string body =
+        kind == 0 ? BuildLiveBody(targets, stream) : BuildOtherLiveBody(targets, stream);
+    LogSentBody("postData :", body);
+    std::string reply;
+    if (!HttpPostReply(ServerUrl(base, kEndPaths[kind]), body, reply)) return -1;
+    int dropped = 0;
+    return ParseLiveResult(reply, &dropped) ? 1 : 0;
+}
+
 bool GetLiving(const std::string& base, LiveInfo& info) {
     return PostLiving(base, "api/broadcast/live", BuildGetLivingBody(), info, &ParseGetLiving);
 }

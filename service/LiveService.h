@@ -28,6 +28,9 @@ bool StartLive(const std::string& base, const std::string& stream, const std::st
                const std::vector<int>& targets, int kind, int* content);
 bool EndLive(const std::string& base, const std::vector<int>& targets, int kind,
              const std::string& stream, const std::string& unused);
+// As EndLive, telling a refusal from no answer: 1 ended, 0 refused, -1 no reply read.
+int EndLiveAnswer(const std::string& base, const std::vector<int>& targets, int kind,
+                  const std::string& stream);
 bool GetLiving(const std::string& base, LiveInfo& info);
 bool GetOtherLiving(const std::string& base, LiveInfo& info);
 int GetOtherLiveEnable(const std::string& base, bool& enabled);

@@ -422,6 +422,8 @@ void CMainFrameWnd::OnTokenChecked(bool valid, int answer) {
 
 void CMainFrameWnd::OfferResumeLive() {
     platform::KillTimer(GetHWND(), TIMER_RESUME_LIVE);
+    // The page resumed it already: asking again could only end it under the running stream.
+    if (m_pLivingWnd && m_pLivingWnd->IsLiveRunning()) return;
     *m_pLiveInfo = LiveInfo();
     if (!GetLiving(g_strServerAddr, *m_pLiveInfo) || m_pLiveInfo->Devices.empty()) return;
     if (ShowMessageBox(0, 0, L"检测到您有正在进行的直播，是否继续直播？", kTitle, 5, false)) {

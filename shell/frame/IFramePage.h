@@ -17,6 +17,8 @@ public:
     virtual void OnPageShown(bool shown) {}
     // The live page ends a running live broadcast; called on close, logout and crash.
     virtual void StopLiveBroadcast() {}
+    // The live page: a live broadcast runs (or is connecting) on this page now.
+    virtual bool IsLiveRunning() const { return false; }
     // The library page: the upload program reported one file (true done, false failed).
     virtual void OnUploadResult(bool success) {}
 };

@@ -1,0 +1,461 @@
+// The live page: starting and stopping a live broadcast, the end of a live at exit, and the
+// stream's own failures while it connects or runs.
+#include <ctime>
+#include <chrono>
+#include <thread>
+
+#include "CommonTools/AppDirectory.h"
+#include "CommonTools/CodePage.h"
+#include "CommonTools/IniSettings.h"
+#include "CommonTools/StringConvert.h"
+#include "CommonTools/log_helper.h"
+#include "kit/core/controls/CButtonUI.h"
+#include "kit/core/controls/CEditUI.h"
+#include "kit/core/controls/COptionUI.h"
+#include "kit/core/layout/CTabLayoutUI.h"
+#include "live/CLivingWnd.h"
+#include "live/engine/EngineLog.h"
+#include "live/engine/PelimorOBS.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/LiveService.h"
+#include "service/LoginGlobals.h"
+#include "service/ManageService.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/CMainFrameWnd.h"
+#include "shell/frame/ShellGlobals.h"
+
+namespace {
+
+constexpr int kStartLiveSeconds = 30;
+constexpr int kRequestSeconds = 5;
+constexpr int kConnectTickMs = 500;
+constexpr int kOutputsIdleWaitMs = 5000;
+// How long a stream may take to connect after its start returned before the live is given up.
+constexpr int kConnectWaitMs = 20000;
+const wchar_t kTitle[] = L"提示";
+const wchar_t kIdleText[] = L"开始直播";
+const wchar_t kLiveText[] = L"停止直播";
+const wchar_t kConnectingText[] = L"正在连接…";
+const wchar_t kNoConnection[] = L"与服务器连接异常，请检查网络！";
+const wchar_t kConnectFailed[] = L"无法连接流媒体服务器，直播未开始！";
+const wchar_t kStreamDropped[] = L"直播推流已中断，直播已结束！";
+
+void Log(int level, const std::string& gbk) {
+    CommonTools::log_helper::instance()->write(level, gbk);
+}
+void LogW(int level, const std::wstring& text) { Log(level, CommonTools::WStringToString(text)); }
+
+void StripLeadingSlash(std::string& text) {
+    if (!text.empty() && text[0] == '/') text.erase(0, 1);
+}
+
+// An answer of the server that a worker hands back: none when the wait ended first.
+struct StartAnswer {
+    bool answered = false;  // a reply was read
+    bool accepted = false;
+    int code = 0;
+};
+
+}  // namespace
+
+bool CLivingWnd::IsSameSecondClick() {
+    std::time_t now = std::time(nullptr);
+    struct tm t {};
+    localtime_r(&now, &t);
+    const int fields[6] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+    std::lock_guard<std::mutex> guard(m_mtxClick);
+    bool same = true;
+    for (int i = 0; i < 6; ++i) {
+        same = same && m_stLastClick[i] == fields[i];
+        m_stLastClick[i] = fields[i];
+    }
+    return same;
+}
+
+void CLivingWnd::SetTargetIds(std::vector<int> ids) {
+    m_vecTargetIds = std::move(ids);
+    ShowTargetSummary();
+}
+
+void CLivingWnd::ShowTargetSummary() {
+    kit::CControlUI* summary = m_PaintManager.FindControl(L"hl_livingObject");
+    if (!summary) return;
+    summary->SetVisible(!m_vecTargetIds.empty());
+    if (kit::CControlUI* count = m_PaintManager.FindControl(L"lb_livingObjectNum"))
+        count->SetText(std::to_wstring(m_vecTargetIds.size()));
+}
+
+void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
+    if (IsSameSecondClick()) return;
+    Log(2, CommonTools::Utf8ToGbk("执行直播"));
+    if (m_run.phase == LiveRun::Phase::Connecting) return;
+    // A running live is stopped with what it was started with: the settings may have changed
+    // since, and a live must always be stoppable.
+    if (msg.pSender && msg.pSender->GetText() == kLiveText && m_run.phase == LiveRun::Phase::Live) {
+        StopRoad();
+        return;
+    }
+    const int kind = m_pTabSource ? m_pTabSource->GetCurSel() : 0;
+    std::string server;
+    if (kind == 1 && m_PaintManager.FindControl(L"editURL")) {
+        server = CommonTools::WStringToString(m_PaintManager.FindControl(L"editURL")->GetText());
+        if (server.empty()) {
+            ShowMessageBox(GetHWND(), MSGBOX_OK, L"转播URL不能为空！", kTitle, 5, false);
+            return;
+        }
+    } else {
+        const std::string base = g_strServerAddr;
+        RunUnderLoading<std::string>(
+            GetMainFrameWindow(), kRequestSeconds,
+            [base] { return GetStreamMediaServerAddr(base); }, server);
+        if (server.empty()) {
+            ShowMessageBox(GetHWND(), MSGBOX_OK, L"获取不到流媒体服务器地址！", kTitle, 5, false);
+            return;
+        }
+    }
+    Log(2, CommonTools::Utf8ToGbk("流媒体服务器地址:") + server);
+    std::string streamName = CommonTools::WStringToString(CommonTools::ReadBasicSetting(L"StreamName"));
+    if (streamName.empty()) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请去基本设置页面设置流名称！", kTitle, 5, false);
+        return;
+    }
+    Log(2, CommonTools::Utf8ToGbk("流名称:") + streamName);
+    // The frame's offer to continue: the targets are the server's, the start is not announced.
+    const bool resuming = TakeFrameResume(kind, streamName);
+    if (m_vecTargetIds.empty()) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请选择要直播的对象！", kTitle, 5, false);
+        return;
+    }
+    Log(2, CommonTools::Utf8ToGbk("直播的对象数量:") + std::to_string(m_vecTargetIds.size()));
+    StartRoad(kind, server, streamName, resuming);
+}
+
+bool CLivingWnd::TakeFrameResume(int kind, const std::string& streamName) {
+    if (!g_pMainFrame || !g_pMainFrame->m_bResumeLive) return false;
+    g_pMainFrame->m_bResumeLive = false;
+    if (kind != 0) return false;
+    // Only the live the server still runs under this stream name is continued; anything else
+    // is an ordinary start.
+    LiveInfo info;
+    const std::string base = g_strServerAddr;
+    RunUnderLoading<LiveInfo>(
+        GetMainFrameWindow(), kRequestSeconds,
+        [base] {
+            LiveInfo found;
+            GetLiving(base, found);
+            return found;
+        },
+        info);
+    std::string path = info.SMSRelativePath;
+    StripLeadingSlash(path);
+    if (info.Devices.empty() || path != streamName) return false;
+    SetTargetIds(info.Devices);
+    return true;
+}
+
+void CLivingWnd::StartRoad(int kind, const std::string& server, const std::string& streamName,
+                           bool resuming) {
+    std::wstring folder = CommonTools::ReadBasicSetting(L"MediaSavedPath");
+    if (folder.empty()) folder = CommonTools::AppPath(L"Media");
+    const bool engineReady = m_pOBS && m_pOBS->scene && m_pOBS->streamOutput && m_pOBS->service;
+    if (kind == 0 && !engineReady) {
+        // Nothing could be captured or pushed: the server is not told of a live that cannot run.
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"直播引擎未能启动，无法开始直播！", kTitle, 5, false);
+        return;
+    }
+    const std::string stream = kind == 1 ? server : streamName;
+    if (!resuming) {
+        auto answer = std::make_shared<StartAnswer>();
+        const std::string base = g_strServerAddr;
+        const std::vector<int> targets = m_vecTargetIds;
+        LoadingTask task = LoadingTask::Start([answer, base, stream, server, targets, kind] {
+            int code = INT32_MIN;
+            const bool accepted = StartLive(base, stream, server, targets, kind, &code);
+            answer->answered = code != INT32_MIN;
+            answer->accepted = accepted;
+            answer->code = answer->answered ? code : 0;
+        });
+        const bool finished = task.Wait(GetMainFrameWindow(), kStartLiveSeconds);
+        if (!finished || !answer->answered) {
+            // The server may have taken the start before the answer was lost: ask, and end
+            // what runs, so no terminal waits for a stream that never comes.
+            LiveInfo running;
+            const bool ok = RunUnderLoading<LiveInfo>(
+                GetMainFrameWindow(), kRequestSeconds,
+                [base, kind] {
+                    LiveInfo found;
+                    if (kind == 1)
+                        GetOtherLiving(base, found);
+                    else
+                        GetLiving(base, found);
+                    return found;
+                },
+                running);
+            if (ok && !running.Devices.empty()) {
+                std::string endStream = kind == 1 ? running.SMSRelativePath : running.LiveID;
+                if (kind == 0) StripLeadingSlash(endStream);
+                const std::vector<int> devices = running.Devices;
+                int ended = -1;
+                RunUnderLoading<int>(
+                    GetMainFrameWindow(), kRequestSeconds,
+                    [base, devices, kind, endStream] {
+                        return EndLiveAnswer(base, devices, kind, endStream);
+                    },
+                    ended);
+                Log(2, ended == 1 ? "the late start was ended on the server"
+                                  : "the late start could not be ended on the server");
+            }
+            ShowMessageBox(GetHWND(), MSGBOX_OK, L"连接超时", kTitle, 5, false);
+            return;
+        }
+        if (!answer->accepted) {
+            const wchar_t* text = nullptr;
+            switch (answer->code) {
+            case -3: text = L"直播流格式不满足格式要求"; break;
+            case -4: text = L"直播流不存在请确保直播流正常"; break;
+            case -5: text = L"用户有转播任务存在请停止原有转播后重试"; break;
+            default: break;
+            }
+            if (text) ShowMessageBox(GetHWND(), MSGBOX_OK, text, kTitle, 5, false);
+            Log(2, "StartLive refused, code " + std::to_string(answer->code));
+            return;
+        }
+    }
+    m_run = LiveRun();
+    m_run.kind = kind;
+    m_run.stream = stream;
+    m_run.server = server;
+    m_run.targets = m_vecTargetIds;
+    if (kind == 1) {
+        // A relay is pulled by the broadcast server: nothing is captured or pushed here.
+        EnterLive();
+        return;
+    }
+    PelimorOBS::setRecordPath(m_pOBS->fileOutput, CommonTools::WStringToString(folder));
+    PelimorOBS::setServiceSettings(m_pOBS->service, CommonTools::GbkToUtf8(streamName), server);
+    StartEngineOutputs();
+}
+
+void CLivingWnd::StartEngineOutputs() {
+    m_run.phase = LiveRun::Phase::Connecting;
+    m_run.outputs = true;
+    ShowBusy(kConnectingText, false);
+    PelimorOBS* obs = m_pOBS;
+    // The engine waits (bounded) for the stream to connect before it starts the recording.
+    // The flags are the worker's until it is done; events wait for it.
+    m_run.outputsStarting = true;
+    auto connect = std::make_shared<int>(0);  // 1 connected, -1 failed, 0 not yet
+    LoadingTask task = LoadingTask::Start(
+        [obs, connect] {
+            // An earlier live's outputs may still be finishing their files: their last
+            // events must not be taken for this live's.
+            auto settle = [](obs_output_t* output) {
+                for (int waited = 0; waited < kOutputsIdleWaitMs && obs_output_active(output);
+                     waited += 20)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return !obs_output_active(output);
+            };
+            for (obs_output_t* output : {obs->fileOutput, obs->streamOutput}) {
+                // One whose stop waits for packets that never come is ended outright.
+                if (!settle(output)) {
+                    EngineLog(2, "an output of the last live had not stopped; forcing it");
+                    obs_output_force_stop(output);
+                    settle(output);
+                }
+            }
+            obs->takeOutputEvents();
+            obs->startStreamOutput();
+            if (!obs->isStreaming) return;
+            // The recording joins once the stream is up, so both begin with the same frames;
+            // a stream that cannot connect records nothing.
+            for (int waited = 0; waited < PelimorOBS::kStreamStartWaitMs && *connect == 0;
+                 waited += 50) {
+                // After a drop that exhausted its retries libobs reports the next connection
+                // as a reconnection.
+                if (obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Started, 50, nullptr) ||
+                    obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, 0, nullptr))
+                    *connect = 1;
+                else if (obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 0, nullptr))
+                    *connect = -1;
+            }
+            if (*connect >= 0 && !obs_output_active(obs->fileOutput)) obs->startFileOutput();
+        },
+        0);
+    task.Wait(GetMainFrameWindow(), 0);
+    m_run.outputsStarting = false;
+    if (m_run.phase != LiveRun::Phase::Connecting) return;
+    if (!m_pOBS->isStreaming || *connect < 0) {
+        FailLive(kConnectFailed);
+        return;
+    }
+    if (*connect > 0) EnterLive();
+    DrainOutputEvents();
+    if (m_run.phase == LiveRun::Phase::Connecting)
+        platform::SetTimer(GetHWND(), TIMER_STREAM_CONNECT, kConnectTickMs);
+}
+
+void CLivingWnd::OnConnectTick() {
+    DrainOutputEvents();
+    if (m_run.phase != LiveRun::Phase::Connecting) {
+        platform::KillTimer(GetHWND(), TIMER_STREAM_CONNECT);
+        return;
+    }
+    m_run.connectWaitedMs += kConnectTickMs;
+    if (m_run.connectWaitedMs >= kConnectWaitMs) {
+        platform::KillTimer(GetHWND(), TIMER_STREAM_CONNECT);
+        FailLive(kConnectFailed);
+    }
+}
+
+void CLivingWnd::DrainOutputEvents() {
+    if (!m_pOBS || m_run.outputsStarting) return;
+    for (const OutputEvent& e : m_pOBS->takeOutputEvents()) {
+        if (m_run.phase == LiveRun::Phase::Idle || !m_run.outputs) continue;
+        const bool stream = e.output == OutputKind::Stream;
+        switch (e.signal) {
+        case OutputSignal::Started:
+            if (stream && m_run.phase == LiveRun::Phase::Connecting) EnterLive();
+            break;
+        case OutputSignal::Stopped:
+            if (e.code == OBS_OUTPUT_SUCCESS) break;
+            if (stream) {
+                FailLive(m_run.phase == LiveRun::Phase::Connecting ? kConnectFailed
+                                                                   : kStreamDropped);
+                return;
+            }
+            Log(2, "the recording stopped with code " + std::to_string(e.code));
+            break;
+        case OutputSignal::Reconnecting:
+            if (stream) Log(2, "the stream dropped; reconnecting");
+            break;
+        case OutputSignal::Reconnected:
+            if (stream && m_run.phase == LiveRun::Phase::Connecting) EnterLive();
+            if (stream) Log(0, "the stream reconnected");
+            break;
+        }
+    }
+}
+
+bool CLivingWnd::HandleStartMessage(UINT uMsg, WPARAM wParam) {
+    if (uMsg == WM_LIVE_OUTPUT_EVENT) {
+        DrainOutputEvents();
+        return true;
+    }
+    if (uMsg == WM_LIVE_RELAY_ENABLED) {
+        m_bOtherLiveEnable = wParam != 0;
+        if (m_bOtherLiveEnable)
+            if (kit::CControlUI* button = m_PaintManager.FindControl(L"btnOtherLive"))
+                button->SetVisible(true);
+        return true;
+    }
+    return false;
+}
+
+void CLivingWnd::EnterLive() {
+    platform::KillTimer(GetHWND(), TIMER_STREAM_CONNECT);
+    m_run.phase = LiveRun::Phase::Live;
+    ShowBusy(kLiveText, true);
+    Log(2, CommonTools::Utf8ToGbk("开始直播"));
+}
+
+void CLivingWnd::FailLive(const std::wstring& text) {
+    platform::KillTimer(GetHWND(), TIMER_STREAM_CONNECT);
+    if (m_pOBS && (m_pOBS->isRecording || m_pOBS->isStreaming)) m_pOBS->stopOutput();
+    const LiveRun run = m_run;
+    m_run = LiveRun();
+    ShowIdle();
+    LogW(2, text);
+    // The terminals must not wait for a stream that does not come.
+    const std::string base = g_strServerAddr;
+    int ended = -1;
+    RunUnderLoading<int>(
+        GetMainFrameWindow(), kRequestSeconds,
+        [base, run] { return EndLiveAnswer(base, run.targets, run.kind, run.stream); }, ended);
+    if (ended != 1) Log(2, CommonTools::Utf8ToGbk("无法通知服务器！"));
+    ShowMessageBox(GetHWND(), MSGBOX_OK, text, kTitle, 5, false);
+}
+
+void CLivingWnd::StopRoad() {
+    const LiveRun run = m_run;
+    const std::string base = g_strServerAddr;
+    auto answer = std::make_shared<int>(-1);
+    LoadingTask task = LoadingTask::Start(
+        [answer, base, run] { *answer = EndLiveAnswer(base, run.targets, run.kind, run.stream); });
+    const bool finished = task.Wait(GetMainFrameWindow(), kRequestSeconds);
+    if (!finished) return;  // the loading window said why
+    if (*answer == 0) {
+        ShowMessageBox(0, MSGBOX_OKCANCEL, L"您无权限停止此转播", kTitle, 5, false);
+        return;
+    }
+    if (*answer < 0) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, kNoConnection, kTitle, 5, false);
+        return;
+    }
+    if (m_pOBS && (m_pOBS->isRecording || m_pOBS->isStreaming)) m_pOBS->stopOutput();
+    m_run = LiveRun();
+    if (g_pMainFrame) g_pMainFrame->m_bResumeLive = false;
+    ShowIdle();
+    if (run.kind == 0) ShowMessageBox(GetHWND(), MSGBOX_OK, L"直播录像保存成功", kTitle, 6, false);
+}
+
+void CLivingWnd::stopLiveBroadcast() {
+    const bool outputs = m_pOBS && (m_pOBS->isRecording || m_pOBS->isStreaming);
+    if (!outputs && m_run.phase == LiveRun::Phase::Idle) return;
+    // The outputs stop whatever the server can be told: the file is closed properly.
+    if (outputs) m_pOBS->stopOutput();
+    const LiveRun run = m_run;
+    m_run = LiveRun();
+    // The page shows what runs: nothing, whatever the server answers below.
+    ShowIdle();
+    if (run.phase == LiveRun::Phase::Idle) return;
+    if (run.stream.empty()) {
+        Log(2, CommonTools::Utf8ToGbk("无法获取流名称！"));
+        return;
+    }
+    if (run.targets.empty()) {
+        Log(2, CommonTools::Utf8ToGbk("没有终端设备！"));
+        return;
+    }
+    if (EndLiveAnswer(g_strServerAddr, run.targets, run.kind, run.stream) == 1)
+        Log(0, "stopLiveBroadcast success");
+    else
+        Log(2, CommonTools::Utf8ToGbk("无法通知服务器！"));
+}
+
+void CLivingWnd::ShowBusy(const std::wstring& text, bool live) {
+    if (auto* button = dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnStartLiving"))) {
+        button->SetText(text);
+    // The monitor's red alarm button images, drawn by its image script.
+        button->SetNormalImage(L"file='web/一键报警原始.png' corner='6,6,6,6'");
+        button->SetHotImage(L"file='web/一键报警经过.png' corner='6,6,6,6'");
+        button->SetEnabled(live);
+    }
+    for (const wchar_t* name : {L"optLocal", L"optElse", L"btnSettingLiving"})
+        if (kit::CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(false);
+}
+
+void CLivingWnd::ShowIdle() {
+    if (auto* button = dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnStartLiving"))) {
+        button->SetText(kIdleText);
+        button->SetNormalImage(L"file='web/开始直播原始.png' corner='6,6,6,6'");
+        button->SetHotImage(L"file='web/开始直播经过.png' corner='6,6,6,6'");
+        button->SetEnabled(true);
+    }
+    for (const wchar_t* name : {L"optLocal", L"optElse", L"btnSettingLiving"})
+        if (kit::CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(true);
+}
+
+void CLivingWnd::CheckRelayEnabled() {
+    const HWND hwnd = GetHWND();
+    const std::string base = g_strServerAddr;
+    // Answered through the loop: the page never waits for it, and a page gone by then
+    // drops the answer.
+    std::thread([hwnd, base] {
+        bool enabled = false;
+        const bool answered = GetOtherLiveEnable(base, enabled) == 1;
+        platform::PostMessage(hwnd, WM_LIVE_RELAY_ENABLED, answered && enabled ? 1 : 0, 0);
+    }).detach();
+}

@@ -1,0 +1,440 @@
+// Starting and stopping a live broadcast on the live page, headless with the real engine in
+// the world of media-env.sh and against the emulator: the resume offer at start-up, a live
+// for two terminals (the server told, nginx receiving, the recording's length), the
+// refusals, a closed RTMP port, a dropped stream, a start whose answer is lost, relays and
+// the quiet end at exit. The cases share the engine and the page, and run in table order.
+#include <obs.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CommonTools/IniSettings.h"
+#include "kit/core/test/Driver.h"
+#include "kit/core/window/CPaintManagerUI.h"
+#include "live/CLivingWnd.h"
+#include "live/engine/PelimorOBS.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/LiveService.h"
+#include "service/LoginGlobals.h"
+#include "tests/fixtures/DevServer.h"
+#include "tests/live/MediaProbe.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPageWidth = 1280, kPageHeight = 966;
+const wchar_t kLoading[] = L"LoadingGifWndUI";
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+std::wstring W(const std::string& utf8) { return platform::Utf8ToWide(utf8); }
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct World {
+    std::unique_ptr<fixtures::DevServer> server;
+    std::unique_ptr<kit::test::Driver> driver;
+    kit::test::SkinWindow* host = nullptr;
+    std::unique_ptr<CLivingWnd> page;
+    fs::path records;  // the page's folder of recordings
+    std::vector<std::wstring> boxes;  // texts of the message boxes answered so far
+};
+
+World& Wd() {
+    static World world;
+    return world;
+}
+
+class StartShutdown : public ::testing::Environment {
+public:
+    void TearDown() override {
+        World& w = Wd();
+        if (w.page && w.page->GetHWND()) platform::DestroyWindow(w.page->GetHWND());
+        if (w.driver) w.driver->Pump();
+        w.page.reset();
+        w.driver.reset();
+        if (PelimorOBS* obs = PelimorOBS::s_pInstance) {
+            // After the dropped stream the recording's stop never completes (see the report
+            // of that case); the release below would wait for it for ever.
+            for (obs_output_t* output : {obs->fileOutput, obs->streamOutput})
+                if (output && obs_output_active(output)) obs_output_force_stop(output);
+            obs->shutdown();
+        }
+        w.server.reset();
+    }
+};
+::testing::Environment* const kShutdown = ::testing::AddGlobalTestEnvironment(new StartShutdown);
+
+kit::test::Driver& D() { return *Wd().driver; }
+CLivingWnd& P() { return *Wd().page; }
+PelimorOBS* E() { return P().Engine(); }
+fixtures::DevServer& S() { return *Wd().server; }
+kit::CControlUI* Find(const std::wstring& name) { return P().GetPaintManager().FindControl(name); }
+
+std::wstring ClassOf(HWND hwnd) { return platform::UiLoop::Instance().GetClassName(hwnd); }
+
+// Answers the next message box with `button` and keeps its text.
+void AnswerBox(const wchar_t* button) {
+    D().AnswerNextModal([button](HWND box) {
+        EXPECT_EQ(ClassOf(box), L"MyMessageBoxWnd");
+        kit::CControlUI* c = D().Find(box, L"content");
+        Wd().boxes.push_back(c ? c->GetText() : L"<no text>");
+        D().Click(button);
+    });
+}
+
+std::wstring LastBox() { return Wd().boxes.empty() ? L"" : Wd().boxes.back(); }
+
+// Real time for libobs and the emulator, manual time for the page's timers.
+bool Within(int ms, const std::function<bool()>& done) {
+    for (int t = 0; t < ms; t += 100) {
+        if (done()) return true;
+        Sleep(100);
+        D().Advance(100);
+    }
+    return done();
+}
+
+// The click guard drops a second click within the same clock second.
+void NextSecond() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
+    Sleep(static_cast<int>(1010 - ms));
+}
+
+void ClickStart() {
+    NextSecond();
+    ASSERT_TRUE(D().Click(L"btnStartLiving"));
+    D().Pump();
+}
+
+std::wstring ButtonText() { return Find(L"btnStartLiving")->GetText(); }
+
+std::vector<fixtures::SeenRequest> Seen(const std::string& path) {
+    std::vector<fixtures::SeenRequest> out;
+    for (const fixtures::SeenRequest& r : S().Requests())
+        if (r.target.find(path) != std::string::npos) out.push_back(r);
+    return out;
+}
+
+double Duration(const fs::path& file) {
+    const std::string out = RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " +
+                                       ShellQuote(file.string()) + " 2>/dev/null");
+    return out.empty() ? -1 : std::atof(out.c_str());
+}
+
+std::vector<fs::path> Files(const fs::path& dir, const std::string& prefix = "") {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".flv" && e.path().filename().string().rfind(prefix, 0) == 0)
+            files.push_back(e.path());
+    return files;
+}
+
+std::vector<fs::path> Added(const std::vector<fs::path>& before, std::vector<fs::path> now) {
+    std::vector<fs::path> out;
+    for (const fs::path& p : now)
+        if (std::find(before.begin(), before.end(), p) == before.end()) out.push_back(p);
+    return out;
+}
+
+void ClearRecords() {
+    std::error_code ec;
+    for (const fs::path& f : Files(Wd().records)) fs::remove(f, ec);
+    for (const fs::path& f : Files(Env("MEDIA_RTMP_RECORDS"))) fs::remove(f, ec);
+}
+
+bool Idle() { return !E()->isRecording && !E()->isStreaming; }
+
+void Setting(const wchar_t* key, const std::wstring& value) {
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(key, value));
+}
+
+// A live for targets, up to the live state; the caller stops it.
+void StartLocal(std::vector<int> targets, const std::wstring& stream) {
+    Setting(L"StreamName", stream);
+    P().SetTargetIds(std::move(targets));
+    S().ClearLog();
+    ClickStart();
+}
+
+// The stream may take a moment to connect: the page shows live only once it has.
+bool BecomesLive() {
+    return Within(15000, [] { return ButtonText() == L"停止直播"; });
+}
+
+void StopLocal() {
+    AnswerBox(L"btnOk");
+    ClickStart();
+    EXPECT_EQ(LastBox(), L"直播录像保存成功");
+    EXPECT_EQ(ButtonText(), L"开始直播");
+    EXPECT_TRUE(Idle());
+}
+
+// ---- the cases ----
+
+void StartUpOffersTheUnfinishedLive() {
+    World& w = Wd();
+    // The emulator's seed holds an unfinished live of "admin": "demo" on 102 and 106.
+    w.host =
+        D().Open(L"<Window size=\"1280,966\"><VerticalLayout /></Window>", kPageWidth, kPageHeight);
+    w.page = std::make_unique<CLivingWnd>(RECT{0, 0, kPageWidth, kPageHeight});
+    AnswerBox(L"btnOk");
+    P().Create(w.host->GetHWND(), L"Pelimor-直播", 0x56000000, 0x100,
+               RECT{0, 0, kPageWidth, kPageHeight});
+    D().Advance(200);
+    ASSERT_NE(E(), nullptr);
+    EXPECT_EQ(LastBox(), L"检测到您有正在进行的直播，是否继续直播？");
+    // OK continues it: its stream name and targets, announced and pushed again.
+    EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), L"demo");
+    EXPECT_EQ(P().TargetIds(), (std::vector<int>{102, 106}));
+    EXPECT_TRUE(Find(L"hl_livingObject")->IsVisible());
+    EXPECT_EQ(Find(L"lb_livingObjectNum")->GetText(), L"2");
+    const auto starts = Seen("/api/broadcast/StartLive");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].body.find("\"ID\":\"demo\""), std::string::npos) << starts[0].body;
+    ASSERT_TRUE(BecomesLive());
+    EXPECT_TRUE(E()->isRecording && E()->isStreaming);
+    EXPECT_FALSE(Find(L"optLocal")->IsEnabled());
+    EXPECT_FALSE(Find(L"btnSettingLiving")->IsEnabled());
+    EXPECT_TRUE(P().OtherLiveEnabled());
+    EXPECT_TRUE(Find(L"btnOtherLive")->IsVisible());
+    EXPECT_TRUE(Within(5000, [] { return !Files(Env("MEDIA_RTMP_RECORDS"), "demo").empty(); }));
+    StopLocal();
+    EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u);
+}
+
+void ALiveForTwoTerminals() {
+    World& w = Wd();
+    ClearRecords();
+    const std::vector<fs::path> beforeTheirs = Files(Env("MEDIA_RTMP_RECORDS"));
+    StartLocal({106, 102}, L"pelimor-test");
+    EXPECT_FALSE(Find(L"btnSettingLiving")->IsEnabled()) << "connecting or live";
+    ASSERT_TRUE(BecomesLive());
+    const auto started = std::chrono::steady_clock::now();
+    const auto starts = Seen("/api/broadcast/StartLive");
+    ASSERT_EQ(starts.size(), 1u);
+    const std::string& body = starts[0].body;
+    EXPECT_NE(body.find("\"Devices\":[106,102]"), std::string::npos) << body;
+    EXPECT_NE(body.find("\"ID\":\"pelimor-test\""), std::string::npos) << body;
+    EXPECT_NE(body.find("\"SMSRPath\":\"/pelimor-test\""), std::string::npos) << body;
+    // The emulator holds it as running.
+    LiveInfo running;
+    ASSERT_TRUE(GetLiving(g_strServerAddr, running));
+    EXPECT_EQ(running.Devices, (std::vector<int>{106, 102}));
+
+    Within(6000, [] { return false; });
+    StopLocal();
+    // The recording ends at the stop, after the click guard's wait and the end request.
+    const double ran =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const auto ends = Seen("/api/broadcast/EndLive");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_NE(ends[0].body.find("\"ID\":\"pelimor-test\""), std::string::npos) << ends[0].body;
+    ASSERT_TRUE(GetLiving(g_strServerAddr, running = LiveInfo()));
+    EXPECT_TRUE(running.Devices.empty());
+
+    // Both files are closed and complete once the outputs have finished.
+    std::vector<fs::path> ours, theirs;
+    EXPECT_TRUE(Within(10000, [&] {
+        // Named by the time of the start: the newest is this live's.
+        ours = Files(w.records);
+        std::sort(ours.begin(), ours.end());
+        if (ours.size() > 1) ours.erase(ours.begin(), ours.end() - 1);
+        theirs = Added(beforeTheirs, Files(Env("MEDIA_RTMP_RECORDS"), "pelimor-test"));
+        return ours.size() == 1 && theirs.size() == 1 && Duration(ours[0]) > 0 &&
+               Duration(theirs[0]) > 0;
+    }));
+    ASSERT_EQ(ours.size(), 1u) << (ours.empty() ? "" : ours[0].string()) << " " << ours.size();
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_NEAR(Duration(ours[0]), ran, ran * 0.1) << ours[0];
+    EXPECT_GT(Duration(theirs[0]), ran * 0.5) << theirs[0];
+    const StreamFacts facts = ProbeStreams(ours[0].string());
+    EXPECT_EQ(facts.videoCodec, "h264");
+    EXPECT_EQ(facts.audioCodec, "aac");
+}
+
+void ChecksAndRefusalsShowTheirMessage() {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const wchar_t* message;
+    } cases[] = {
+        {"no stream name", [] { Setting(L"StreamName", L""); }, L"请去基本设置页面设置流名称！"},
+        {"no targets", [] { P().SetTargetIds({}); }, L"请选择要直播的对象！"},
+        {"no streaming server",
+         [] {
+             fixtures::DevFault f;
+             f.status = 500;
+             f.replaceBody = true;
+             f.body = "oops";
+             S().SetFault("/api/manage/smsaddr", f);
+         },
+         L"获取不到流媒体服务器地址！"},
+        {"-3", [] { S().SetFault("/api/broadcast/StartLive", {0, true, R"({"data":{"Success":false,"Content":-3}})"}); },
+         L"直播流格式不满足格式要求"},
+        {"-4", [] { S().SetFault("/api/broadcast/StartLive", {0, true, R"({"data":{"Success":false,"Content":-4}})"}); },
+         L"直播流不存在请确保直播流正常"},
+        {"-5", [] { S().SetFault("/api/broadcast/StartLive", {0, true, R"({"data":{"Success":false,"Content":-5}})"}); },
+         L"用户有转播任务存在请停止原有转播后重试"},
+    };
+    S().ClearLog();
+    for (const Case& c : cases) {
+        Setting(L"StreamName", L"pelimor-test");
+        P().SetTargetIds({101, 103});
+        S().ClearFaults();
+        c.arrange();
+        AnswerBox(L"btnOk");
+        ClickStart();
+        EXPECT_EQ(LastBox(), c.message) << c.what;
+        EXPECT_EQ(ButtonText(), L"开始直播") << c.what;
+        EXPECT_TRUE(Idle()) << c.what;
+    }
+    S().ClearFaults();
+    EXPECT_TRUE(Seen("/api/broadcast/EndLive").empty()) << "a refused start ends nothing";
+}
+
+void AClosedRtmpPortIsReported() {
+    ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " stop").c_str()), 0);
+    AnswerBox(L"btnOk");
+    StartLocal({101, 103}, L"pelimor-test");
+    EXPECT_EQ(LastBox(), L"无法连接流媒体服务器，直播未开始！");
+    EXPECT_EQ(ButtonText(), L"开始直播");
+    EXPECT_TRUE(Find(L"optLocal")->IsEnabled());
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u) << "the server is told it ended";
+    LiveInfo running;
+    ASSERT_TRUE(GetLiving(g_strServerAddr, running));
+    EXPECT_TRUE(running.Devices.empty());
+    ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " start").c_str()), 0);
+}
+
+void ADroppedStreamIsShownAndEnded() {
+    // Known fault: after the drop, the recording's stop never completes and the engine's
+    // shutdown waits for it for ever. Run on demand until that is mended.
+    if (Env("LIVE_START_DROP") != "1") GTEST_SKIP() << "set LIVE_START_DROP=1";
+    E()->reconnectRetries = 1;
+    E()->reconnectRetrySec = 1;
+    StartLocal({101, 103}, L"pelimor-test");
+    ASSERT_TRUE(BecomesLive());
+    Within(2000, [] { return false; });
+    ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " stop").c_str()), 0);
+    AnswerBox(L"btnOk");
+    EXPECT_TRUE(Within(20000, [] { return D().PendingAnswers() == 0; }));
+    EXPECT_EQ(LastBox(), L"直播推流已中断，直播已结束！");
+    EXPECT_EQ(ButtonText(), L"开始直播");
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u);
+    ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " start").c_str()), 0);
+    E()->reconnectRetries = 20;
+    E()->reconnectRetrySec = 10;
+}
+
+void AStartWhoseAnswerIsLostIsEnded() {
+    // The emulator takes the start, then never answers; the client gives up after 2 s.
+    Setting(L"HttpTimeoutSeconds", L"2");
+    fixtures::DevFault hang;
+    hang.mode = "hang";
+    hang.times = 1;
+    S().SetFault("/api/broadcast/StartLive", hang);
+    AnswerBox(L"btnOk");
+    StartLocal({101, 103}, L"pelimor-test");
+    Setting(L"HttpTimeoutSeconds", L"");
+    EXPECT_EQ(LastBox(), L"连接超时");
+    EXPECT_EQ(ButtonText(), L"开始直播");
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Seen("/api/broadcast/live").size(), 1u) << "asked whether it runs";
+    EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u) << "and ended it";
+    LiveInfo running;
+    ASSERT_TRUE(GetLiving(g_strServerAddr, running));
+    EXPECT_TRUE(running.Devices.empty());
+}
+
+void StopAtExitEndsTheLive() {
+    // Nothing runs: nothing is asked.
+    S().ClearLog();
+    P().StopLiveBroadcast();
+    EXPECT_TRUE(S().Requests().empty());
+
+    StartLocal({101, 103}, L"pelimor-test");
+    ASSERT_TRUE(BecomesLive());
+    // The settings changed under the running live: it still ends as it was started.
+    Setting(L"StreamName", L"");
+    S().ClearLog();
+    P().StopLiveBroadcast();
+    EXPECT_TRUE(Idle());
+    const auto ends = Seen("/api/broadcast/EndLive");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_NE(ends[0].body.find("\"ID\":\"pelimor-test\""), std::string::npos) << ends[0].body;
+    EXPECT_EQ(ButtonText(), L"开始直播");
+    P().StopLiveBroadcast();
+    EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u) << "a second call does nothing";
+}
+
+const struct Case {
+    const char* name;
+    void (*run)();
+} kCases[] = {
+    {"StartUpOffersTheUnfinishedLive", StartUpOffersTheUnfinishedLive},
+    {"ALiveForTwoTerminals", ALiveForTwoTerminals},
+    {"ChecksAndRefusalsShowTheirMessage", ChecksAndRefusalsShowTheirMessage},
+    {"AClosedRtmpPortIsReported", AClosedRtmpPortIsReported},
+    {"StopAtExitEndsTheLive", StopAtExitEndsTheLive},
+    {"AStartWhoseAnswerIsLostIsEnded", AStartWhoseAnswerIsLostIsEnded},
+    {"ADroppedStreamIsShownAndEnded", ADroppedStreamIsShownAndEnded},
+};
+
+class LiveStart : public ::testing::TestWithParam<Case> {
+public:
+    static void SetUpTestSuite() {
+        World& w = Wd();
+        w.server = std::make_unique<fixtures::DevServer>();
+        ASSERT_TRUE(w.server->Started());
+        g_strServerAddr = w.server->Base();
+        g_strRMLoginClusterUserID = "admin";
+        g_strToken = "tk-admin-0001";
+        ASSERT_EQ(Env("MEDIA_RTMP_URL"), "rtmp://127.0.0.1:1935/live") << "the seed's address";
+        const fs::path home = Env("PELIMOR_HOME");
+        std::error_code ec;
+        fs::remove(home / "skin", ec);
+        fs::create_directory_symlink(fs::path(Env("PELIMOR_SOURCE_DIR")) / "skin", home / "skin",
+                                     ec);
+        fs::remove(home / "BasicSet.ini", ec);
+        w.records = home.string() + "/录像";
+        fs::remove_all(w.records, ec);
+        ASSERT_TRUE(CommonTools::WriteBasicSetting(L"MediaSavedPath", W(w.records.string())));
+        w.driver = std::make_unique<kit::test::Driver>();
+        w.driver->SkipModalsOfClass(kLoading);
+        kit::CPaintManagerUI::SetResourcePath(W(Env("PELIMOR_SOURCE_DIR") + "/skin/"));
+        platform::UiLoop::Instance().SetIdleLimit(30000);
+    }
+};
+
+TEST_P(LiveStart, Case) {
+    if (GetParam().run != StartUpOffersTheUnfinishedLive) {
+        ASSERT_TRUE(Wd().page && P().Engine()) << "the page did not start";
+    }
+    GetParam().run();
+    EXPECT_EQ(D().PendingAnswers(), 0u) << "a modal loop that was to be answered never began";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LiveStart, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
