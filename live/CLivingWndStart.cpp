@@ -1,7 +1,7 @@
 // The live page: starting and stopping a live broadcast, the end of a live at exit, and the
 // stream's own failures while it connects or runs.
-#include <ctime>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "CommonTools/AppDirectory.h"
@@ -65,7 +65,8 @@ bool CLivingWnd::IsSameSecondClick() {
     std::time_t now = std::time(nullptr);
     struct tm t {};
     localtime_r(&now, &t);
-    const int fields[6] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+    const int fields[6] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                           t.tm_hour,        t.tm_min,     t.tm_sec};
     std::lock_guard<std::mutex> guard(m_mtxClick);
     bool same = true;
     for (int i = 0; i < 6; ++i) {
@@ -117,7 +118,8 @@ void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
         }
     }
     Log(2, CommonTools::Utf8ToGbk("流媒体服务器地址:") + server);
-    std::string streamName = CommonTools::WStringToString(CommonTools::ReadBasicSetting(L"StreamName"));
+    std::string streamName =
+        CommonTools::WStringToString(CommonTools::ReadBasicSetting(L"StreamName"));
     if (streamName.empty()) {
         ShowMessageBox(GetHWND(), MSGBOX_OK, L"请去基本设置页面设置流名称！", kTitle, 5, false);
         return;
@@ -278,7 +280,8 @@ void CLivingWnd::StartEngineOutputs() {
                 if (obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Started, 50, nullptr) ||
                     obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, 0, nullptr))
                     *connect = 1;
-                else if (obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 0, nullptr))
+                else if (obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 0,
+                                              nullptr))
                     *connect = -1;
             }
             if (*connect >= 0 && !obs_output_active(obs->fileOutput)) obs->startFileOutput();
@@ -426,9 +429,10 @@ void CLivingWnd::stopLiveBroadcast() {
 }
 
 void CLivingWnd::ShowBusy(const std::wstring& text, bool live) {
-    if (auto* button = dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnStartLiving"))) {
+    if (auto* button =
+            dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnStartLiving"))) {
         button->SetText(text);
-    // The monitor's red alarm button images, drawn by its image script.
+        // The monitor's red alarm button images, drawn by its image script.
         button->SetNormalImage(L"file='web/一键报警原始.png' corner='6,6,6,6'");
         button->SetHotImage(L"file='web/一键报警经过.png' corner='6,6,6,6'");
         button->SetEnabled(live);
@@ -438,7 +442,8 @@ void CLivingWnd::ShowBusy(const std::wstring& text, bool live) {
 }
 
 void CLivingWnd::ShowIdle() {
-    if (auto* button = dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnStartLiving"))) {
+    if (auto* button =
+            dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnStartLiving"))) {
         button->SetText(kIdleText);
         button->SetNormalImage(L"file='web/开始直播原始.png' corner='6,6,6,6'");
         button->SetHotImage(L"file='web/开始直播经过.png' corner='6,6,6,6'");
