@@ -117,10 +117,11 @@ shoot frame
 "$bin/pelimor" "pelimor://tk-admin-0001\$127.0.0.1:$port" >"$work/second.log" 2>&1 &
 second=$!
 pids+=($second)
-# It ends with 0 too when the account lacks the right, after a message box: none may show.
+# It ends with 0 too when the account lacks the right, after a message box: none of its own may
+# show (the first copy may hold its own, such as the offer to resume the seeded live).
 status= box=
 for _ in $(seq 150); do
-    [ -n "$(xdotool search --onlyvisible --name '^Pelimor提示框$' 2>/dev/null)" ] && box=1
+    [ -n "$(xdotool search --all --onlyvisible --pid $second --name '^Pelimor提示框$' 2>/dev/null)" ] && box=1
     if ! kill -0 $second 2>/dev/null; then
         wait $second
         status=$?
