@@ -7,6 +7,7 @@
 #include "broadcast/editor/SlotRules.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CButtonUI.h"
+#include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/controls/CSliderUI.h"
@@ -53,6 +54,9 @@ const CAddBroadcastWndUI::NotifyRow CAddBroadcastWndUI::kRows[] = {
     {L"sliderVolume", kit::kNotifyValueChanged, &CAddBroadcastWndUI::OnVolume},
     {L"editSearchFile", kit::kNotifyTextChanged, &CAddBroadcastWndUI::OnSearchText},
     {L"btnScan", kit::kNotifyClick, &CAddBroadcastWndUI::OnScanMusic},
+    {L"btnSelFile", kit::kNotifyClick, &CAddBroadcastWndUI::OnSelFile},
+    {L"btnRemoveFile", kit::kNotifyClick, &CAddBroadcastWndUI::OnRemoveFile},
+    {L"cbFile", kit::kNotifyCheckBoxDbClick, &CAddBroadcastWndUI::OnFileDbClick},
     {L"btnTerminalDelete", kit::kNotifyClick, &CAddBroadcastWndUI::OnTerminalDelete},
     {L"btnSelTerminal", kit::kNotifyClick, &CAddBroadcastWndUI::OnSelTerminal},
     {L"btnSelectAll", kit::kNotifyClick, &CAddBroadcastWndUI::OnSelectAllTerminals},
@@ -240,7 +244,7 @@ void CAddBroadcastWndUI::OnSecondStep(kit::TNotifyUI&) {
 
 void CAddBroadcastWndUI::OnThirdStep(kit::TNotifyUI&) {
     if (m_bUseRich) {
-        m_selectedFiles.clear();
+        ClearChosenFiles();
         if (kit::CControlUI* title = Find(L"editHeadTitle"))
             m_strRichTitle = CommonTools::WStringToString(title->GetText());
         RequestRichText();
@@ -305,10 +309,9 @@ void CAddBroadcastWndUI::OnFileType(kit::TNotifyUI& msg) {
         },
         files);
     m_files = std::move(files);
-    m_selectedFiles.clear();
+    ClearChosenFiles();
     RebuildFileTiles();
-    if (auto* chosen = FindAs<kit::CContainerUI>(L"tlSelFile")) chosen->RemoveAll();
-    if (kit::CControlUI* count = Find(L"labSelFileCount")) count->SetText(L"0");
+    ShowChosenFileCount();
 }
 
 void CAddBroadcastWndUI::OnVolume(kit::TNotifyUI& msg) {
@@ -324,7 +327,7 @@ void CAddBroadcastWndUI::OnSearchText(kit::TNotifyUI& msg) {
         if (c >= L'A' && c <= L'Z') c = c - L'A' + L'a';
     m_strFileSearch = text;
     if (m_pBtnClearSearch) m_pBtnClearSearch->SetVisible(!text.empty());
-    RebuildFileTiles();
+    FilterFileTiles();
 }
 
 void CAddBroadcastWndUI::OnUseRich(kit::TNotifyUI&) {
@@ -350,13 +353,16 @@ void CAddBroadcastWndUI::SetRichPageSize(int height, int width) {
 
 // ---- Panels of the content and terminal pages ----------------------------------------------
 
-void CAddBroadcastWndUI::LoadFileTiles() {
-    if (!m_pFileTiles) m_pFileTiles = FindAs<kit::CContainerUI>(L"tlFileList");
-    if (kit::CControlUI* count = Find(L"labSelFileCount"))
-        count->SetText(std::to_wstring(m_selectedFiles.size()));
-}
+void CAddBroadcastWndUI::OnSelFile(kit::TNotifyUI&) { AddChosenFiles(false); }
+void CAddBroadcastWndUI::OnRemoveFile(kit::TNotifyUI& msg) { RemoveChosenFile(msg); }
 
-void CAddBroadcastWndUI::RebuildFileTiles() {}
+void CAddBroadcastWndUI::OnFileDbClick(kit::TNotifyUI& msg) {
+    m_strDbClickFileId = msg.pSender->GetUserData();
+    AddChosenFiles(true);
+    // The release ending the double click toggles the tile again; this evens it out.
+    if (auto* tile = dynamic_cast<kit::CCheckBoxUI*>(msg.pSender))
+        tile->SetCheck(!tile->GetCheck(), false);
+}
 
 void CAddBroadcastWndUI::OpenRichPage(int height, int width) {
     if (!FindAs<kit::CTabLayoutUI>(L"tabUse")) return;

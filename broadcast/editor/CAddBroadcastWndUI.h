@@ -7,8 +7,8 @@
 //
 // The content page's files and rich text and the terminal tree fill the selection maps
 // below (m_selectedFiles, m_selectedTerminalIds, m_selectedTerminalKeys); the checks and the
-// save read only those maps, so the panels plug in behind LoadFileTiles, RebuildFileTiles
-// and BuildTerminalTree.
+// save read only those maps (the files in their chosen order, m_chosenFileOrder), so the
+// panels plug in behind LoadFileTiles, RebuildFileTiles and BuildTerminalTree.
 
 #include <atomic>
 #include <list>
@@ -85,6 +85,8 @@ public:
     kit::CContainerUI* m_pFileTiles = nullptr;
     int m_nShownFileType = -1;
     std::map<std::string, int> m_selectedFiles;
+    // The keys of m_selectedFiles in the order they were chosen: the order the save sends.
+    std::vector<std::string> m_chosenFileOrder;
     std::wstring m_strDbClickFileId;
     std::wstring m_strFileSearch;
     kit::CButtonUI* m_pBtnClearSearch = nullptr;
@@ -115,6 +117,13 @@ public:
     void CheckAllPermittedTerminals();
     void CheckAreaTerminals(kit::TNotifyUI& msg);
     void ClearChosenTerminals();
+    // Page 2's files: the checked tiles (or the double-clicked one) to the chosen cards, one
+    // card's removal, the tiles narrowed by m_strFileSearch.
+    void AddChosenFiles(bool fromDoubleClick);
+    void RemoveChosenFile(kit::TNotifyUI& msg);
+    void FilterFileTiles();
+    // The chosen file keys in the order they were chosen.
+    std::vector<std::string> ChosenFileKeys() const;
     // Page 2: the background music through its picker ("btnScan").
     void ChooseBackgroundMusic();
     // Page 3 with rich text: asks the browser for the page and waits up to a second for it.
@@ -183,6 +192,13 @@ private:
     void SetWeekChecks(const std::string& pattern);
 
     void ShowFilePage();
+    void AddChosenCard(const std::wstring& key, const std::wstring& name,
+                       const std::wstring& image, int width, int height);
+    void ClearChosenFiles();
+    void ShowChosenFileCount();
+    void OnSelFile(kit::TNotifyUI& msg);
+    void OnRemoveFile(kit::TNotifyUI& msg);
+    void OnFileDbClick(kit::TNotifyUI& msg);
 
     // Terminal page.
     void FillTerminalTree();

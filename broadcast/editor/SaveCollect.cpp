@@ -2,13 +2,19 @@
 
 #include "broadcast/editor/SlotRules.h"
 
-std::list<std::string> FileIdsOfKeys(const std::map<std::string, int>& keys) {
+std::list<std::string> FileIdsOfKeys(const std::vector<std::string>& orderedKeys) {
     std::list<std::string> ids;
-    for (const auto& entry : keys) {
-        const std::size_t mark = entry.first.find('_');
-        if (mark != std::string::npos) ids.push_back(entry.first.substr(0, mark));
+    for (const std::string& key : orderedKeys) {
+        const std::size_t mark = key.find('_');
+        if (mark != std::string::npos) ids.push_back(key.substr(0, mark));
     }
     return ids;
+}
+
+std::list<std::string> FileIdsOfKeys(const std::map<std::string, int>& keys) {
+    std::vector<std::string> ordered;
+    for (const auto& entry : keys) ordered.push_back(entry.first);
+    return FileIdsOfKeys(ordered);
 }
 
 void SplitTerminalKeys(const std::map<std::wstring, int>& keys, std::list<int>& devices,

@@ -8,6 +8,8 @@
 #include "broadcast/editor/CAddBroadcastWndUI.h"
 #include "broadcast/editor/ClassHours.h"
 #include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/layout/CContainerUI.h"
 #include "kit/core/controls/CDateTimeUI.h"
 #include "kit/core/controls/CEditUI.h"
 #include "service/LoginGlobals.h"
@@ -92,6 +94,33 @@ TEST_F(EditorOnScreen, TheThreePagesOfATask) {
     ASSERT_TRUE(RunUntil([&] { return e.m_nStep == 2; }, 5000));
     RunFor(300);
     ASSERT_FALSE(Grab(e.GetHWND(), "editor-page3-terminals").isNull());
+}
+
+// Page 2 with the whole library as tiles, two of them chosen and one more checked.
+TEST_F(EditorOnScreen, ContentPageWithTilesAndChosenFiles) {
+    CAddBroadcastWndUI e(1, BroadcastInfo{}, false);
+    Shown shown(e, false);
+    kit::CPaintManagerUI& pm = e.GetPaintManager();
+    pm.FindControl(L"editBroadName")->SetText(L"课间音乐");
+    TypeSlot(e, L"10", L"00", L"10", L"10");
+    for (int d = 1; d <= 5; ++d)
+        dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl(L"ckWeek" + std::to_wstring(d)))
+            ->SetCheck(true);
+    shown.Show();
+    Click(e, L"btnSecondStep");
+    ASSERT_EQ(e.m_nStep, 1);
+    auto* combo = dynamic_cast<kit::CComboUI*>(pm.FindControl(L"comboFileType"));
+    ASSERT_NE(combo, nullptr);
+    combo->SelectItem(4, false, true);  // every kind of file
+    auto* grid = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"tlFileList"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->GetCount(), 3);
+    for (int i : {0, 3}) dynamic_cast<kit::CCheckBoxUI*>(grid->GetItemAt(i))->SetCheck(true);
+    Click(e, L"btnSelFile");
+    dynamic_cast<kit::CCheckBoxUI*>(grid->GetItemAt(1))->SetCheck(true);
+    RunFor(300);
+    EXPECT_EQ(pm.FindControl(L"labSelFileCount")->GetText(), L"2");
+    ASSERT_FALSE(Grab(e.GetHWND(), "editor-page2-files").isNull());
 }
 
 TEST_F(EditorOnScreen, ClassBellAndNotice) {

@@ -12,6 +12,7 @@
 #include "broadcast/editor/ClassHours.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
+#include "kit/core/layout/CContainerUI.h"
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
@@ -136,6 +137,35 @@ TEST_F(EditorSave, TaskAddBody) {
                   R"("StartDay":"2024-05-06","SwitchingTime":3,"TimeType":2,"Type":99,"Url":"",)"
                   R"("UserID":"admin","Volume":70},"token":"editor-token"}
 )");
+}
+
+// The files go out in the order the user chose them, not in the order of their keys.
+TEST_F(EditorSave, FilesGoInTheOrderChosen) {
+    fixtures::DevFault library;
+    library.replaceBody = true;
+    library.contentType = "application/json";
+    library.body = R"({"data":[)"
+                   R"({"ID":"30","Name":"z.txt","State":"","WebPath":"f/z.txt","FolderID":1},)"
+                   R"({"ID":"31","Name":"a.txt","State":"","WebPath":"f/a.txt","FolderID":1},)"
+                   R"({"ID":"32","Name":"m.txt","State":"","WebPath":"f/m.txt","FolderID":1}],)"
+                   R"("error":0})";
+    ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", library));
+    Open(1);
+    FillPage1({L"按序", {2024, 5, 6}, {2024, 6, 30}, {{L"07", L"30", L"07", L"50"}}, nullptr,
+               false});
+    Walk({}, {L"5_0"}, [this] {
+        auto* grid = dynamic_cast<kit::CContainerUI*>(driver_->Find(L"tlFileList"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetCount(), 3);
+        for (int index : {2, 0, 1}) {  // m, z, a
+            dynamic_cast<kit::CCheckBoxUI*>(grid->GetItemAt(index))->SetCheck(true, false);
+            ASSERT_TRUE(driver_->Click(L"btnSelFile"));
+        }
+    });
+    Complete();
+    EXPECT_EQ(editor_->Result(), 1);
+    EXPECT_NE(LastBody("/api/broadcast/add").find(R"("Files":["32","30","31"])"), std::string::npos)
+        << LastBody("/api/broadcast/add");
 }
 
 TEST_F(EditorSave, ClassBellAddBody) {
