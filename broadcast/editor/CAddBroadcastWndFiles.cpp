@@ -9,7 +9,6 @@
 #include "CommonTools/StringConvert.h"
 #include "broadcast/cards/CardControls.h"
 #include "broadcast/editor/CAddBroadcastWndUI.h"
-#include "broadcast/editor/ContentKinds.h"
 #include "broadcast/editor/FileIcons.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"

@@ -1,6 +1,7 @@
 // The editor's content page: file tiles from the library's files, chosen-file cards, their
 // removal, the search and the record's files, headless against the emulator.
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include "CommonTools/StringConvert.h"
