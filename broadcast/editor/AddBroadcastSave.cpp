@@ -131,7 +131,7 @@ BroadcastSaveInfo CAddBroadcastWndUI::CollectSaveInfo() {
     info.SelectDay = m_strPattern;
     info.Title = m_strRichTitle;
     info.Content = m_strRichText;
-    info.Files = FileIdsOfKeys(ChosenFileKeys());
+    info.Files = FileIdsInOrder(ChosenFileKeys());
     SplitTerminalKeys(m_selectedTerminalKeys, info.Devices, m_extendIds);
     info.Extends.assign(m_extendIds.begin(), m_extendIds.end());
     info.Musics.assign(m_musics.begin(), m_musics.end());

@@ -2,7 +2,7 @@
 
 #include "broadcast/editor/SlotRules.h"
 
-std::list<std::string> FileIdsOfKeys(const std::vector<std::string>& orderedKeys) {
+std::list<std::string> FileIdsInOrder(const std::vector<std::string>& orderedKeys) {
     std::list<std::string> ids;
     for (const std::string& key : orderedKeys) {
         const std::size_t mark = key.find('_');
@@ -14,7 +14,7 @@ std::list<std::string> FileIdsOfKeys(const std::vector<std::string>& orderedKeys
 std::list<std::string> FileIdsOfKeys(const std::map<std::string, int>& keys) {
     std::vector<std::string> ordered;
     for (const auto& entry : keys) ordered.push_back(entry.first);
-    return FileIdsOfKeys(ordered);
+    return FileIdsInOrder(ordered);
 }
 
 void SplitTerminalKeys(const std::map<std::wstring, int>& keys, std::list<int>& devices,

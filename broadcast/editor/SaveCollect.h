@@ -9,7 +9,7 @@
 
 std::list<std::string> FileIdsOfKeys(const std::map<std::string, int>& keys);
 // In the keys' order; keys without '_' are left out.
-std::list<std::string> FileIdsOfKeys(const std::vector<std::string>& orderedKeys);
+std::list<std::string> FileIdsInOrder(const std::vector<std::string>& orderedKeys);
 
 // Keys without '_' and flags other than 0 and 1 are left out.
 void SplitTerminalKeys(const std::map<std::wstring, int>& keys, std::list<int>& devices,

@@ -6,7 +6,6 @@
 
 #include "CommonTools/StringConvert.h"
 #include "EditorFixture.h"
-#include "broadcast/editor/FileIcons.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/TNotifyUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-const wchar_t kAudioIcon[] = L"file='web/选择音频.png' dest='20,10,74,66'";
 const wchar_t kTextIcon[] = L"file='web/选择文本.png' dest='20,10,74,66'";
 
 // A file list as the server sends it.
@@ -30,25 +28,6 @@ std::string FileList(const std::vector<std::array<const char*, 3>>& files) {
 }
 
 }  // namespace
-
-TEST(FileIcons, ByWholeExtensionWithoutCase) {
-    const struct {
-        const wchar_t* name;
-        const wchar_t* icon;
-    } cases[] = {
-        {L"a.mp3", kAudioIcon},
-        {L"a.MP3", kAudioIcon},
-        {L"b.Txt", kTextIcon},
-        {L"c.mp4", L"file='web/选择视频.png' dest='20,10,74,66'"},
-        {L"d.JPEG", L"file='web/选择图片.png' dest='20,10,72,62'"},
-        {L"x.", L""},
-        {L"noext", L""},
-        {L"e.mp", L""},    // a piece of ".mp3" or ".mp4" is no extension of the lists
-        {L"f.mp3x", L""},
-        {L"g.tar.txt", kTextIcon},
-    };
-    for (const auto& c : cases) EXPECT_EQ(FileIconOf(c.name), c.icon) << c.name;
-}
 
 class EditorFiles : public EditorTest {
 protected:

@@ -151,7 +151,7 @@ TEST_F(EditorSave, FilesGoInTheOrderChosen) {
                    R"("error":0})";
     ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", library));
     Open(1);
-    FillPage1({L"按序", {2024, 5, 6}, {2024, 6, 30}, {{L"07", L"30", L"07", L"50"}}, nullptr,
+    FillPage1({L"按序", {2024, 5, 6}, {2024, 6, 30}, {{L"07", L"30", L"07", L"50"}}, "1111100",
                false});
     Walk({}, {L"5_0"}, [this] {
         auto* grid = dynamic_cast<kit::CContainerUI*>(driver_->Find(L"tlFileList"));

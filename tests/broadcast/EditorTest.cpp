@@ -519,7 +519,8 @@ TEST_F(EditorTest, ChangingTheContentTypeEmptiesTheChosenFiles) {
     driver_->Find(L"editBroadName")->SetText(L"类型");
     AddSlot(L"08", L"00", L"08", L"30");
     dynamic_cast<kit::CCheckBoxUI*>(driver_->Find(L"ckWeek3"))->SetCheck(true);
-    ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
+    ASSERT_TRUE(driver_->Click(L"btnSecondStep"));  // fetches the page's own files first
+    ASSERT_TRUE(server_.ClearLog());
     e->m_selectedFiles["12___a.mp3"] = 1;
     driver_->Find(L"labSelFileCount")->SetText(L"1");
     struct Case {
