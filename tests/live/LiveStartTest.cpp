@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CommonTools/IniSettings.h"
+#include "kit/core/controls/COptionUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "live/CLivingWnd.h"
@@ -385,6 +386,36 @@ void StopAtExitEndsTheLive() {
     EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u) << "a second call does nothing";
 }
 
+// Relay mode removes the user's sources: it asks first, and Cancel keeps them.
+void RelayModeAsksBeforeRemovingSources() {
+    ASSERT_TRUE(Idle());
+    const size_t sources = E()->sources.size();
+    ASSERT_GT(sources, 0u) << "the default sources";
+    auto* local = dynamic_cast<kit::COptionUI*>(Find(L"optLocal"));
+    ASSERT_NE(local, nullptr);
+    AnswerBox(L"btnCancel");
+    ASSERT_TRUE(D().Click(L"optElse"));
+    D().Pump();
+    EXPECT_EQ(LastBox(), L"切换到转播将移除全部直播来源，是否继续？");
+    EXPECT_EQ(E()->sources.size(), sources);
+    EXPECT_TRUE(local->IsSelected());
+    EXPECT_TRUE(D().IsVisible(L"btnAddLiving"));
+    AnswerBox(L"btnOk");
+    ASSERT_TRUE(D().Click(L"optElse"));
+    D().Pump();
+    EXPECT_TRUE(E()->sources.empty());
+    EXPECT_FALSE(D().IsVisible(L"btnAddLiving"));
+    // Back to local capture: nothing to remove, no question.
+    ASSERT_TRUE(D().Click(L"optLocal"));
+    D().Pump();
+    const size_t asked = Wd().boxes.size();
+    ASSERT_TRUE(D().Click(L"optElse"));
+    D().Pump();
+    EXPECT_EQ(Wd().boxes.size(), asked);
+    ASSERT_TRUE(D().Click(L"optLocal"));
+    D().Pump();
+}
+
 const struct Case {
     const char* name;
     void (*run)();
@@ -396,6 +427,7 @@ const struct Case {
     {"StopAtExitEndsTheLive", StopAtExitEndsTheLive},
     {"AStartWhoseAnswerIsLostIsEnded", AStartWhoseAnswerIsLostIsEnded},
     {"ADroppedStreamIsShownAndEnded", ADroppedStreamIsShownAndEnded},
+    {"RelayModeAsksBeforeRemovingSources", RelayModeAsksBeforeRemovingSources},
 };
 
 class LiveStart : public ::testing::TestWithParam<Case> {
