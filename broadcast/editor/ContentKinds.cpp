@@ -14,14 +14,21 @@ std::wstring ExtensionOf(const std::wstring& name) {
     return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
 }
 
+bool ExtensionListHolds(const wchar_t* list, const std::wstring& extension) {
+    if (extension.size() < 2 || extension[0] != L'.') return false;
+    std::wstring lower = extension;
+    for (wchar_t& c : lower)
+        if (c >= L'A' && c <= L'Z') c = c - L'A' + L'a';
+    return (L"|" + std::wstring(list) + L"|").find(L"|" + lower + L"|") != std::wstring::npos;
+}
+
 int ContentTypeOfExtension(const std::wstring& extension) {
-    if (extension.empty()) return 0;
     const struct {
         const wchar_t* list;
         int type;
     } kinds[] = {{kAudioExts, 12}, {kVideoExts, 13}, {kPictureExts, 14}, {kTextExts, 11}};
     for (const auto& k : kinds)
-        if (std::wstring(k.list).find(extension) != std::wstring::npos) return k.type;
+        if (ExtensionListHolds(k.list, extension)) return k.type;
     return 0;
 }
 

@@ -13,8 +13,12 @@ extern const wchar_t kTextExts[];     // ".txt|.pdf|...|.pptx"
 // The name from its last '.' on; empty without a '.'.
 std::wstring ExtensionOf(const std::wstring& name);
 
+// Whether `list` ("|"-separated) holds `extension` as one whole entry, letter case aside:
+// ".MP3" is in the audio list, "." and ".mp" are in none.
+bool ExtensionListHolds(const wchar_t* list, const std::wstring& extension);
+
 // The content type of one extension: the first of audio, video, picture, text whose list
-// holds it (as the lists are written: letter case counts); 0 for none.
+// holds it (ExtensionListHolds); 0 for none.
 int ContentTypeOfExtension(const std::wstring& extension);
 
 // The type that the chosen files (keys "ID___Name", GBK) give: one kind its type, two or

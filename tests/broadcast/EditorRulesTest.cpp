@@ -84,6 +84,18 @@ TEST(EditorRules, ClassBellLastDayIsAYearOnAndAlwaysExists) {
     }
 }
 
+TEST(EditorRules, ContentTypeByWholeExtensionWithoutCase) {
+    const std::pair<const wchar_t*, int> cases[] = {
+        {L"a.mp3", 12},     {L"a.MP3", 12},      {L"a.Wav", 12},     {L"x.", 0},
+        {L"noext", 0},      {L"a.mp3.txt", 11},  {L"a.txt.mp3", 12}, {L"a.mp", 0},
+        {L"a.p", 0},        {L"b.MKV", 13},      {L"c.JPEG", 14},    {L"d.Pptx", 11},
+        {L"e.ppt", 11},     {L"f.mp3x", 0},      {L"g.|mp3", 0},     {L".mp3", 12},
+    };
+    for (const auto& [name, type] : cases)
+        EXPECT_EQ(ContentTypeOfExtension(ExtensionOf(name)), type) << name;
+    EXPECT_EQ(ContentTypeOfExtension(L"mp3"), 0) << "an extension begins with its dot";
+}
+
 TEST(EditorRules, ContentTypeOfTheChosenFiles) {
     struct Case {
         std::map<std::string, int> keys;
@@ -92,7 +104,9 @@ TEST(EditorRules, ContentTypeOfTheChosenFiles) {
         {{{"12___a.mp3", 1}, {"13___b.mp4", 1}}, 11, 99},
         {{{"12___a.mp3", 1}}, 11, 12},
         {{{"12___a.mp3", 1}, {"14___c.wav", 1}}, 11, 12},
-        {{{"14___c.MP3", 1}}, 13, 13},
+        {{{"14___c.MP3", 1}}, 13, 12},
+        {{{"15___d.mp3.txt", 1}}, 12, 11},
+        {{{"16___x.", 1}}, 13, 13},
         {{{"1___notes.docx", 1}}, 12, 11},
         {{{"2___p.jpeg", 1}}, 12, 14},
         {{{"3___noext", 1}}, 15, 15},
