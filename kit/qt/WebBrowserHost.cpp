@@ -55,6 +55,11 @@ public:
         : QWebEnginePage(parent),
           navigate_(std::move(navigate)),
           newWindow_(std::move(newWindow)) {}
+    // The host has gone; the page lives on until its view is deleted.
+    void Detach() {
+        navigate_ = nullptr;
+        newWindow_ = nullptr;
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
@@ -112,6 +117,10 @@ struct WebBrowserHost::Impl {
     std::function<void(bool)> onLoad;
     BrowserHooks hooks;
     DragFilter* drags = nullptr;  // owned by the view
+    KitWebPage* page = nullptr;   // owned by the view
+    // The context of the view's signal connections: deleting it cuts them at once, queued
+    // deliveries included, while the view itself is deleted later.
+    std::unique_ptr<QObject> links = std::make_unique<QObject>();
 
     CWebBrowserEventHandler* Handler() const {
         return control ? control->GetWebBrowserEventHandler() : nullptr;
@@ -159,7 +168,11 @@ WebBrowserHost::WebBrowserHost(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 
 WebBrowserHost::~WebBrowserHost() {
     // Possibly inside one of the view's own signals.
+    // The view outlives this host a while: nothing of it may call back into the host.
+    impl_->links.reset();
     if (impl_->view) {
+        if (impl_->drags) impl_->drags->refuse_ = nullptr;
+        if (impl_->page) impl_->page->Detach();
         impl_->view->hide();
         impl_->view->deleteLater();
     }
@@ -186,9 +199,10 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
         [raw](const QUrl& url, bool mainFrame) { return raw->Navigate(url, mainFrame); },
         [raw](const QUrl& url) { raw->NewWindow(url); });
     impl->view->setPage(page);
+    impl->page = page;
     // The menu is the hooks' and the handler's to allow.
     impl->view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(impl->view.data(), &QWidget::customContextMenuRequested,
+    QObject::connect(impl->view.data(), &QWidget::customContextMenuRequested, raw->links.get(),
                      [raw](QPoint at) { raw->ContextMenu(at); });
     impl->drags = new DragFilter([raw](unsigned mask) { return raw->RefuseDrag(mask); });
     impl->drags->setParent(impl->view.data());
@@ -198,7 +212,7 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
         if (h->GetHostInfo(info) == kHostOk && (info.dwFlags & kDocHostScrollNo))
             impl->view->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     }
-    QObject::connect(impl->view.data(), &QWebEngineView::loadFinished, [raw](bool ok) {
+    QObject::connect(impl->view.data(), &QWebEngineView::loadFinished, raw->links.get(), [raw](bool ok) {
         // A load that ended counts as up, an error page included (the caller gets ok).
         raw->loaded = true;
         raw->WatchInput();
@@ -213,12 +227,12 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
         }
         if (raw->onLoad) raw->onLoad(ok);
     });
-    QObject::connect(impl->view.data(), &QWebEngineView::loadProgress, [raw](int progress) {
+    QObject::connect(impl->view.data(), &QWebEngineView::loadProgress, raw->links.get(), [raw](int progress) {
         raw->WatchInput();
         if (CWebBrowserEventHandler* h = raw->Handler())
             h->ProgressChange(raw->control, progress, 100);
     });
-    QObject::connect(impl->view.data(), &QWebEngineView::loadStarted, [raw] {
+    QObject::connect(impl->view.data(), &QWebEngineView::loadStarted, raw->links.get(), [raw] {
         raw->loaded = false;
         raw->WatchInput();
     });

@@ -1,6 +1,6 @@
 // The browser host and the preview host on a real X server (Xvfb): a page of the emulator
-// read back as text, and the preview's native window still valid after a web view of the
-// same window came up.
+// read back as text, a window closed while its page still loads, and the preview's native
+// window still valid after a web view of the same window came up.
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -74,6 +74,20 @@ TEST(KitQtWeb, BrowserControlReadsTheTextOfAnEmulatorPage) {
     EXPECT_EQ(title, L"404错误");
     host->SetVisible(false);
     Grab(window.wnd->GetHWND(), "web_window");
+}
+
+// The view goes some time after its host: the load's late signals must not reach the host.
+TEST(KitQtWeb, AWindowClosedWhileItsPageLoads) {
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    for (int round = 0; round < 3; ++round) {
+        WebWindow window;
+        ASSERT_NE(window.web, nullptr);
+        window.web->Navigate(QString::fromStdString(server.Base() + "Monitor/Index").toStdWString());
+        ASSERT_NE(kit::qt::WebBrowserHost::For(*window.web), nullptr);
+        RunFor(round * 20);
+    }
+    RunFor(1500);  // the late signals and the deferred deletes
 }
 
 TEST(KitQtWeb, PreviewHostKeepsAValidNativeWindowAfterAWebViewCameUp) {
