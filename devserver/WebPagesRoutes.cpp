@@ -41,7 +41,8 @@ bool Editor(const Request& r, Response& out) {
     const std::string id = r.Param("id");
     const std::string text = id.empty() ? "" : "<p>广播内容 " + MarkupEscape(id) + "</p>";
     out = Page("富文本编辑",
-               "<div id=\"editor\" contenteditable=\"true\" style=\"min-height:200px;"
+               "<div id=\"editor\" class=\"text-elem\" contenteditable=\"true\" "
+               "style=\"min-height:200px;"
                "border:1px solid #ccd\">" +
                    text + "<p>请全体师生注意：下午三点举行消防演练。</p></div>");
     return true;

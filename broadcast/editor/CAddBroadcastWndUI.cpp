@@ -18,6 +18,7 @@
 #include "service/LoginGlobals.h"
 #include "service/ResourceService.h"
 #include "shell/browser/CCefBrowserUI.h"
+#include "shell/browser/CreateCefControl.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ShowMessageBox.h"
 
@@ -124,6 +125,10 @@ LRESULT CAddBroadcastWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM
 }
 
 void CAddBroadcastWndUI::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kRows, msg, *this); }
+
+kit::CControlUI* CAddBroadcastWndUI::CreateControl(const std::wstring& className) {
+    return CreateCefControl(className);
+}
 
 void CAddBroadcastWndUI::InitWindow() {
     kit::CControlUI* start = Find(L"btnSelStartTime");

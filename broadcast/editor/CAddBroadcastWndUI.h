@@ -50,6 +50,8 @@ public:
     std::wstring GetSkinFile() override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(kit::TNotifyUI& msg) override;
+    // The skins' browser tag (the rich-text page's "cef").
+    kit::CControlUI* CreateControl(const std::wstring& className) override;
 
     // Edit and detail view: the record into the controls of either skin.
     void FillForm();

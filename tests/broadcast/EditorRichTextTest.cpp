@@ -64,3 +64,34 @@ TEST_F(EditorTest, RichTextReadBackFromTheBrowser) {
     EXPECT_FALSE(e->m_strRichText.empty());
     e->m_pRichBrowser = nullptr;
 }
+
+// The skin's own browser: the emulator's web editor loaded on choosing rich text, its text
+// taken on the way to the terminals and sent with the title as the task's content.
+TEST_F(EditorTest, RichTextTakenFromTheWebEditorAndSaved) {
+    CAddBroadcastWndUI* e = Open(1);
+    driver_->Find(L"editBroadName")->SetText(L"演练通知");
+    AddSlot(L"15", L"00", L"15", L"10");
+    ASSERT_TRUE(driver_->Click(L"ckWeek4"));
+    ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
+    ASSERT_EQ(e->m_nStep, 1);
+    ASSERT_TRUE(driver_->Click(L"optUseRich"));
+    ASSERT_NE(e->m_pRichBrowser, nullptr) << "the skin holds no browser";
+    ASSERT_TRUE(PumpUntil([&] { return e->m_pRichBrowser->HasBrowser(); }, 3000));
+    driver_->Find(L"editHeadTitle")->SetText(L"消防演练");
+    ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
+    EXPECT_EQ(CommonTools::StringToWString(e->m_strRichText),
+              L"<p>请全体师生注意：下午三点举行消防演练。</p>");
+    driver_->Advance(10);
+    ASSERT_EQ(e->m_nStep, 2);
+    ChooseTerminal(L"102_0");
+    ASSERT_TRUE(driver_->Click(L"btnComplete"));
+    driver_->Pump();
+    EXPECT_EQ(e->Result(), 1);
+    const auto added = RequestsTo("/api/broadcast/add");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_NE(added[0].body.find(R"("Type":15)"), std::string::npos) << added[0].body;
+    EXPECT_EQ(added[0].body.find(R"("Files")"), std::string::npos) << "rich text carries no files";
+    EXPECT_NE(added[0].body.find(R"("Content":"<p>)"), std::string::npos) << added[0].body;
+    const auto pages = RequestsTo("/editor/editor.html");
+    ASSERT_EQ(pages.size(), 1u);
+}

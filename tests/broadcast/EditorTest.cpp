@@ -486,6 +486,12 @@ TEST_F(EditorTest, ContentSwitchesBetweenFilesAndRichText) {
     EXPECT_EQ(use->GetCurSel(), 0);
     EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 400);
 
+    // The web editor is left empty.
+    fixtures::DevFault empty;
+    empty.replaceBody = true;
+    empty.body = "<html><body><div class=\"text-elem\" contenteditable=\"true\"></div></body></html>";
+    empty.contentType = "text/html; charset=utf-8";
+    ASSERT_TRUE(server_.SetFault("/editor/editor.html", empty));
     ASSERT_TRUE(driver_->Click(L"optUseRich"));
     EXPECT_TRUE(e->m_bUseRich);
     EXPECT_EQ(e->m_nFileType, 15);
