@@ -33,6 +33,10 @@ void EditorTest::SetUp() {
             if (onLoading_) onLoading_(hwnd);
             return;
         }
+        if (cls == L"CSelectBkMusicWnd" && onMusicPicker_) {
+            onMusicPicker_(hwnd);
+            return;
+        }
         if (cls == L"AddBroadcastWnd") {
             if (editorAnswers_.empty()) return;
             auto answer = std::move(editorAnswers_.front());

@@ -40,5 +40,6 @@ protected:
     std::vector<std::wstring> boxes_;  // texts of the message boxes shown, in order
     std::function<void(HWND)> onLoading_;
     std::deque<std::function<void(HWND)>> editorAnswers_;  // for modal editors
+    std::function<void(HWND)> onMusicPicker_;  // answers the background-music picker
     std::string home_;
 };
