@@ -291,8 +291,14 @@ Response StartRelay(BroadcastState& s, const Request& r) {
     return SuccessReply(true, 0);
 }
 
+// A relay is ended by the address it pulls: another address names no relay of this user.
 Response EndRelay(BroadcastState& s, const Request& r) {
-    return SuccessReply(s.relays.erase(TextOf(EnvelopeData(r)["UserId"])) == 1);
+    const Json::Value data = EnvelopeData(r);
+    auto it = s.relays.find(TextOf(data["UserId"]));
+    if (it == s.relays.end() || TextOf(it->second["SMSRPath"]) != TextOf(data["SMSRPath"]))
+        return SuccessReply(false);
+    s.relays.erase(it);
+    return SuccessReply(true);
 }
 
 Response Living(BroadcastState& s, const Request& r) {

@@ -1,0 +1,314 @@
+// Relays on the live page, headless with the real engine in the world of media-env.sh and
+// against the emulator: the user's running relay resumed at start-up and stopped, a relay
+// started and stopped from the relay tab, a stop the server refuses, and a relay ended at
+// exit. A relay is pulled by the broadcast server: the engine pushes and records nothing.
+// The cases share the engine and the page, and run in table order.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CommonTools/IniSettings.h"
+#include "kit/core/controls/COptionUI.h"
+#include "kit/core/layout/CTabLayoutUI.h"
+#include "kit/core/test/Driver.h"
+#include "kit/core/window/CPaintManagerUI.h"
+#include "live/CLivingWnd.h"
+#include "live/engine/PelimorOBS.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/LiveService.h"
+#include "service/LoginGlobals.h"
+#include "tests/fixtures/DevServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPageWidth = 1280, kPageHeight = 966;
+// Outside streams the server pulls; nothing listens there, and nothing here connects.
+const char kResumedUrl[] = "rtmp://10.20.0.5/school/hall";
+const char kTypedUrl[] = "rtmp://10.20.0.6/city/news";
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+std::wstring W(const std::string& utf8) { return platform::Utf8ToWide(utf8); }
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct World {
+    std::unique_ptr<fixtures::DevServer> server;
+    std::unique_ptr<kit::test::Driver> driver;
+    kit::test::SkinWindow* host = nullptr;
+    std::unique_ptr<CLivingWnd> page;
+    fs::path records;
+    std::vector<std::wstring> boxes;  // texts of the message boxes answered so far
+};
+
+World& Wd() {
+    static World world;
+    return world;
+}
+
+class RelayShutdown : public ::testing::Environment {
+public:
+    void TearDown() override {
+        World& w = Wd();
+        if (w.page && w.page->GetHWND()) platform::DestroyWindow(w.page->GetHWND());
+        if (w.driver) w.driver->Pump();
+        w.page.reset();
+        w.driver.reset();
+        if (PelimorOBS* obs = PelimorOBS::s_pInstance) obs->shutdown();
+        w.server.reset();
+    }
+};
+::testing::Environment* const kShutdown = ::testing::AddGlobalTestEnvironment(new RelayShutdown);
+
+kit::test::Driver& D() { return *Wd().driver; }
+CLivingWnd& P() { return *Wd().page; }
+PelimorOBS* E() { return P().Engine(); }
+fixtures::DevServer& S() { return *Wd().server; }
+kit::CControlUI* Find(const std::wstring& name) { return P().GetPaintManager().FindControl(name); }
+
+void AnswerBox(const wchar_t* button) {
+    D().AnswerNextModal([button](HWND box) {
+        EXPECT_EQ(platform::UiLoop::Instance().GetClassName(box), L"MyMessageBoxWnd");
+        kit::CControlUI* c = D().Find(box, L"content");
+        Wd().boxes.push_back(c ? c->GetText() : L"<no text>");
+        D().Click(button);
+    });
+}
+std::wstring LastBox() { return Wd().boxes.empty() ? L"" : Wd().boxes.back(); }
+
+// The click guard drops a second click within the same clock second.
+void ClickStart() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    Sleep(1010 - int(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000));
+    ASSERT_TRUE(D().Click(L"btnStartLiving"));
+    D().Pump();
+}
+
+std::wstring ButtonText() { return Find(L"btnStartLiving")->GetText(); }
+
+std::vector<fixtures::SeenRequest> Seen(const std::string& path) {
+    std::vector<fixtures::SeenRequest> out;
+    for (const fixtures::SeenRequest& r : S().Requests())
+        if (r.target.find(path) != std::string::npos) out.push_back(r);
+    return out;
+}
+
+bool EngineIdle() { return !E()->isRecording && !E()->isStreaming; }
+
+size_t Recordings() {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(Wd().records, ec)) n += e.is_regular_file();
+    return n;
+}
+
+LiveInfo RunningRelay() {
+    LiveInfo relay;
+    EXPECT_TRUE(GetOtherLiving(g_strServerAddr, relay));
+    return relay;
+}
+
+// The controls a live locks, all in one state.
+void ExpectLocked(bool locked, const char* when) {
+    for (const char* name : {"optLocal", "optElse", "btnSettingLiving"})
+        EXPECT_EQ(Find(W(name))->IsEnabled(), !locked) << when << ": " << name;
+    EXPECT_EQ(ButtonText(), locked ? L"停止直播" : L"开始直播") << when;
+}
+
+// The body of the one request to `path` since the log was cleared.
+std::string OnlyBody(const std::string& path) {
+    const auto seen = Seen(path);
+    EXPECT_EQ(seen.size(), 1u) << path;
+    return seen.empty() ? "" : seen[0].body;
+}
+
+std::string Quoted(const std::string& key, const std::string& value) {
+    return "\"" + key + "\":\"" + value + "\"";
+}
+
+// ---- the cases ----
+
+void AResumedRelayIsShownAndStoppedByItsAddress() {
+    World& w = Wd();
+    // This user's relay runs on the server, and no local live does.
+    ASSERT_TRUE(EndLive(g_strServerAddr, {102, 106}, 0, "demo", ""));
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"hall-relay"));
+    int code = 0;
+    ASSERT_TRUE(StartLive(g_strServerAddr, kResumedUrl, "", {101, 103}, 1, &code));
+    // The stream name of this computer has changed since the relay began.
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"admin-77"));
+    S().ClearLog();
+
+    w.host =
+        D().Open(L"<Window size=\"1280,966\"><VerticalLayout /></Window>", kPageWidth, kPageHeight);
+    w.page = std::make_unique<CLivingWnd>(RECT{0, 0, kPageWidth, kPageHeight});
+    AnswerBox(L"btnOk");
+    P().Create(w.host->GetHWND(), L"Pelimor-直播", 0x56000000, 0x100,
+               RECT{0, 0, kPageWidth, kPageHeight});
+    D().Advance(200);
+    ASSERT_NE(E(), nullptr) << "the engine did not start";
+    EXPECT_EQ(LastBox(), L"检测到您有正在进行的直播，是否继续直播？");
+
+    // Shown as running, on the relay tab with its address and targets; nothing announced.
+    ExpectLocked(true, "resumed");
+    EXPECT_EQ(P().Run().kind, 1);
+    auto* tab = dynamic_cast<kit::CTabLayoutUI*>(Find(L"tabSource"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_EQ(Find(L"editURL")->GetText(), W(kResumedUrl));
+    EXPECT_EQ(P().TargetIds(), (std::vector<int>{101, 103}));
+    EXPECT_EQ(Find(L"lb_livingObjectNum")->GetText(), L"2");
+    EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), L"hall-relay") << "the relay's name";
+    EXPECT_TRUE(Seen("startotherlive").empty());
+    EXPECT_TRUE(Seen("/api/broadcast/StartLive").empty());
+    EXPECT_TRUE(EngineIdle()) << "a relay pushes nothing";
+
+    // A stop the server refuses leaves it running and says so.
+    fixtures::DevFault refuse;
+    refuse.replaceBody = true;
+    refuse.body = R"({"data":{"Success":false,"Content":0}})";
+    refuse.times = 1;
+    S().SetFault("/api/broadcast/endotherlive", refuse);
+    AnswerBox(L"btnOk");
+    ClickStart();
+    EXPECT_EQ(LastBox(), L"您无权限停止此转播");
+    ExpectLocked(true, "refused stop");
+    // The emulator's route ran under the fault's answer: the relay is put back as it was.
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"hall-relay"));
+    ASSERT_TRUE(StartLive(g_strServerAddr, kResumedUrl, "", {101, 103}, 1, &code));
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"admin-77"));
+
+    // The stop names the relay by its address, whatever the stream-name setting says.
+    S().ClearLog();
+    const size_t boxes = w.boxes.size();
+    ClickStart();
+    EXPECT_EQ(w.boxes.size(), boxes) << "a relay's stop shows nothing";
+    const std::string body = OnlyBody("/api/broadcast/endotherlive");
+    EXPECT_NE(body.find(Quoted("SMSRPath", kResumedUrl)), std::string::npos) << body;
+    EXPECT_NE(body.find("\"Devices\":[101,103]"), std::string::npos) << body;
+    EXPECT_NE(body.find(Quoted("UserId", "admin")), std::string::npos) << body;
+    EXPECT_TRUE(Seen("/api/broadcast/EndLive").empty());
+    EXPECT_TRUE(RunningRelay().Devices.empty());
+    ExpectLocked(false, "stopped");
+    EXPECT_TRUE(EngineIdle());
+}
+
+void ARelayTypedOnTheTabStartsAndStops() {
+    ASSERT_TRUE(dynamic_cast<kit::COptionUI*>(Find(L"optElse")));
+    // Still on the relay tab from the resumed relay; the sources were never removed, so
+    // choosing the relay kind asks first.
+    AnswerBox(L"btnOk");
+    ASSERT_TRUE(D().Click(L"optLocal"));
+    D().Pump();
+    ASSERT_TRUE(D().Click(L"optElse"));
+    D().Pump();
+    EXPECT_TRUE(E()->sources.empty());
+    Find(L"editURL")->SetText(L"");
+    ASSERT_TRUE(D().Type(L"editURL", W(kTypedUrl)));
+    ASSERT_EQ(Find(L"editURL")->GetText(), W(kTypedUrl));
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"admin-77"));
+    P().SetTargetIds({104});
+    const size_t recordings = Recordings();
+    S().ClearLog();
+
+    ClickStart();
+    ExpectLocked(true, "started");
+    const std::string body = OnlyBody("/api/broadcast/startotherlive");
+    // The relay under this computer's stream name, pulling the typed address.
+    EXPECT_NE(body.find("\"data\":{\"Devices\":[104]," + Quoted("Id", "admin-77") + "," +
+                        Quoted("SMSRPath", kTypedUrl) + "," + Quoted("UserId", "admin") + "}"),
+              std::string::npos)
+        << body;
+    EXPECT_TRUE(Seen("/api/broadcast/StartLive").empty());
+    EXPECT_EQ(RunningRelay().SMSRelativePath, kTypedUrl);
+    Sleep(1500);
+    EXPECT_TRUE(EngineIdle()) << "a relay pushes nothing";
+    EXPECT_EQ(Recordings(), recordings) << "and records nothing";
+
+    S().ClearLog();
+    const size_t boxes = Wd().boxes.size();
+    ClickStart();
+    EXPECT_EQ(Wd().boxes.size(), boxes);
+    const std::string end = OnlyBody("/api/broadcast/endotherlive");
+    EXPECT_NE(end.find(Quoted("SMSRPath", kTypedUrl)), std::string::npos) << end;
+    EXPECT_NE(end.find("\"Devices\":[104]"), std::string::npos) << end;
+    EXPECT_TRUE(RunningRelay().Devices.empty());
+    ExpectLocked(false, "stopped");
+}
+
+void ARelayEndsAtExitByItsAddress() {
+    // The address typed for the relay, not the stream name, ends it.
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"admin-78"));
+    P().SetTargetIds({101, 104});
+    ClickStart();
+    ExpectLocked(true, "started");
+    ASSERT_EQ(RunningRelay().Devices, (std::vector<int>{101, 104}));
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L""));
+    S().ClearLog();
+    P().StopLiveBroadcast();
+    const std::string end = OnlyBody("/api/broadcast/endotherlive");
+    EXPECT_NE(end.find(Quoted("SMSRPath", kTypedUrl)), std::string::npos) << end;
+    EXPECT_TRUE(RunningRelay().Devices.empty());
+    EXPECT_FALSE(P().IsLiveRunning());
+    S().ClearLog();
+    P().StopLiveBroadcast();
+    EXPECT_TRUE(S().Requests().empty()) << "nothing runs any more";
+}
+
+const struct Case {
+    const char* name;
+    void (*run)();
+} kCases[] = {
+    {"AResumedRelayIsShownAndStoppedByItsAddress", AResumedRelayIsShownAndStoppedByItsAddress},
+    {"ARelayTypedOnTheTabStartsAndStops", ARelayTypedOnTheTabStartsAndStops},
+    {"ARelayEndsAtExitByItsAddress", ARelayEndsAtExitByItsAddress},
+};
+
+class LiveRelay : public ::testing::TestWithParam<Case> {
+public:
+    static void SetUpTestSuite() {
+        World& w = Wd();
+        w.server = std::make_unique<fixtures::DevServer>();
+        ASSERT_TRUE(w.server->Started());
+        g_strServerAddr = w.server->Base();
+        g_strRMLoginClusterUserID = "admin";
+        g_strToken = "tk-admin-0001";
+        const fs::path home = Env("PELIMOR_HOME");
+        std::error_code ec;
+        fs::remove(home / "BasicSet.ini", ec);
+        w.records = home / "records";
+        fs::remove_all(w.records, ec);
+        fs::create_directories(w.records, ec);
+        ASSERT_TRUE(CommonTools::WriteBasicSetting(L"MediaSavedPath", W(w.records.string())));
+        w.driver = std::make_unique<kit::test::Driver>();
+        w.driver->SkipModalsOfClass(L"LoadingGifWndUI");
+        kit::CPaintManagerUI::SetResourcePath(W(Env("PELIMOR_SOURCE_DIR") + "/skin/"));
+        platform::UiLoop::Instance().SetIdleLimit(30000);
+    }
+};
+
+TEST_P(LiveRelay, Case) {
+    if (GetParam().run != AResumedRelayIsShownAndStoppedByItsAddress) {
+        ASSERT_TRUE(Wd().page && P().Engine()) << "the page did not start";
+    }
+    GetParam().run();
+    EXPECT_EQ(D().PendingAnswers(), 0u) << "a modal loop that was to be answered never began";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LiveRelay, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
