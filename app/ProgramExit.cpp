@@ -63,8 +63,14 @@ void OnProgramCrash() {
     if (n > 0) {
         self[n] = '\0';
         char* argv[] = {self, const_cast<char*>(kCrashNoticeArgument), nullptr};
+        // Only the standard streams go to the notice: an inherited pipe or socket (the
+        // recording's muxer, a connection) would stay open as long as the notice is shown.
+        posix_spawn_file_actions_t actions;
+        const bool closing = posix_spawn_file_actions_init(&actions) == 0;
+        if (closing) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
         pid_t pid = 0;
-        posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
+        posix_spawn(&pid, self, closing ? &actions : nullptr, nullptr, argv, environ);
+        if (closing) posix_spawn_file_actions_destroy(&actions);
     }
     StopLiveBroadcast();
     platform::DestroyWindow(frame);

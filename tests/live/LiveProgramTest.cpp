@@ -360,14 +360,11 @@ TEST_F(LiveProgram, ACrashDuringALiveEndsItOnTheServer) {
     EXPECT_NE(Logs(home_).find(CommonTools::Utf8ToGbk("显示崩溃提示：程序遇到问题需要关闭！")),
               std::string::npos);
     // The recording's muxer is a process of its own: it closes the file once nothing holds
-    // its pipe any more. The notice, started from the crashing process, holds it too until
-    // the user closes the notice (its only button).
+    // its pipe any more, while the notice is still shown.
     const std::vector<fs::path> ours = Flvs(home_ / "records");
     ASSERT_EQ(ours.size(), 1u);
-    ASSERT_FALSE(notices.empty());
-    ClickIn(notices.back(), 200, 184);
-    EXPECT_TRUE(Within(10000, [] { return Windows(kBox).empty(); })) << "the notice stayed";
     EXPECT_TRUE(Within(10000, [&] { return MetaDuration(ours[0]) > 0; })) << ours[0];
+    EXPECT_FALSE(Windows(kBox).empty()) << "the notice went";
     EXPECT_NEAR(MetaDuration(ours[0]), ran, 3.0) << ours[0];
     EXPECT_NEAR(ProbedDuration(ours[0]), ran, 3.0) << ours[0];
 }
