@@ -148,6 +148,8 @@ void KitWidget::paintEvent(QPaintEvent* event) {
     if (!manager_) return;
     manager_->UpdateLayout();
     if (!manager_ || !manager_->GetRoot()) return;
+    // Views follow their controls once laid out (a tab just selected has no place before).
+    WebBrowserHost::PlaceAll(hwnd_);
     QPainter painter(this);
     painter.setClipPath(WindowShape());
     const CControlUI* hidden = editor_->IsShowing() ? editor_->Target() : nullptr;
