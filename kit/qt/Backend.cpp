@@ -46,12 +46,6 @@ bool Backend::Start(int& argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     g_app = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    // Windows flush through the GPU path from the start: a web view joining a shown window
-    // would otherwise make Qt remake its top-level, leaving the native children (the live
-    // preview, child pages) with deleted windows and crashing the next view's set-up. Read
-    // once, when the first window is made.
-    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
-        setenv("QT_WIDGETS_RHI", "1", 0);
     platform::UiLoop::Instance().SetDriver(std::make_shared<QtLoopDriver>());
     SetTextMetrics(std::make_shared<QtTextMetrics>());
     ReadScreen();
