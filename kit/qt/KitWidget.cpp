@@ -19,6 +19,7 @@
 #include "kit/qt/ControlPainter.h"
 #include "kit/qt/DatePopup.h"
 #include "kit/qt/EditOverlay.h"
+#include "kit/qt/GlContextRelease.h"
 #include "kit/qt/ToolTipWindow.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "platform/loop/UiLoop.h"
@@ -100,6 +101,7 @@ void KitWidget::Detach() {
 bool KitWidget::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!manager_) return false;
     QPointer<KitWidget> self(this);
+    ReleaseGuiGlContext();
     platform::UiLoop::Instance().SendMessage(hwnd_, msg, wParam, lParam);
     return self && manager_;
 }

@@ -1,11 +1,14 @@
 #include "kit/qt/PreviewHost.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include "kit/qt/GlContextRelease.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/WebBrowserHost.h"
 
@@ -25,6 +28,25 @@ public:
 private:
     std::function<void()> changed_;
 };
+
+// The first texture-drawn widget (a web view's page) in a raster top-level makes Qt remake
+// that top-level's native window. Qt then only looks after its direct native children: a
+// native window further down (the preview, inside a page) keeps a deleted QWindow and the
+// next native set-up crashes. So the top-level goes over to the texture path first, while
+// nothing native is inside it yet, with a hidden GL widget that stays for the window's life.
+void DrawTopLevelThroughTextures(QWidget* host) {
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return;
+    QWidget* top = host->window();
+    static const QString kName = QStringLiteral("kitTextureFlush");
+    if (top->findChild<QOpenGLWidget*>(kName, Qt::FindDirectChildrenOnly)) return;
+    auto* marker = new QOpenGLWidget;
+    marker->setObjectName(kName);
+    marker->setParent(top);
+    marker->setGeometry(0, 0, 1, 1);
+    marker->hide();
+    // The window made again may have left Qt's context current; the engine comes next.
+    ReleaseGuiGlContext();
+}
 }  // namespace
 
 struct PreviewHost::Impl {
@@ -70,6 +92,7 @@ PreviewHost::~PreviewHost() {
 std::unique_ptr<PreviewHost> PreviewHost::Create(HWND window, const RECT& rc) {
     KitWidget* host = KitWidget::ForWindow(window);
     if (!host) return nullptr;
+    DrawTopLevelThroughTextures(host);
     auto impl = std::make_unique<Impl>();
     impl->hwnd = window;
     impl->area = new QWidget(host);

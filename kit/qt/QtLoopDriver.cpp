@@ -4,11 +4,14 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "kit/qt/GlContextRelease.h"
+
 namespace kit::qt {
 
 bool QtLoopDriver::WaitForWork(std::int64_t timeoutMs) {
     if (woken_.exchange(false)) {
         QCoreApplication::processEvents();
+        ReleaseGuiGlContext();
         return true;
     }
     QEventLoop loop;
@@ -19,6 +22,7 @@ bool QtLoopDriver::WaitForWork(std::int64_t timeoutMs) {
     loops_.push_back(&loop);
     if (!woken_.load()) loop.exec();
     loops_.pop_back();
+    ReleaseGuiGlContext();
     // An outer wait whose Qt event ran this nested one must look at the queue again too.
     QuitAll();
     return woken_.exchange(false);
@@ -27,6 +31,7 @@ bool QtLoopDriver::WaitForWork(std::int64_t timeoutMs) {
 void QtLoopDriver::PaintPending() {
     // Mouse and keys wait in Qt's queue until the loop runs normally again.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ReleaseGuiGlContext();
 }
 
 void QtLoopDriver::QuitAll() {

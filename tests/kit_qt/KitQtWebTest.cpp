@@ -137,6 +137,74 @@ TEST(KitQtWeb, PreviewHostKeepsAValidNativeWindowAfterAWebViewCameUp) {
     EXPECT_TRUE(IsLiveWindow(ids.back()));
 }
 
+namespace {
+std::wstring WriteSkin(const std::string& name, const std::wstring& xml) {
+    const std::string path = MakeTempDir() + "/" + name;
+    FILE* f = fopen(path.c_str(), "w");
+    const std::string text = QString::fromStdWString(xml).toStdString();
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    return QString::fromStdString(path).toStdWString();
+}
+}  // namespace
+
+// As in the main frame: the preview native inside one child page of a shown top-level, the
+// first web view of that top-level in another page later. The view comes up, and the preview
+// keeps its window (Qt does not remake the top-level around it).
+TEST(KitQtWeb, PreviewInOnePageSurvivesTheFirstWebViewInAnother) {
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    constexpr unsigned kChild = 0x56000000;
+    const std::wstring plain = WriteSkin(
+        "plain.xml", LR"(<?xml version="1.0" encoding="UTF-8"?>
+<Window size="640,400"><VerticalLayout bkcolor="#ff203040" /></Window>)");
+    kit::test::SkinWindow top(plain, L"KitQtTopWnd");
+    ASSERT_NE(top.Create(0, L"top", kit::WS_POPUP, 0, 0, 0, 900, 500), 0u);
+    top.ShowWindow(true);
+    kit::test::SkinWindow livePage(plain, L"KitQtLivePageWnd");
+    ASSERT_NE(livePage.Create(top.GetHWND(), L"live", kChild, 0, RECT{0, 50, 900, 500}), 0u);
+    livePage.ShowWindow(true);
+    kit::test::SkinWindow playWnd(plain, L"KitQtPlayWnd");
+    ASSERT_NE(playWnd.Create(livePage.GetHWND(), L"play", kChild, 0, RECT{20, 20, 420, 245}), 0u);
+    playWnd.ShowWindow(true);
+    auto preview = kit::qt::PreviewHost::Create(playWnd.GetHWND(), RECT{0, 0, 400, 225});
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return preview->NativeId() != 0; }, 3000));
+    RunFor(300);
+    const unsigned long id = preview->NativeId();
+    ASSERT_TRUE(IsLiveWindow(id));
+    livePage.ShowWindow(false);
+
+    kit::test::SkinWindow webPage(WriteSkin("web.xml", kSkin), L"KitQtWebPageWnd");
+    ASSERT_NE(webPage.Create(top.GetHWND(), L"web", kChild, 0, RECT{0, 50, 900, 500}), 0u);
+    webPage.ShowWindow(true);
+    RunFor(100);
+    auto* web = dynamic_cast<kit::CWebBrowserUI*>(webPage.GetPaintManager().FindControl(L"web"));
+    ASSERT_NE(web, nullptr);
+    web->Navigate(QString::fromStdString(server.Base() + "missing").toStdWString());
+    kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*web);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
+    RunFor(300);
+    EXPECT_TRUE(host->IsViewVisible());
+    EXPECT_GT(host->ViewRect().right - host->ViewRect().left, 300);
+    EXPECT_EQ(preview->NativeId(), id);
+    EXPECT_TRUE(IsLiveWindow(id));
+    // Back on the preview's page, its window is still the same.
+    webPage.ShowWindow(false);
+    livePage.ShowWindow(true);
+    RunFor(200);
+    EXPECT_EQ(preview->NativeId(), id);
+    Grab(top.GetHWND(), "preview_page_beside_web_page");
+
+    preview.reset();
+    webPage.Close(kit::IDCANCEL);
+    playWnd.Close(kit::IDCANCEL);
+    livePage.Close(kit::IDCANCEL);
+    top.Close(kit::IDCANCEL);
+    RunFor(100);
+}
+
 int main(int argc, char** argv) {
     StartBackend(argc, argv, "xcb");
     ::testing::InitGoogleTest(&argc, argv);

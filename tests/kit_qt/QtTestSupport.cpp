@@ -9,6 +9,7 @@
 
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/Backend.h"
+#include "kit/qt/GlContextRelease.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/UiLoop.h"
 
@@ -36,6 +37,8 @@ bool RunUntil(const std::function<bool()>& done, int ms) {
     while (timer.elapsed() < ms) {
         platform::UiLoop::Instance().PumpPending();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // As the program's loop does before the kit's own work runs.
+        kit::qt::ReleaseGuiGlContext();
         if (done && done()) return true;
     }
     platform::UiLoop::Instance().PumpPending();
@@ -74,7 +77,9 @@ std::string ArtifactDir() {
 
 QImage Grab(HWND hwnd, const std::string& name) {
     std::string path = ArtifactDir() + "/" + name + ".png";
-    if (!kit::qt::Backend::GrabWindow(hwnd, path)) return QImage();
+    const bool grabbed = kit::qt::Backend::GrabWindow(hwnd, path);
+    kit::qt::ReleaseGuiGlContext();  // the grab may have drawn through Qt's context
+    if (!grabbed) return QImage();
     std::cout << "grabbed: " << path << std::endl;
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32);
 }
