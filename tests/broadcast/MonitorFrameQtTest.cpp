@@ -1,0 +1,173 @@
+// The monitor page's two web sub-pages inside the real main frame, every page registered as
+// the program does it, in media-env.sh's world (the live page starts its engine): the live
+// page with its native preview comes first, then the data-count and the switch-control
+// pages show inside the frame at their controls' places, and the preview's window lives on.
+// Grabs under artifacts/monitor.
+#include <QString>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
+
+#include "QtTestSupport.h"
+#include "XWindowProbe.h"
+#include "app/RegisterPages.h"
+#include "broadcast/monitor/CBroadcastMonitorWnd.h"
+#include "kit/core/controls/CWebBrowserUI.h"
+#include "kit/core/layout/CContainerUI.h"
+#include "kit/core/layout/CTabLayoutUI.h"
+#include "kit/qt/WebBrowserHost.h"
+#include "live/CLivingWnd.h"
+#include "live/CPlayWndUI.h"
+#include "live/engine/PelimorOBS.h"
+#include "kit/core/window/WindowImplBase.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
+#include "service/LoginGlobals.h"
+#include "shell/browser/CCefBrowserUI.h"
+#include "shell/frame/CMainFrameWnd.h"
+#include "shell/frame/ShellGlobals.h"
+#include "shell/qt/QtCefBrowserEngine.h"
+#include "tests/fixtures/DevServer.h"
+
+using namespace kitqt_test;
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The view shows over its control (down to `bottom`), not at the 1x1 it had before the tab's
+// layout.
+void ExpectPlacedOver(kit::qt::WebBrowserHost& host, const kit::CControlUI& control, int bottom) {
+    EXPECT_TRUE(host.IsViewVisible());
+    const RECT view = host.ViewRect();
+    const RECT& pos = control.GetPos();
+    EXPECT_EQ(view.left, pos.left);
+    EXPECT_EQ(view.top, pos.top);
+    EXPECT_EQ(view.right, pos.right);
+    EXPECT_EQ(view.bottom, bottom);
+    EXPECT_GT(view.right - view.left, 600);
+    EXPECT_GT(view.bottom - view.top, 400);
+}
+
+}  // namespace
+
+TEST(MonitorInFrame, WebSubPagesShowAfterTheLivePagesPreview) {
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    g_strServerAddr = server.Base();
+    g_strRMLoginClusterUserID = "admin";
+    g_strToken = "tk-admin-0001";
+    g_strUserName = "admin";
+    g_bIdentityIsPreset = true;
+    RegisterPages();
+    // A box that asks something (the offer to resume a live broadcast) is declined.
+    std::vector<std::wstring> boxes;
+    platform::UiLoop::Instance().SetModalHook([&](HWND box) {
+        const std::wstring name = platform::UiLoop::Instance().GetClassName(box);
+        if (name == L"LoadingGifWndUI") return;
+        boxes.push_back(name);
+        platform::PostToLoop([box] {
+            if (auto* w = kit::WindowImplBase::FromHandle(box)) w->Close(kit::IDCANCEL);
+        });
+    });
+
+    CMainFrameWnd frame(1);
+    ASSERT_NE(frame.Create(0, L"Pelimor", 0x96C80000, 0x100), 0u);
+    frame.ShowWindow(true);
+    frame.SwitchPage(0);
+    auto* monitor = dynamic_cast<CBroadcastMonitorWnd*>(frame.GetPage(0));
+    ASSERT_NE(monitor, nullptr);
+    auto& pm = monitor->GetPaintManager();
+    auto* grid = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"tlBroadcast"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return grid->GetCount() > 0; }, 8000));
+
+    // The live page's preview is a native window inside the frame before any web view is.
+    frame.SwitchPage(1);
+    auto* live = dynamic_cast<CLivingWnd*>(frame.GetPage(1));
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return live->Engine() != nullptr; }, 20000))
+        << "the engine did not start";
+    ASSERT_TRUE(RunUntil([&] { return live->PlayWnd() && live->PlayWnd()->NativeId() != 0; }, 5000));
+    RunFor(500);
+    const unsigned long preview = live->PlayWnd()->NativeId();
+    EXPECT_TRUE(IsLiveWindow(preview));
+
+    frame.SwitchPage(0);
+    RunFor(300);
+    auto* tab = dynamic_cast<kit::CTabLayoutUI*>(pm.FindControl(L"tabPageMonitor"));
+    ASSERT_NE(tab, nullptr);
+    ClickAt(monitor->GetHWND(), CenterOf(pm.FindControl(L"optDataCount")));
+    EXPECT_TRUE(RunUntil([&] { return tab->GetCurSel() == 2; }, 3000));
+    auto* web = dynamic_cast<kit::CWebBrowserUI*>(pm.FindControl(L"oneWebBrowser"));
+    ASSERT_NE(web, nullptr);
+    kit::qt::WebBrowserHost* host = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            host = kit::qt::WebBrowserHost::For(*web);
+            return host && host->IsLoaded();
+        },
+        30000));
+    RunFor(800);
+    EXPECT_NE(host->CurrentUrl().find(L"Monitor/Index"), std::wstring::npos) << "data count page";
+    ExpectPlacedOver(*host, *web, web->GetPos().bottom);
+    Grab(frame.GetHWND(), "monitor_data_count_in_frame");
+
+    // The emulator's display-switch check says yes: the option shows.
+    kit::CControlUI* option = pm.FindControl(L"optSwitchControl");
+    ASSERT_NE(option, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return option->IsVisible(); }, 5000));
+    ClickAt(monitor->GetHWND(), CenterOf(option));
+    EXPECT_TRUE(RunUntil([&] { return tab->GetCurSel() == 3; }, 3000));
+    auto* cef = dynamic_cast<CCefBrowserUI*>(pm.FindControl(L"cef"));
+    ASSERT_NE(cef, nullptr);
+    kit::qt::WebBrowserHost* cefHost = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            cefHost = cef->HasBrowser() ? kit::qt::WebBrowserHost::For(*cef) : nullptr;
+            return cefHost && cefHost->IsLoaded() &&
+                   cefHost->CurrentUrl().find(L"electric.html") != std::wstring::npos;
+        },
+        30000));
+    RunFor(800);
+    // The embedded browser's window ends at 600 once its control reaches below 620.
+    ExpectPlacedOver(*cefHost, *cef, cef->GetPos().bottom > 620 ? 600 : cef->GetPos().bottom);
+    EXPECT_FALSE(host->IsViewVisible()) << "the data-count view stays behind its hidden tab";
+    Grab(frame.GetHWND(), "monitor_switch_control_in_frame");
+
+    // Neither view remade the preview's window.
+    EXPECT_EQ(live->PlayWnd()->NativeId(), preview);
+    EXPECT_TRUE(IsLiveWindow(preview));
+    frame.SwitchPage(1);
+    RunFor(300);
+    EXPECT_FALSE(cefHost->IsViewVisible());
+
+    for (const std::wstring& name : boxes)
+        std::cout << "declined: " << QString::fromStdWString(name).toStdString() << std::endl;
+    platform::UiLoop::Instance().SetModalHook(nullptr);
+    platform::DestroyWindow(frame.GetHWND());
+    RunFor(200);
+    SetMainFrameWindow(0);
+    g_strServerAddr.clear();
+    g_strRMLoginClusterUserID.clear();
+}
+
+int main(int argc, char** argv) {
+    // The program folder's skin is the source tree's (the engine reads the background there).
+    const std::filesystem::path home = Env("PELIMOR_HOME");
+    std::error_code ec;
+    std::filesystem::remove(home / "skin", ec);
+    std::filesystem::create_directory_symlink(
+        std::filesystem::path(Env("PELIMOR_SOURCE_DIR")) / "skin", home / "skin", ec);
+    StartBackend(argc, argv, "xcb");
+    InstallQtCefBrowserEngine();
+    ::testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    // libobs's threads must end before the static objects go.
+    if (PelimorOBS::s_pInstance) PelimorOBS::s_pInstance->shutdown();
+    return status;
+}
