@@ -1,8 +1,9 @@
 #pragma once
-// A native child window inside a kit window for the media engine's preview. It is made
-// native only once every web view of that window is up (a web view coming up later would
-// recreate the native windows around it), and it reports each new native id, so the
-// preview can be attached again when the window system recreated it.
+// A native child window inside a kit window for the media engine's preview. Its top-level
+// draws through textures from then on, so that a web view joining it later makes Qt remake
+// nothing; the area is made native once every web view of its own window is up, and it
+// reports each new native id, so the preview can be attached again when the window system
+// recreated it.
 
 #include <functional>
 #include <memory>
