@@ -156,8 +156,11 @@ sleep 0.7
 type_into "$login" 220 216 admin || fail "typing the account failed"
 type_into "$login" 220 282 'Admin@123' || fail "typing the password failed"
 xdotool key Return
-frame=$(find_window '^Pelimor$' 20) || fail "the main frame did not appear after the login"
+find_window '^Pelimor$' 20 >/dev/null || fail "the main frame did not appear after the login"
 sleep 2
+# Looked up once settled: the live page's preview puts the frame on the texture path, for
+# which Qt makes the frame's X window again.
+frame=$(find_window '^Pelimor$' 5) || fail "the main frame went away"
 # The close button: the right end of the header, 10 pixels in, 28 wide, 15 down.
 xdotool mousemove --window "$frame" 1256 29 click 1
 box=$(find_window '^Pelimor提示框$' 10) || fail "no question after the close button"
