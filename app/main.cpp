@@ -146,6 +146,11 @@ int main(int argc, char** argv) {
     }
 
     if (!JudgeAuthorization()) {
+        // A signal during the check: the session ends without a word to the user.
+        if (EndingBySignal()) {
+            CLoginMethod::DestroyInstance();
+            return 0;
+        }
         ShowMessageBox(0, MSGBOX_OK, L"您暂无访问该系统的权限！", L"提示", 5, false);
         CLoginMethod::GetInstance()->Logout();
         return 0;

@@ -423,9 +423,29 @@ void CMainFrameWnd::OnTokenChecked(bool valid, int answer) {
 void CMainFrameWnd::OfferResumeLive() {
     platform::KillTimer(GetHWND(), TIMER_RESUME_LIVE);
     // The page resumed it already: asking again could only end it under the running stream.
-    if (m_pLivingWnd && m_pLivingWnd->IsLiveRunning()) return;
-    *m_pLiveInfo = LiveInfo();
-    if (!GetLiving(g_strServerAddr, *m_pLiveInfo) || m_pLiveInfo->Devices.empty()) return;
+    if (m_bLeaving || m_bResumeCheckRunning || (m_pLivingWnd && m_pLivingWnd->IsLiveRunning()))
+        return;
+    // The request runs on a worker; the offer comes once it has answered.
+    m_bResumeCheckRunning = true;
+    const std::string base = g_strServerAddr;
+    RunInBackground<LiveInfo>(
+        m_PaintManager.Liveness(),
+        [base] {
+            LiveInfo info;
+            // A failed request leaves the record without devices: no offer.
+            if (!GetLiving(base, info)) info = LiveInfo();
+            return info;
+        },
+        [this](LiveInfo& info) {
+            m_bResumeCheckRunning = false;
+            OnLivingChecked(info);
+        });
+}
+
+void CMainFrameWnd::OnLivingChecked(LiveInfo& info) {
+    if (m_bLeaving || (m_pLivingWnd && m_pLivingWnd->IsLiveRunning())) return;
+    *m_pLiveInfo = std::move(info);
+    if (m_pLiveInfo->Devices.empty()) return;
     if (ShowMessageBox(0, 0, L"检测到您有正在进行的直播，是否继续直播？", kTitle, 5, false)) {
         StripLeadingSlash(m_pLiveInfo->SMSRelativePath);
         StripLeadingSlash(m_pLiveInfo->LiveID);
@@ -437,8 +457,15 @@ void CMainFrameWnd::OfferResumeLive() {
         else
             SwitchPage(1);
     } else {
-        EndLive(g_strServerAddr, m_pLiveInfo->Devices, 0, m_pLiveInfo->LiveID,
-                m_pLiveInfo->SMSRelativePath);
+        // Nobody reads the answer: the request only must not hold the window.
+        const std::string base = g_strServerAddr;
+        const LiveInfo live = *m_pLiveInfo;
+        RunInBackground<bool>(
+            m_PaintManager.Liveness(),
+            [base, live] {
+                return EndLive(base, live.Devices, 0, live.LiveID, live.SMSRelativePath);
+            },
+            [](bool&) {});
     }
 }
 

@@ -62,6 +62,8 @@ public:
 
     int GetCurrentPage() const { return m_nCurrentPage; }
     bool IsTokenCheckRunning() const { return m_bTokenCheckRunning; }
+    // The resume-live offer waits for its request (off the UI thread).
+    bool IsResumeCheckRunning() const { return m_bResumeCheckRunning; }
     // The header's photo and icon are still being downloaded (off the UI thread).
     bool AreHeaderImagesPending() const { return m_bHeaderImagesPending; }
     // The pages made so far, through the factories the program registered; NULL until then.
@@ -98,6 +100,7 @@ private:
     void CheckToken();
     void OnTokenChecked(bool valid, int answer);
     void OfferResumeLive();
+    void OnLivingChecked(LiveInfo& info);
     void UpdateClock();
     void LoadHeaderImages();
     // Name and identity share what the header's right column leaves them.
@@ -118,6 +121,7 @@ private:
     int m_nCurrentPage = -1;
     bool m_bLeaving = false;  // logout or restart under way
     bool m_bTokenCheckRunning = false;
+    bool m_bResumeCheckRunning = false;
     bool m_bHeaderImagesPending = false;
     int m_nNameWidth = 0;      // the name's whole width
     int m_nIdentityWidth = 0;  // the identity label's whole width

@@ -1,11 +1,13 @@
 #include "shell/login/LoginGlobalsHelpers.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "CommonTools/StringConvert.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
+#include "shell/dialogs/WaitInLoop.h"
 #include "shell/login/LoginLog.h"
 
 namespace {
@@ -40,32 +42,61 @@ void AdoptLoginUser(const LoginUserInfo& info) {
     g_strPhotoPath = info.PhotoPath;
 }
 
-bool JudgeAuthorization() {
-    LoginLog(L"[JudgeAuthorization]获取到的用户IC=", g_strUserIC);
+namespace {
+
+// What the platform said of the user's identities; the identity to adopt when one validated.
+struct IdentityVerdict {
+    bool admitted = false;
+    std::optional<IdentityInfo> identity;
+};
+
+// Worker thread: only requests and logs; the globals are written by the caller.
+IdentityVerdict JudgeIdentities(const std::string& userIC) {
+    IdentityVerdict verdict;
     IdentityInfoList list;
     const int result = GetIdentityTypes(list);
-    if (result == 1) return true;
-    if (result < 0 || list.empty()) return false;
+    if (result == 1) {
+        verdict.admitted = true;
+        return verdict;
+    }
+    if (result < 0 || list.empty()) return verdict;
     LoginLog(L"[JudgeAuthorization]获取到的用户IC身份个数=", std::to_string(list.size()));
 
-    if (!g_strUserIC.empty()) {
-        const std::wstring wanted = Lower(g_strUserIC);
+    if (!userIC.empty()) {
+        const std::wstring wanted = Lower(userIC);
         for (const IdentityInfo& identity : list) {
             LoginLog(L"[JudgeAuthorization]用户自带ic时，遍历用户身份IC=", identity.IdentityCode);
             if (Lower(identity.IdentityCode) != wanted) continue;
             LoginLog(L"[JudgeAuthorization]获取到的用户IC身份比对相同");
-            if (!ValidateIdentity(identity.IdentityCode, kModule)) return false;
-            AdoptIdentity(identity);
-            return true;
+            if (ValidateIdentity(identity.IdentityCode, kModule)) {
+                verdict.admitted = true;
+                verdict.identity = identity;
+            }
+            return verdict;
         }
-        return false;
+        return verdict;
     }
     for (const IdentityInfo& identity : list) {
         LoginLog(L"[JudgeAuthorization]遍历用户身份IC=", identity.IdentityCode);
         if (ValidateIdentity(identity.IdentityCode, kModule)) {
-            AdoptIdentity(identity);
-            return true;
+            verdict.admitted = true;
+            verdict.identity = identity;
+            return verdict;
         }
     }
-    return false;
+    return verdict;
+}
+
+}  // namespace
+
+bool JudgeAuthorization() {
+    LoginLog(L"[JudgeAuthorization]获取到的用户IC=", g_strUserIC);
+    // The requests run on a worker while the loop keeps turning; a wait ended from outside
+    // (the program is being ended) admits no one.
+    const std::string userIC = g_strUserIC;
+    IdentityVerdict verdict;
+    if (!WaitInLoop<IdentityVerdict>([userIC] { return JudgeIdentities(userIC); }, verdict))
+        return false;
+    if (verdict.identity) AdoptIdentity(*verdict.identity);
+    return verdict.admitted;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommonTools/IniSettings.h"
 #include "kit/core/controls/CControlUI.h"
 #include "kit/core/test/Driver.h"
 #include "platform/loop/LoopApi.h"
@@ -463,6 +464,65 @@ TEST_F(MainFrameTest, RunEndsWithTheCloseCode) {
     EXPECT_EQ(code, 8);
     EXPECT_NE(seen, 0u);
     EXPECT_EQ(GetMainFrameWindow(), 0u);
+}
+
+// The offer to resume waits for its request on a worker; the seeded live of "admin" is
+// "demo" on 102 and 106.
+TEST_F(MainFrameTest, ResumeLiveOfferAfterItsRequestAnswers) {
+    struct Case {
+        const char* what;
+        const wchar_t* button;  // nullptr: no offer may open
+        bool failRequest;
+    } cases[] = {
+        {"OK resumes", L"btnOk", false},
+        {"Cancel ends it", L"btnCancel", false},
+        {"a failed request offers nothing", nullptr, true},
+    };
+    g_strRMLoginClusterUserID = "admin";
+    g_strServerAddr = server_.Base();  // where the emulator serves the live routes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(server_.ClearFaults());
+        if (c.failRequest) {
+            fixtures::DevFault fault;
+            fault.mode = "close";
+            ASSERT_TRUE(server_.SetFault("/api/broadcast/live", fault));
+        }
+        CMainFrameWnd& frame = OpenFrame();
+        driver_->Advance(100);  // the live page is current
+        ASSERT_EQ(frame.GetCurrentPage(), 1);
+        frame.SwitchPage(0);
+        server_.ClearLog();
+        std::wstring text;
+        if (c.button) AnswerBox(c.button, &text);
+        platform::SetTimer(frame.GetHWND(), TIMER_RESUME_LIVE, 200);
+        driver_->Advance(200);
+        // Nothing is asked before the answer is there.
+        EXPECT_TRUE(text.empty());
+        for (int i = 0; i < 1000 && frame.IsResumeCheckRunning(); ++i) {
+            driver_->Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        driver_->Pump();
+        EXPECT_FALSE(frame.IsResumeCheckRunning());
+        if (c.button) EXPECT_EQ(text, L"检测到您有正在进行的直播，是否继续直播？");
+        const bool ok = c.button && std::wstring(c.button) == L"btnOk";
+        EXPECT_EQ(frame.m_bResumeLive, ok);
+        EXPECT_EQ(frame.GetCurrentPage(), ok ? 1 : 0);
+        if (ok) EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), L"demo");
+        // Cancel ends the live from a worker.
+        size_t ends = 0;
+        for (int i = 0; i < 400; ++i) {
+            ends = 0;
+            for (const auto& r : server_.Requests())
+                if (r.target.find("api/broadcast/EndLive") != std::string::npos) ++ends;
+            if (ends > 0 || !c.button || ok) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(ends, c.button && !ok ? 1u : 0u);
+        platform::DestroyWindow(frame.GetHWND());
+        driver_->Pump();
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // No window freezes for a request: on the real backend, against an emulator that answers
 // after 2 seconds and one that never answers, the UI loop keeps turning while the login
-// window opens and logs in, and while the main frame opens, fetches its pictures and checks
-// the token. A request on the UI thread would stop it for the whole 2 seconds (or for its
-// time-out); the test fails from a second on, so that a loaded test machine cannot fail it,
-// and prints the longest pause it saw (the target is 100 ms).
+// window opens and logs in, while the identities are checked, and while the main frame opens,
+// fetches its pictures, asks whether a live broadcast is unfinished and checks the token.
+// A request on the UI thread would stop it for the whole 2 seconds (or for its time-out).
+// Opening a window and the component's synchronous login fail from a second on, so that a
+// loaded machine cannot fail them; where every request runs on a worker (the identity check,
+// the frame once it is up) the bound is 100 ms. Each case prints the longest pause it saw.
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -27,6 +29,7 @@
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/CLoginWnd.h"
+#include "shell/login/LoginGlobalsHelpers.h"
 #include "tests/fixtures/DevServer.h"
 
 using namespace kitqt_test;
@@ -34,6 +37,8 @@ using namespace kitqt_test;
 namespace {
 
 constexpr qint64 kFrozenMs = 1000;
+// Where every request runs on a worker, the loop only waits for its own work.
+constexpr qint64 kGapMs = 100;
 
 void Report(const char* what, const char* phase, qint64 ms) {
     std::printf("longest pause of the UI loop, %s, %s: %lld ms\n", phase, what,
@@ -208,15 +213,26 @@ TEST_F(UiGapsTest, TheMainFrameKeepsRunningWhileItsPicturesAndTheTokenCheckWait)
         meter.Start();
         CMainFrameWnd frame(1);
         frame.Create(0, L"Pelimor", 0x96C80000, 0x100);
+        RunFor(300);
+        const qint64 opening = meter.Stop();
+        Report(e.what, "frame start", opening);
+        EXPECT_LT(opening, kFrozenMs) << e.what;
+        // Built and painted: from here on the frame only waits for its requests.
+        meter.Start();
+        // The monitor page's first load asks the frame for the resume-live offer.
+        platform::SetTimer(frame.GetHWND(), TIMER_RESUME_LIVE, 200);
+        const bool resumeAsked = RunUntil([&] { return frame.IsResumeCheckRunning(); }, 1000);
         // Past the first token check (5 s after the start), with its answer on the way.
         bool checked = RunUntil([&] { return frame.IsTokenCheckRunning(); }, 6000);
         RunFor(2500);
         const qint64 longest = meter.Stop();
-        Report(e.what, "frame start and token check", longest);
+        Report(e.what, "resume-live check, pictures and token check", longest);
+        EXPECT_TRUE(resumeAsked) << e.what;
         EXPECT_TRUE(checked) << e.what;
-        EXPECT_LT(longest, kFrozenMs) << e.what;
+        EXPECT_LT(longest, kGapMs) << e.what;
         if (e.fault.mode == "slow") {
             EXPECT_FALSE(frame.AreHeaderImagesPending()) << e.what;
+            EXPECT_FALSE(frame.IsResumeCheckRunning()) << e.what << ": the live never answered";
             EXPECT_FALSE(frame.IsTokenCheckRunning()) << e.what << ": the check never answered";
         }
         platform::DestroyWindow(frame.GetHWND());
@@ -225,6 +241,28 @@ TEST_F(UiGapsTest, TheMainFrameKeepsRunningWhileItsPicturesAndTheTokenCheckWait)
         // case or the end of the program.
         RunFor(e.fault.mode == "hang" ? 11000 : 50);
     }
+}
+
+TEST_F(UiGapsTest, TheIdentityCheckKeepsTheLoopRunningWhileThePlatformIsSlowOrSilent) {
+    g_strRMLoginClusterUserID = "admin";
+    g_strToken = "tk-admin-0001";
+    for (const Emulator& e : {Slow(), Hanging()}) {
+        ASSERT_TRUE(server_->ClearFaults());
+        ASSERT_TRUE(server_->SetFault("*", e.fault));
+        g_strUserIC.clear();
+        g_strIdentityName.clear();
+        GapMeter meter;
+        meter.Start();
+        const bool admitted = JudgeAuthorization();
+        RunFor(50);
+        const qint64 longest = meter.Stop();
+        Report(e.what, "identity check", longest);
+        EXPECT_LT(longest, kGapMs) << e.what;
+        // A slow platform still answers; a silent one admits no one once the request gives up.
+        EXPECT_EQ(admitted, e.fault.mode == "slow") << e.what;
+        EXPECT_EQ(g_strUserIC, e.fault.mode == "slow" ? "IC0001" : "") << e.what;
+    }
+    ASSERT_TRUE(server_->ClearFaults());
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The restart after a failed token check, as a user meets it on a real X display: the program
+# starts through a link against the emulator, its token check fails once, the user takes the
+# offer to log in again, and the new copy's login window must be on screen within 2 seconds of
+# the click (a copy that waits for the old one's session to time out takes a minute).
+# Run inside tests/kit_qt/qt-env.sh (private Xvfb, network namespace with only "lo").
+#
+#   restart-under-xvfb.sh <bin folder> <skin folder> <screenshot folder>
+#
+# Exit status 77: no display or tool to run this with.
+set -u
+bin=$1 skin=$2 shots=$3
+limit_ms=2000
+
+[ -n "${DISPLAY:-}" ] || { echo "restart-under-xvfb: no display" >&2; exit 77; }
+for tool in xdotool ffmpeg timeout; do
+    command -v $tool >/dev/null || { echo "restart-under-xvfb: $tool is missing" >&2; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/restart-under-xvfb.XXXXXX")
+export PELIMOR_HOME=$work/home PELIMOR_REGISTRY=$work/registry XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$PELIMOR_HOME" "$PELIMOR_REGISTRY" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$shots"
+chmod 700 "$XDG_RUNTIME_DIR"
+ln -s "$skin" "$PELIMOR_HOME/skin"
+[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+
+pids=()
+stop_pid() {  # asks first, forces after three seconds
+    kill "$1" 2>/dev/null
+    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+cleanup() {
+    local status=$?
+    for ((i=${#pids[@]}-1; i>=0; i--)); do stop_pid "${pids[$i]}"; done
+    if [ $status != 0 ]; then
+        echo "--- logs of the failed run:" >&2
+        for f in "$work"/*.log "$work"/*.err $(find "$PELIMOR_HOME/logs" -type f 2>/dev/null); do [ -s "$f" ] && { echo "== $f" >&2; tail -n 40 "$f" >&2; }; done
+    fi
+    rm -rf "$work"
+    exit $status
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+shoot() {  # name
+    ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/$1.png" </dev/null
+}
+fail() { echo "restart-under-xvfb: $*" >&2; shoot restart-failed; exit 1; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# The shown windows of one process with that title.
+windows_of() {  # pid, title regex
+    xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null
+}
+# A shown window of that title whose process is not `not_pid`: prints "window pid".
+other_window() {  # title regex, not_pid
+    local w p
+    for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        p=$(xdotool getwindowpid "$w" 2>/dev/null) || continue
+        [ -n "$p" ] && [ "$p" != "$2" ] && { echo "$w $p"; return 0; }
+    done
+    return 1
+}
+wait_for() {  # seconds, command...: polls the command until it succeeds
+    local end=$((SECONDS + $1))
+    shift
+    while [ $SECONDS -lt $end ]; do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+control() {  # query of the emulator's control route; true on "200"
+    local reply
+    exec 9<>"/dev/tcp/127.0.0.1/$port" || return 1
+    printf 'GET /__control?%s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' "$1" >&9
+    reply=$(timeout 5 cat <&9)
+    exec 9<&-
+    [[ $reply == "HTTP/1.1 200"* ]]
+}
+
+"$bin/pelimor-regsvr" "$bin/libsilentauth.so" >"$work/regsvr.log" 2>&1 || fail "registering the login component failed"
+
+"$bin/pelimor-devserver" --port 0 >"$work/devserver.out" 2>"$work/devserver.err" &
+pids+=($!)
+port=
+for _ in $(seq 100); do
+    port=$(sed -n 's/^listening \([0-9]*\).*/\1/p' "$work/devserver.out")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the emulator did not start"
+
+# No unfinished live of the account: its offer would come first and be another box.
+control "action=fault&path=/api/broadcast/live&body=%7B%22data%22%3A%7B%22Devices%22%3A%5B%5D%7D%7D&contentType=application/json" \
+    || fail "the emulator took no fault"
+
+mkdir -p "$work/cwd"
+cd "$work/cwd" || fail "no working folder"
+# Through a link: no window before the frame, and the addresses are stored for the new copy.
+"$bin/pelimor" "pelimor://tk-admin-0001\$127.0.0.1:$port" >"$work/first.log" 2>&1 &
+first=$!
+pids+=($first)
+
+wait_for 20 windows_of $first '^Pelimor$' >/dev/null || fail "the main frame did not appear"
+# The next token check (5 s after the frame's start) meets a closed connection: the request
+# fails, which counts as an invalid token.
+control "action=fault&path=/UserMgr/Login/Api/Login.ashx&mode=close&times=1" \
+    || fail "the emulator took no fault"
+
+# The offer (the frame's log says why it asked once the old copy has ended).
+wait_for 15 windows_of $first '^Pelimor提示框$' >/dev/null || fail "no offer to log in again within 15 seconds"
+offer=$(windows_of $first '^Pelimor提示框$' | tail -n1)
+sleep 0.5
+shoot restart-offer
+
+# OK: the left button of the two, 98 to 188 across.
+xdotool mousemove --window "$offer" 143 184
+start=$(now_ms)
+xdotool click 1
+found=
+while [ $(($(now_ms) - start)) -lt 15000 ]; do
+    found=$(other_window '^登录Pelimor$' $first) && break
+    sleep 0.02
+done
+took=$(($(now_ms) - start))
+[ -n "$found" ] || fail "the new copy showed no login window within 15 seconds"
+second=${found#* }
+pids+=($second)
+echo "restart-under-xvfb: the new copy's login window was shown ${took} ms after OK (bound ${limit_ms} ms)"
+sleep 0.5
+shoot restart-new-login
+
+[ "$took" -le $limit_ms ] || fail "the new copy's login window took ${took} ms, more than ${limit_ms} ms"
+ended() {  # pid of a child: gone or a zombie waiting for us
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null)
+    [ -z "$state" ] || [[ $state == Z* ]]
+}
+wait_for 10 ended $first || fail "the old copy did not end"
+wait $first
+status=$?
+pids=("${pids[0]}" "$second")
+[ "$status" = 0 ] || fail "the old copy ended with $status, not 0"
+kill -0 "$second" 2>/dev/null || fail "the new copy ended"
+cat "$PELIMOR_HOME"/logs/*/*.log 2>/dev/null | iconv -c -f GBK -t UTF-8 2>/dev/null |
+    grep -q '令牌校验请求失败' || fail "the box was not the offer after a failed token check"
+exit 0
