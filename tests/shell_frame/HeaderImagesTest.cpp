@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -59,9 +60,20 @@ protected:
         g_bIdentityIsPreset = true;
         platform::SetScreenMetrics(platform::ScreenMetrics{});
         driver_ = std::make_unique<kit::test::Driver>();
+        // A home of its own: the other frame tests of this program, run at the same time,
+        // download into the same cache and would show up in (or vanish from) this one.
+        const char* home = std::getenv("PELIMOR_HOME");
+        hadHome_ = home != nullptr;
+        if (home) savedHome_ = home;
+        const std::string own =
+            (home ? savedHome_ : std::filesystem::temp_directory_path().string()) + "/header-images";
+        std::filesystem::create_directories(own);
+        setenv("PELIMOR_HOME", own.c_str(), 1);
         std::filesystem::remove_all(CacheFolder());
     }
     void TearDown() override {
+        if (hadHome_) setenv("PELIMOR_HOME", savedHome_.c_str(), 1);
+        else unsetenv("PELIMOR_HOME");
         g_strPhotoPath.clear();
         g_strIdentityIconUrl.clear();
         ASSERT_TRUE(server_.ClearFaults());
@@ -109,6 +121,8 @@ protected:
 
     fixtures::DevServer server_;
     std::unique_ptr<kit::test::Driver> driver_;
+    std::string savedHome_;
+    bool hadHome_ = false;
 };
 
 TEST_F(HeaderImagesTest, DownloadedPicturesReplaceTheSkinsAndFailuresKeepThem) {
