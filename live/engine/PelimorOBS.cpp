@@ -119,8 +119,12 @@ void PelimorOBS::init() {
 
 void PelimorOBS::shutdown() {
     if (!obs_initialized()) return;
-    for (obs_output_t* output : {streamOutput, fileOutput})
-        if (output && obs_output_active(output)) obs_output_force_stop(output);
+    if (!finishOutputs(kStopWaitMs)) {
+        // Releasing it, or shutting libobs down, would wait for it for ever.
+        EngineLog(2, "libobs is left running: an output does not stop");
+        destroyDisplay();
+        return;
+    }
     destroyDisplay();
     obs_set_output_source(0, nullptr);
     obs_output_release(streamOutput);

@@ -77,6 +77,11 @@ public:
     // both get the first frames.
     void startOutputs();
     static constexpr int kStreamStartWaitMs = 5000;
+    // Stops what still runs and waits for each output to finish, at most waitMs for its stop
+    // and as long again after a forced stop. False when one still runs after that: releasing
+    // it would wait for ever.
+    bool finishOutputs(int waitMs);
+    static constexpr int kStopWaitMs = 5000;
 
     // What libobs reported about the outputs since the last call, oldest first. libobs's
     // threads only queue the events, then call the handler (when set) on that thread: it
@@ -99,9 +104,10 @@ public:
     static bool isBoxInvertible(const matrix4& box, const matrix4& inverse);
     void initPrimitives();
 
-    // Stops the outputs, releases every object and shuts libobs down. Call it before the
-    // process exits: libobs's threads must not run on while static objects are destroyed.
-    // Harmless twice; the engine cannot be started again in the same process.
+    // Stops the outputs (bounded, see finishOutputs), releases every object and shuts libobs
+    // down. Call it before the process exits: libobs's threads must not run on while static
+    // objects are destroyed. An output that would not stop is left to the process's end,
+    // and libobs with it. Harmless twice; the engine cannot be started again in the process.
     void shutdown();
 
     static void getAbsolutePath(const char* suffix, std::string& out);
@@ -138,6 +144,8 @@ private:
     void setDataPath();
     void connectOutputSignals(obs_output_t* output, OutputKind kind);
     void queueOutputEvent(const OutputEvent& event);
+    // A stopped recording that holds no frame (stopped before its first) is removed.
+    void dropEmptyRecording();
     template <OutputSignal Signal>
     static void onOutputSignal(void* data, calldata_t* cd);
 
@@ -154,4 +162,6 @@ private:
         OutputKind kind;
     };
     SignalContext m_signalContexts[2];
+    // The file the recording writes, for the check once it stops (guarded by m_eventLock).
+    std::string m_recordingPath;
 };

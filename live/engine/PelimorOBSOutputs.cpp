@@ -2,10 +2,14 @@
 #include <obs.h>
 
 #include <chrono>
+#include <filesystem>
+#include <thread>
 #include <util/platform.h>
 
 #include "live/engine/AnsiText.h"
+#include "live/engine/ChildDescriptors.h"
 #include "live/engine/EngineLog.h"
+#include "live/engine/FlvFrames.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/files/MakeFolders.h"
 #include "service/LoginGlobals.h"
@@ -57,7 +61,20 @@ void PelimorOBS::startFileOutput() {
     }
     obs_output_set_video_encoder(fileOutput, h264Recording);
     obs_output_set_audio_encoder(fileOutput, aacRecording, 0);
-    if (!obs_output_start(fileOutput)) {
+    {
+        obs_data_t* settings = obs_output_get_settings(fileOutput);
+        std::lock_guard<std::mutex> guard(m_eventLock);
+        m_recordingPath = obs_data_get_string(settings, "path");
+        obs_data_release(settings);
+    }
+    const std::vector<int> before = OpenDescriptors();
+    const bool started = obs_output_start(fileOutput);
+    KeepFromChildren(before);
+    if (!started) {
+        {
+            std::lock_guard<std::mutex> guard(m_eventLock);
+            m_recordingPath.clear();
+        }
         const char* error = obs_output_get_last_error(fileOutput);
         EngineLog(2,
                   std::string("Can't start fileOutput") + (error ? std::string(": ") + error : ""));
@@ -106,6 +123,30 @@ void PelimorOBS::stopOutput() {
         if (obs_output_active(streamOutput)) obs_output_stop(streamOutput);
         isStreaming = false;
     }
+}
+
+bool PelimorOBS::finishOutputs(int waitMs) {
+    auto settled = [waitMs](obs_output_t* output) {
+        for (int waited = 0; waited < waitMs && obs_output_active(output); waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !obs_output_active(output);
+    };
+    bool all = true;
+    for (obs_output_t* output : {streamOutput, fileOutput}) {
+        if (!output || !obs_output_active(output)) continue;
+        obs_output_stop(output);
+        if (settled(output)) continue;
+        // A recording's stop waits for a packet past the stop time, which may never come.
+        EngineLog(2, std::string("the output ") + obs_output_get_name(output) +
+                         " did not stop in time; forcing it");
+        obs_output_force_stop(output);
+        if (settled(output)) continue;
+        EngineLog(2, std::string("the output ") + obs_output_get_name(output) +
+                         " does not stop; it is left running");
+        all = false;
+    }
+    isRecording = isStreaming = false;
+    return all;
 }
 
 void PelimorOBS::startOutputs() {
@@ -159,6 +200,8 @@ void PelimorOBS::queueOutputEvent(const OutputEvent& event) {
     if (event.signal == OutputSignal::Stopped && event.code != OBS_OUTPUT_SUCCESS)
         EngineLog(2, std::string(event.output == OutputKind::Stream ? "stream" : "recording") +
                          " output stopped with code " + std::to_string(event.code));
+    if (event.output == OutputKind::Recording && event.signal == OutputSignal::Stopped)
+        dropEmptyRecording();
     {
         std::lock_guard<std::mutex> guard(m_eventLock);
         m_events.push_back(event);
@@ -201,4 +244,17 @@ bool PelimorOBS::waitOutputEvent(OutputKind output, OutputSignal signal, int tim
         if (std::chrono::steady_clock::now() >= deadline) return false;
         m_eventCond.wait_until(guard, deadline);
     }
+}
+
+void PelimorOBS::dropEmptyRecording() {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> guard(m_eventLock);
+        path.swap(m_recordingPath);
+    }
+    // The muxer has closed the file before it signals the stop.
+    if (path.empty() || FlvHoldsFrames(path)) return;
+    std::error_code ec;
+    if (std::filesystem::remove(std::filesystem::u8path(path), ec))
+        EngineLog(0, "removed the recording that holds no frame");
 }

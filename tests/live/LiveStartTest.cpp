@@ -1,8 +1,9 @@
 // Starting and stopping a live broadcast on the live page, headless with the real engine in
 // the world of media-env.sh and against the emulator: the resume offer at start-up, a live
 // for two terminals (the server told, nginx receiving, the recording's length), the
-// refusals, a closed RTMP port, a dropped stream, a start whose answer is lost, relays and
-// the quiet end at exit. The cases share the engine and the page, and run in table order.
+// refusals, a closed RTMP port, a dropped stream (the recording complete), a start whose
+// answer is lost, relays and the quiet end at exit. The cases share the engine and the page,
+// and run in table order.
 #include <obs.h>
 
 #include <algorithm>
@@ -67,13 +68,7 @@ public:
         if (w.driver) w.driver->Pump();
         w.page.reset();
         w.driver.reset();
-        if (PelimorOBS* obs = PelimorOBS::s_pInstance) {
-            // After the dropped stream the recording's stop never completes (see the report
-            // of that case); the release below would wait for it for ever.
-            for (obs_output_t* output : {obs->fileOutput, obs->streamOutput})
-                if (output && obs_output_active(output)) obs_output_force_stop(output);
-            obs->shutdown();
-        }
+        if (PelimorOBS* obs = PelimorOBS::s_pInstance) obs->shutdown();
         w.server.reset();
     }
 };
@@ -325,21 +320,40 @@ void AClosedRtmpPortIsReported() {
 }
 
 void ADroppedStreamIsShownAndEnded() {
-    // Known fault: after the drop, the recording's stop never completes and the engine's
-    // shutdown waits for it for ever. Run on demand until that is mended.
-    if (Env("LIVE_START_DROP") != "1") GTEST_SKIP() << "set LIVE_START_DROP=1";
+    ClearRecords();
     E()->reconnectRetries = 1;
     E()->reconnectRetrySec = 1;
     StartLocal({101, 103}, L"pelimor-test");
     ASSERT_TRUE(BecomesLive());
+    const auto started = std::chrono::steady_clock::now();
+    // A program started while the live runs (an upload, a browser) and still running when
+    // the recording ends must not hold the recording open.
+    const fs::path childPid = Wd().records.parent_path() / "child.pid";
+    ASSERT_EQ(std::system(("sleep 60 & echo $! > " + ShellQuote(childPid.string())).c_str()), 0);
     Within(2000, [] { return false; });
     ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " stop").c_str()), 0);
-    AnswerBox(L"btnOk");
+    // The page ends the live, and with it the recording, when it shows the message.
+    double ran = -1;
+    D().AnswerNextModal([&ran, started](HWND box) {
+        ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        kit::CControlUI* c = D().Find(box, L"content");
+        Wd().boxes.push_back(c ? c->GetText() : L"<no text>");
+        D().Click(L"btnOk");
+    });
     EXPECT_TRUE(Within(20000, [] { return D().PendingAnswers() == 0; }));
     EXPECT_EQ(LastBox(), L"直播推流已中断，直播已结束！");
+    // The recording outlives the stream and is closed complete.
+    std::vector<fs::path> ours;
+    EXPECT_TRUE(Within(PelimorOBS::kStopWaitMs, [&] {
+        ours = Files(Wd().records);
+        return !obs_output_active(E()->fileOutput) && ours.size() == 1 && Duration(ours[0]) > 0;
+    }));
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_NEAR(Duration(ours[0]), ran, ran * 0.1) << ours[0];
     EXPECT_EQ(ButtonText(), L"开始直播");
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u);
+    std::system(("kill $(cat " + ShellQuote(childPid.string()) + ")").c_str());
     ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " start").c_str()), 0);
     E()->reconnectRetries = 20;
     E()->reconnectRetrySec = 10;
