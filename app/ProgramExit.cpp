@@ -12,6 +12,7 @@
 #include "CommonTools/log_helper.h"
 #include "kit/core/UIDefs.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/process/StandardStreamsOnly.h"
 #include "platform/loop/UiLoop.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
@@ -65,12 +66,9 @@ void OnProgramCrash() {
         char* argv[] = {self, const_cast<char*>(kCrashNoticeArgument), nullptr};
         // Only the standard streams go to the notice: an inherited pipe or socket (the
         // recording's muxer, a connection) would stay open as long as the notice is shown.
-        posix_spawn_file_actions_t actions;
-        const bool closing = posix_spawn_file_actions_init(&actions) == 0;
-        if (closing) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        const platform::StandardStreamsOnly streams;
         pid_t pid = 0;
-        posix_spawn(&pid, self, closing ? &actions : nullptr, nullptr, argv, environ);
-        if (closing) posix_spawn_file_actions_destroy(&actions);
+        posix_spawn(&pid, self, streams.get(), nullptr, argv, environ);
     }
     StopLiveBroadcast();
     platform::DestroyWindow(frame);

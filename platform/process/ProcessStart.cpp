@@ -1,5 +1,7 @@
 #include "platform/process/ProcessStart.h"
 
+#include "platform/process/StandardStreamsOnly.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,8 +73,9 @@ pid_t StartProcess(const std::string& path, const std::vector<std::string>& args
     pid_t pid = -1;
     // glibc's posix_spawn reports a failed exec through its result, so a start that cannot
     // happen is never mistaken for a running child.
+    const StandardStreamsOnly streams;
     std::lock_guard<std::mutex> lock(g_lock);
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, path.c_str(), streams.get(), nullptr, argv.data(), environ) != 0) return -1;
     Child& child = Children()[pid];
     child = Child();
     try {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/process/StandardStreamsOnly.h"
 #include "platform/strings/Utf8Wide.h"
 
 extern char** environ;
@@ -23,7 +24,8 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+    const StandardStreamsOnly streams;
+    if (posix_spawnp(&pid, args[0], streams.get(), nullptr, args.data(), environ) != 0) return false;
     // Reap the handler when it exits so no zombie stays behind.
     std::thread([pid] {
         int status = 0;

@@ -7,6 +7,9 @@
 
 #include "platform/process/ProcessStart.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 
 using platform::StartProcess;
@@ -73,6 +76,29 @@ TEST(ProcessStart, ExitStatusesAndWaiting) {
     EXPECT_EQ(StartProcess("", {}), -1);
     EXPECT_FALSE(WaitProcess(-1, code, false));
     EXPECT_FALSE(WaitProcess(getpid(), code, false));  // not a child it started
+}
+
+}  // namespace
+
+namespace {
+
+// A child gets only the standard streams: a pipe of ours (a recording's muxer pipe, opened
+// without close-on-exec) must end for its reader when we close our end, child or not.
+TEST(ProcessStart, ChildDoesNotHoldOurPipes) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t sleeper = platform::StartProcess("/bin/sleep", {"5"});
+    ASSERT_GT(sleeper, 0);
+    close(fds[1]);
+    pollfd reader{fds[0], POLLIN, 0};
+    const int ready = poll(&reader, 1, 2000);
+    char byte;
+    EXPECT_EQ(ready, 1) << "the child holds the pipe's write end";
+    if (ready == 1) EXPECT_EQ(read(fds[0], &byte, 1), 0);  // end of file
+    close(fds[0]);
+    kill(sleeper, SIGKILL);
+    int code = 0;
+    platform::WaitProcess(sleeper, code, true);
 }
 
 }  // namespace
