@@ -60,13 +60,14 @@ protected:
         g_bIdentityIsPreset = true;
         platform::SetScreenMetrics(platform::ScreenMetrics{});
         driver_ = std::make_unique<kit::test::Driver>();
-        // A home of its own: the other frame tests of this program, run at the same time,
-        // download into the same cache and would show up in (or vanish from) this one.
+        // A home of its own for each case: the other frame tests of this program, run at the
+        // same time, download into the same cache and would show up in (or vanish from) it.
         const char* home = std::getenv("PELIMOR_HOME");
         hadHome_ = home != nullptr;
         if (home) savedHome_ = home;
         const std::string own =
-            (home ? savedHome_ : std::filesystem::temp_directory_path().string()) + "/header-images";
+            (home ? savedHome_ : std::filesystem::temp_directory_path().string()) + "/header-images-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(own);
         setenv("PELIMOR_HOME", own.c_str(), 1);
         std::filesystem::remove_all(CacheFolder());
