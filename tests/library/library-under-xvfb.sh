@@ -9,38 +9,8 @@
 set -u
 bin=$1 skin=$2 shots=$3
 
-[ -n "${DISPLAY:-}" ] || { echo "library-under-xvfb: no display" >&2; exit 77; }
-for tool in xdotool ffmpeg; do
-    command -v $tool >/dev/null || { echo "library-under-xvfb: $tool is missing" >&2; exit 77; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/library-under-xvfb.XXXXXX")
-export PELIMOR_HOME=$work/home PELIMOR_REGISTRY=$work/registry XDG_CONFIG_HOME=$work/config
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$PELIMOR_HOME" "$PELIMOR_REGISTRY" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$shots"
-chmod 700 "$XDG_RUNTIME_DIR"
-ln -s "$skin" "$PELIMOR_HOME/skin"
+. "$(dirname "$0")/../fixtures/program-world.sh" library-under-xvfb xdotool ffmpeg
 ln -s "$bin/sendaway" "$PELIMOR_HOME/sendaway"
-[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
-
-pids=()
-stop_pid() {  # asks first, forces after three seconds
-    kill "$1" 2>/dev/null
-    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-}
-cleanup() {
-    local status=$?
-    for ((i=${#pids[@]}-1; i>=0; i--)); do stop_pid "${pids[$i]}"; done
-    if [ $status != 0 ]; then
-        for f in "$work"/*.log "$work"/*.err; do [ -s "$f" ] && { echo "== $f" >&2; tail -n 40 "$f" >&2; }; done
-    fi
-    rm -rf "$work"
-    exit $status
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
 
 fail() { echo "library-under-xvfb: $*" >&2; exit 1; }
 shoot() {  # name
