@@ -26,83 +26,18 @@
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/live/PageWorld.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using namespace livetest;
+
 constexpr int kPageWidth = 1280, kPageHeight = 966;
 // Outside streams the server pulls; nothing listens there, and nothing here connects.
 const char kResumedUrl[] = "rtmp://10.20.0.5/school/hall";
 const char kTypedUrl[] = "rtmp://10.20.0.6/city/news";
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-std::wstring W(const std::string& utf8) { return platform::Utf8ToWide(utf8); }
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-struct World {
-    std::unique_ptr<fixtures::DevServer> server;
-    std::unique_ptr<kit::test::Driver> driver;
-    kit::test::SkinWindow* host = nullptr;
-    std::unique_ptr<CLivingWnd> page;
-    fs::path records;
-    std::vector<std::wstring> boxes;  // texts of the message boxes answered so far
-};
-
-World& Wd() {
-    static World world;
-    return world;
-}
-
-class RelayShutdown : public ::testing::Environment {
-public:
-    void TearDown() override {
-        World& w = Wd();
-        if (w.page && w.page->GetHWND()) platform::DestroyWindow(w.page->GetHWND());
-        if (w.driver) w.driver->Pump();
-        w.page.reset();
-        w.driver.reset();
-        if (PelimorOBS* obs = PelimorOBS::s_pInstance) obs->shutdown();
-        w.server.reset();
-    }
-};
-::testing::Environment* const kShutdown = ::testing::AddGlobalTestEnvironment(new RelayShutdown);
-
-kit::test::Driver& D() { return *Wd().driver; }
-CLivingWnd& P() { return *Wd().page; }
-PelimorOBS* E() { return P().Engine(); }
-fixtures::DevServer& S() { return *Wd().server; }
-kit::CControlUI* Find(const std::wstring& name) { return P().GetPaintManager().FindControl(name); }
-
-void AnswerBox(const wchar_t* button) {
-    D().AnswerNextModal([button](HWND box) {
-        EXPECT_EQ(platform::UiLoop::Instance().GetClassName(box), L"MyMessageBoxWnd");
-        kit::CControlUI* c = D().Find(box, L"content");
-        Wd().boxes.push_back(c ? c->GetText() : L"<no text>");
-        D().Click(button);
-    });
-}
-std::wstring LastBox() { return Wd().boxes.empty() ? L"" : Wd().boxes.back(); }
-
-// The click guard drops a second click within the same clock second.
-void ClickStart() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    Sleep(1010 - int(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000));
-    ASSERT_TRUE(D().Click(L"btnStartLiving"));
-    D().Pump();
-}
-
-std::wstring ButtonText() { return Find(L"btnStartLiving")->GetText(); }
-
-std::vector<fixtures::SeenRequest> Seen(const std::string& path) {
-    std::vector<fixtures::SeenRequest> out;
-    for (const fixtures::SeenRequest& r : S().Requests())
-        if (r.target.find(path) != std::string::npos) out.push_back(r);
-    return out;
-}
 
 bool EngineIdle() { return !E()->isRecording && !E()->isStreaming; }
 
@@ -278,23 +213,9 @@ const struct Case {
 class LiveRelay : public ::testing::TestWithParam<Case> {
 public:
     static void SetUpTestSuite() {
-        World& w = Wd();
-        w.server = std::make_unique<fixtures::DevServer>();
-        ASSERT_TRUE(w.server->Started());
-        g_strServerAddr = w.server->Base();
-        g_strRMLoginClusterUserID = "admin";
-        g_strToken = "tk-admin-0001";
-        const fs::path home = Env("PELIMOR_HOME");
+        StartWorld(fs::path(Env("PELIMOR_HOME")) / "records");
         std::error_code ec;
-        fs::remove(home / "BasicSet.ini", ec);
-        w.records = home / "records";
-        fs::remove_all(w.records, ec);
-        fs::create_directories(w.records, ec);
-        ASSERT_TRUE(CommonTools::WriteBasicSetting(L"MediaSavedPath", W(w.records.string())));
-        w.driver = std::make_unique<kit::test::Driver>();
-        w.driver->SkipModalsOfClass(L"LoadingGifWndUI");
-        kit::CPaintManagerUI::SetResourcePath(W(Env("PELIMOR_SOURCE_DIR") + "/skin/"));
-        platform::UiLoop::Instance().SetIdleLimit(30000);
+        fs::create_directories(Wd().records, ec);
     }
 };
 

@@ -31,68 +31,15 @@
 #include "service/LoginGlobals.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/live/MediaProbe.h"
+#include "tests/live/PageWorld.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using namespace livetest;
+
 constexpr int kPageWidth = 1280, kPageHeight = 966;
-const wchar_t kLoading[] = L"LoadingGifWndUI";
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-std::wstring W(const std::string& utf8) { return platform::Utf8ToWide(utf8); }
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-struct World {
-    std::unique_ptr<fixtures::DevServer> server;
-    std::unique_ptr<kit::test::Driver> driver;
-    kit::test::SkinWindow* host = nullptr;
-    std::unique_ptr<CLivingWnd> page;
-    fs::path records;  // the page's folder of recordings
-    std::vector<std::wstring> boxes;  // texts of the message boxes answered so far
-};
-
-World& Wd() {
-    static World world;
-    return world;
-}
-
-class StartShutdown : public ::testing::Environment {
-public:
-    void TearDown() override {
-        World& w = Wd();
-        if (w.page && w.page->GetHWND()) platform::DestroyWindow(w.page->GetHWND());
-        if (w.driver) w.driver->Pump();
-        w.page.reset();
-        w.driver.reset();
-        if (PelimorOBS* obs = PelimorOBS::s_pInstance) obs->shutdown();
-        w.server.reset();
-    }
-};
-::testing::Environment* const kShutdown = ::testing::AddGlobalTestEnvironment(new StartShutdown);
-
-kit::test::Driver& D() { return *Wd().driver; }
-CLivingWnd& P() { return *Wd().page; }
-PelimorOBS* E() { return P().Engine(); }
-fixtures::DevServer& S() { return *Wd().server; }
-kit::CControlUI* Find(const std::wstring& name) { return P().GetPaintManager().FindControl(name); }
-
-std::wstring ClassOf(HWND hwnd) { return platform::UiLoop::Instance().GetClassName(hwnd); }
-
-// Answers the next message box with `button` and keeps its text.
-void AnswerBox(const wchar_t* button) {
-    D().AnswerNextModal([button](HWND box) {
-        EXPECT_EQ(ClassOf(box), L"MyMessageBoxWnd");
-        kit::CControlUI* c = D().Find(box, L"content");
-        Wd().boxes.push_back(c ? c->GetText() : L"<no text>");
-        D().Click(button);
-    });
-}
-
-std::wstring LastBox() { return Wd().boxes.empty() ? L"" : Wd().boxes.back(); }
 
 // Real time for libobs and the emulator, manual time for the page's timers.
 bool Within(int ms, const std::function<bool()>& done) {
@@ -102,28 +49,6 @@ bool Within(int ms, const std::function<bool()>& done) {
         D().Advance(100);
     }
     return done();
-}
-
-// The click guard drops a second click within the same clock second.
-void NextSecond() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
-    Sleep(static_cast<int>(1010 - ms));
-}
-
-void ClickStart() {
-    NextSecond();
-    ASSERT_TRUE(D().Click(L"btnStartLiving"));
-    D().Pump();
-}
-
-std::wstring ButtonText() { return Find(L"btnStartLiving")->GetText(); }
-
-std::vector<fixtures::SeenRequest> Seen(const std::string& path) {
-    std::vector<fixtures::SeenRequest> out;
-    for (const fixtures::SeenRequest& r : S().Requests())
-        if (r.target.find(path) != std::string::npos) out.push_back(r);
-    return out;
 }
 
 double Duration(const fs::path& file) {
@@ -447,26 +372,13 @@ const struct Case {
 class LiveStart : public ::testing::TestWithParam<Case> {
 public:
     static void SetUpTestSuite() {
-        World& w = Wd();
-        w.server = std::make_unique<fixtures::DevServer>();
-        ASSERT_TRUE(w.server->Started());
-        g_strServerAddr = w.server->Base();
-        g_strRMLoginClusterUserID = "admin";
-        g_strToken = "tk-admin-0001";
         ASSERT_EQ(Env("MEDIA_RTMP_URL"), "rtmp://127.0.0.1:1935/live") << "the seed's address";
         const fs::path home = Env("PELIMOR_HOME");
         std::error_code ec;
         fs::remove(home / "skin", ec);
         fs::create_directory_symlink(fs::path(Env("PELIMOR_SOURCE_DIR")) / "skin", home / "skin",
                                      ec);
-        fs::remove(home / "BasicSet.ini", ec);
-        w.records = home.string() + "/录像";
-        fs::remove_all(w.records, ec);
-        ASSERT_TRUE(CommonTools::WriteBasicSetting(L"MediaSavedPath", W(w.records.string())));
-        w.driver = std::make_unique<kit::test::Driver>();
-        w.driver->SkipModalsOfClass(kLoading);
-        kit::CPaintManagerUI::SetResourcePath(W(Env("PELIMOR_SOURCE_DIR") + "/skin/"));
-        platform::UiLoop::Instance().SetIdleLimit(30000);
+        StartWorld(home.string() + "/录像");
     }
 };
 
