@@ -55,15 +55,6 @@ click_owner_and_check() {  # what, owned, owner, x, y (in the owner)
     check_above "$1 after a click on the owner" "$2" "$3"
 }
 
-control() {  # query of the emulator's control route; true on "200"
-    local reply
-    exec 9<>"/dev/tcp/127.0.0.1/$port" || return 1
-    printf 'GET /__control?%s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' "$1" >&9
-    reply=$(timeout 5 cat <&9)
-    exec 9<&-
-    [[ $reply == "HTTP/1.1 200"* ]]
-}
-
 type_into() {  # window, x, y, text: the click focuses the window and the field
     xdotool mousemove --window "$1" "$2" "$3" click 1 || return 1
     sleep 0.3
@@ -79,16 +70,7 @@ for _ in $(seq 50); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
 
-"$bin/pelimor-regsvr" "$bin/libsilentauth.so" >"$work/regsvr.log" 2>&1 || fail "registering the login component failed"
-"$bin/pelimor-devserver" --port 0 >"$work/devserver.out" 2>"$work/devserver.err" &
-pids+=($!)
-port=
-for _ in $(seq 100); do
-    port=$(sed -n 's/^listening \([0-9]*\).*/\1/p' "$work/devserver.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || fail "the emulator did not start"
+start_emulator
 # The look-up of the broadcast server answers late once: the loading window stays up.
 control "action=fault&path=/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo&mode=slow&delayMs=6000&times=1" \
     || fail "the emulator took no fault"

@@ -39,17 +39,7 @@ type_into() {  # window, x, y, text
     xdotool type --delay 15 "$4"
 }
 
-"$bin/pelimor-regsvr" "$bin/libsilentauth.so" >"$work/regsvr.log" 2>&1 || fail "registering the login component failed"
-
-"$bin/pelimor-devserver" --port 0 >"$work/devserver.out" 2>"$work/devserver.err" &
-pids+=($!)
-port=
-for _ in $(seq 100); do
-    port=$(sed -n 's/^listening \([0-9]*\).*/\1/p' "$work/devserver.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || fail "the emulator did not start"
+start_emulator
 
 mkdir -p "$work/cwd"
 cd "$work/cwd" || fail "no working folder"

@@ -42,26 +42,7 @@ wait_for() {  # seconds, command...: polls the command until it succeeds
     done
     return 1
 }
-control() {  # query of the emulator's control route; true on "200"
-    local reply
-    exec 9<>"/dev/tcp/127.0.0.1/$port" || return 1
-    printf 'GET /__control?%s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' "$1" >&9
-    reply=$(timeout 5 cat <&9)
-    exec 9<&-
-    [[ $reply == "HTTP/1.1 200"* ]]
-}
-
-"$bin/pelimor-regsvr" "$bin/libsilentauth.so" >"$work/regsvr.log" 2>&1 || fail "registering the login component failed"
-
-"$bin/pelimor-devserver" --port 0 >"$work/devserver.out" 2>"$work/devserver.err" &
-pids+=($!)
-port=
-for _ in $(seq 100); do
-    port=$(sed -n 's/^listening \([0-9]*\).*/\1/p' "$work/devserver.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || fail "the emulator did not start"
+start_emulator
 
 # No unfinished live of the account: its offer would come first and be another box.
 control "action=fault&path=/api/broadcast/live&body=%7B%22data%22%3A%7B%22Devices%22%3A%5B%5D%7D%7D&contentType=application/json" \
