@@ -167,8 +167,8 @@ std::map<CWebBrowserUI*, std::unique_ptr<WebBrowserHost>>& Hosts() {
 WebBrowserHost::WebBrowserHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 WebBrowserHost::~WebBrowserHost() {
-    // Possibly inside one of the view's own signals.
-    // The view outlives this host a while: nothing of it may call back into the host.
+    // Possibly inside one of the view's own signals, so the view is deleted later; until
+    // then nothing of it may call back into this host.
     impl_->links.reset();
     if (impl_->view) {
         if (impl_->drags) impl_->drags->refuse_ = nullptr;
