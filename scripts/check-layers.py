@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Fails when a source includes a header of a layer it may not use.
 
-Reads every '#include "..."' of the project's own sources. A file belongs to the layer of the
-longest folder prefix in LAYERS; so does an included path. Tests and benchmarks may use
-everything.
+Reads every '#include "..."' and '#include <...>' of the project's own sources; an include in
+angle brackets counts when its path lies in one of our layers (<kit/qt/Backend.h>), so the
+brackets are no way around the check. A file belongs to the layer of the longest folder prefix
+in LAYERS; so does an included path. Tests and benchmarks may use everything.
 """
 import os
 import re
 import sys
 
-CLIENT_BELOW_PAGES = ["shell", "kit/core", "kit/qt", "service", "CommonTools", "platform"]
+# The pages draw through the kit only; the Qt backend is reached from the GUI's start
+# (shell/qt), the live page (its preview and mixer views) and the program's entry.
+CLIENT_BELOW_PAGES = ["shell", "kit/core", "service", "CommonTools", "platform"]
 
 # layer -> the layers its files may include (besides their own)
 LAYERS = {
@@ -20,11 +23,13 @@ LAYERS = {
     "service": ["CommonTools", "platform"],
     # The component speaks GBK as the program does, through the one code-page converter.
     "silentauth": ["CommonTools", "platform"],
-    "shell": ["kit/core", "kit/qt", "service", "CommonTools", "platform"],
+    "shell": ["kit/core", "service", "CommonTools", "platform"],
+    # The GUI backend's start and browser engine: the one part of the shell on Qt.
+    "shell/qt": ["shell", "kit/core", "kit/qt", "service", "CommonTools", "platform"],
     "broadcast": CLIENT_BELOW_PAGES,
     "admin": CLIENT_BELOW_PAGES,
     "library": CLIENT_BELOW_PAGES,
-    "live": CLIENT_BELOW_PAGES + ["live/engine"],
+    "live": CLIENT_BELOW_PAGES + ["kit/qt", "live/engine"],
     "live/engine": ["service", "CommonTools", "platform"],
     "sendaway": ["CommonTools", "platform"],
     "tools": ["platform"],
@@ -39,7 +44,7 @@ LAYERS = {
 PUBLISHED = {"silentauth/IOnlineUser.h"}
 
 SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)', re.M)
 
 
 def layer_of(path):
@@ -65,8 +70,9 @@ def main(root):
                 continue
             with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
                 text = f.read()
-            for inc in INCLUDE.findall(text):
-                if "/" not in inc:
+            for quoted, angled in INCLUDE.findall(text):
+                inc = quoted or angled
+                if quoted and "/" not in inc:
                     inc = os.path.normpath(os.path.join(os.path.dirname(rel), inc))
                 target = layer_of(inc)
                 if target is None or target == own or target in LAYERS[own] or inc in PUBLISHED:

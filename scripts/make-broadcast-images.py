@@ -241,6 +241,12 @@ def main():
             trash.line(x, 8.5, x, 17, 1.2, (0x10, 0x28, 0x4C, 255))
         write(B + "删除%s.png" % state, trash.png())
 
+        # Three dots: the card's menu of further commands.
+        more = Canvas(22, 20)
+        for x in (4.5, 11, 17.5):
+            more.circle(x, 10, 2.3, rgba)
+        write(B + "更多%s.png" % state, more.png())
+
     sep = Canvas(329, 2)
     for x in range(329):
         sep.px[x] = [255, 255, 255, 70]
@@ -335,6 +341,20 @@ def main():
         tri = Canvas(7, 6)
         polygon(tri, [(0, 5.5), (3.5, 0.5), (7, 5.5)] if up else [(0, 0.5), (3.5, 5.5), (7, 0.5)], rgba)
         write(O + name + ".png", tri.png())
+
+    # ---- background-music dialog: trial play, select button, the darker row's stripe ----
+    for state, rgba, ring_rgba in (("原始", SOFT, (255, 255, 255, 150)), ("经过", CYAN, CYAN)):
+        trial = Canvas(26, 23)
+        ring(trial, 13, 11.5, 10.5, 1.6, ring_rgba)
+        polygon(trial, [(10, 6.5), (18, 11.5), (10, 16.5)], rgba)
+        write("web/播放%s.png" % state, trial.png())
+    for state, fill, edge in (("原始", (0x2F, 0x7B, 0xE5, 255), (0x5A, 0x9C, 0xF0, 255)),
+                              ("经过", (0x4A, 0x93, 0xF2, 255), (0x8E, 0xC5, 0xFF, 255))):
+        b = Canvas(76, 44)
+        b.round_rect(4, 6, 72, 38, 6, edge)
+        b.round_rect(5, 7, 71, 37, 5, fill)
+        write("web/浏览%s.png" % state, b.png())
+    write("web/list经过.png", solid(8, 8, (0x18, 0x3D, 0x72, 255)).png())
 
     # ---- queue and running-devices dialogs ----
     write("broadcast/dialog-bk.png",

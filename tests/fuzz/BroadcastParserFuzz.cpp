@@ -5,13 +5,10 @@
 #include <string>
 
 #include "tests/fuzz/BroadcastParserTable.h"
+#include "tests/fuzz/FuzzHome.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Parse failures are logged: keep the log out of the working folder.
-    if (!std::getenv("PELIMOR_HOME")) {
-        static char home[] = "/tmp/pelimor-fuzz-XXXXXX";
-        if (mkdtemp(home)) setenv("PELIMOR_HOME", home, 1);
-    }
+    UsePrivateProgramFolder();
     return 0;
 }
 

@@ -1,0 +1,442 @@
+// pelimor-monkey: random input for the real program. Starts the emulator, starts the program
+// logged in through a pelimor:// link with the demo token, and for the given time feeds it
+// random input through the X server while it faults the emulator now and then. A copy that
+// ends normally is counted and started again; a finding (see ProgramWatch.h) ends the run.
+// Prints the seed, the events, the windows reached and what was found.
+//
+//   pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N]
+//                  [--shots-every SECONDS]
+//
+// Needs DISPLAY (a private X server with a window manager) and PELIMOR_HOME and the rest of
+// the program's private world set by the caller (scripts/monkey). Exit status 0 when nothing
+// was found, 1 on a finding, 2 when the run could not start.
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "InputChooser.h"
+#include "ProgramWatch.h"
+#include "XDesk.h"
+#include "tests/fixtures/DevServer.h"
+
+namespace {
+
+using namespace monkey;
+
+constexpr long long kFirstWindowMs = 90000;
+// A running copy without a window leaves its user nothing to do.
+constexpr long long kNoWindowMs = 45000;
+constexpr long long kStuckMs = 30000;
+constexpr double kMeanSecondsBetweenFaults = 8.0;
+const char* const kTabNames[] = {"广播管理", "直播", "多媒体库", "系统设置"};
+// The selected tab's colour in both frame skins.
+constexpr std::uint32_t kSelectedTab = 0x3a74c8;
+
+long long NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000LL;
+}
+
+void SleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+// The run's events, one line each with the monotonic time the heartbeats use, so that a pause
+// of the program can be laid beside what it was given just before.
+std::FILE* g_events = nullptr;
+
+void Note(const std::string& line) {
+    if (!g_events) return;
+    std::fprintf(g_events, "%lld %s\n", NowMs(), line.c_str());
+    std::fflush(g_events);
+}
+
+struct Options {
+    std::string bin, out;
+    int seconds = 60;
+    unsigned seed = 1;
+    long long gapLimitMs = 2000;
+    int shotsEverySeconds = 0;  // pictures of the screen while the run goes, for a look
+};
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i], value = argv[i + 1];
+        if (name == "--bin") o.bin = value;
+        else if (name == "--out") o.out = value;
+        else if (name == "--seconds") o.seconds = std::atoi(value.c_str());
+        else if (name == "--seed") o.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+        else if (name == "--gap-limit-ms") o.gapLimitMs = std::atoll(value.c_str());
+        else if (name == "--shots-every") o.shotsEverySeconds = std::atoi(value.c_str());
+        else return false;
+    }
+    return argc % 2 == 1 && !o.bin.empty() && !o.out.empty() && o.seconds > 0;
+}
+
+// The route a request went to, as the emulator's faults name it: no query, no scheme and
+// host, runs of "/" as one.
+std::string PathOf(const std::string& target) {
+    std::string path = target.substr(0, target.find('?'));
+    if (path.rfind("http://", 0) == 0) {
+        const size_t slash = path.find('/', 7);
+        path = slash == std::string::npos ? "/" : path.substr(slash);
+    }
+    std::string route;
+    for (char c : path)
+        if (c != '/' || route.empty() || route.back() != '/') route += c;
+    return route;
+}
+
+// The emulator's faults, one at a time, on the routes the program has used.
+class Faults {
+public:
+    Faults(fixtures::DevServer& emulator, InputChooser& chooser) : emulator_(emulator), chooser_(chooser) {}
+
+    void Step(double seconds, long long now) {
+        if (now - lastLogRead_ > 5000) {
+            for (const fixtures::SeenRequest& r : emulator_.Requests()) routes_.insert(PathOf(r.target));
+            emulator_.ClearLog();
+            lastLogRead_ = now;
+        }
+        if (active_ && now >= until_) Clear();
+        if (active_ || routes_.empty() || !chooser_.Chance(seconds / kMeanSecondsBetweenFaults)) return;
+        std::string path = "*";
+        if (!chooser_.Chance(0.1)) {
+            auto it = routes_.begin();
+            std::advance(it, chooser_.Between(0, static_cast<int>(routes_.size()) - 1));
+            path = *it;
+        }
+        fixtures::DevFault fault;
+        std::string kind;
+        switch (chooser_.Between(0, 5)) {
+        case 0: fault.mode = "hang"; kind = "hang"; break;
+        case 1: fault.mode = "close"; kind = "close"; break;
+        case 2: fault.status = 500; fault.replaceBody = true; fault.body = "Internal Server Error"; kind = "500"; break;
+        case 3: fault.status = 404; kind = "404"; break;
+        case 4: fault.mode = "slow"; fault.delayMs = chooser_.Between(2500, 6000); kind = "slow"; break;
+        default: {
+            static const char* const kBodies[] = {"", "{", "null", "[]", "<html><body>oops</body></html>",
+                                                  "{\"Result\":", "\xff\xfe\x01garbage", "{\"data\":{\"list\":7}}"};
+            fault.replaceBody = true;
+            fault.body = kBodies[chooser_.Between(0, static_cast<int>(std::size(kBodies)) - 1)];
+            fault.contentType = chooser_.Chance(0.5) ? "application/json" : "text/html";
+            kind = "unreadable body";
+        }
+        }
+        if (chooser_.Chance(0.5)) fault.times = chooser_.Between(1, 3);
+        // Half refuse before the route runs (nothing changes), half spoil the reply of a
+        // change the server made.
+        fault.before = chooser_.Chance(0.5);
+        if (!emulator_.SetFault(path, fault)) return;
+        Note("fault " + kind + (fault.before ? " before " : " on ") + path);
+        active_ = true;
+        until_ = now + chooser_.Between(2000, 12000);
+        ++counts_[kind];
+    }
+    void Clear() {
+        if (active_) {
+            emulator_.ClearFaults();
+            Note("faults cleared");
+        }
+        active_ = false;
+    }
+    const std::map<std::string, int>& Counts() const { return counts_; }
+    size_t Routes() const { return routes_.size(); }
+
+private:
+    fixtures::DevServer& emulator_;
+    InputChooser& chooser_;
+    std::set<std::string> routes_;
+    std::map<std::string, int> counts_;
+    bool active_ = false;
+    long long until_ = 0, lastLogRead_ = 0;
+};
+
+void Perform(XDesk& desk, const Action& a) {
+    switch (a.kind) {
+    case ActionKind::Move: desk.MoveTo(a.x, a.y); break;
+    case ActionKind::Click:
+    case ActionKind::DoubleClick:
+    case ActionKind::RightClick:
+        desk.MoveTo(a.x, a.y);
+        SleepMs(30);
+        desk.Click(a.kind == ActionKind::RightClick ? 3 : 1, a.kind == ActionKind::DoubleClick ? 2 : 1);
+        break;
+    case ActionKind::Wheel:
+        desk.MoveTo(a.x, a.y);
+        SleepMs(30);
+        desk.Wheel(a.up, a.count);
+        break;
+    case ActionKind::Drag: desk.Drag(a.x, a.y, a.x2, a.y2, 8); break;
+    case ActionKind::Letters:
+    case ActionKind::Chinese: desk.Type(a.text); break;
+    case ActionKind::Key:
+        if (a.text == "ctrl+a") desk.Key("a", true);
+        else desk.Key(a.text);
+        break;
+    case ActionKind::LogIn:
+        desk.MoveTo(a.x, a.y);
+        desk.Click(1, 1);
+        SleepMs(300);
+        desk.Key("a", true);
+        desk.Type("admin");
+        desk.MoveTo(a.x2, a.y2);
+        desk.Click(1, 1);
+        SleepMs(300);
+        desk.Key("a", true);
+        desk.Type("Admin@123");
+        desk.Key("Return");
+        break;
+    }
+    desk.Flush();
+}
+
+std::string Describe(const XWin& w) {
+    std::string text = "\"" + w.title + "\" " + w.wmClass;
+    if (!w.type.empty()) text += " " + w.type;
+    if (w.popup) text += " pop-up";
+    return text;
+}
+
+class Run {
+public:
+    Run(const Options& o, XDesk& desk, fixtures::DevServer& emulator, ProgramWatch& watch)
+        : o_(o), desk_(desk), emulator_(emulator), watch_(watch),
+          chooser_(o.seed, TabsFor(desk), [&desk](const XWin& w) { return desk.Ink(w, 12); }),
+          faults_(emulator, chooser_) {}
+
+    void Go() {
+        const long long deadline = NowMs() + o_.seconds * 1000LL;
+        while (NowMs() < deadline && watch_.Findings().empty()) {
+            // Every copy starts in a fresh world: the last one may have logged out or changed
+            // the demo data, and no fault stays from before.
+            faults_.Clear();
+            emulator_.Reset();
+            Note("start " + std::to_string(watch_.Starts() + 1));
+            if (!watch_.Start()) {
+                watch_.AddFinding("the program could not be started");
+                break;
+            }
+            Session(deadline);
+            faults_.Clear();
+            if (!watch_.Findings().empty()) break;
+            if (!watch_.Copies().empty()) watch_.Stop(30000);
+            watch_.ExpectNoneLeft(10000);
+        }
+        if (!watch_.Findings().empty()) desk_.SaveScreen(o_.out + "/finding.png");
+        faults_.Clear();
+        watch_.Stop(30000);
+        watch_.ExpectNoneLeft(10000);
+    }
+
+    void Print() const {
+        std::printf("monkey: seed %u, %d s, screen %dx%d, %d events:", o_.seed, o_.seconds, desk_.Width(),
+                    desk_.Height(), events_);
+        for (const auto& [kind, n] : kinds_) std::printf(" %s %d", kind.c_str(), n);
+        std::printf("\nmonkey: %d starts of the program; ends:", watch_.Starts());
+        for (const auto& [how, n] : watch_.Ends()) std::printf(" %s x%d", how.c_str(), n);
+        std::printf("; minimised windows shown again %d (activate requests %d), windows moved back on screen %d\n",
+                    restored_, restoreAsks_, movedBack_);
+        std::printf("monkey: UI pauses over the limit inside the display's software GL (not counted): %d",
+                    watch_.DisplayPauses());
+        if (watch_.DisplayPauses()) std::printf(", the longest %lld ms", watch_.LongestDisplayPause());
+        std::printf("\nmonkey: %zu routes used; faults of the emulator:", faults_.Routes());
+        for (const auto& [kind, n] : faults_.Counts()) std::printf(" %s %d", kind.c_str(), n);
+        std::printf("\nmonkey: the frame's tabs shown:");
+        for (int i = 0; i < 4; ++i) std::printf(" %s %s", kTabNames[i], tabShown_[i] ? "yes" : "no");
+        std::printf("\nmonkey: windows reached (turns on top):\n");
+        for (const auto& [what, n] : reached_) std::printf("  %5d  %s\n", n, what.c_str());
+        std::printf("monkey: replay: scripts/monkey --seconds %d --seed %u\n", o_.seconds, o_.seed);
+    }
+
+private:
+    static InputChooser::TabBar TabsFor(const XDesk& desk) {
+        // The frame picks its large skin above 1366 x 800.
+        InputChooser::TabBar tabs;
+        if (!(desk.Width() > 1366 && desk.Height() > 800)) tabs.width = 96;
+        return tabs;
+    }
+
+    std::vector<XWin> Ours() {
+        const std::vector<pid_t> copies = watch_.Copies();
+        std::vector<XWin> out;
+        for (const XWin& w : desk_.Shown())
+            if (std::find(copies.begin(), copies.end(), w.pid) != copies.end() || (w.pid == 0 && w.popup))
+                out.push_back(w);
+        return out;
+    }
+
+    void NoteTabs(const std::vector<XWin>& windows) {
+        for (const XWin& w : windows) {
+            if (!InputChooser::IsFrame(w)) continue;
+            const InputChooser::TabBar tabs = TabsFor(desk_);
+            for (int i = 0; i < tabs.count; ++i)
+                if (desk_.Pixel(w.x + tabs.left + tabs.width * i + 6, w.y + 10) == kSelectedTab) tabShown_[i] = true;
+        }
+    }
+
+    void Session(long long deadline) {
+        const long long started = NowMs();
+        awayAt_ = 0;
+        bool shown = false;
+        long long topSince = started, lastStep = started, lastShown = started, lastShot = 0;
+        unsigned long lastTop = 0;
+        std::set<unsigned long> before;
+        XWin clickedIn;
+        int clickX = -1, clickY = -1;
+        while (NowMs() < deadline) {
+            watch_.Poll();
+            if (!watch_.Findings().empty()) return;
+            if (watch_.Copies().empty()) return;
+            const std::vector<XWin> windows = Ours();
+            const long long now = NowMs();
+            if (windows.empty()) {
+                bool raised = false;
+                const std::vector<pid_t> copies = watch_.Copies();
+                for (const XWin& w : desk_.Minimised())
+                    if (std::find(copies.begin(), copies.end(), w.pid) != copies.end()) {
+                        desk_.Activate(w.id);
+                        if (!awayAt_) Note("gone from the screen: \"" + w.title + "\", activated");
+                        raised = true;
+                    }
+                if (raised) {
+                    ++restoreAsks_;
+                    if (!awayAt_) awayAt_ = now;
+                    if (now - awayAt_ > kNoWindowMs) {
+                        watch_.AddFinding("minimised windows of the program did not come back on the window "
+                                          "manager's activate request for " +
+                                          std::to_string(kNoWindowMs / 1000) + " s");
+                        return;
+                    }
+                }
+                if (!shown && now - started > kFirstWindowMs) {
+                    watch_.AddFinding("no window of the program " + std::to_string(kFirstWindowMs / 1000) +
+                                      " s after its start");
+                    return;
+                }
+                if (shown && !raised && now - lastShown > kNoWindowMs) {
+                    watch_.AddFinding("the program runs on without a window for " +
+                                      std::to_string(kNoWindowMs / 1000) + " s");
+                    return;
+                }
+                SleepMs(raised ? 500 : 100);
+                continue;
+            }
+            shown = true;
+            lastShown = now;
+            if (awayAt_) {
+                ++restored_;
+                Note("back on the screen after " + std::to_string(now - awayAt_) + " ms");
+                awayAt_ = 0;
+            }
+            if (o_.shotsEverySeconds > 0 && now - lastShot >= o_.shotsEverySeconds * 1000LL) {
+                desk_.SaveScreen(o_.out + "/shot-" + std::to_string(++shots_) + ".png");
+                Note("picture shot-" + std::to_string(shots_) + ".png");
+                lastShot = now;
+            }
+            // A click that opened a window is worth another one later.
+            if (clickX >= 0)
+                for (const XWin& w : windows)
+                    if (!before.count(w.id)) {
+                        chooser_.Remember(clickedIn, clickX, clickY);
+                        break;
+                    }
+            before.clear();
+            for (const XWin& w : windows) before.insert(w.id);
+            NoteTabs(windows);
+            const XWin& top = windows.back();
+            ++reached_[Describe(top)];
+            if (top.id != lastTop) {
+                lastTop = top.id;
+                topSince = now;
+            }
+            // A window dragged off the screen comes back, or the input would go nowhere.
+            const int visibleW = std::min(top.x + top.w, desk_.Width()) - std::max(top.x, 0);
+            const int visibleH = std::min(top.y + top.h, desk_.Height()) - std::max(top.y, 0);
+            if (!top.popup && (visibleW < 60 || visibleH < 40)) {
+                desk_.MoveWindow(top.id, 0, 0);
+                ++movedBack_;
+                SleepMs(300);
+                continue;
+            }
+            faults_.Step((now - lastStep) / 1000.0, now);
+            lastStep = now;
+            Action a = chooser_.Next(top, now - topSince > kStuckMs);
+            a.x = std::clamp(a.x, 0, desk_.Width() - 1);
+            a.y = std::clamp(a.y, 0, desk_.Height() - 1);
+            Note(std::string(KindName(a.kind)) + " " + std::to_string(a.x) + "," + std::to_string(a.y) +
+                 (a.text.empty() ? "" : " \"" + a.text + "\"") + " on " + Describe(top));
+            Perform(desk_, a);
+            ++events_;
+            ++kinds_[KindName(a.kind)];
+            const bool click = a.kind == ActionKind::Click || a.kind == ActionKind::DoubleClick ||
+                               a.kind == ActionKind::RightClick;
+            clickX = click ? a.x : -1;
+            clickY = a.y;
+            clickedIn = top;
+            SleepMs(chooser_.Chance(0.05) ? chooser_.Between(800, 2500) : chooser_.Between(30, 350));
+        }
+    }
+
+    const Options& o_;
+    XDesk& desk_;
+    fixtures::DevServer& emulator_;
+    ProgramWatch& watch_;
+    InputChooser chooser_;
+    Faults faults_;
+    int events_ = 0, restored_ = 0, restoreAsks_ = 0, movedBack_ = 0, shots_ = 0;
+    long long awayAt_ = 0;  // when every window of the program had gone off the screen
+    std::map<std::string, int> kinds_;
+    std::map<std::string, int> reached_;
+    bool tabShown_[4] = {false, false, false, false};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!Parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N] "
+                     "[--shots-every SECONDS]\n");
+        return 2;
+    }
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    XDesk desk;
+    if (!desk.Open()) {
+        std::fprintf(stderr, "monkey: no X display with the XTest extension\n");
+        return 2;
+    }
+    // Before the emulator starts: it inherits where the sanitizers write their reports.
+    ProgramWatch watch({o.bin + "/pelimor", "", o.out, o.gapLimitMs, {"pelimor-devserv"}});
+    setenv("PELIMOR_BIN_DIR", o.bin.c_str(), 1);
+    fixtures::DevServer emulator;
+    if (!emulator.Started()) {
+        std::fprintf(stderr, "monkey: the emulator did not start from %s\n", o.bin.c_str());
+        return 2;
+    }
+    watch.SetLink("pelimor://tk-admin-0001$" + emulator.HostPort());
+    std::printf("monkey: seed %u, %d s, emulator on %s, output in %s\n", o.seed, o.seconds,
+                emulator.HostPort().c_str(), o.out.c_str());
+    g_events = std::fopen((o.out + "/events.log").c_str(), "w");
+    Run run(o, desk, emulator, watch);
+    run.Go();
+    run.Print();
+    if (watch.Findings().empty()) {
+        std::printf("monkey: nothing found\n");
+        return 0;
+    }
+    std::printf("monkey: FOUND:\n");
+    for (const std::string& f : watch.Findings()) std::printf("  %s\n", f.c_str());
+    const std::string reports = watch.Reports();
+    if (!reports.empty()) std::printf("%s", reports.c_str());
+    std::printf("monkey: the end of the program's output:\n%s\n", watch.LastOutput(4000).c_str());
+    std::printf("monkey: a picture of the screen at the finding: %s/finding.png\n", o.out.c_str());
+    return 1;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The program under random input and everything it starts. The watcher is the subreaper of
+// its descendants, so a copy that a logout starts, the browser engine's helpers, the upload
+// program and the recording's muxer all stay in view when their parent ends. What it counts
+// as a finding: a sanitizer report (the sanitizers write them into a folder of the run), a
+// crash dump, a copy ended by a signal it was not sent, a UI loop that stood still for longer
+// than the limit while a window was shown (from the program's heartbeat; not when it stood
+// inside the test display's software GL, see Pauses.h), and any process left behind once the
+// copies have ended.
+
+#include <sys/types.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace monkey {
+
+struct Pause;
+
+struct ProcessInfo {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    std::string name;  // the kernel's short name (comm)
+    std::string commandLine;
+};
+
+class ProgramWatch {
+public:
+    struct Options {
+        std::string program;  // path of the program
+        std::string link;     // its one argument
+        std::string out;      // folder of the run: logs, heartbeats, reports, working folders
+        long long gapLimitMs = 2000;
+        std::set<std::string> ignoredNames;  // descendants that are no part of the program
+    };
+
+    explicit ProgramWatch(Options options);
+    void SetLink(const std::string& link) { options_.link = link; }
+
+    // Starts a fresh copy in a working folder of its own; false when it could not be run.
+    bool Start();
+    // Reaps, looks at the processes, the reports, the dumps and the heartbeats.
+    void Poll();
+    // Live copies of the program.
+    std::vector<pid_t> Copies() const;
+    // Descendants that are alive and no copy of the program.
+    std::vector<ProcessInfo> Others() const;
+    // Ends the live copies as the system would (SIGTERM) and waits up to waitMs; a copy that
+    // stays is a finding and is killed.
+    void Stop(int waitMs);
+    // After the copies ended: waits up to waitMs for the rest to go; what stays is a finding
+    // and is killed.
+    void ExpectNoneLeft(int waitMs);
+
+    const std::vector<std::string>& Findings() const { return findings_; }
+    void AddFinding(const std::string& what) { findings_.push_back(what); }
+    int Starts() const { return starts_; }
+    // How the copies ended: "exit 0", "exit 255", "SIGTERM", ...
+    const std::map<std::string, int>& Ends() const { return ends_; }
+    // Pauses over the limit that lay inside the display's software GL, not counted as findings.
+    int DisplayPauses() const { return displayPauses_; }
+    long long LongestDisplayPause() const { return longestDisplayPause_; }
+    // Every sanitizer report written so far, in full.
+    std::string Reports() const;
+    // The end of the newest copy's output.
+    std::string LastOutput(size_t bytes) const;
+
+private:
+    std::map<pid_t, ProcessInfo> Descendants() const;
+    void Reap();
+    void CheckReports();
+    void CheckDumps();
+    void CheckHeartbeats();
+    static std::string Where(const Pause& p);
+    void Kill(const std::vector<pid_t>& pids, int sig);
+
+    Options options_;
+    std::string reportDir_, beatDir_;
+    std::vector<std::string> runDirs_;
+    std::map<pid_t, ProcessInfo> known_;  // seen alive: names survive the reaping
+    std::set<pid_t> terminated_, killed_;
+    std::set<std::string> reported_;  // files and gaps already turned into findings
+    std::vector<std::string> findings_;
+    std::map<std::string, int> ends_;
+    int starts_ = 0;
+    int displayPauses_ = 0;
+    long long longestDisplayPause_ = 0;
+};
+
+}  // namespace monkey
