@@ -85,7 +85,10 @@ DownloadResult Failure(DownloadStatus status, std::string error, long httpStatus
     return result;
 }
 
-DownloadResult Perform(const std::string& url, std::chrono::milliseconds timeout, Transfer& t) {
+// `whole` bounds the transfer; `idle` (when positive) ends it instead once no byte came for
+// that long, however long it runs while data flows.
+DownloadResult Perform(const std::string& url, std::chrono::milliseconds whole,
+                       std::chrono::seconds idle, Transfer& t) {
     curl_easy_setopt(t.easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -93,7 +96,13 @@ DownloadResult Perform(const std::string& url, std::chrono::milliseconds timeout
     curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    if (idle.count() > 0) {
+        curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(idle.count()));
+        curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(idle.count()));
+    } else {
+        curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(whole.count()));
+    }
     curl_easy_setopt(t.easy, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
     curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, WritePiece);
@@ -125,13 +134,15 @@ DownloadResult Perform(const std::string& url, std::chrono::milliseconds timeout
 
 }  // namespace
 
-DownloadResult DownloadToFile(const std::string& url, const std::string& path,
-                              std::chrono::milliseconds timeout, const DownloadProgress& progress,
-                              uint64_t maxBytes) {
+namespace {
+
+DownloadResult Download(const std::string& url, const std::string& path,
+                        std::chrono::milliseconds timeout, std::chrono::seconds idle,
+                        const DownloadProgress& progress, uint64_t maxBytes) {
     if (!IsHttpUrl(url)) return Failure(DownloadStatus::BadRequest, "not an http or https address");
     if (path.empty() || path.back() == '/')
         return Failure(DownloadStatus::BadRequest, "no file name");
-    if (timeout.count() <= 0) return Failure(DownloadStatus::BadRequest, "no time limit");
+    if (timeout.count() <= 0 && idle.count() <= 0) return Failure(DownloadStatus::BadRequest, "no time limit");
 
     std::string temp;
     Transfer t;
@@ -144,7 +155,7 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& path,
     t.maxBytes = maxBytes;
     t.progress = &progress;
     DownloadResult result = t.easy
-                                ? Perform(url, timeout, t)
+                                ? Perform(url, timeout, idle, t)
                                 : Failure(DownloadStatus::NetworkError, "libcurl could not start");
     if (t.easy) curl_easy_cleanup(t.easy);
 
@@ -168,6 +179,22 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& path,
     }
     unlink(temp.c_str());
     return result;
+}
+
+}  // namespace
+
+DownloadResult DownloadToFile(const std::string& url, const std::string& path,
+                              std::chrono::milliseconds timeout, const DownloadProgress& progress,
+                              uint64_t maxBytes) {
+    if (timeout.count() <= 0) return Failure(DownloadStatus::BadRequest, "no time limit");
+    return Download(url, path, timeout, std::chrono::seconds(0), progress, maxBytes);
+}
+
+DownloadResult DownloadToFileWhileMoving(const std::string& url, const std::string& path,
+                                         std::chrono::seconds idle,
+                                         const DownloadProgress& progress, uint64_t maxBytes) {
+    if (idle.count() <= 0) return Failure(DownloadStatus::BadRequest, "no time limit");
+    return Download(url, path, std::chrono::milliseconds(0), idle, progress, maxBytes);
 }
 
 }  // namespace platform

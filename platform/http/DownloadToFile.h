@@ -40,4 +40,10 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& path,
                               std::chrono::milliseconds timeout, const DownloadProgress& progress,
                               uint64_t maxBytes);
 
+// The same without a bound on the whole: it ends (TimedOut) when no byte has come for `idle`,
+// the connection included, however long it runs while data flows.
+DownloadResult DownloadToFileWhileMoving(const std::string& url, const std::string& path,
+                                         std::chrono::seconds idle,
+                                         const DownloadProgress& progress, uint64_t maxBytes);
+
 }  // namespace platform

@@ -2,15 +2,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "platform/loop/LogSink.h"
 
 namespace platform {
 namespace {
@@ -21,7 +24,7 @@ const char kReply[] = "ok\n";
 bool MakeAddress(const std::string& path, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path) return false;
+    if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     return true;
 }
@@ -38,19 +41,38 @@ bool ReadLine(int fd, const char* expected, int timeoutMs) {
     return got == expected;
 }
 
+// A folder only this user may enter: anyone else who could would answer our "raise" or
+// take the channel from us.
+bool IsPrivateFolder(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
 }  // namespace
 
-std::string InstanceSocketPath(const std::string& name) {
+std::string InstanceFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder;
     if (runtime && *runtime) {
-        folder = runtime;
-    } else {
-        // A private folder of our own when the session has no runtime folder.
-        folder = "/tmp/pelimor-" + std::to_string(getuid());
-        mkdir(folder.c_str(), 0700);
+        if (IsPrivateFolder(runtime)) return runtime;
+        WriteLog(LogLevel::Warning, std::string("[instance] XDG_RUNTIME_DIR ") + runtime +
+                                        " is not a private folder of this user; not used");
     }
-    return folder + "/pelimor-" + name + ".sock";
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string own = std::string(tmp && *tmp ? tmp : "/tmp") + "/pelimor-" +
+                            std::to_string(geteuid());
+    // Whoever made it: it is checked below, not trusted because mkdir failed or succeeded.
+    mkdir(own.c_str(), 0700);
+    if (IsPrivateFolder(own)) return own;
+    WriteLog(LogLevel::Warning, "[instance] " + own +
+                                    " is not a private folder of this user (owner or mode); "
+                                    "no hand-over between copies");
+    return std::string();
+}
+
+std::string InstanceSocketPath(const std::string& name) {
+    const std::string folder = InstanceFolder();
+    return folder.empty() ? folder : folder + "/pelimor-" + name + ".sock";
 }
 
 bool AskRunningInstanceToRaise(const std::string& name) {
@@ -68,6 +90,8 @@ bool AskRunningInstanceToRaise(const std::string& name) {
 }
 
 struct InstanceListener::State {
+    int lock = -1;
+    bool heldByAnother = false;
     int fd = -1;
     int wake[2] = {-1, -1};
     std::string path;
@@ -77,31 +101,35 @@ struct InstanceListener::State {
 InstanceListener::InstanceListener(const std::string& name, std::function<void()> onRaise)
     : m_state(std::make_unique<State>()) {
     State& s = *m_state;
-    s.path = InstanceSocketPath(name);
+    const std::string folder = InstanceFolder();
+    if (folder.empty()) return;
+    s.path = folder + "/pelimor-" + name + ".sock";
     sockaddr_un addr;
     if (!MakeAddress(s.path, addr)) return;
+    // The lock decides, once, which copy holds the channel; the system drops it with the
+    // process, so a copy that died leaves nothing that blocks the next one.
+    const std::string lockPath = folder + "/pelimor-" + name + ".lock";
+    s.lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (s.lock < 0) return;
+    if (flock(s.lock, LOCK_EX | LOCK_NB) != 0) {
+        s.heldByAnother = errno == EWOULDBLOCK;
+        close(s.lock);
+        s.lock = -1;
+        return;
+    }
+    // Ours now: a socket that is still there was left by a copy that ended without its
+    // clean-up.
+    unlink(s.path.c_str());
     s.fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s.fd < 0) return;
-    if (bind(s.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        // A socket left by a copy that ended without cleaning up: nobody answers it.
-        const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const bool alive =
-            probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        if (probe >= 0) close(probe);
-        if (alive || unlink(s.path.c_str()) != 0 ||
-            bind(s.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            close(s.fd);
-            s.fd = -1;
-            return;
-        }
-    }
-    chmod(s.path.c_str(), 0600);
-    if (listen(s.fd, 4) != 0 || pipe2(s.wake, O_CLOEXEC) != 0) {
+    if (bind(s.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(s.fd, 4) != 0 || pipe2(s.wake, O_CLOEXEC) != 0) {
         close(s.fd);
         s.fd = -1;
         unlink(s.path.c_str());
         return;
     }
+    chmod(s.path.c_str(), 0600);
     const int listenFd = s.fd;
     const int wakeFd = s.wake[0];
     s.thread = std::thread([listenFd, wakeFd, onRaise] {
@@ -134,8 +162,12 @@ InstanceListener::~InstanceListener() {
     }
     for (int fd : s.wake)
         if (fd >= 0) close(fd);
+    // Last: the socket is gone before another copy can take the channel.
+    if (s.lock >= 0) close(s.lock);
 }
 
 bool InstanceListener::Listening() const { return m_state->fd >= 0; }
+
+bool InstanceListener::HeldByAnother() const { return m_state->heldByAnother; }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/strings/MaskSecrets.h"
+
 namespace platform {
 namespace {
 std::mutex g_sinkMutex;
@@ -16,7 +18,8 @@ LogSinkFn SetLogSink(LogSinkFn sink) {
     return old;
 }
 
-void WriteLog(LogLevel level, const std::string& utf8Text) {
+void WriteLog(LogLevel level, const std::string& text) {
+    const std::string utf8Text = MaskSecrets(text);
     LogSinkFn sink;
     {
         std::lock_guard<std::mutex> lock(g_sinkMutex);

@@ -1,6 +1,7 @@
 #pragma once
 // Where the platform layer and the kit write their log lines. The program points it at
-// its log service; until then lines go to standard error. Text is UTF-8.
+// its log service; until then lines go to standard error. Text is UTF-8; secrets in it are
+// masked before it goes anywhere.
 
 #include <functional>
 #include <string>

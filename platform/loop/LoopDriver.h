@@ -14,7 +14,8 @@ public:
     // Any thread.
     virtual void WakeUp() = 0;
     // Loop thread, inside a synchronous call that must not freeze the windows: lets them
-    // paint what is due while their input is held back for later. Headless: nothing.
+    // paint what is due while their input is held back for later, unless the loop lets input
+    // run during waits (UiLoop::InputDuringWaits). Headless: nothing.
     virtual void PaintPending() {}
 };
 

@@ -8,6 +8,7 @@
 #include "platform/loop/ManualClock.h"
 #include "platform/loop/RealClock.h"
 #include "platform/loop/WindowMessages.h"
+#include "platform/process/ProgramEnding.h"
 
 namespace platform {
 namespace {
@@ -296,20 +297,30 @@ int UiLoop::PumpPending() {
 
 int UiLoop::RunModal(HWND hwnd) {
     ClaimOwner();
-    if (!IsWindow(hwnd)) return -1;
+    // Nothing waits for the user once the program is ending.
+    if (!IsWindow(hwnd) || ProgramEnding()) return -1;
     auto modal = std::make_shared<Modal>();
     modal->hwnd = hwnd;
+    std::vector<HWND> before = WindowsTakingInput();
     modals_.push_back(modal);
+    for (HWND h : before)
+        if (!AcceptsInput(h)) {
+            modal->blocked.push_back(h);
+            Post(h, WM_ENABLE, FALSE, 0);
+        }
     if (auto hook = modalHook_) hook(hwnd);
     while (!modal->ended && IsWindow(hwnd)) {
         if (!RunOnce(true) && clock_->IsManual() && !modal->ended && IsWindow(hwnd)) {
             WriteLog(LogLevel::Error,
                      "modal loop idle with a manual clock and nothing queued: ended with -1");
+            if (auto hook = giveUpHook_) hook(hwnd);
             modal->ended = true;
             modal->code = -1;
         }
     }
     modals_.erase(std::find(modals_.begin(), modals_.end(), modal));
+    for (HWND h : modal->blocked)
+        if (AcceptsInput(h)) Post(h, WM_ENABLE, TRUE, 0);
     return modal->code;
 }
 
@@ -345,6 +356,20 @@ bool UiLoop::OwnedBy(HWND hwnd, HWND owner) const {
         hwnd = slot->desc.parent;
     }
     return false;
+}
+
+std::vector<HWND> UiLoop::WindowsTakingInput() const {
+    std::vector<HWND> all;
+    {
+        std::lock_guard<std::mutex> lock(tableMutex_);
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].alive)
+                all.push_back((static_cast<HWND>(slots_[i].generation) << 32) | (i + 1));
+    }
+    std::vector<HWND> taking;
+    for (HWND h : all)
+        if (AcceptsInput(h)) taking.push_back(h);
+    return taking;
 }
 
 bool UiLoop::AcceptsInput(HWND hwnd) const {

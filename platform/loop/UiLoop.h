@@ -61,8 +61,10 @@ public:
     bool KillTimer(HWND hwnd, UINT_PTR id);
 
     // Modal loops. RunModal returns the code given to EndModal (-1 when the window died
-    // without one). While a modal loop runs, only its window and the windows it owns
-    // (children, pop-ups) accept input.
+    // without one, or at once when the program is ending). While a modal loop runs, only its
+    // window and the windows it owns (children, pop-ups) accept input. Each window that loses
+    // its input as the loop begins gets WM_ENABLE (FALSE) posted, and WM_ENABLE (TRUE) once the
+    // loop is over and the window takes input again.
     int RunModal(HWND hwnd);
     bool EndModal(HWND hwnd, int code);
     bool IsModal(HWND hwnd) const;
@@ -70,9 +72,17 @@ public:
     bool AcceptsInput(HWND hwnd) const;
     // Called once as each modal loop begins (tests answer dialogs through it).
     void SetModalHook(std::function<void(HWND)> hook);
+    // Called when a modal loop gives up at the idle limit, while its window still stands
+    // (tests fail on a dialog that nobody ended).
+    void SetModalGiveUpHook(std::function<void(HWND)> hook) { giveUpHook_ = std::move(hook); }
 
     // Runs the timers that are due and the work queued at the time of the call, once.
     int PumpPending();
+    // Loop thread. A window that shows it is busy in a synchronous call (its form disabled,
+    // only its close button live) lets its input run inside the call's waits too (the
+    // driver's PaintPending), so that the user can still close it.
+    void SetInputDuringWaits(bool on) { inputDuringWaits_ = on; }
+    bool InputDuringWaits() const { return inputDuringWaits_; }
 
     void SetClock(std::shared_ptr<Clock> clock);
     Clock& GetClock() const { return *clock_; }
@@ -109,6 +119,7 @@ private:
         HWND hwnd = 0;
         bool ended = false;
         int code = -1;
+        std::vector<HWND> blocked;  // windows that took input before this loop began
     };
 
     bool RunOnce(bool wait);
@@ -118,6 +129,7 @@ private:
     std::shared_ptr<WindowProc> ProcOf(HWND hwnd) const;
     const Slot* SlotOf(HWND hwnd) const;        // table lock held
     bool OwnedBy(HWND hwnd, HWND owner) const;  // table lock held
+    std::vector<HWND> WindowsTakingInput() const;
     std::int64_t NextDue() const;
     void ClaimOwner();
 
@@ -132,10 +144,12 @@ private:
     std::uint64_t timerOrder_ = 0;
     std::vector<std::shared_ptr<Modal>> modals_;
     std::function<void(HWND)> modalHook_;
+    std::function<void(HWND)> giveUpHook_;
 
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<LoopDriver> driver_;
     std::int64_t idleLimitMs_ = 15000;
+    bool inputDuringWaits_ = false;
     std::thread::id owner_;
     bool hasOwner_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/process/StandardStreamsOnly.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +27,10 @@ struct Child {
     int exitCode = -1;
 };
 
-std::mutex g_lock;
-std::condition_variable g_ended;
+// Never destroyed: a thread still waiting for a child at the program's exit must not hold
+// the exit up (a condition variable's destruction waits for its waiters).
+std::mutex& g_lock = *new std::mutex;
+std::condition_variable& g_ended = *new std::condition_variable;
 std::map<pid_t, Child>& Children() {
     static auto* children = new std::map<pid_t, Child>;  // outlives the collecting threads
     return *children;
@@ -51,9 +54,14 @@ int Collect(pid_t pid, bool block, bool& ended) {
 }
 
 void Reap(pid_t pid) {
+    // Waits without collecting first: until the lock is held, the id cannot be given to
+    // another process, so EndProcess never signals a stranger.
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    std::lock_guard<std::mutex> lock(g_lock);
     bool ended = false;
     const int code = Collect(pid, true, ended);
-    std::lock_guard<std::mutex> lock(g_lock);
     Child& child = Children()[pid];
     child.ended = true;
     child.exitCode = code;
@@ -74,8 +82,20 @@ pid_t StartProcess(const std::string& path, const std::vector<std::string>& args
     // glibc's posix_spawn reports a failed exec through its result, so a start that cannot
     // happen is never mistaken for a running child.
     const StandardStreamsOnly streams;
+    // The program blocks SIGTERM and SIGINT for its own watcher; a child must not inherit
+    // that, nor any handler's ignore.
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) return -1;
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::lock_guard<std::mutex> lock(g_lock);
-    if (posix_spawn(&pid, path.c_str(), streams.get(), nullptr, argv.data(), environ) != 0) return -1;
+    const int started = posix_spawn(&pid, path.c_str(), streams.get(), &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (started != 0) return -1;
     Child& child = Children()[pid];
     child = Child();
     try {
@@ -84,6 +104,15 @@ pid_t StartProcess(const std::string& path, const std::vector<std::string>& args
         child.reaped = false;  // WaitProcess collects it itself
     }
     return pid;
+}
+
+bool EndProcess(pid_t pid) {
+    if (pid <= 0) return false;
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto found = Children().find(pid);
+    // An ended child's id may already belong to another process.
+    if (found == Children().end() || found->second.ended) return false;
+    return ::kill(pid, SIGTERM) == 0;
 }
 
 bool WaitProcess(pid_t pid, int& exitCode, bool block) {

@@ -1,6 +1,7 @@
 #pragma once
 // Starting another program with an argument vector: no shell line, no elevation. The child
-// inherits the environment and the current folder.
+// inherits the environment and the current folder, but none of this program's signal
+// handling: its signal mask is empty and every signal has its default action.
 
 #include <sys/types.h>
 
@@ -22,5 +23,9 @@ pid_t StartProcess(const std::string& path, const std::vector<std::string>& args
 // child ended by a signal); the status is handed out once, so a second call gives false, and
 // so does a process that StartProcess did not start.
 bool WaitProcess(pid_t pid, int& exitCode, bool block);
+
+// Asks a child that StartProcess started and that still runs to end (SIGTERM); false for any
+// other process id. It does not wait.
+bool EndProcess(pid_t pid);
 
 }  // namespace platform

@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
+#include "platform/loop/LogSink.h"
 #include "platform/process/StandardStreamsOnly.h"
 #include "platform/strings/Utf8Wide.h"
 
@@ -18,34 +21,63 @@ extern char** environ;
 namespace platform {
 namespace {
 
-bool SpawnDetached(const std::vector<std::string>& argv) {
-    if (argv.empty()) return false;
+std::mutex g_launcherLock;
+ShellLauncher g_launcher;
+OpenFailureHook g_failureHook;
+
+void ReportFailure(const std::string& target, bool folder, const std::string& why) {
+    WriteLog(LogLevel::Error, std::string("[open] ") + (folder ? "folder " : "") + target +
+                                  " could not be opened: " + why);
+    OpenFailureHook hook;
+    {
+        std::lock_guard<std::mutex> lock(g_launcherLock);
+        hook = g_failureHook;
+    }
+    if (hook) hook(target, folder, why);
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv, bool folder) {
+    if (argv.size() < 2) return false;
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     const StandardStreamsOnly streams;
-    if (posix_spawnp(&pid, args[0], streams.get(), nullptr, args.data(), environ) != 0) return false;
-    // Reap the handler when it exits so no zombie stays behind.
-    std::thread([pid] {
+    const int error = posix_spawnp(&pid, args[0], streams.get(), nullptr, args.data(), environ);
+    if (error != 0) {
+        ReportFailure(argv[1], folder, argv[0] + ": " + std::strerror(error));
+        return false;
+    }
+    // Reap the handler when it exits so no zombie stays behind; one that fails at once
+    // (no browser, no file manager) is reported.
+    std::thread([pid, target = argv[1], handler = argv[0], folder] {
+        const auto started = std::chrono::steady_clock::now();
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        const bool soon = std::chrono::steady_clock::now() - started <
+                          std::chrono::seconds(kOpenFailureWindowSeconds);
+        if (soon && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            ReportFailure(target, folder,
+                          handler + " ended with status " + std::to_string(WEXITSTATUS(status)));
+        else if (soon && WIFSIGNALED(status))
+            ReportFailure(target, folder,
+                          handler + " ended by signal " + std::to_string(WTERMSIG(status)));
     }).detach();
     return true;
 }
 
-std::mutex g_launcherLock;
-ShellLauncher g_launcher;
-
-bool Launch(const std::string& target) {
+bool Launch(const std::string& target, bool folder) {
     ShellLauncher launcher;
     {
         std::lock_guard<std::mutex> lock(g_launcherLock);
         launcher = g_launcher;
     }
     std::vector<std::string> argv{"xdg-open", target};
-    return launcher ? launcher(argv) : SpawnDetached(argv);
+    if (!launcher) return SpawnDetached(argv, folder);
+    if (launcher(argv)) return true;
+    ReportFailure(target, folder, "the handler could not be started");
+    return false;
 }
 
 bool HasPrefixNoCase(const std::string& text, const char* prefix) {
@@ -68,7 +100,7 @@ bool OpenUrl(const std::wstring& url) {
     for (unsigned char c : target) {
         if (c < 0x20 || c == 0x7F) return false;
     }
-    return Launch(target);
+    return Launch(target, false);
 }
 
 bool OpenFolder(const std::wstring& folder) {
@@ -79,7 +111,14 @@ bool OpenFolder(const std::wstring& folder) {
     if (!realpath(path.c_str(), resolved)) return false;
     struct stat st {};
     if (stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return Launch(resolved);
+    return Launch(resolved, true);
+}
+
+OpenFailureHook SetOpenFailureHook(OpenFailureHook hook) {
+    std::lock_guard<std::mutex> lock(g_launcherLock);
+    OpenFailureHook previous = std::move(g_failureHook);
+    g_failureHook = std::move(hook);
+    return previous;
 }
 
 ShellLauncher SetShellLauncher(ShellLauncher launcher) {

@@ -21,4 +21,13 @@ using ShellLauncher = std::function<bool(const std::vector<std::string>& argv)>;
 // function restores the real one. Returns the previous launcher.
 ShellLauncher SetShellLauncher(ShellLauncher launcher);
 
+// Told of every open of an acceptable target that failed: the handler could not be started
+// (false from OpenUrl or OpenFolder), or it ended with a failure status within
+// kOpenFailureWindowSeconds (a handler that shows a browser in the foreground ends with the
+// browser, much later). `target` is UTF-8; runs on any thread. Returns the previous hook.
+using OpenFailureHook =
+    std::function<void(const std::string& target, bool folder, const std::string& why)>;
+OpenFailureHook SetOpenFailureHook(OpenFailureHook hook);
+constexpr int kOpenFailureWindowSeconds = 10;
+
 }  // namespace platform

@@ -1,4 +1,7 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -6,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/http/DownloadToFile.h"
@@ -194,3 +198,73 @@ TEST(DownloadToFile, ReportsProgressWhileTheTargetStaysUntouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server that sends its body one byte at a time, `gapMs` apart, on one connection.
+class TrickleServer {
+public:
+    TrickleServer(std::string body, int gapMs) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 1) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this, body, gapMs] {
+            const int conn = ::accept(fd_, nullptr, nullptr);
+            if (conn < 0) return;
+            char buf[4096];
+            (void)::read(conn, buf, sizeof buf);  // the request
+            const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " +
+                                     std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+            bool ok = ::send(conn, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+            for (char c : body) {
+                if (!ok) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+                ok = ::send(conn, &c, 1, MSG_NOSIGNAL) == 1;
+            }
+            ::close(conn);
+        });
+    }
+    ~TrickleServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow"; }
+
+private:
+    int fd_ = -1;
+    unsigned short port_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Data that keeps coming is never cut, however long it takes; a stop longer than the idle
+// time ends it, with nothing left behind.
+TEST(DownloadToFileWhileMoving, EndsOnIdleTimeNotOnTheWholeTime) {
+    TempFolder folder;
+    const std::string file = folder.path() + "/slow.bin";
+    {
+        // 3 s in all, a byte every 0.15 s: far inside the idle time even on a loaded machine.
+        TrickleServer server("0123456789ABCDEFGHIJ", 150);
+        const DownloadResult got =
+            platform::DownloadToFileWhileMoving(server.Url(), file, 1s, nullptr, kLimit);
+        EXPECT_TRUE(got.ok()) << got.error;
+        EXPECT_EQ(got.bytes, 20u);
+    }
+    {
+        TrickleServer server("01", 4000);  // a gap much longer than the idle time
+        const auto start = std::chrono::steady_clock::now();
+        const DownloadResult got = platform::DownloadToFileWhileMoving(
+            server.Url(), folder.path() + "/stalled.bin", 1s, nullptr, kLimit);
+        EXPECT_EQ(got.status, DownloadStatus::TimedOut) << got.error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+        EXPECT_FALSE(std::filesystem::exists(folder.path() + "/stalled.bin"));
+    }
+}

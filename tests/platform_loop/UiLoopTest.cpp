@@ -17,6 +17,7 @@ struct Recorder {
     HWND hwnd = 0;
     std::vector<UINT> messages;
     std::vector<WPARAM> timers;
+    std::vector<WPARAM> enables;  // WM_ENABLE's wParam, in order
     std::thread::id thread;
     bool otherThread = false;
 
@@ -28,6 +29,7 @@ struct Recorder {
                     otherThread = true;
                 thread = std::this_thread::get_id();
                 if (msg == WM_TIMER) timers.push_back(w);
+                if (msg == WM_ENABLE) enables.push_back(w);
                 messages.push_back(msg);
                 return 42;
             });
@@ -196,6 +198,13 @@ TEST(UiLoop, OnlyTheModalWindowAndWhatItOwnsTakeInput) {
     UiLoop::Instance().SetModalHook(nullptr);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(UiLoop::Instance().AcceptsInput(page.hwnd));
+    // Told as the loop began and as it ended; the modal window and what it owns are not.
+    platform::PumpPending();
+    const std::vector<WPARAM> offThenOn = {FALSE, TRUE};
+    EXPECT_EQ(frame.enables, offThenOn);
+    EXPECT_EQ(page.enables, offThenOn);
+    EXPECT_TRUE(dialog.enables.empty());
+    EXPECT_TRUE(popup.enables.empty());
 }
 
 TEST(UiLoop, OuterModalEndedFromInsideTheInnerOne) {
