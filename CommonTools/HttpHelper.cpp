@@ -24,6 +24,7 @@
 #include "CommonTools/HttpError.h"
 #include "CommonTools/HttpUrl.h"
 #include "CommonTools/IniSettings.h"
+#include "platform/process/ProgramEnding.h"
 
 namespace CommonTools {
 namespace {
@@ -58,6 +59,11 @@ int TimeoutSeconds() {
         return kDefaultTimeoutSeconds;
     int seconds = std::stoi(text);
     return seconds < 1 ? kDefaultTimeoutSeconds : seconds;
+}
+
+std::string& LastReply() {
+    thread_local std::string body;
+    return body;
 }
 
 bool IsIpAddress(const std::string& host) {
@@ -130,6 +136,7 @@ public:
     }
 
     bool finished() const { return finished_; }
+    int status() const { return replyRead_ ? static_cast<int>(parser_.get().result_int()) : 0; }
     std::string& body() { return parser_.get().body(); }
 
 private:
@@ -260,21 +267,35 @@ http::request<http::string_body> BuildRequest(http::verb method, const std::stri
 
 template <class Stream, class... StreamArgs>
 HttpResult RunSession(http::request<http::string_body> request, const std::string& host,
-                      const std::string& port, std::string& response, StreamArgs&... streamArgs) {
+                      const std::string& port, std::string& response, int* status,
+                      StreamArgs&... streamArgs) {
+    const platform::EndingWatch ending;
     net::io_context ioc;
     auto s = std::make_shared<session<Stream>>(ioc, streamArgs...);
-    s->run(std::move(request), host, port, TimeoutSeconds());
-    ioc.run();
+    s->run(std::move(request), host, port, platform::RequestLimitSeconds(TimeoutSeconds()));
+    // In slices: an exchange that began before the program's ending gives up when it begins.
+    while (!ioc.stopped()) {
+        ioc.run_for(std::chrono::milliseconds(100));
+        if (!ioc.stopped() && ending.Abandon()) {
+            response = "ended: the program is ending\n";
+            return 4;
+        }
+    }
     if (!s->finished()) {
         response = "read: the exchange ended without a reply\n";
         return 4;
     }
+    if (status) *status = s->status();
+    LastReply() = s->body();
     response = Utf8ToGbk(s->body(), BadChar::Skip);
     return 0;
 }
 
 HttpResult Exchange(http::verb method, std::string& url, const std::string* body,
-                    std::string& response, const std::string& extraHeader, int version) {
+                    std::string& response, const std::string& extraHeader, int version,
+                    int* status) {
+    if (status) *status = 0;
+    LastReply().clear();
     try {
         std::string host;
         std::string port;
@@ -289,12 +310,12 @@ HttpResult Exchange(http::verb method, std::string& url, const std::string* body
         http::request<http::string_body> request =
             BuildRequest(method, url, version, host, body, extraHeader);
         if (!IsHttpsUrl(url))
-            return RunSession<PlainStream>(std::move(request), host, port, response);
+            return RunSession<PlainStream>(std::move(request), host, port, response, status);
 
         ssl::context tls(ssl::context::tls_client);
         SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
         tls.set_default_verify_paths();
-        return RunSession<TlsStream>(std::move(request), host, port, response, tls);
+        return RunSession<TlsStream>(std::move(request), host, port, response, status, tls);
     } catch (...) {
         try {
             return ClassifyHttpError(boost::current_exception_diagnostic_information(), response);
@@ -311,17 +332,20 @@ HttpHelper* HttpHelper::Instance() {
     return instance;
 }
 
+const std::string& HttpHelper::LastReplyUtf8() { return LastReply(); }
+
 void HttpHelper::SetTimeoutSeconds(int seconds) {
     g_timeoutOverride.store(seconds < 1 ? 0 : seconds, std::memory_order_relaxed);
 }
 
-HttpResult HttpHelper::Get(std::string& url, std::string& response, std::string extraHeader) {
-    return Exchange(http::verb::get, url, nullptr, response, extraHeader, version_);
+HttpResult HttpHelper::Get(std::string& url, std::string& response, std::string extraHeader,
+                           int* status) {
+    return Exchange(http::verb::get, url, nullptr, response, extraHeader, version_, status);
 }
 
 HttpResult HttpHelper::Post(std::string& url, const std::string& body, std::string& response,
-                            std::string extraHeader) {
-    return Exchange(http::verb::post, url, &body, response, extraHeader, version_);
+                            std::string extraHeader, int* status) {
+    return Exchange(http::verb::post, url, &body, response, extraHeader, version_, status);
 }
 
 }  // namespace CommonTools

@@ -17,6 +17,7 @@
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/LogQueue.h"
 #include "platform/files/MakeFolders.h"
+#include "platform/strings/MaskSecrets.h"
 #include "platform/strings/Utf8Wide.h"
 
 namespace CommonTools {
@@ -215,7 +216,9 @@ log_helper* log_helper::instance() {
 }
 
 void log_helper::write(int level, std::string text) {
-    std::string serial = Serialize(CMyData(level, GetTimeOfDay(), std::move(text)));
+    // Every record, whoever wrote it: no token or password reaches a log file.
+    std::string serial = Serialize(CMyData(
+        level, GetTimeOfDay(), platform::MaskSecrets(text, platform::TextEncoding::Gbk)));
     LogService& service = *g_service.load(std::memory_order_acquire);
     EnsureWriter(service);
     if (!service.queue.Push(serial)) WriteSerialized(service, serial);

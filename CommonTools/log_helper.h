@@ -26,7 +26,8 @@ public:
 class log_helper {
 public:
     static log_helper* instance();
-    // Queues one record; blocks only while 256 records are waiting.
+    // Queues one record, its secrets masked (platform/strings/MaskSecrets.h); blocks only
+    // while 256 records are waiting.
     void write(int level, std::string text);
 
 private:

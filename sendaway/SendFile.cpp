@@ -1,17 +1,17 @@
 #include "sendaway/SendFile.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <json/reader.h>
 #include <json/value.h>
 #include <memory>
@@ -73,11 +73,41 @@ std::string HeaderSafe(const std::string& text) {
     return out;
 }
 
-void SetIdleTimeout(int fd, int seconds) {
-    timeval tv{};
-    tv.tv_sec = seconds;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+inline void StoreMoved(std::size_t* moved, std::size_t n) {
+    if (moved) *moved = n;
+}
+template <class Other>
+void StoreMoved(std::size_t*, const Other&) {}  // a connect's endpoint
+
+// One asynchronous step under the idle deadline: `start` begins the operation with the
+// completion handler it is given. A step that has not ended when the deadline passes closes
+// the socket (which ends the operation) and fails with timed_out. Blocking calls would not
+// do: they wait for ever whatever the socket's own time-outs say. `moved` gets the bytes a
+// read or write moved.
+template <class Start>
+boost::system::error_code Step(asio::io_context& io, tcp::socket& socket, int seconds,
+                               Start start, std::size_t* moved = nullptr) {
+    boost::system::error_code result = asio::error::would_block;
+    bool done = false;
+    start([&result, &done, moved](const boost::system::error_code& ec, auto&&... rest) {
+        result = ec;
+        done = true;
+        (StoreMoved(moved, rest), ...);
+    });
+    io.restart();
+    io.run_for(std::chrono::seconds(seconds));
+    if (done) return result;
+    boost::system::error_code ignored;
+    socket.close(ignored);
+    io.restart();
+    io.run();  // the operation ends, cancelled
+    return asio::error::timed_out;
+}
+
+std::string Reason(const char* step, const boost::system::error_code& ec, int seconds) {
+    if (ec == asio::error::timed_out)
+        return std::string(step) + ": no progress for " + std::to_string(seconds) + " s";
+    return std::string(step) + ": " + ec.message();
 }
 
 struct FileCloser {
@@ -87,21 +117,38 @@ struct FileCloser {
     }
 };
 
-// The request's steps, in the order they run, on any stream (plain or TLS).
+// The request's steps, in the order they run, on any stream (plain or TLS) over `socket`.
 template <class Stream>
-UploadResult Transfer(Stream& stream, const Url& url, const UploadJob& job, int fd,
-                      std::uint64_t fileSize, const MultipartFrame& frame,
+UploadResult Transfer(asio::io_context& io, tcp::socket& socket, Stream& stream, const Url& url,
+                      const UploadJob& job, int fd, std::uint64_t fileSize,
+                      const MultipartFrame& frame,
                       const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
-    boost::system::error_code ec;
+    const int idle = job.idleSeconds;
+    // Piece by piece as the connection takes them: the deadline is for progress, so a slow
+    // link that keeps moving is never cut.
+    auto send = [&](const void* data, size_t size) {
+        const char* at = static_cast<const char*>(data);
+        boost::system::error_code ec;
+        while (size > 0 && !ec) {
+            std::size_t moved = 0;
+            ec = Step(
+                io, socket, idle,
+                [&](auto handler) { stream.async_write_some(asio::buffer(at, size), handler); },
+                &moved);
+            at += moved;
+            size -= moved;
+        }
+        return ec;
+    };
     const std::uint64_t total = frame.head.size() + fileSize + frame.tail.size();
-    std::string header =
+    const std::string header =
         "POST " + url.target + " HTTP/1.1\r\nHost: " + url.host +
         (url.port == (url.tls ? "443" : "80") ? "" : ":" + url.port) +
         "\r\nUser-Agent: sendaway\r\nContent-Type: multipart/form-data; boundary=" +
         frame.boundary + "\r\nContent-Length: " + std::to_string(total) +
-        "\r\nConnection: close\r\n\r\n";
-    asio::write(stream, asio::buffer(header + frame.head), ec);
-    if (ec) return {false, "send: " + ec.message()};
+        "\r\nConnection: close\r\n\r\n" + frame.head;
+    boost::system::error_code ec = send(header.data(), header.size());
+    if (ec) return {false, Reason("send", ec, idle)};
     std::uint64_t sent = frame.head.size();
     progress(sent, total);
     std::vector<char> chunk(256 * 1024);
@@ -109,24 +156,27 @@ UploadResult Transfer(Stream& stream, const Url& url, const UploadJob& job, int 
     while (left > 0) {
         const ssize_t n = ::read(fd, chunk.data(), chunk.size() < left ? chunk.size() : left);
         if (n <= 0) return {false, "read: the file changed or cannot be read"};
-        asio::write(stream, asio::buffer(chunk.data(), static_cast<size_t>(n)), ec);
-        if (ec) return {false, "send: " + ec.message()};
+        ec = send(chunk.data(), static_cast<size_t>(n));
+        if (ec) return {false, Reason("send", ec, idle)};
         left -= static_cast<std::uint64_t>(n);
         sent += static_cast<std::uint64_t>(n);
         progress(sent, total);
     }
-    asio::write(stream, asio::buffer(frame.tail), ec);
-    if (ec) return {false, "send: " + ec.message()};
+    ec = send(frame.tail.data(), frame.tail.size());
+    if (ec) return {false, Reason("send", ec, idle)};
     progress(total, total);
 
+    // From here the server has the whole file: a missing answer leaves the outcome unknown.
     boost::beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(1024 * 1024);
-    http::read(stream, buffer, parser, ec);
-    if (ec) return {false, "reply: " + ec.message()};
+    ec = Step(io, socket, idle,
+              [&](auto handler) { http::async_read(stream, buffer, parser, handler); });
+    if (ec) return {false, Reason("reply", ec, idle), true};
     const auto& reply = parser.get();
     if (reply.result_int() != 200)
-        return {false, "reply: HTTP " + std::to_string(reply.result_int())};
+        return {false, "reply: HTTP " + std::to_string(reply.result_int()),
+                reply.result_int() >= 500};
     if (!ReplySaysStored(reply.body())) return {false, "reply: the server refused the file"};
     return {true, ""};
 }
@@ -176,13 +226,14 @@ UploadResult SendFile(const UploadJob& job,
         boost::system::error_code ec;
         const auto endpoints = resolver.resolve(url.host, url.port, ec);
         if (ec) return {false, "resolve: " + ec.message()};
+        const int idle = job.idleSeconds;
+        const auto size = static_cast<std::uint64_t>(st.st_size);
         if (!url.tls) {
             tcp::socket socket(io);
-            asio::connect(socket, endpoints, ec);
-            if (ec) return {false, "connect: " + ec.message()};
-            SetIdleTimeout(socket.native_handle(), job.idleSeconds);
-            return Transfer(socket, url, job, fd, static_cast<std::uint64_t>(st.st_size), frame,
-                            progress);
+            ec = Step(io, socket, idle,
+                      [&](auto handler) { asio::async_connect(socket, endpoints, handler); });
+            if (ec) return {false, Reason("connect", ec, idle)};
+            return Transfer(io, socket, socket, url, job, fd, size, frame, progress);
         }
         asio::ssl::context tls(asio::ssl::context::tls_client);
         tls.set_default_verify_paths();
@@ -191,13 +242,15 @@ UploadResult SendFile(const UploadJob& job,
             return {false, "tls: cannot name the host"};
         stream.set_verify_mode(asio::ssl::verify_peer);
         stream.set_verify_callback(asio::ssl::host_name_verification(url.host));
-        asio::connect(stream.next_layer(), endpoints, ec);
-        if (ec) return {false, "connect: " + ec.message()};
-        SetIdleTimeout(stream.next_layer().native_handle(), job.idleSeconds);
-        stream.handshake(asio::ssl::stream_base::client, ec);
-        if (ec) return {false, "handshake: " + ec.message()};
-        return Transfer(stream, url, job, fd, static_cast<std::uint64_t>(st.st_size), frame,
-                        progress);
+        tcp::socket& socket = stream.next_layer();
+        ec = Step(io, socket, idle,
+                  [&](auto handler) { asio::async_connect(socket, endpoints, handler); });
+        if (ec) return {false, Reason("connect", ec, idle)};
+        ec = Step(io, socket, idle, [&](auto handler) {
+            stream.async_handshake(asio::ssl::stream_base::client, handler);
+        });
+        if (ec) return {false, Reason("handshake", ec, idle)};
+        return Transfer(io, socket, stream, url, job, fd, size, frame, progress);
     } catch (const std::exception& e) {
         return {false, std::string("upload: ") + e.what()};
     }

@@ -13,13 +13,21 @@ struct UploadJob {
     std::string file;  // local path
     std::string userId;
     std::string folderId;
-    int idleSeconds = 60;  // a connection that moves nothing for this long fails
+    int idleSeconds = 60;  // a step (connect, a piece sent, the answer) that takes longer fails
 };
 
 struct UploadResult {
     bool ok = false;
     std::string error;  // why not, for standard error
+    // The whole file went out and no answer confirmed or refused it: the server may hold it.
+    bool unconfirmed = false;
 };
+
+// Exit statuses of the program.
+constexpr int kExitStored = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitUnconfirmed = 3;
 
 // `progress` gets the bytes of the body sent so far and the body's size.
 UploadResult SendFile(const UploadJob& job,

@@ -10,4 +10,8 @@ struct AreaInfo {
     std::string Schoolid;
     int DeviceNum = 0;  // the "Flag" in the not-part area list
     int FloorNumber = 0;
+    // BuildingName and BuildingAddr as the server sent them (UTF-8): shown, and sent back
+    // unchanged.
+    std::string BuildingNameUtf8;
+    std::string BuildingAddrUtf8;
 };

@@ -12,12 +12,13 @@ using namespace ReplyReader;
 
 namespace {
 
+// Name and address in UTF-8, as they go out.
 Json::Value AreaData(const std::string& buildingName, const std::string& buildingAddr,
                      int floorNumber, const std::string& schoolId, const std::string& userId,
                      int flag) {
     Json::Value data(Json::objectValue);
-    data["BuildingName"] = ConvertedText(buildingName);
-    data["BuildingAddr"] = ConvertedText(buildingAddr);
+    data["BuildingName"] = buildingName;
+    data["BuildingAddr"] = buildingAddr;
     data["FloorNumber"] = floorNumber;
     data["Schoolid"] = schoolId;
     data["UserID"] = userId;
@@ -51,13 +52,22 @@ std::string BuildGetAreasBody() {
 std::string BuildAddAreaBody(const std::string& buildingName, const std::string& buildingAddr,
                              int floorNumber, const std::string& schoolId,
                              const std::string& userId, int flag) {
-    return TokenDataEnvelope(
-        AreaData(buildingName, buildingAddr, floorNumber, schoolId, userId, flag));
+    return TokenDataEnvelope(AreaData(ConvertedText(buildingName), ConvertedText(buildingAddr),
+                                      floorNumber, schoolId, userId, flag));
 }
 
 std::string BuildUpdateAreaBody(int buildingId, const std::string& buildingName,
                                 const std::string& buildingAddr, int floorNumber,
                                 const std::string& userId, const std::string& schoolId, int flag) {
+    return BuildUpdateAreaBodyUtf8(buildingId, ConvertedText(buildingName),
+                                   ConvertedText(buildingAddr), floorNumber, userId, schoolId,
+                                   flag);
+}
+
+std::string BuildUpdateAreaBodyUtf8(int buildingId, const std::string& buildingName,
+                                    const std::string& buildingAddr, int floorNumber,
+                                    const std::string& userId, const std::string& schoolId,
+                                    int flag) {
     Json::Value data = AreaData(buildingName, buildingAddr, floorNumber, schoolId, userId, flag);
     data["BuildingID"] = buildingId;
     return TokenDataEnvelope(data);
@@ -76,6 +86,8 @@ bool ParseArea(const std::string& reply, std::list<AreaInfo>& areas) {
                              a.BuildingID = Int(e, "BuildingID");
                              a.BuildingName = Text(e, "BuildingName");
                              a.BuildingAddr = Text(e, "BuildingAddr");
+                             a.BuildingNameUtf8 = ServerText(e, "BuildingName");
+                             a.BuildingAddrUtf8 = ServerText(e, "BuildingAddr");
                              a.Schoolid = Text(e, "Schoolid");
                              a.DeviceNum = Int(e, "DeviceNum");
                              a.FloorNumber = Int(e, "FloorNumber");
@@ -88,6 +100,8 @@ bool ParseGetNotPartArea(const std::string& reply, std::list<AreaInfo>& areas) {
                              a.BuildingID = Int(e, "ID");
                              a.BuildingName = Text(e, "Name");
                              a.BuildingAddr = Text(e, "Address");
+                             a.BuildingNameUtf8 = ServerText(e, "Name");
+                             a.BuildingAddrUtf8 = ServerText(e, "Address");
                              a.Schoolid = Text(e, "Schoolid");
                              a.DeviceNum = Int(e, "Flag");
                              a.FloorNumber = Int(e, "FloorNumber");
@@ -121,11 +135,19 @@ int AddArea(const std::string& base, const std::string& buildingName,
 bool UpdateArea(const std::string& base, const std::string& buildingId,
                 const std::string& buildingName, const std::string& buildingAddr, int floorNumber,
                 const std::string& userId, const std::string& schoolId, int flag) {
+    return UpdateAreaUtf8(base, buildingId, ConvertedText(buildingName),
+                          ConvertedText(buildingAddr), floorNumber, userId, schoolId, flag);
+}
+
+bool UpdateAreaUtf8(const std::string& base, const std::string& buildingId,
+                    const std::string& buildingName, const std::string& buildingAddr,
+                    int floorNumber, const std::string& userId, const std::string& schoolId,
+                    int flag) {
     int id = 0;
     if (!ParseAreaId(buildingId, id)) return false;
-    return PostAction(
-        base, "api/broadcast/updatearea",
-        BuildUpdateAreaBody(id, buildingName, buildingAddr, floorNumber, userId, schoolId, flag));
+    return PostAction(base, "api/broadcast/updatearea",
+                      BuildUpdateAreaBodyUtf8(id, buildingName, buildingAddr, floorNumber, userId,
+                                              schoolId, flag));
 }
 
 bool DeleteArea(const std::string& base, const std::string& buildingId, const std::string& userId) {

@@ -14,6 +14,10 @@ std::string BuildAddAreaBody(const std::string& buildingName, const std::string&
 std::string BuildUpdateAreaBody(int buildingId, const std::string& buildingName,
                                 const std::string& buildingAddr, int floorNumber,
                                 const std::string& userId, const std::string& schoolId, int flag);
+std::string BuildUpdateAreaBodyUtf8(int buildingId, const std::string& buildingName,
+                                    const std::string& buildingAddr, int floorNumber,
+                                    const std::string& userId, const std::string& schoolId,
+                                    int flag);
 std::string BuildDeleteAreaBody(int buildingId, const std::string& userId);
 
 // Append to the list; false when the reply is unreadable or has no "data" array.
@@ -32,6 +36,12 @@ int AddArea(const std::string& base, const std::string& buildingName,
 bool UpdateArea(const std::string& base, const std::string& buildingId,
                 const std::string& buildingName, const std::string& buildingAddr, int floorNumber,
                 const std::string& userId, const std::string& schoolId, int flag);
+// As UpdateArea, with name and address in UTF-8 as they go out: a name the server sent, sent
+// back unchanged, may hold what GBK cannot.
+bool UpdateAreaUtf8(const std::string& base, const std::string& buildingId,
+                    const std::string& buildingName, const std::string& buildingAddr,
+                    int floorNumber, const std::string& userId, const std::string& schoolId,
+                    int flag);
 bool DeleteArea(const std::string& base, const std::string& buildingId, const std::string& userId);
 // Rows are appended to what the list holds.
 bool GetNotPartArea(const std::string& base, std::list<AreaInfo>& areas);

@@ -134,4 +134,8 @@ struct RunningDeviceInfo {
     std::string BuildingName;
     int Type = 0;
     int Extend = 0;
+    // As the server sent them (UTF-8): shown.
+    std::string DeviceNameUtf8;
+    std::string PositionUtf8;
+    std::string BuildingNameUtf8;
 };

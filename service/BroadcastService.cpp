@@ -380,6 +380,9 @@ bool ParseGetRunningDevices(const std::string& reply, std::vector<RunningDeviceI
                              d.VKSPDevice = Int(e, "VKSPDevice");
                              d.BuildingID = Int(e, "BuildingID");
                              d.BuildingName = Text(e, "BuildingName");
+                             d.DeviceNameUtf8 = ServerText(e, "DeviceName");
+                             d.PositionUtf8 = ServerText(e, "Position");
+                             d.BuildingNameUtf8 = ServerText(e, "BuildingName");
                              d.Type = Int(e, "Type");
                              d.Extend = Int(e, "Extend");
                          });

@@ -23,4 +23,5 @@ struct LiveBuildingInfo {
     std::string imgUrl;
     std::string buildingType;
     std::list<TerminalInfo> infos;
+    std::string buildingNameUtf8;  // as the server sent it: shown
 };

@@ -60,14 +60,19 @@ bool ParseGetLiveDevices(const std::string& reply, std::list<LiveBuildingInfo>& 
                          [](const Json::Value& e, LiveBuildingInfo& b) {
                              b.buildingId = Int(e, "buildingId");
                              b.buildingName = Text(e, "buildingName");
+                             b.buildingNameUtf8 = ServerText(e, "buildingName");
                              b.buildingType = Text(e, "buildingType");
                              b.imgUrl = Text(e, "imgUrl");
+                             Json::ArrayIndex n = 0;
                              for (const Json::Value& i : Array(e, "infos")) {
+                                 const ServerElementScope own(i, ServerMirror(e, "infos", n++));
                                  TerminalInfo t;
                                  t.ID = Int(i, "Id");
                                  t.DeviceName = Text(i, "Name");
                                  t.State = Int(i, "State");
                                  t.Position = Text(i, "Position");
+                                 t.DeviceNameUtf8 = ServerText(i, "Name");
+                                 t.PositionUtf8 = ServerText(i, "Position");
                                  t.DeviceType = Int(i, "Type");
                                  t.FloorNumber = Int(i, "FloorNumber");
                                  t.Volume = Int(i, "Volume");

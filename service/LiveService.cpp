@@ -14,8 +14,9 @@ Json::Value LiveData(const std::vector<int>& targets, const char* userKey, const
                      const std::string& id, const std::string& path) {
     Json::Value data(Json::objectValue);
     data[userKey] = g_strRMLoginClusterUserID;
-    data[idKey] = id;
-    data["SMSRPath"] = path;
+    // The stream's name is GBK in memory; the server must read the name it is pushed under.
+    data[idKey] = ConvertedText(id);
+    data["SMSRPath"] = ConvertedText(path);
     if (!targets.empty()) {
         Json::Value& devices = data["Devices"] = Json::Value(Json::arrayValue);
         for (int target : targets) devices.append(target);

@@ -21,6 +21,13 @@ struct UserRightInfo {
     int UserType = 0;
     std::map<int, std::string> Devices;  // device id -> name
     std::map<int, std::string> Extends;
+    // UserId and UserName as the server sent them (UTF-8): shown, and the id sent back as it
+    // came. A save sends UserIdUtf8 when it is set.
+    std::string UserIdUtf8;
+    std::string UserNameUtf8;
+    // The devices' names as the server sent them (UTF-8), by id: shown on the row.
+    std::map<int, std::string> DevicesUtf8;
+    std::map<int, std::string> ExtendsUtf8;
 };
 
 struct UserAuthDeviceInfo {

@@ -3,6 +3,7 @@
 #include "service/LoginGlobals.h"
 #include "service/ReplyReader.h"
 #include "service/ServiceEnvelope.h"
+#include "service/ServiceJson.h"
 #include "service/UrlEncode.h"
 
 using namespace ReplyReader;
@@ -16,9 +17,41 @@ std::string GetDataText(const std::string& base, const char* path,
     return parse(reply);
 }
 
-void ReadDeviceMap(const Json::Value& parent, const char* key, std::map<int, std::string>& out) {
+// A reply that reads as a JSON document with a "data" member.
+bool ReadData(const std::string& base, const char* path, Json::Value& data) {
+    std::string reply;
+    Json::Value root;
+    std::string error;
+    if (!HttpGetReply(ServerUrl(base, path), reply) ||
+        !ServiceJson::ReadDocument(reply, root, error) || !root.isObject() ||
+        !root.isMember("data"))
+        return false;
+    data = root["data"];
+    return true;
+}
+
+bool ReadDataText(const std::string& base, const char* path, std::string& out) {
+    Json::Value data;
+    if (!ReadData(base, path, data)) return false;
+    if (data.isNull()) {
+        out.clear();
+        return true;
+    }
+    if (!data.isString() && !data.isNumeric()) return false;
+    out = data.asString();
+    return true;
+}
+
+void ReadDeviceMap(const Json::Value& parent, const char* key, std::map<int, std::string>& out,
+                   std::map<int, std::string>& utf8) {
     // A repeated id keeps the later name.
-    for (const Json::Value& e : Array(parent, key)) out[Int(e, "ID")] = Text(e, "DeviceName");
+    Json::ArrayIndex n = 0;
+    for (const Json::Value& e : Array(parent, key)) {
+        const ServerElementScope own(e, ServerMirror(parent, key, n++));
+        const int id = Int(e, "ID");
+        out[id] = Text(e, "DeviceName");
+        utf8[id] = ServerText(e, "DeviceName");
+    }
 }
 
 void AppendIds(Json::Value& data, const char* key, const std::map<int, std::string>& devices) {
@@ -28,6 +61,10 @@ void AppendIds(Json::Value& data, const char* key, const std::map<int, std::stri
 }
 
 }  // namespace
+
+std::string UserIdUtf8Of(const UserRightInfo& user) {
+    return user.UserIdUtf8.empty() ? ConvertedText(user.UserId) : user.UserIdUtf8;
+}
 
 std::string BuildUpdateWeatherAddrBody(const std::string& addr) {
     Json::Value body(Json::objectValue);
@@ -50,7 +87,7 @@ std::string BuildUserIdBody(const std::string& userId) {
 
 std::string BuildSaveUserAuthBody(const UserRightInfo& user) {
     Json::Value data(Json::objectValue);
-    data["UserId"] = user.UserId;
+    data["UserId"] = UserIdUtf8Of(user);
     AppendIds(data, "Devices", user.Devices);
     AppendIds(data, "Extends", user.Extends);
     return TokenDataEnvelope(data);
@@ -94,8 +131,10 @@ bool ParseGetUsers(const std::string& reply, std::vector<UserRightInfo>& users) 
                              u.UserId = Text(e, "UserId");
                              u.UserType = Int(e, "UserType");
                              u.UserName = Text(e, "UserName");
-                             ReadDeviceMap(e, "Devices", u.Devices);
-                             ReadDeviceMap(e, "Extends", u.Extends);
+                             u.UserIdUtf8 = ServerText(e, "UserId");
+                             u.UserNameUtf8 = ServerText(e, "UserName");
+                             ReadDeviceMap(e, "Devices", u.Devices, u.DevicesUtf8);
+                             ReadDeviceMap(e, "Extends", u.Extends, u.ExtendsUtf8);
                          });
 }
 
@@ -118,6 +157,38 @@ std::string GetServerTime(const std::string& base) {
 
 std::string GetWeatherAddr(const std::string& base) {
     return GetDataText(base, "api/manage/GetWeatherAddr", &ParseGetWeatherAddr);
+}
+
+bool ReadStreamMediaServerAddr(const std::string& base, std::string& out) {
+    return ReadDataText(base, "api/manage/smsaddr", out);
+}
+
+bool ReadServerTime(const std::string& base, std::string& out) {
+    return ReadDataText(base, "api/manage/getservertime", out);
+}
+
+bool ReadWeatherAddr(const std::string& base, std::string& out) {
+    return ReadDataText(base, "api/manage/GetWeatherAddr", out);
+}
+
+bool ReadFullScreen(const std::string& base, bool& on) {
+    Json::Value data;
+    if (!ReadData(base, "api/manage/GetFullScreen", data) || !(data.isNull() || data.isNumeric()))
+        return false;
+    on = !data.isNull() && data.asInt() != 0;
+    return true;
+}
+
+bool ReadOnScreen(const std::string& base, OnScreenInfo& info) {
+    std::string reply;
+    Json::Value root;
+    std::string error;
+    if (!HttpGetReply(ServerUrl(base, "api/manage/GetOnScreen"), reply) ||
+        !ServiceJson::ReadDocument(reply, root, error) || !root.isObject() ||
+        !root["data"].isObject())
+        return false;
+    ParseGetOnScreen(reply, info);
+    return true;
 }
 
 bool UpdateWeatherAddr(const std::string& base, const std::string& addr) {

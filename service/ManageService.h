@@ -7,6 +7,10 @@
 
 #include "service/ManageRecords.h"
 
+// The administrator's id as it goes out and as the server keys him: UserIdUtf8, else UserId
+// converted.
+std::string UserIdUtf8Of(const UserRightInfo& user);
+
 std::string BuildUpdateWeatherAddrBody(const std::string& addr);
 std::string BuildGetUsersBody();
 std::string BuildUserIdBody(const std::string& userId);
@@ -25,6 +29,13 @@ bool ParseGetUsers(const std::string& reply, std::vector<UserRightInfo>& users);
 bool ParseGetUserAuth(const std::string& reply, std::vector<UserAuthDeviceInfo>& devices);
 
 std::string GetStreamMediaServerAddr(const std::string& base);
+// The same reads, telling a failed request or an unreadable reply (false, `out` untouched)
+// from a setting that is empty or off.
+bool ReadStreamMediaServerAddr(const std::string& base, std::string& out);
+bool ReadServerTime(const std::string& base, std::string& out);
+bool ReadWeatherAddr(const std::string& base, std::string& out);
+bool ReadFullScreen(const std::string& base, bool& on);
+bool ReadOnScreen(const std::string& base, OnScreenInfo& info);
 std::string GetServerTime(const std::string& base);
 std::string GetWeatherAddr(const std::string& base);
 bool UpdateWeatherAddr(const std::string& base, const std::string& addr);
@@ -40,4 +51,5 @@ bool GetUserAuth(const std::string& base, const std::string& userId,
                  std::vector<UserAuthDeviceInfo>& devices);
 // Mode 1 adds the rights, any other mode updates them.
 bool SaveUserAuth(const std::string& base, UserRightInfo user, int mode);
+// `userId` in UTF-8, as the server sent it (UserIdUtf8Of).
 bool DeleteUserAuth(const std::string& base, const std::string& userId);

@@ -5,9 +5,11 @@
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
+#include "CommonTools/UrlText.h"
 #include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
 #include "service/ReplyReader.h"
+#include "service/ServerAddress.h"
 #include "service/ServiceEnvelope.h"
 #include "service/ServiceJson.h"
 #include "service/UrlEncode.h"
@@ -80,23 +82,36 @@ bool ParseGetSubSystemServerInfo(const std::string& reply, std::string& item3, s
     }
 }
 
-void GetSubSystemServerInfo(std::string& item3, std::string& item4, const std::string& code,
-                            const std::string& host) {
+SubSystemAnswer ReadSubSystemServerInfo(std::string& item3, std::string& item4,
+                                        const std::string& code, const std::string& host) {
     const std::string url = "http://" + host + "/Base/WS/Service_Basic.asmx" +
                             "/WS_G_GetSubSystemServerInfo" + "?sysID=" + UrlEncodeValue(code) +
                             "&subjectID=";
     std::string reply;
-    if (!HttpGetReply(url, reply)) return;
+    if (!HttpGetReply(url, reply)) return SubSystemAnswer::Failed;
     std::string third, fourth;
-    if (!ParseGetSubSystemServerInfo(reply, third, fourth)) return;
+    if (!ParseGetSubSystemServerInfo(reply, third, fourth)) {
+        // The web service's array with nothing in it: an answer, not a broken one.
+        tinyxml2::XMLDocument doc;
+        return LoadXml(reply, doc) && HasRoot(doc, "ArrayOfString") &&
+                       !doc.RootElement()->FirstChildElement()
+                   ? SubSystemAnswer::Empty
+                   : SubSystemAnswer::Failed;
+    }
     item3 = third;
     item4 = fourth;
+    return SubSystemAnswer::Read;
+}
+
+bool GetSubSystemServerInfo(std::string& item3, std::string& item4, const std::string& code,
+                            const std::string& host) {
+    return ReadSubSystemServerInfo(item3, item4, code, host) == SubSystemAnswer::Read;
 }
 
 std::string GetSubSystemAddress(const std::string& host) {
     std::string item3, item4;
     GetSubSystemServerInfo(item3, item4, kOwnSystemCode, host);
-    return item4;
+    return IsWellFormedBaseAddress(item4) ? item4 : std::string();
 }
 
 // ---- Token check ---------------------------------------------------------------------------
@@ -159,7 +174,7 @@ std::string GetSchoolLogoUrl() {
     std::string reply, rootUrl;
     if (!HttpGetReply(url, reply) || ParseGetSchoolLogoUrl(reply, rootUrl) < 0 || rootUrl.empty())
         return {};
-    return rootUrl + "Base/Product/SchoolLogo.png";
+    return CommonTools::JoinUrl(rootUrl, "Base/Product/SchoolLogo.png");
 }
 
 // ---- Identities ----------------------------------------------------------------------------
@@ -254,7 +269,7 @@ int GetScheduleHours() {
     if (!host.empty() && host.back() == '/') host.pop_back();
     std::string item3, item4;
     GetSubSystemServerInfo(item3, item4, kBaseSystemCode, host);
-    if (item4.empty()) return -1;
+    if (!IsWellFormedBaseAddress(item4)) return -1;
     const std::string url = item4 + "WebService/Mgr_Classroom_PC.asmx" +
                             "/WS_VKSP_GetScheduleHours" + "?token=" + UrlEncodeValue(g_strToken) +
                             "&schoolId=" + UrlEncodeValue(g_strSchoolID);

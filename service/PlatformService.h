@@ -10,10 +10,16 @@
 // root. False when the reply is not usable; item3/item4 then stay as they were.
 bool ParseGetSubSystemServerInfo(const std::string& reply, std::string& item3, std::string& item4);
 // GET "http://" + host + ".../WS_G_GetSubSystemServerInfo?sysID=" + code + "&subjectID=".
-// The out-texts are untouched when the request or the parse fails.
-void GetSubSystemServerInfo(std::string& item3, std::string& item4, const std::string& code,
+// True when the reply was read; the out-texts are untouched when the request or the parse
+// fails.
+bool GetSubSystemServerInfo(std::string& item3, std::string& item4, const std::string& code,
                             const std::string& host);
-// The broadcast server's base address for a platform host and port; empty on any failure.
+// The same, telling a failed request or unreadable reply from an answer that lists nothing.
+enum class SubSystemAnswer { Read, Empty, Failed };
+SubSystemAnswer ReadSubSystemServerInfo(std::string& item3, std::string& item4,
+                                        const std::string& code, const std::string& host);
+// The broadcast server's base address for a platform host and port; empty on any failure
+// and for an address that is not a well-formed base (service/ServerAddress.h).
 std::string GetSubSystemAddress(const std::string& host);
 
 // Token check of the program's JSON dialect: 0 and the flag, -1 unreadable, -2 not usable.

@@ -1,7 +1,9 @@
 #include "service/ReplyReader.h"
 
 #include "CommonTools/CodePage.h"
+#include "CommonTools/HttpHelper.h"
 #include "CommonTools/log_helper.h"
+#include "service/RequestOutcome.h"
 #include "service/ServiceEnvelope.h"
 #include "service/ServiceJson.h"
 
@@ -16,8 +18,64 @@ namespace {
 bool Read(const std::string& reply, Json::Value& root, const char* tag) {
     std::string error;
     if (ServiceJson::ReadDocument(reply, root, error)) return true;
+    // The broadcast server's readers (those with a tag): the user platform's callers read
+    // an unreadable reply as an ordinary one.
+    if (tag) RecordUnreadableReply();
     LogUnreadable(tag, error.c_str());
     return false;
+}
+
+namespace {
+thread_local const Json::Value* t_element = nullptr;
+thread_local const Json::Value* t_mirror = nullptr;
+}  // namespace
+
+ServerReply::ServerReply(const std::string& reply) {
+    const std::string& sent = CommonTools::HttpHelper::LastReplyUtf8();
+    if (sent.empty() || CommonTools::Utf8ToGbk(sent, CommonTools::BadChar::Skip) != reply) return;
+    std::string error;
+    if (!ServiceJson::ReadDocument(sent, root_, error)) root_ = Json::Value();
+}
+
+const Json::Value* ServerReply::Element(std::initializer_list<const char*> keys,
+                                        Json::ArrayIndex index) const {
+    const Json::Value* at = &root_;
+    for (const char* key : keys) {
+        if (!at->isObject()) return nullptr;
+        at = at->find(key, key + std::char_traits<char>::length(key));
+        if (!at) return nullptr;
+    }
+    return at->isArray() && index < at->size() ? &(*at)[index] : nullptr;
+}
+
+ServerElementScope::ServerElementScope(const Json::Value& element, const Json::Value* mirror)
+    : previousElement_(t_element), previousMirror_(t_mirror) {
+    t_element = &element;
+    t_mirror = mirror;
+}
+
+ServerElementScope::~ServerElementScope() {
+    t_element = previousElement_;
+    t_mirror = previousMirror_;
+}
+
+std::string ServerText(const Json::Value& parent, const char* key) {
+    const std::string text = Text(parent, key);
+    if (t_mirror && t_element == &parent && t_mirror->isObject()) {
+        const Json::Value* own = t_mirror->find(key, key + std::char_traits<char>::length(key));
+        if (own && own->isString()) {
+            const std::string sent = own->asString();
+            if (CommonTools::Utf8ToGbk(sent, CommonTools::BadChar::Skip) == text) return sent;
+        }
+    }
+    return CommonTools::GbkToUtf8(text, CommonTools::BadChar::Replace);
+}
+
+const Json::Value* ServerMirror(const Json::Value& parent, const char* key,
+                                Json::ArrayIndex index) {
+    if (!t_mirror || t_element != &parent || !t_mirror->isObject()) return nullptr;
+    const Json::Value* array = t_mirror->find(key, key + std::char_traits<char>::length(key));
+    return array && array->isArray() && index < array->size() ? &(*array)[index] : nullptr;
 }
 
 void LogUnreadable(const char* tag, const char* what) {
@@ -25,49 +83,9 @@ void LogUnreadable(const char* tag, const char* what) {
 }
 
 void LogSentBody(const char* prefix, const std::string& body) {
+    // The log service masks the token: the record shows the bytes that went out or came back.
     CommonTools::log_helper::instance()->write(CommonTools::LOG_ERROR,
-                                               CommonTools::Utf8ToGbk(prefix) + MaskToken(body));
-}
-
-std::string MaskToken(const std::string& text) {
-    // The text is masked where it stands, never parsed and written again: the log must show
-    // the bytes that went out or came back (a reply in GBK, members in the server's order).
-    static const char kKey[] = "\"token\"";
-    std::string out;
-    size_t copied = 0;
-    size_t at = 0;
-    while ((at = text.find(kKey, at)) != std::string::npos) {
-        size_t i = at + sizeof kKey - 1;
-        auto skipBlanks = [&] {
-            while (i < text.size() &&
-                   (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-                ++i;
-        };
-        skipBlanks();
-        if (i >= text.size() || text[i] != ':') {
-            at = i;
-            continue;
-        }
-        ++i;
-        skipBlanks();
-        if (i >= text.size() || text[i] != '"') {
-            at = i;
-            continue;
-        }
-        const size_t valueBegin = ++i;
-        // To the closing quote; escapes and GBK's two-byte characters (whose second byte may be
-        // a backslash) are stepped over whole.
-        while (i < text.size() && text[i] != '"') {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            i += (c == '\\' || c >= 0x81) && i + 1 < text.size() ? 2 : 1;
-        }
-        out.append(text, copied, valueBegin - copied);
-        out += "***";
-        copied = i < text.size() ? i : text.size();
-        at = copied;
-    }
-    out.append(text, copied, std::string::npos);
-    return out;
+                                               CommonTools::Utf8ToGbk(prefix) + body);
 }
 
 const Json::Value& Get(const Json::Value& parent, const char* key) {

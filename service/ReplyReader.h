@@ -21,10 +21,7 @@ bool Read(const std::string& reply, Json::Value& root, const char* tag);
 // Logs a reply that was JSON but could not be read as the parser needs, under the same tag.
 void LogUnreadable(const char* tag, const char* what);
 
-// A body or reply for the log: the value of every "token" member replaced by "***", every
-// other byte as it was.
-std::string MaskToken(const std::string& text);
-// One level-2 record: `prefix` (UTF-8 in the source) followed by the masked text.
+// One level-2 record: `prefix` (UTF-8 in the source) followed by the text, its token masked.
 void LogSentBody(const char* prefix, const std::string& body);
 
 // The member `key` of an object (null when absent); throws when `parent` is neither null nor
@@ -63,6 +60,46 @@ Result Guarded(const char* tag, Result failure, Read&& read) {
     }
 }
 
+// ---- The server's own texts ---------------------------------------------------------------
+// The HTTP client hands a reply over in GBK, which cannot hold every character a server keeps
+// (emoji, "ñ", rare CJK). A name that is shown, or sent back unchanged, is read from the
+// reply as the server sent it (UTF-8).
+
+class ServerReply {
+public:
+    // The document of this thread's last reply, when `reply` is its GBK form; else none.
+    explicit ServerReply(const std::string& reply);
+    // The element at `index` of the array reached through `keys` ({"data"}, {"data", "Files"});
+    // nullptr when there is none.
+    const Json::Value* Element(std::initializer_list<const char*> keys,
+                               Json::ArrayIndex index) const;
+
+private:
+    Json::Value root_;
+};
+
+// While it lives, ServerText of a member of `element` reads it from `mirror`, the server's
+// own copy of that element (nullptr: none). Members of any other value are converted.
+class ServerElementScope {
+public:
+    ServerElementScope(const Json::Value& element, const Json::Value* mirror);
+    ~ServerElementScope();
+    ServerElementScope(const ServerElementScope&) = delete;
+    ServerElementScope& operator=(const ServerElementScope&) = delete;
+
+private:
+    const Json::Value* previousElement_;
+    const Json::Value* previousMirror_;
+};
+
+// A text member as the server sent it (UTF-8): from the mirror when `parent` is the element in
+// scope and the mirror's member reads as this text in GBK, else this text converted.
+std::string ServerText(const Json::Value& parent, const char* key);
+
+// The server's own copy of element `index` of `parent`'s array `key`, when `parent` is the
+// element in scope: for a ServerElementScope over a nested list's element. nullptr when none.
+const Json::Value* ServerMirror(const Json::Value& parent, const char* key, Json::ArrayIndex index);
+
 // Appends `records` to `out`, moving them (into an empty `out` without touching a record).
 template <class Container>
 void AppendAll(Container& out, Container& records) {
@@ -81,12 +118,15 @@ template <class Container, class ReadOne>
 bool ReadDataArray(const std::string& reply, const char* tag, Container& out, ReadOne&& readOne) {
     Json::Value root;
     if (!Read(reply, root, tag)) return false;
+    const ServerReply server(reply);
     return Guarded(tag, false, [&] {
         const Json::Value& data = Array(root, "data");
         if (data.isNull()) return false;
         Container records;
+        Json::ArrayIndex index = 0;
         for (const Json::Value& element : data) {
             typename Container::value_type record;
+            const ServerElementScope mirror(element, server.Element({"data"}, index++));
             readOne(element, record);
             records.push_back(std::move(record));
         }

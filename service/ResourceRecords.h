@@ -10,6 +10,9 @@ struct ResourceFileInfo {
     std::string Name;
     std::string State;    // the server's transcoding state text
     std::string WebPath;  // path on the server, relative to its address
+    // Name and WebPath as the server sent them (UTF-8): shown, downloaded and sent back.
+    std::string NameUtf8;
+    std::string WebPathUtf8;
     float Size = 0.0f;
     std::string Time;
     int FolderID = 0;

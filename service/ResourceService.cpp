@@ -2,6 +2,7 @@
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
+#include "CommonTools/UrlText.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
@@ -42,6 +43,8 @@ void ReadResourceFile(const Json::Value& e, ResourceFileInfo& f, ResourceFileRea
     f.Name = Text(e, "Name");
     f.State = state == ResourceFileReading::StrictState ? StrictText(e, "State") : Text(e, "State");
     f.WebPath = Text(e, "WebPath");
+    f.NameUtf8 = ServerText(e, "Name");
+    f.WebPathUtf8 = ServerText(e, "WebPath");
     f.Size = Real(e, "Size");
     f.Time = Text(e, "Time");
     f.FolderID = Int(e, "FolderID");
@@ -121,6 +124,7 @@ bool ParseGetResourcePage(const std::string& reply, ResourcePageInfo& page) {
     const char* tag = ServiceLogTag::ParseStreamMediaServerAddr;
     Json::Value root;
     if (!Read(reply, root, tag)) return false;
+    const ServerReply server(reply);
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
         if (!HasAny(data, {"Total", "Index", "TotalIndex", "Size", "Infos"})) return false;
@@ -131,7 +135,9 @@ bool ParseGetResourcePage(const std::string& reply, ResourcePageInfo& page) {
         r.Size = Int(data, "Size");
         const Json::Value& infos = Array(data, "Infos");
         r.Infos.reserve(infos.size());
+        Json::ArrayIndex index = 0;
         for (const Json::Value& e : infos) {
+            const ServerElementScope mirror(e, server.Element({"data", "Infos"}, index++));
             ResourceFileInfo f;
             ReadResourceFile(e, f, ResourceFileReading::StrictState, "UserID");
             r.Infos.push_back(std::move(f));
@@ -151,21 +157,27 @@ bool ParseGetResourceFilesAndFolders(const std::string& reply,
     const char* tag = ServiceLogTag::ParseStreamMediaServerAddr;
     Json::Value root;
     if (!Read(reply, root, tag)) return false;
+    const ServerReply server(reply);
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
         if (!HasAny(data, {"Folders", "Files"})) return false;
         std::vector<ResourceFolderInfo> readFolders;
+        Json::ArrayIndex index = 0;
         for (const Json::Value& e : Array(data, "Folders")) {
+            const ServerElementScope mirror(e, server.Element({"data", "Folders"}, index++));
             ResourceFolderInfo d;
             d.ID = Int(e, "ID");
             d.PID = Int(e, "PID");
-            d.Name = CommonTools::GbkToWide(StrictText(e, "Name"), CommonTools::BadChar::Replace);
+            StrictText(e, "Name");  // a name that is not a text fails the reply
+            d.Name = platform::Utf8ToWide(ServerText(e, "Name"));
             d.Level = Int(e, "Level");
             d.OrderNo = Int(e, "OrderNo");
             readFolders.push_back(std::move(d));
         }
         std::vector<ResourceFileInfo> readFiles;
+        index = 0;
         for (const Json::Value& e : Array(data, "Files")) {
+            const ServerElementScope mirror(e, server.Element({"data", "Files"}, index++));
             ResourceFileInfo f;
             ReadResourceFile(e, f, ResourceFileReading::LooseState, "UserId");
             readFiles.push_back(std::move(f));
@@ -250,15 +262,26 @@ std::vector<std::string> UploadArguments(const std::string& localFile, int folde
                                          const std::string& userId) {
     // Arguments reach the program as UTF-8, the text of this system's command lines and
     // file names.
+    return UploadArgumentsUtf8(CommonTools::GbkToUtf8(localFile), folderId, userId);
+}
+
+std::vector<std::string> UploadArgumentsUtf8(const std::string& localFileUtf8, int folderId,
+                                             const std::string& userId) {
     using CommonTools::GbkToUtf8;
-    return {GbkToUtf8(g_strServerAddr + "UploadHttp.ashx"), GbkToUtf8(localFile), GbkToUtf8(userId),
-            std::to_string(folderId)};
+    return {GbkToUtf8(CommonTools::JoinUrl(g_strServerAddr, "UploadHttp.ashx")), localFileUtf8,
+            GbkToUtf8(userId), std::to_string(folderId)};
 }
 
 bool StartUploadHelper(const std::string& localFile, int folderId, const std::string& userId,
                        pid_t* process) {
+    return StartUploadOfPath(CommonTools::GbkToUtf8(localFile), folderId, userId, process);
+}
+
+bool StartUploadOfPath(const std::string& localFileUtf8, int folderId, const std::string& userId,
+                       pid_t* process) {
     const std::string program = platform::WideToUtf8(CommonTools::AppPath(L"sendaway"));
-    const pid_t pid = platform::StartProcess(program, UploadArguments(localFile, folderId, userId));
+    const pid_t pid =
+        platform::StartProcess(program, UploadArgumentsUtf8(localFileUtf8, folderId, userId));
     if (process) *process = pid;
     return pid > 0;
 }

@@ -62,9 +62,18 @@ bool GetAllFilesByFolderID(const std::string& base, std::list<ResourceFileInfo>&
 // the child's id for platform::WaitProcess.
 bool StartUploadHelper(const std::string& localFile, int folderId, const std::string& userId,
                        pid_t* process = nullptr);
+// The upload program's exit status when the whole file went out and no answer came: the
+// server may hold the file.
+constexpr int kSendawayUnconfirmed = 3;
 // The argument vector StartUploadHelper passes: upload address, file, user id, folder id.
 std::vector<std::string> UploadArguments(const std::string& localFile, int folderId,
                                          const std::string& userId);
+// The same with the path in UTF-8, as the file system names it: a file whose name GBK
+// cannot hold ("Müller ñ.mp3") uploads too.
+bool StartUploadOfPath(const std::string& localFileUtf8, int folderId, const std::string& userId,
+                       pid_t* process = nullptr);
+std::vector<std::string> UploadArgumentsUtf8(const std::string& localFileUtf8, int folderId,
+                                             const std::string& userId);
 
 // ---- Reading a file object (shared with the task records) ---------------------------------
 

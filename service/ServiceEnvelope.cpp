@@ -7,6 +7,7 @@
 #include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
 #include "service/ReplyReader.h"
+#include "service/RequestOutcome.h"
 
 std::string ServerUrl(const std::string& baseAddr, const std::string& path) {
     return baseAddr + path;
@@ -44,7 +45,10 @@ std::string XTokenHeader(XTokenContent content) {
 bool HttpGetReply(const std::string& url, std::string& reply, const std::string& extraHeader) {
     std::string target = url;
     reply.clear();
-    if (CommonTools::HttpHelper::Instance()->Get(target, reply, extraHeader) != 0) {
+    int status = 0;
+    const int result = CommonTools::HttpHelper::Instance()->Get(target, reply, extraHeader, &status);
+    RecordExchange(result, status, reply);
+    if (result != 0) {
         reply.clear();  // the client's failure text is not a reply
         return false;
     }
@@ -55,7 +59,11 @@ bool HttpPostReply(const std::string& url, const std::string& body, std::string&
                    const std::string& extraHeader) {
     std::string target = url;
     reply.clear();
-    if (CommonTools::HttpHelper::Instance()->Post(target, body, reply, extraHeader) != 0) {
+    int status = 0;
+    const int result =
+        CommonTools::HttpHelper::Instance()->Post(target, body, reply, extraHeader, &status);
+    RecordExchange(result, status, reply);
+    if (result != 0) {
         reply.clear();
         return false;
     }

@@ -39,7 +39,8 @@ std::string XTokenHeader(XTokenContent content);
 // ---- Sending ------------------------------------------------------------------------------
 
 // One exchange through the program's HTTP client. True when a reply was read (any HTTP
-// status); the reply is then GBK. On false the reply text is empty.
+// status); the reply is then GBK. On false the reply text is empty. Either way what the
+// exchange met is recorded for this thread (service/RequestOutcome.h).
 bool HttpGetReply(const std::string& url, std::string& reply, const std::string& extraHeader = {});
 bool HttpPostReply(const std::string& url, const std::string& body, std::string& reply,
                    const std::string& extraHeader = {});

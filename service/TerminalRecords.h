@@ -9,6 +9,9 @@ struct TerminalInfo {
     std::string DeviceName;
     std::string IP;
     std::string Position;
+    // DeviceName and Position as the server sent them (UTF-8): shown, and sent back unchanged.
+    std::string DeviceNameUtf8;
+    std::string PositionUtf8;
     int BuildingID = 0;
     std::string BuildingName;
     std::string BuildingAddr;

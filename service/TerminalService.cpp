@@ -33,10 +33,17 @@ std::string BuildGetTerminalInfoByAreaIdBody(int buildingId) {
 
 std::string BuildEditDeviceBody(int id, const std::string& deviceName, const std::string& position,
                                 const std::string& userId, int type, int extend) {
+    return BuildEditDeviceBodyUtf8(id, ConvertedText(deviceName), ConvertedText(position), userId,
+                                   type, extend);
+}
+
+std::string BuildEditDeviceBodyUtf8(int id, const std::string& deviceName,
+                                    const std::string& position, const std::string& userId,
+                                    int type, int extend) {
     Json::Value data(Json::objectValue);
     data["ID"] = id;
-    data["DeviceName"] = ConvertedText(deviceName);
-    data["Position"] = ConvertedText(position);
+    data["DeviceName"] = deviceName;
+    data["Position"] = position;
     data["UserID"] = userId;
     data["Type"] = type;
     data["Extend"] = extend;
@@ -58,6 +65,8 @@ bool ParseSearchTerminal(const std::string& reply, std::list<TerminalInfo>& term
                              t.DeviceName = Text(e, "DeviceName");
                              t.IP = Text(e, "IP");
                              t.Position = Text(e, "Position");
+                             t.DeviceNameUtf8 = ServerText(e, "DeviceName");
+                             t.PositionUtf8 = ServerText(e, "Position");
                              t.BuildingID = Int(e, "BuildingID");
                              t.BuildingName = Text(e, "BuildingName");
                              t.BuildingAddr = Text(e, "BuildingAddr");
@@ -78,6 +87,8 @@ bool ParseTerminalInfoByAreaId(const std::string& reply, std::list<TerminalInfo>
                              t.DeviceName = Text(e, "DeviceName");
                              t.IP = Text(e, "IP");
                              t.Position = Text(e, "Position");
+                             t.DeviceNameUtf8 = ServerText(e, "DeviceName");
+                             t.PositionUtf8 = ServerText(e, "Position");
                              t.DeviceType = Int(e, "Type");
                              t.FloorNumber = Int(e, "FloorNumber");
                              t.SystemType = Int(e, "SystemType");
@@ -105,6 +116,12 @@ bool EditDevice(const std::string& base, int id, const std::string& deviceName,
                 const std::string& position, const std::string& userId, int type, int extend) {
     return PostAction(base, "api/broadcast/editdevice",
                       BuildEditDeviceBody(id, deviceName, position, userId, type, extend));
+}
+
+bool EditDeviceUtf8(const std::string& base, int id, const std::string& deviceName,
+                    const std::string& position, const std::string& userId, int type, int extend) {
+    return PostAction(base, "api/broadcast/editdevice",
+                      BuildEditDeviceBodyUtf8(id, deviceName, position, userId, type, extend));
 }
 
 bool DeleteDevice(const std::string& base, int id, const std::string& userId) {

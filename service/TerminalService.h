@@ -11,6 +11,9 @@ std::string BuildSearchTerminalBody(int buildingId, const std::string& search);
 std::string BuildGetTerminalInfoByAreaIdBody(int buildingId);
 std::string BuildEditDeviceBody(int id, const std::string& deviceName, const std::string& position,
                                 const std::string& userId, int type, int extend);
+std::string BuildEditDeviceBodyUtf8(int id, const std::string& deviceName,
+                                    const std::string& position, const std::string& userId,
+                                    int type, int extend);
 std::string BuildDeleteDeviceBody(int id, const std::string& userId);
 
 // Append to the list; false when the reply is unreadable or has no "data" array.
@@ -24,4 +27,8 @@ bool GetTerminalInfoByAreaId(const std::string& base, std::list<TerminalInfo>& t
                              int buildingId);
 bool EditDevice(const std::string& base, int id, const std::string& deviceName,
                 const std::string& position, const std::string& userId, int type, int extend);
+// As EditDevice, with name and position in UTF-8 as they go out: a name the server sent, sent
+// back unchanged, may hold what GBK cannot.
+bool EditDeviceUtf8(const std::string& base, int id, const std::string& deviceName,
+                    const std::string& position, const std::string& userId, int type, int extend);
 bool DeleteDevice(const std::string& base, int id, const std::string& userId);

@@ -195,8 +195,17 @@ std::wstring LoginBase::SendLogin(const std::wstring& userId, const std::wstring
     if (result != ReplyResult::Ok)
         Log(platform::LogLevel::Warning, std::string("Login: ") + Outcome(result));
     switch (result) {
-    case ReplyResult::NoReply: return L"0|网络异常！";
-    case ReplyResult::Refused: return L"0|服务器异常！";
+    case ReplyResult::NoReply: {
+        // The cause, when the transport knows it: a server that answered with an error is no
+        // network trouble.
+        const std::wstring why = LastRequestFailureText();
+        if (why.rfind(L"云平台出错", 0) == 0) return L"0|服务器异常：" + why + L"！";
+        return why.empty() ? L"0|网络异常！" : L"0|网络异常：" + why + L"！";
+    }
+    case ReplyResult::Refused:
+        // Not even the form of a reply (an error page, say): that is not the server's "no".
+        if (reply.find("},{") == std::string::npos) return L"0|服务器异常：云平台的应答无法识别！";
+        return L"0|服务器异常！";
     case ReplyResult::Malformed: return L"0|" + error;
     case ReplyResult::Ok: break;
     }

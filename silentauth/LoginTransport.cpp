@@ -47,6 +47,22 @@ bool ProbeServerUrl(std::string& url) {
     return response.completed && response.status == 200;
 }
 
+std::wstring LastRequestFailureText() {
+    const platform::UrlResponse last = platform::LastUrlOutcome();
+    if (last.completed)
+        return last.status == 200 ? std::wstring()
+                                  : L"云平台出错（HTTP " + std::to_wstring(last.status) + L"）";
+    switch (last.failure) {
+    case platform::UrlFailure::TimedOut: return L"云平台未应答（超时）";
+    case platform::UrlFailure::Refused: return L"云平台拒绝连接";
+    case platform::UrlFailure::GivenUp: return L"已取消";
+    case platform::UrlFailure::Unreachable: return L"无法连接云平台";
+    case platform::UrlFailure::None:
+    case platform::UrlFailure::Other: break;
+    }
+    return std::wstring();
+}
+
 bool RequestInFlight() { return t_inFlight > 0; }
 
 }  // namespace silentauth

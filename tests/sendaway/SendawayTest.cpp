@@ -1,9 +1,16 @@
 // The upload program against the emulator: its exit status is the upload's result, and the
 // file lands in the folder it was given.
 
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -22,6 +29,69 @@ int RunSendaway(const std::vector<std::string>& args) {
     int code = -1;
     if (pid <= 0 || !platform::WaitProcess(pid, code, true)) return -1;
     return code;
+}
+
+// A loopback listener that accepts and never answers: it reads what comes (or, with
+// `reading` false, nothing at all) until the other side goes.
+class SilentListener {
+public:
+    explicit SilentListener(bool reading) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 4) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this, reading] {
+            const int conn = ::accept(fd_, nullptr, nullptr);
+            if (conn < 0) return;
+            char buf[65536];
+            while (reading && ::read(conn, buf, sizeof buf) > 0) {
+            }
+            while (!reading && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::close(conn);
+        });
+    }
+    ~SilentListener() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/UploadHttp.ashx"; }
+
+private:
+    int fd_ = -1;
+    unsigned short port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+struct Ended {
+    int code = -1;
+    std::string errors;
+    std::chrono::milliseconds took{0};
+};
+
+// Runs the program through the shell to read its standard error.
+Ended RunSendawayReading(const std::string& env, const std::vector<std::string>& args) {
+    std::string line = env + " '" + std::string(std::getenv("PELIMOR_BIN_DIR")) + "/sendaway'";
+    for (const std::string& a : args) line += " '" + a + "'";
+    line += " 2>&1 >/dev/null";
+    Ended ended;
+    const auto start = std::chrono::steady_clock::now();
+    FILE* out = ::popen(line.c_str(), "r");
+    if (!out) return ended;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, out)) ended.errors += buf;
+    const int status = ::pclose(out);
+    ended.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    ended.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ended;
 }
 
 class SendawayTest : public ::testing::Test {
@@ -99,6 +169,78 @@ TEST(SendawayFrame, NamesCannotBreakTheirHeader) {
     const sendaway::MultipartFrame frame = sendaway::MakeFrame(job, "a\"b\r\nc.mp3");
     EXPECT_NE(frame.head.find("filename=\"a_b__c.mp3\""), std::string::npos);
     EXPECT_EQ(frame.tail, "\r\n--" + frame.boundary + "--\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SendawayTest, AServerThatStopsAnsweringEndsTheUploadWithinItsIdleTime) {
+    // It takes the whole file and never answers: the outcome is unknown (3).
+    {
+        SilentListener quiet(true);
+        const Ended ended = RunSendawayReading("SENDAWAY_IDLE_SECONDS=2", {quiet.Url(), file_, "admin", "1"});
+        EXPECT_EQ(ended.code, sendaway::kExitUnconfirmed) << ended.errors;
+        EXPECT_NE(ended.errors.find("reply: no progress for 2 s"), std::string::npos) << ended.errors;
+        EXPECT_GE(ended.took, std::chrono::milliseconds(1900));
+        EXPECT_LT(ended.took, std::chrono::seconds(20));
+    }
+    // It reads nothing: the send stalls once the buffers are full, and that is a failure (1).
+    {
+        const std::string big = file_ + ".big";
+        std::ofstream(big, std::ios::binary) << std::string(64u << 20, 'b');
+        SilentListener deaf(false);
+        const Ended ended = RunSendawayReading("SENDAWAY_IDLE_SECONDS=2", {deaf.Url(), big, "admin", "1"});
+        unlink(big.c_str());
+        EXPECT_EQ(ended.code, sendaway::kExitFailed) << ended.errors;
+        EXPECT_NE(ended.errors.find("send: no progress for 2 s"), std::string::npos) << ended.errors;
+        EXPECT_LT(ended.took, std::chrono::seconds(20));
+    }
+}
+
+TEST_F(SendawayTest, SigtermEndsARunningUploadWhateverTheStarterBlockedOrIgnored) {
+    SilentListener quiet(true);
+    // As the program does: the termination signals blocked for its own watcher; and an
+    // ignored SIGINT that a child must not inherit.
+    sigset_t term, old;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigaddset(&term, SIGINT);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &term, &old), 0);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &previous);
+    const std::string program = std::string(std::getenv("PELIMOR_BIN_DIR")) + "/sendaway";
+    const pid_t pid = platform::StartProcess(program, {quiet.Url(), file_, "admin", "1"});
+    const pid_t second = platform::StartProcess(program, {quiet.Url(), file_, "admin", "1"});
+    sigaction(SIGINT, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ASSERT_GT(pid, 0);
+    ASSERT_GT(second, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // it waits for the answer
+
+    for (auto [child, sig] : {std::pair{pid, SIGTERM}, std::pair{second, SIGINT}}) {
+        SCOPED_TRACE(sig);
+        int code = -1;
+        ASSERT_FALSE(platform::WaitProcess(child, code, false)) << "still running";
+        if (sig == SIGTERM)
+            ASSERT_TRUE(platform::EndProcess(child));
+        else
+            ASSERT_EQ(::kill(child, sig), 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        bool ended = false;
+        while (!(ended = platform::WaitProcess(child, code, false)) &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(ended) << "did not end within 2 s";
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            platform::WaitProcess(child, code, true);
+        }
+        EXPECT_EQ(code, 128 + sig);
+    }
+    // An ended child is no longer ours to signal.
+    EXPECT_FALSE(platform::EndProcess(pid));
 }
 
 }  // namespace

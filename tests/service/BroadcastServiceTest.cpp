@@ -289,25 +289,6 @@ TEST_F(BroadcastServiceTest, EditLogsTheRepliesOwnText) {
     EXPECT_EQ(log.find("tk-echo"), std::string::npos);
 }
 
-TEST(BroadcastLogText, MaskTokenKeepsEveryOtherByte) {
-    struct Case {
-        std::string in, out;
-    } cases[] = {
-        {"{\"data\":{\"ID\":1},\"token\":\"abc\"}\n", "{\"data\":{\"ID\":1},\"token\":\"***\"}\n"},
-        {"{\"token\" :\t\"a\\\"b\\\\\", \"x\":1}", "{\"token\" :\t\"***\", \"x\":1}"},
-        {"{\"z\":2,\"data\":{\"token\":\"inner\"},\"a\":\"\xD6\xD0\"}",
-         "{\"z\":2,\"data\":{\"token\":\"***\"},\"a\":\"\xD6\xD0\"}"},
-        // A GBK character whose second byte is a backslash does not hide the closing quote.
-        {"{\"token\":\"\x95\\\",\"n\":\"\xD6\xD0\"}", "{\"token\":\"***\",\"n\":\"\xD6\xD0\"}"},
-        {"{\"token\":5,\"tokens\":\"x\",\"Token\":\"y\"}",
-         "{\"token\":5,\"tokens\":\"x\",\"Token\":\"y\"}"},
-        {"{\"token\":\"cut off", "{\"token\":\"***"},
-        {"not json \"token\"", "not json \"token\""},
-        {"", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ReplyReader::MaskToken(c.in), c.out) << c.in;
-}
-
 TEST_F(BroadcastServiceTest, TaskRoundTripThroughTheServer) {
     const std::string base = server.Base();
     const int id = AddBroadcast(base, SampleTask());

@@ -5,6 +5,7 @@
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpHelper.h"
+#include "service/AreaService.h"
 #include "tests/fixtures/DevServer.h"
 
 namespace {
@@ -77,6 +78,46 @@ TEST(Emulator, FaultsCountDownAndResetClearsThem) {
     bool ok = true;
     server.Control("action=nonsense", &ok);
     EXPECT_FALSE(ok);
+}
+
+// A fault either refuses before the route runs (nothing changes) or spoils the reply of a
+// route that ran (the change is made): tests of lost replies need to tell the two apart.
+TEST(Emulator, AFaultRefusesBeforeTheRouteOrSpoilsTheReplyAfterIt) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        int status;
+        bool before;
+        std::size_t areasAfter;  // the seed's areas plus the one added, if it was
+    };
+    DevServer server;
+    std::list<AreaInfo> areas;
+    ASSERT_TRUE(GetAreas(server.Base(), areas));
+    const std::size_t seeded = areas.size();
+    const Case cases[] = {
+        {"500 before", "", 500, true, seeded},
+        {"close before", "close", 0, true, seeded},
+        {"refused with no status", "", 0, true, seeded},
+        {"500 after", "", 500, false, seeded + 1},
+        {"close after", "close", 0, false, seeded + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server.Reset());
+        DevFault fault;
+        fault.mode = c.mode;
+        fault.status = c.status;
+        fault.before = c.before;
+        fault.times = 1;
+        if (c.status) {
+            fault.replaceBody = true;
+            fault.body = "Internal Server Error";
+        }
+        ASSERT_TRUE(server.SetFault("/api/broadcast/addarea", fault));
+        EXPECT_LE(AddArea(server.Base(), CommonTools::Utf8ToGbk("新楼"), "", 3, "S-DEMO-01", "admin", 0), 0);
+        ASSERT_TRUE(GetAreas(server.Base(), areas));
+        EXPECT_EQ(areas.size(), c.areasAfter);
+    }
 }
 
 }  // namespace

@@ -264,6 +264,13 @@ TEST(UploadStarter, StartsSendawayWithAnArgumentVector) {
     std::stringstream args;
     args << in.rdbuf();
     EXPECT_EQ(args.str(), "http://127.0.0.1:9/UploadHttp.ashx\n/tmp/a b; 广播.mp3\n7\n0\n");
+    // A name GBK cannot hold goes as the file system names it.
+    ASSERT_TRUE(StartUploadOfPath("/tmp/Müller ñ🎵.mp3", 3, "7", &pid));
+    ASSERT_TRUE(platform::WaitProcess(pid, code, true));
+    std::ifstream again(program + ".args");
+    std::stringstream utf8;
+    utf8 << again.rdbuf();
+    EXPECT_EQ(utf8.str(), "http://127.0.0.1:9/UploadHttp.ashx\n/tmp/Müller ñ🎵.mp3\n7\n3\n");
     unlink(program.c_str());
     unlink((program + ".args").c_str());
 }

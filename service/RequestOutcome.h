@@ -1,0 +1,37 @@
+#pragma once
+// Why a request gave no usable answer, so that a message can name the real cause: the
+// server did not answer in time, refused the connection, could not be reached, dropped the
+// connection it had taken, answered with an error status, or sent a reply that cannot be read.
+
+#include <string>
+
+enum class RequestFailure { None, TimedOut, Refused, Unreachable, Dropped, ServerError, Unreadable };
+
+struct RequestOutcome {
+    RequestFailure failure = RequestFailure::None;
+    int httpStatus = 0;  // of the reply, when one came
+};
+
+// Watches the exchanges that this thread makes through HttpGetReply and HttpPostReply while
+// it lives (one watch at a time per thread).
+class RequestWatch {
+public:
+    RequestWatch();
+    // For a request that failed: what its last exchange met; a reply that came with an
+    // ordinary status was unreadable (or said no). None when nothing was sent.
+    RequestOutcome Failure() const;
+    // What the last exchange met as it stands: None for a readable reply with an ordinary
+    // status (it may have said no), Unreadable for one that could not be read.
+    RequestOutcome Last() const;
+};
+
+// Recorded by the sending functions for the exchange just made on this thread: `result` is
+// HttpHelper's, `response` its failure text.
+void RecordExchange(int result, int httpStatus, const std::string& response);
+// Recorded by the reply reader: the reply of the exchange just made is no readable document
+// (it may be anything: the server may have done what it was asked).
+void RecordUnreadableReply();
+
+// "<who>未应答（超时）", "<who>拒绝连接", "无法连接<who>", "与<who>连接异常" (connected, then
+// the connection broke), "<who>出错（HTTP n）", "<who>的应答无法识别"; empty for None.
+std::wstring DescribeRequestFailure(const RequestOutcome& outcome, const std::wstring& who);
