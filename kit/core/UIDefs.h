@@ -23,6 +23,8 @@ enum UIEventType {
     UIEVENT_SETFOCUS,
     UIEVENT_KILLFOCUS,
     UIEVENT_TIMER,
+    // The press that captured the mouse is over without a release (a modal loop began).
+    UIEVENT_CAPTURELOST,
 };
 
 struct TEventUI {

@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 #include <cstdlib>
 
+#include "kit/core/KitLog.h"
 #include "kit/core/TextMetrics.h"
 #include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
@@ -35,6 +39,25 @@ void ReadScreen() {
     metrics.workArea = RECT{work.left(), work.top(), work.right() + 1, work.bottom() + 1};
     platform::SetScreenMetrics(metrics);
 }
+
+// Qt's own dialogs (the file chooser, the folder picker, the calendar) and the web view's
+// menu speak the program's language: Chinese, from Qt's translations as Debian installs them.
+void SpeakChinese() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalog : {"qtbase", "qtwebengine"}) {
+        auto* translator = new QTranslator(g_app);
+        if (translator->load(QLocale(), QString::fromLatin1(catalog), QStringLiteral("_"),
+                             folder)) {
+            QCoreApplication::installTranslator(translator);
+            continue;
+        }
+        LogKitError(L"Qt's Chinese texts (" + QString::fromLatin1(catalog).toStdWString() +
+                    L"_zh_CN.qm) are missing in " + folder.toStdWString() +
+                    L": its dialogs speak English");
+        delete translator;
+    }
+}
 }  // namespace
 
 bool Backend::Start(int& argc, char** argv) {
@@ -46,6 +69,7 @@ bool Backend::Start(int& argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     g_app = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    SpeakChinese();
     platform::UiLoop::Instance().SetDriver(std::make_shared<QtLoopDriver>());
     SetTextMetrics(std::make_shared<QtTextMetrics>());
     ReadScreen();
@@ -72,6 +96,8 @@ bool Backend::Start(int& argc, char** argv) {
 }
 
 bool Backend::IsStarted() { return g_app != nullptr; }
+
+void Backend::SetProductName(const std::wstring& name) { QtWindowHost::SetProductName(name); }
 
 void Backend::ProcessEvents() {
     if (g_app) QCoreApplication::processEvents();

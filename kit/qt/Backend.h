@@ -14,6 +14,8 @@ public:
     // False when no Qt platform could be opened (no display and no offscreen plugin).
     static bool Start(int& argc, char** argv);
     static bool IsStarted();
+    // The title shown for windows whose own title only names them for look-ups.
+    static void SetProductName(const std::wstring& name);
     // Lets Qt deliver what is pending (paint, posted events) without waiting.
     static void ProcessEvents();
     // The native window of a kit window drawn into a PNG file; false when there is none.

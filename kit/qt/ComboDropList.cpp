@@ -7,6 +7,7 @@
 
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/qt/AfterEvent.h"
 #include "kit/qt/ImagePainter.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/TextPainter.h"
@@ -19,7 +20,10 @@ const std::wstring kThumbHot = L"file='web/滚动条经过.png' corner='6,5,6,5'
 }  // namespace
 
 ComboDropList::ComboDropList(KitWidget& host, CComboUI& combo)
-    : QWidget(&host, Qt::Popup | Qt::FramelessWindowHint), host_(host), combo_(&combo) {
+    : QWidget(&host, Qt::Popup | Qt::FramelessWindowHint),
+      host_(host),
+      combo_(&combo),
+      comboAlive_(combo.Liveness()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     if (combo.GetCount() > 0 && combo.GetItemAt(0)->GetFixedHeight() > 0)
@@ -29,10 +33,12 @@ ComboDropList::ComboDropList(KitWidget& host, CComboUI& combo)
 
 bool ComboDropList::ComboAlive() const {
     CPaintManagerUI* manager = host_.Manager();
-    return manager && manager->GetFocus() == combo_;
+    return comboAlive_ && manager && manager->GetFocus() == combo_;
 }
 
-int ComboDropList::VisibleRows() const { return std::min(combo_->GetCount(), kMaxRows); }
+int ComboDropList::VisibleRows() const {
+    return ComboAlive() ? std::min(combo_->GetCount(), kMaxRows) : 0;
+}
 
 void ComboDropList::Popup() {
     RECT rc = combo_->GetPos();
@@ -42,7 +48,7 @@ void ComboDropList::Popup() {
 }
 
 QRect ComboDropList::ThumbRect() const {
-    int count = combo_->GetCount();
+    int count = ComboAlive() ? combo_->GetCount() : 0;
     if (count <= kMaxRows) return QRect();
     int h = std::max(20, height() * kMaxRows / count);
     int top = (height() - h) * first_ / std::max(1, count - kMaxRows);
@@ -78,6 +84,7 @@ void ComboDropList::paintEvent(QPaintEvent*) {
 }
 
 void ComboDropList::mouseMoveEvent(QMouseEvent* event) {
+    if (!ComboAlive()) return;
     QPoint pt = event->position().toPoint();
     thumbHot_ = ThumbRect().contains(pt);
     hot_ = pt.x() < width() - (combo_->GetCount() > kMaxRows ? kBarWidth : 0)
@@ -92,15 +99,23 @@ void ComboDropList::mouseReleaseEvent(QMouseEvent* event) {
         close();
         return;
     }
+    if (!ComboAlive()) {
+        close();
+        return;
+    }
     if (combo_->GetCount() > kMaxRows && pt.x() >= width() - kBarWidth) return;
-    int index = first_ + pt.y() / rowHeight_;
-    CComboUI* combo = ComboAlive() ? combo_ : nullptr;
-    close();
-    if (combo && index < combo->GetCount()) combo->SelectItem(index, true);
-    host_.update();
+    const int index = first_ + pt.y() / rowHeight_;
+    CComboUI* combo = combo_;
+    WindowLiveness alive = comboAlive_;
+    close();  // Qt deletes the list later; nothing of it is used below
+    if (index >= combo->GetCount()) return;
+    RunAfterEvent(host_, [combo, alive, index] {
+        if (alive) combo->SelectItem(index, true);
+    });
 }
 
 void ComboDropList::wheelEvent(QWheelEvent* event) {
+    if (!ComboAlive()) return;
     int step = event->angleDelta().y() > 0 ? -1 : 1;
     first_ = std::clamp(first_ + step, 0, std::max(0, combo_->GetCount() - kMaxRows));
     update();

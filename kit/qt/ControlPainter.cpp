@@ -3,16 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "kit/core/controls/CButtonUI.h"
-#include "kit/core/controls/CCheckBoxUI.h"
-#include "kit/core/controls/CComboUI.h"
-#include "kit/core/controls/CEditUI.h"
-#include "kit/core/controls/CGifAnimUI.h"
-#include "kit/core/controls/CListHeaderUI.h"
-#include "kit/core/controls/CListUI.h"
-#include "kit/core/controls/COptionUI.h"
-#include "kit/core/controls/CSliderUI.h"
-#include "kit/core/layout/CContainerUI.h"
 #include "kit/core/skin/AttributeParser.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/GifPlayer.h"
@@ -21,40 +11,11 @@
 
 namespace kit::qt {
 namespace {
-DWORD ColorAttribute(const CControlUI* c, const wchar_t* name) {
-    DWORD color = 0;
-    std::wstring value = c->GetAttribute(name);
-    return !value.empty() && ParseColor(value, color) ? color : 0;
-}
-// The first description of names that is set.
-std::wstring FirstImage(const CControlUI* c, std::initializer_list<const wchar_t*> names) {
-    for (const wchar_t* n : names) {
-        std::wstring v = c->GetAttribute(n);
-        if (!v.empty()) return v;
-    }
-    return std::wstring();
-}
-CControlUI* RowOwner(IListItemUI* item) {
-    return item ? dynamic_cast<CControlUI*>(item->GetOwner()) : nullptr;
-}
-SIZE RoundOf(const CControlUI* c) {
-    SIZE round{};
-    std::wstring rv = c->GetAttribute(L"borderround");
-    if (rv.empty() || !ParseSize(rv, round) || round.cx < 0 || round.cy < 0) return SIZE{};
-    return round;
-}
+bool IsRound(SIZE round) { return round.cx > 0 || round.cy > 0; }
 QPainterPath RoundPath(const QRect& r, SIZE round) {
     QPainterPath path;
     path.addRoundedRect(QRectF(r), round.cx / 2.0, round.cy / 2.0);
     return path;
-}
-// A check box that brings no picture of its own gets the plain box and tick.
-bool UsesDefaultMark(CControlUI* c) {
-    if (!dynamic_cast<CCheckBoxUI*>(c)) return false;
-    for (const wchar_t* n :
-         {L"normalimage", L"selectedimage", L"hotimage", L"foreimage", L"selectedforeimage"})
-        if (!c->GetAttribute(n).empty()) return false;
-    return c->GetBkImage().empty();
 }
 constexpr int kMarkSize = 14;
 QRect MarkRect(const QRect& r) {
@@ -76,24 +37,35 @@ void ControlPainter::Paint(CControlUI* c, const QRect& clip) {
     QRect r = ToQRect(c->GetPos());
     QRect visible = r.intersected(clip);
     if (visible.isEmpty()) return;
+    ControlLook look;
+    c->DescribeLook(LookState{IsHot(c), manager_.GetCapture() == c, Disabled(c)}, look);
     p_.save();
     p_.setClipRect(visible);
-    SIZE round = RoundOf(c);
-    auto* container = dynamic_cast<CContainerUI*>(c);
-    bool hasContent = !c->GetBkImage().empty() || (container && container->GetCount() > 0);
-    if ((round.cx > 0 || round.cy > 0) && hasContent) {
-        PaintRounded(c, r, visible, round);
-    } else {
-        PaintBackground(c, r);
-        PaintStatusImages(c, r);
-        PaintText(c, r);
-        PaintChildren(c, visible);
+    // Faded once, where the skin gives it no disabled look (its inside fades with it).
+    const bool fadedAbove = insideFaded_;
+    if (!fadedAbove && Disabled(c) && !look.hasDisabledLook) {
+        p_.setOpacity(p_.opacity() * kFadedOpacity);
+        insideFaded_ = true;
     }
-    PaintBorder(c, r);
+    if (IsRound(look.round) && (!look.bkImage.empty() || look.hasItems))
+        PaintRounded(c, look, r, visible);
+    else
+        PaintInside(c, look, r, visible);
+    PaintBorder(look, r);
     p_.restore();
+    insideFaded_ = fadedAbove;
 }
 
-void ControlPainter::PaintRounded(CControlUI* c, const QRect& r, const QRect& visible, SIZE round) {
+void ControlPainter::PaintInside(CControlUI* c, const ControlLook& look, const QRect& r,
+                                 const QRect& visible) {
+    PaintBackground(look, r);
+    PaintImages(c, look, r);
+    PaintText(c, look, r);
+    PaintChildren(c, look, visible);
+}
+
+void ControlPainter::PaintRounded(CControlUI* c, const ControlLook& look, const QRect& r,
+                                  const QRect& visible) {
     // Painted apart and cut by an antialiased mask: a clip path alone leaves jagged corners
     // on the pictures and children inside.
     qreal scale = p_.device() ? p_.device()->devicePixelRatioF() : 1.0;
@@ -105,10 +77,9 @@ void ControlPainter::PaintRounded(CControlUI* c, const QRect& r, const QRect& vi
         lp.translate(-r.topLeft());
         lp.setClipRect(visible);
         ControlPainter inner(lp, manager_, gifs_, hiddenText_);
-        inner.PaintBackground(c, r);
-        inner.PaintStatusImages(c, r);
-        inner.PaintText(c, r);
-        inner.PaintChildren(c, visible);
+        inner.insideDisabled_ = insideDisabled_;
+        inner.insideFaded_ = insideFaded_;  // the layer is drawn with this opacity
+        inner.PaintInside(c, look, r, visible);
         // The mask covers the whole layer: outside the corners it is clear.
         QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
         mask.setDevicePixelRatio(scale);
@@ -116,7 +87,7 @@ void ControlPainter::PaintRounded(CControlUI* c, const QRect& r, const QRect& vi
         {
             QPainter mp(&mask);
             mp.setRenderHint(QPainter::Antialiasing, true);
-            mp.fillPath(RoundPath(QRect(QPoint(0, 0), r.size()), round), Qt::black);
+            mp.fillPath(RoundPath(QRect(QPoint(0, 0), r.size()), look.round), Qt::black);
         }
         lp.setClipping(false);
         lp.resetTransform();
@@ -126,176 +97,75 @@ void ControlPainter::PaintRounded(CControlUI* c, const QRect& r, const QRect& vi
     p_.drawImage(r.topLeft(), layer);
 }
 
-void ControlPainter::PaintBackground(CControlUI* c, const QRect& r) {
-    DWORD bk = c->GetBkColor();
-    if (auto* item = dynamic_cast<IListItemUI*>(c)) {
-        if (CControlUI* owner = RowOwner(item)) {
-            DWORD rowColor = item->IsSelected() ? ColorAttribute(owner, L"itemselectedbkcolor")
-                             : IsHot(c)         ? ColorAttribute(owner, L"itemhotbkcolor")
-                                                : ColorAttribute(owner, L"itembkcolor");
-            if (rowColor) bk = rowColor;
-        }
-    }
-    if (auto* option = dynamic_cast<COptionUI*>(c); option && option->IsSelected()) {
-        if (DWORD selected = ColorAttribute(c, L"selectedbkcolor")) bk = selected;
-    } else if (auto* button = dynamic_cast<CButtonUI*>(c)) {
-        UINT state = button->GetButtonState();
-        DWORD stateColor = (state & UISTATE_PUSHED) ? ColorAttribute(c, L"pushedbkcolor")
-                           : (state & UISTATE_HOT)  ? ColorAttribute(c, L"hotbkcolor")
-                                                    : 0;
-        if (stateColor) bk = stateColor;
-    }
-    DWORD bk2 = ColorAttribute(c, L"bkcolor2");
-    if ((bk >> 24) != 0 && bk2 != 0) {
+void ControlPainter::PaintBackground(const ControlLook& look, const QRect& r) {
+    const DWORD bk = look.bkColor;
+    if ((bk >> 24) != 0 && look.bkColor2 != 0) {
         // Top to bottom; with a third colour the middle is the second.
-        DWORD bk3 = ColorAttribute(c, L"bkcolor3");
         QLinearGradient gradient(r.topLeft(), r.bottomLeft() + QPoint(0, 1));
         gradient.setColorAt(0, QColor::fromRgba(bk));
-        gradient.setColorAt(bk3 ? 0.5 : 1.0, QColor::fromRgba(bk2));
-        if (bk3) gradient.setColorAt(1, QColor::fromRgba(bk3));
+        gradient.setColorAt(look.bkColor3 ? 0.5 : 1.0, QColor::fromRgba(look.bkColor2));
+        if (look.bkColor3) gradient.setColorAt(1, QColor::fromRgba(look.bkColor3));
         p_.save();
-        SIZE round = RoundOf(c);
-        p_.setRenderHint(QPainter::Antialiasing, round.cx > 0 || round.cy > 0);
-        p_.fillPath(RoundPath(r, round), gradient);
+        p_.setRenderHint(QPainter::Antialiasing, IsRound(look.round));
+        p_.fillPath(RoundPath(r, look.round), gradient);
         p_.restore();
     } else if ((bk >> 24) != 0) {
-        SIZE round{};
-        std::wstring rv = c->GetAttribute(L"borderround");
-        if (!rv.empty() && ParseSize(rv, round) && (round.cx > 0 || round.cy > 0)) {
+        if (IsRound(look.round)) {
             p_.save();
             p_.setRenderHint(QPainter::Antialiasing, true);
             p_.setPen(Qt::NoPen);
             p_.setBrush(QColor::fromRgba(bk));
-            p_.drawRoundedRect(QRectF(r), round.cx / 2.0, round.cy / 2.0);
+            p_.drawRoundedRect(QRectF(r), look.round.cx / 2.0, look.round.cy / 2.0);
             p_.restore();
         } else {
             p_.fillRect(r, QColor::fromRgba(bk));
         }
     }
-    if (auto* gif = dynamic_cast<CGifAnimUI*>(c)) {
+    if (look.animation) {
         TImageInfo info;
-        if (!c->GetBkImage().empty() && ParseImageDescription(c->GetBkImage(), info)) {
-            QImage frame = gifs_.Frame(*gif, info.file);
+        if (!look.bkImage.empty() && ParseImageDescription(look.bkImage, info)) {
+            QImage frame = gifs_.Frame(*look.animation, info.file);
             if (!frame.isNull()) p_.drawImage(r, frame);
         }
         return;
     }
-    DrawImage(p_, r, c->GetBkImage());
-    if (auto* item = dynamic_cast<IListItemUI*>(c)) {
-        if (CControlUI* owner = RowOwner(item))
-            DrawImage(p_, r,
-                      item->IsSelected() ? owner->GetAttribute(L"itemselectedimage")
-                      : IsHot(c)         ? owner->GetAttribute(L"itemhotimage")
-                                         : owner->GetAttribute(L"itembkimage"));
-    }
+    DrawImage(p_, r, look.bkImage);
+    DrawImage(p_, r, look.rowImage);
 }
 
-void ControlPainter::PaintStatusImages(CControlUI* c, const QRect& r) {
-    if (dynamic_cast<CListHeaderItemUI*>(c)) {
-        std::wstring image = manager_.GetCapture() == c
-                                 ? FirstImage(c, {L"pushedimage", L"hotimage", L"normalimage"})
-                             : IsHot(c) ? FirstImage(c, {L"hotimage", L"normalimage"})
-                                        : c->GetAttribute(L"normalimage");
-        DrawImage(p_, r, image);
-        // The column separator at the right edge.
-        int sep = 4;
-        std::wstring sw = c->GetAttribute(L"sepwidth");
-        if (!sw.empty()) ParseInt(sw, sep);
-        if (sep != 0) {
-            int w = std::abs(sep);
-            QRect edge = sep > 0 ? QRect(r.right() + 1 - w, r.top(), w, r.height())
-                                 : QRect(r.left(), r.top(), w, r.height());
-            DrawImage(p_, edge, c->GetAttribute(L"sepimage"));
-        }
-        DrawImage(p_, r, c->GetForeImage());
+void ControlPainter::PaintImages(CControlUI* c, const ControlLook& look, const QRect& r) {
+    if (look.defaultMark) {
+        PaintDefaultMark(c, look.checked, r);
         return;
     }
-    if (UsesDefaultMark(c)) {
-        PaintDefaultMark(static_cast<CCheckBoxUI*>(c), r);
-        return;
+    DrawImage(p_, r, look.stateImage);
+    if (look.separatorWidth != 0) {
+        // The column separator at the right edge (the left one when negative).
+        int w = std::abs(look.separatorWidth);
+        QRect edge = look.separatorWidth > 0 ? QRect(r.right() + 1 - w, r.top(), w, r.height())
+                                             : QRect(r.left(), r.top(), w, r.height());
+        DrawImage(p_, edge, look.separatorImage);
     }
-    if (auto* slider = dynamic_cast<CSliderUI*>(c)) {
-        int span = std::max(1, slider->GetMaxValue() - slider->GetMinValue());
-        double part = double(slider->GetValue() - slider->GetMinValue()) / span;
-        QRect fore = r;
-        if (slider->IsHorizontal())
-            fore.setWidth(int(r.width() * part));
-        else
-            fore.setTop(r.bottom() + 1 - int(r.height() * part));
-        p_.save();
-        p_.setClipRect(fore, Qt::IntersectClip);
-        DrawImage(p_, r, c->GetForeImage());
-        p_.restore();
-        QRect thumb = ToQRect(slider->GetThumbRect());
-        std::wstring image =
-            manager_.GetCapture() == c
-                ? FirstImage(c, {L"thumbpushedimage", L"thumbhotimage", L"thumbimage"})
-            : IsHot(c) ? FirstImage(c, {L"thumbhotimage", L"thumbimage"})
-                       : c->GetAttribute(L"thumbimage");
-        DrawImage(p_, thumb, image);
-        return;
-    }
-    if (auto* progress = dynamic_cast<CProgressUI*>(c)) {
-        int span = std::max(1, progress->GetMaxValue() - progress->GetMinValue());
-        double part = double(progress->GetValue() - progress->GetMinValue()) / span;
-        QRect fore = r;
-        if (progress->IsHorizontal())
-            fore.setWidth(int(r.width() * part));
-        else
-            fore.setTop(r.bottom() + 1 - int(r.height() * part));
-        p_.save();
-        p_.setClipRect(fore, Qt::IntersectClip);
-        if (!DrawImage(p_, r, c->GetForeImage())) {
-            DWORD color = ColorAttribute(c, L"forecolor");
-            if (color) p_.fillRect(fore, QColor::fromRgba(color));
-        }
-        p_.restore();
-        return;
-    }
-    if (auto* option = dynamic_cast<COptionUI*>(c)) {
-        UINT state = option->GetButtonState();
-        if (option->IsSelected()) {
-            std::wstring image =
-                !c->IsEnabled() ? FirstImage(c, {L"disabledimage", L"selectedimage"})
-                : (state & UISTATE_PUSHED)
-                    ? FirstImage(c, {L"selectedpushedimage", L"selectedhotimage", L"selectedimage"})
-                : (state & UISTATE_HOT) ? FirstImage(c, {L"selectedhotimage", L"selectedimage"})
-                                        : c->GetAttribute(L"selectedimage");
-            if (image.empty()) image = c->GetAttribute(L"normalimage");
-            DrawImage(p_, r, image);
-            DrawImage(p_, r, FirstImage(c, {L"selectedforeimage", L"foreimage"}));
-            return;
-        }
-    }
-    if (auto* button = dynamic_cast<CButtonUI*>(c)) {
-        UINT state = button->GetButtonState();
-        std::wstring image = !c->IsEnabled() ? FirstImage(c, {L"disabledimage", L"normalimage"})
-                             : (state & UISTATE_PUSHED)
-                                 ? FirstImage(c, {L"pushedimage", L"hotimage", L"normalimage"})
-                             : (state & UISTATE_HOT) ? FirstImage(c, {L"hotimage", L"normalimage"})
-                             : c->IsFocused() ? FirstImage(c, {L"focusedimage", L"normalimage"})
-                                              : c->GetAttribute(L"normalimage");
-        DrawImage(p_, r, image);
-        std::wstring fore = (state & UISTATE_PUSHED)
-                                ? FirstImage(c, {L"pushedforeimage", L"hotforeimage", L"foreimage"})
-                            : (state & UISTATE_HOT) ? FirstImage(c, {L"hotforeimage", L"foreimage"})
-                                                    : c->GetForeImage();
-        DrawImage(p_, r, fore);
-        return;
-    }
-    if (dynamic_cast<CEditUI*>(c) || dynamic_cast<CComboUI*>(c)) {
-        std::wstring image = !c->IsEnabled()  ? FirstImage(c, {L"disabledimage", L"normalimage"})
-                             : c->IsFocused() ? FirstImage(c, {L"focusedimage", L"normalimage"})
-                             : IsHot(c)       ? FirstImage(c, {L"hotimage", L"normalimage"})
-                                              : c->GetAttribute(L"normalimage");
-        DrawImage(p_, r, image);
-    }
-    DrawImage(p_, r, c->GetForeImage());
+    if (look.fill.shown) PaintFill(look.fill, r);
+    DrawImage(p_, ToQRect(look.thumb), look.thumbImage);
+    DrawImage(p_, r, look.foreImage);
 }
 
-void ControlPainter::PaintDefaultMark(CCheckBoxUI* box, const QRect& r) {
+void ControlPainter::PaintFill(const LookFill& fill, const QRect& r) {
+    QRect fore = r;
+    if (fill.horizontal)
+        fore.setWidth(int(r.width() * fill.part));
+    else
+        fore.setTop(r.bottom() + 1 - int(r.height() * fill.part));
+    p_.save();
+    p_.setClipRect(fore, Qt::IntersectClip);
+    DrawImage(p_, r, fill.image);
+    p_.restore();
+}
+
+void ControlPainter::PaintDefaultMark(CControlUI* box, bool checked, const QRect& r) {
     QRect mark = MarkRect(r);
-    bool on = box->IsEnabled();
+    bool on = !Disabled(box);
     bool hot = on && IsHot(box);
     p_.save();
     p_.setRenderHint(QPainter::Antialiasing, true);
@@ -304,7 +174,7 @@ void ControlPainter::PaintDefaultMark(CCheckBoxUI* box, const QRect& r) {
         1));
     p_.setBrush(on ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
     p_.drawRoundedRect(QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-    if (box->IsSelected()) {
+    if (checked) {
         QPen tick(on ? QColor(0x1E, 0x7B, 0xE0) : QColor(0xA0, 0xA0, 0xA0), 2);
         tick.setCapStyle(Qt::RoundCap);
         tick.setJoinStyle(Qt::RoundJoin);
@@ -320,112 +190,61 @@ void ControlPainter::PaintDefaultMark(CCheckBoxUI* box, const QRect& r) {
     p_.restore();
 }
 
-void ControlPainter::PaintText(CControlUI* c, const QRect& r) {
-    if (c == hiddenText_) return;
-    auto* label = dynamic_cast<CLabelUI*>(c);
-    auto* combo = dynamic_cast<CComboUI*>(c);
-    if (!label && !combo) return;
-    std::wstring text = c->GetText();
-    if (text.empty()) return;
-    RECT pad{};
-    UINT style = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
-    DWORD color = 0;
-    int font = -1;
-    if (label) {
-        pad = label->GetTextPadding();
-        style = label->GetTextStyle();
-        font = label->GetFont();
-        color = label->GetTextColor();
-        if (auto* edit = dynamic_cast<CEditUI*>(c); edit && edit->IsPasswordMode())
-            text.assign(text.size(), L'\x25CF');
-        if (auto* item = dynamic_cast<IListItemUI*>(c)) {
-            if (CControlUI* owner = RowOwner(item)) {
-                DWORD rowColor = item->IsSelected()
-                                     ? ColorAttribute(owner, L"itemselectedtextcolor")
-                                     : ColorAttribute(owner, L"itemtextcolor");
-                if (rowColor) color = rowColor;
-            }
-        }
-        auto* button = dynamic_cast<CButtonUI*>(c);
-        auto* option = dynamic_cast<COptionUI*>(c);
-        if (!c->IsEnabled()) {
-            if (label->GetDisabledTextColor()) color = label->GetDisabledTextColor();
-        } else if (option && option->IsSelected() && ColorAttribute(c, L"selectedtextcolor")) {
-            color = ColorAttribute(c, L"selectedtextcolor");
-        } else if (button) {
-            UINT state = button->GetButtonState();
-            DWORD stateColor = (state & UISTATE_PUSHED) ? ColorAttribute(c, L"pushedtextcolor")
-                               : (state & UISTATE_HOT)  ? ColorAttribute(c, L"hottextcolor")
-                               : c->IsFocused()         ? ColorAttribute(c, L"focusedtextcolor")
-                                                        : 0;
-            if (stateColor) color = stateColor;
-        }
-    } else {
-        std::wstring padding = c->GetAttribute(L"textpadding");
-        if (!padding.empty()) ParseRect(padding, pad);
-        font = combo->GetFont();
-        color = ColorAttribute(c, L"textcolor");
-    }
+void ControlPainter::PaintText(CControlUI* c, const ControlLook& look, const QRect& r) {
+    if (c == hiddenText_ || !look.hasText || look.text.empty()) return;
+    RECT pad = look.textPadding;
+    DWORD color = look.textColor;
+    if (look.prompt && !color) color = kDefaultPromptColor;
     // The default box takes the left of the control; its text starts after it.
-    if (UsesDefaultMark(c)) pad.left = std::max<decltype(pad.left)>(pad.left, kMarkSize + 6);
+    if (look.defaultMark) pad.left = std::max<decltype(pad.left)>(pad.left, kMarkSize + 6);
     QRect inner(QPoint(r.left() + pad.left, r.top() + pad.top),
                 QPoint(r.right() - pad.right, r.bottom() - pad.bottom));
-    DrawKitText(p_, inner, text, manager_.GetFontInfo(font), color, style);
+    DrawKitText(p_, inner, look.text, manager_.GetFontInfo(look.font), color, look.textStyle);
 }
 
-void ControlPainter::PaintBorder(CControlUI* c, const QRect& r) {
-    int size = c->GetBorderSize();
-    DWORD color = c->GetBorderColor();
-    if (c->IsFocused() && ColorAttribute(c, L"focusbordercolor"))
-        color = ColorAttribute(c, L"focusbordercolor");
-    if (size <= 0 || (color >> 24) == 0) return;
+void ControlPainter::PaintBorder(const ControlLook& look, const QRect& r) {
+    const int size = look.borderSize;
+    if (size <= 0 || (look.borderColor >> 24) == 0) return;
     p_.save();
-    QPen pen(QColor::fromRgba(color));
+    QPen pen(QColor::fromRgba(look.borderColor));
     pen.setWidth(size);
     pen.setJoinStyle(Qt::MiterJoin);
     p_.setPen(pen);
     p_.setBrush(Qt::NoBrush);
     QRectF box = QRectF(r).adjusted(size / 2.0, size / 2.0, -size / 2.0, -size / 2.0);
-    SIZE round{};
-    std::wstring rv = c->GetAttribute(L"borderround");
-    if (!rv.empty() && ParseSize(rv, round) && (round.cx > 0 || round.cy > 0)) {
+    if (IsRound(look.round)) {
         p_.setRenderHint(QPainter::Antialiasing, true);
-        p_.drawRoundedRect(box, round.cx / 2.0, round.cy / 2.0);
+        p_.drawRoundedRect(box, look.round.cx / 2.0, look.round.cy / 2.0);
     } else {
         p_.drawRect(box);
     }
     p_.restore();
 }
 
-void ControlPainter::PaintChildren(CControlUI* c, const QRect& clip) {
-    if (dynamic_cast<CComboUI*>(c)) return;  // its items live in the drop list
-    if (auto* list = dynamic_cast<CListUI*>(c)) {
-        Paint(list->GetHeader(), clip);
-        Paint(list->GetList(), clip);
-        return;
-    }
-    auto* container = dynamic_cast<CContainerUI*>(c);
-    if (!container) return;
-    const RECT& inset = container->GetInset();
+void ControlPainter::PaintChildren(CControlUI* c, const ControlLook& look, const QRect& clip) {
+    const bool saved = insideDisabled_;
+    insideDisabled_ = Disabled(c);
+    struct Restore {
+        bool& flag;
+        bool saved;
+        ~Restore() { flag = saved; }
+    } restore{insideDisabled_, saved};
     QRect r = ToQRect(c->GetPos());
+    const RECT& inset = look.inset;
     QRect inner = QRect(QPoint(r.left() + inset.left, r.top() + inset.top),
                         QPoint(r.right() - inset.right, r.bottom() - inset.bottom))
                       .intersected(clip);
-    for (int i = 0; i < container->GetCount(); ++i) {
-        CControlUI* child = container->GetItemAt(i);
+    for (CControlUI* child : look.children)
         // Floating children are placed by pos and may sit on the inset.
         Paint(child, child && child->IsFloat() ? clip : inner);
-    }
-    PaintScrollBar(c, r);
+    PaintScrollBars(look, r);
 }
 
-void ControlPainter::PaintScrollBar(CControlUI* c, const QRect& r) {
-    auto* container = dynamic_cast<CContainerUI*>(c);
-    if (!container) return;
-    bool vertical = container->IsVScrollEnabled() && container->GetScrollRange().cy > 0;
-    if (container->IsHScrollEnabled() && container->GetScrollRange().cx > 0) {
-        int range = container->GetScrollRange().cx;
-        int pos = container->GetScrollPos().cx;
+void ControlPainter::PaintScrollBars(const ControlLook& look, const QRect& r) {
+    const bool vertical = look.vScroll;
+    if (look.hScroll) {
+        int range = look.scrollRange.cx;
+        int pos = look.scrollPos.cx;
         // Along the bottom, short of the vertical bar's corner.
         QRect track(r.left(), r.bottom() - 5, r.width() - (vertical ? 6 : 0), 6);
         int thumbWidth = std::max(20, track.width() * track.width() / (track.width() + range));
@@ -440,8 +259,8 @@ void ControlPainter::PaintScrollBar(CControlUI* c, const QRect& r) {
         p_.restore();
     }
     if (!vertical) return;
-    int range = container->GetScrollRange().cy;
-    int pos = container->GetScrollPos().cy;
+    int range = look.scrollRange.cy;
+    int pos = look.scrollPos.cy;
     QRect track(r.right() - 5, r.top(), 6, r.height());
     int thumbHeight = std::max(20, r.height() * r.height() / (r.height() + range));
     int top = r.top() + (r.height() - thumbHeight) * pos / range;

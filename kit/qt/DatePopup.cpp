@@ -5,12 +5,16 @@
 
 #include "kit/core/controls/CDateTimeUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/qt/AfterEvent.h"
 #include "kit/qt/KitWidget.h"
 
 namespace kit::qt {
 
 DatePopup::DatePopup(KitWidget& host, CDateTimeUI& field)
-    : QWidget(&host, Qt::Popup | Qt::FramelessWindowHint), host_(host), field_(&field) {
+    : QWidget(&host, Qt::Popup | Qt::FramelessWindowHint),
+      host_(host),
+      field_(&field),
+      fieldAlive_(field.Liveness()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("KitDatePopup"));
     auto* layout = new QVBoxLayout(this);
@@ -27,23 +31,26 @@ DatePopup::DatePopup(KitWidget& host, CDateTimeUI& field)
     layout->addWidget(calendar_);
     setStyleSheet(QStringLiteral(
         "DatePopup, QWidget#KitDatePopup { background: white; border: 1px solid #9a9a9a; }"));
-    QObject::connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate date) {
-        CDateTimeUI* f = FieldAlive() ? field_ : nullptr;
-        close();
-        if (f) f->PickDate(date.year(), date.month(), date.day());
-        host_.update();
-    });
-    QObject::connect(calendar_, &QCalendarWidget::activated, this, [this](QDate date) {
-        CDateTimeUI* f = FieldAlive() ? field_ : nullptr;
-        close();
-        if (f) f->PickDate(date.year(), date.month(), date.day());
-        host_.update();
-    });
+    QObject::connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate d) { Pick(d); });
+    QObject::connect(calendar_, &QCalendarWidget::activated, this, [this](QDate d) { Pick(d); });
 }
 
 bool DatePopup::FieldAlive() const {
     CPaintManagerUI* manager = host_.Manager();
-    return manager && manager->GetFocus() == field_ && field_->IsEnabled();
+    return fieldAlive_ && manager && manager->GetFocus() == field_ && field_->IsEnabled();
+}
+
+void DatePopup::Pick(QDate date) {
+    if (!FieldAlive()) {
+        close();
+        return;
+    }
+    CDateTimeUI* field = field_;
+    WindowLiveness alive = fieldAlive_;
+    close();  // Qt deletes the pop-up later; nothing of it is used below
+    RunAfterEvent(host_, [field, alive, date] {
+        if (alive) field->PickDate(date.year(), date.month(), date.day());
+    });
 }
 
 void DatePopup::Popup() {

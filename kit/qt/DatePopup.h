@@ -1,9 +1,12 @@
 #pragma once
 // The drop-down calendar of a date field: a month view under the field; a click on a day
-// picks it through the field, closing it without a pick (Escape, a click elsewhere) leaves the
-// date as it was.
+// picks it through the field once the click's handler has returned, closing it without a pick
+// (Escape, a click elsewhere) leaves the date as it was.
 
+#include <QDate>
 #include <QWidget>
+
+#include "kit/core/window/WindowLiveness.h"
 
 class QCalendarWidget;
 
@@ -26,9 +29,11 @@ protected:
 
 private:
     bool FieldAlive() const;
+    void Pick(QDate date);
 
     KitWidget& host_;
     CDateTimeUI* field_;
+    WindowLiveness fieldAlive_;
     QCalendarWidget* calendar_;
 };
 

@@ -6,27 +6,31 @@
 
 #include "kit/core/controls/CEditUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/qt/AfterEvent.h"
+#include "kit/qt/ControlPainter.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/QtTextMetrics.h"
 #include "kit/qt/TextPainter.h"
 
 namespace kit::qt {
 namespace {
-// Tab and Enter belong to the kit window, not to the line editor.
+// Tab and Enter belong to the kit window, not to the line editor; both reach page code, so
+// they run once the line editor's key handling is over.
 class KeyFilter : public QObject {
 public:
     explicit KeyFilter(KitWidget& host) : QObject(&host), host_(host) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        KitWidget* host = &host_;
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            host_.MoveFocus(key->key() == Qt::Key_Backtab ||
-                            (key->modifiers() & Qt::ShiftModifier));
+            const bool backwards =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            RunAfterEvent(host_, [host, backwards] { host->MoveFocus(backwards); });
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            host_.Send(WM_KEYDOWN, VK_RETURN, 0);
-            host_.SyncOverlays();
+            RunAfterEvent(host_, [host] { host->Dispatch(WM_KEYDOWN, VK_RETURN, 0); });
             return true;
         }
         return false;
@@ -93,6 +97,11 @@ void EditOverlay::Attach(CEditUI* edit) {
     QPalette palette = line_->palette();
     palette.setColor(QPalette::Text, ToColor(edit->GetTextColor()));
     palette.setColor(QPalette::Base, Qt::transparent);
+    // The prompt stays while the field is empty, focused or not.
+    DWORD promptColor = edit->GetPromptTextColor();
+    palette.setColor(QPalette::PlaceholderText,
+                     ToColor(promptColor ? promptColor : kDefaultPromptColor));
+    line_->setPlaceholderText(QString::fromStdWString(edit->GetPromptText()));
     line_->setPalette(palette);
     line_->setAutoFillBackground(false);
     line_->setText(QString::fromStdWString(edit->GetText()));
@@ -117,17 +126,24 @@ void EditOverlay::Place() {
 
 void EditOverlay::OnEdited() {
     if (!TargetAlive()) return;
+    CEditUI* edit = target_;
+    WindowLiveness alive = edit->Liveness();
     QString typed = line_->text();
-    target_->ReplaceTextByUser(typed.toStdWString());
-    if (!TargetAlive()) return;
-    // The kit's rules may have refused or cut the change: show what the edit holds.
-    QString kept = QString::fromStdWString(target_->GetText());
-    if (kept != typed) {
-        line_->blockSignals(true);
-        line_->setText(kept);
-        line_->blockSignals(false);
-    }
-    host_.update();
+    QPointer<KitWidget> host(&host_);
+    RunAfterEvent(host_, [this, host, edit, alive, typed] {
+        if (!alive) return;
+        edit->ReplaceTextByUser(typed.toStdWString());
+        // The handlers may have destroyed the window, and this overlay with its widget.
+        if (!host || !host->Manager() || !alive || edit != target_ || !line_) return;
+        // The kit's rules may have refused or cut the change: show what the edit holds,
+        // unless more was typed meanwhile (its own change is on the way).
+        QString kept = QString::fromStdWString(edit->GetText());
+        if (kept != typed && line_->text() == typed) {
+            line_->blockSignals(true);
+            line_->setText(kept);
+            line_->blockSignals(false);
+        }
+    });
 }
 
 }  // namespace kit::qt

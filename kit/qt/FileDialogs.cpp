@@ -3,7 +3,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
+#include <memory>
 
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/UiLoop.h"
@@ -14,33 +16,57 @@ QWidget* OwnerWidget(HWND owner) {
     KitWidget* w = owner ? KitWidget::ForWindow(owner) : nullptr;
     return w ? w->window() : nullptr;
 }
-// Non-native so it behaves the same on every platform plugin, offscreen included.
-void Prepare(QFileDialog& dialog, const std::wstring& title, const std::wstring& filter) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setWindowTitle(QString::fromStdWString(title));
-    if (!filter.empty()) dialog.setNameFilter(QString::fromStdWString(filter));
-    dialog.setWindowModality(Qt::ApplicationModal);
+// Non-native so it behaves the same on every platform plugin, offscreen included. On the
+// heap under its owner: page code that runs while it is open may close the owner, and the
+// dialog goes with it.
+QPointer<QFileDialog> MakeDialog(HWND owner, const std::wstring& title,
+                                 const std::wstring& initialFolder, const std::wstring& filter) {
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(OwnerWidget(owner), QString(), QString::fromStdWString(initialFolder));
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setWindowTitle(QString::fromStdWString(title));
+    if (!filter.empty()) dialog->setNameFilter(QString::fromStdWString(filter));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    return dialog;
 }
 // The dialog's own loop would hold up the kit's posted work and timers (workers' results,
-// the clock, the loading window): the kit's loop runs instead until the dialog is done.
+// the clock, the loading window): the kit's loop runs instead until the dialog is done, or
+// its owner window is gone (then: rejected).
 constexpr std::int64_t kPumpMs = 10;
-int RunDialog(QFileDialog& dialog) {
-    bool done = false;
-    int result = QDialog::Rejected;
-    QMetaObject::Connection finished = QObject::connect(&dialog, &QDialog::finished, [&](int r) {
-        result = r;
-        done = true;
+int RunDialog(const QPointer<QFileDialog>& dialog, HWND owner) {
+    if (!dialog) return QDialog::Rejected;
+    auto done = std::make_shared<bool>(false);
+    auto result = std::make_shared<int>(QDialog::Rejected);
+    auto finish = [done] {
+        *done = true;
         platform::UiLoop::Instance().GetDriver().WakeUp();
+    };
+    QObject::connect(dialog.data(), &QDialog::finished, dialog.data(), [result, finish](int r) {
+        *result = r;
+        finish();
     });
-    dialog.show();
+    QObject::connect(dialog.data(), &QObject::destroyed, [finish] { finish(); });
+    dialog->show();
     auto& loop = platform::UiLoop::Instance();
-    while (!done) {
+    auto ownerLives = [&loop, owner] { return owner == 0 || loop.IsWindow(owner); };
+    while (!*done && dialog && ownerLives()) {
         loop.PumpPending();
-        if (!done) loop.GetDriver().WaitForWork(kPumpMs);
+        if (!*done && dialog && ownerLives()) loop.GetDriver().WaitForWork(kPumpMs);
     }
-    QObject::disconnect(finished);
-    return result;
+    if (!dialog) return QDialog::Rejected;
+    if (!*done) {
+        dialog->hide();
+        return QDialog::Rejected;
+    }
+    QObject::disconnect(dialog.data(), &QDialog::finished, dialog.data(), nullptr);
+    return *result;
 }
+// Deletes the dialog unless its owner took it along already.
+struct DialogScope {
+    QPointer<QFileDialog> dialog;
+    ~DialogScope() { delete dialog.data(); }
+};
 }  // namespace
 
 bool IsPickableFolder(const std::wstring& path) {
@@ -51,45 +77,47 @@ bool IsPickableFolder(const std::wstring& path) {
 
 std::wstring OpenFileDialog(HWND owner, const std::wstring& title,
                             const std::wstring& initialFolder, const std::wstring& filter) {
-    QFileDialog dialog(OwnerWidget(owner), QString(), QString::fromStdWString(initialFolder));
-    Prepare(dialog, title, filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    DialogScope scope{MakeDialog(owner, title, initialFolder, filter)};
+    QPointer<QFileDialog>& dialog = scope.dialog;
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (RunDialog(dialog, owner) != QDialog::Accepted || !dialog ||
+        dialog->selectedFiles().isEmpty())
         return std::wstring();
-    return dialog.selectedFiles().front().toStdWString();
+    return dialog->selectedFiles().front().toStdWString();
 }
 
 std::vector<std::wstring> OpenFilesDialog(HWND owner, const std::wstring& title,
                                           const std::wstring& initialFolder,
                                           const std::wstring& filter) {
-    QFileDialog dialog(OwnerWidget(owner), QString(), QString::fromStdWString(initialFolder));
-    Prepare(dialog, title, filter);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
+    DialogScope scope{MakeDialog(owner, title, initialFolder, filter)};
+    QPointer<QFileDialog>& dialog = scope.dialog;
+    dialog->setFileMode(QFileDialog::ExistingFiles);
     std::vector<std::wstring> files;
-    if (RunDialog(dialog) == QDialog::Accepted)
-        for (const QString& f : dialog.selectedFiles()) files.push_back(f.toStdWString());
+    if (RunDialog(dialog, owner) == QDialog::Accepted && dialog)
+        for (const QString& f : dialog->selectedFiles()) files.push_back(f.toStdWString());
     return files;
 }
 
 std::wstring PickFolder(HWND owner, const std::wstring& title, const std::wstring& initialFolder) {
-    QFileDialog dialog(OwnerWidget(owner), QString(), QString::fromStdWString(initialFolder));
-    Prepare(dialog, title, std::wstring());
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setObjectName(QStringLiteral("PickFolder"));
+    DialogScope scope{MakeDialog(owner, title, initialFolder, std::wstring())};
+    QPointer<QFileDialog>& dialog = scope.dialog;
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setObjectName(QStringLiteral("PickFolder"));
     // OK stays off while the typed or selected entry is not an existing folder of allowed length.
-    auto refresh = [&dialog](const QString& current) {
-        auto* box = dialog.findChild<QDialogButtonBox*>();
+    QFileDialog* raw = dialog.data();
+    auto refresh = [raw](const QString& current) {
+        auto* box = raw->findChild<QDialogButtonBox*>();
         QPushButton* ok = box ? box->button(QDialogButtonBox::Open) : nullptr;
         if (!ok && box) ok = box->button(QDialogButtonBox::Ok);
         QString path = current;
-        if (QFileInfo(path).isRelative()) path = dialog.directory().absoluteFilePath(current);
+        if (QFileInfo(path).isRelative()) path = raw->directory().absoluteFilePath(current);
         if (ok) ok->setEnabled(IsPickableFolder(QFileInfo(path).absoluteFilePath().toStdWString()));
     };
-    QObject::connect(&dialog, &QFileDialog::currentChanged, refresh);
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, refresh);
-    while (RunDialog(dialog) == QDialog::Accepted) {
-        QStringList chosen = dialog.selectedFiles();
+    QObject::connect(raw, &QFileDialog::currentChanged, raw, refresh);
+    QObject::connect(raw, &QFileDialog::directoryEntered, raw, refresh);
+    while (RunDialog(dialog, owner) == QDialog::Accepted && dialog) {
+        QStringList chosen = dialog->selectedFiles();
         if (chosen.isEmpty()) continue;
         std::wstring path = QFileInfo(chosen.front()).absoluteFilePath().toStdWString();
         if (IsPickableFolder(path)) return path;

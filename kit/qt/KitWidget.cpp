@@ -15,6 +15,8 @@
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/skin/AttributeParser.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/SizeKinds.h"
+#include "kit/qt/AfterEvent.h"
 #include "kit/qt/ComboDropList.h"
 #include "kit/qt/ControlPainter.h"
 #include "kit/qt/DatePopup.h"
@@ -54,7 +56,7 @@ WPARAM VirtualKey(int key) {
     }
 }
 bool TakesFocusByTab(CControlUI* c) {
-    if (!c->IsVisible() || !c->IsEnabled() || !c->IsKeyboardEnabled()) return false;
+    if (!c->IsVisible() || !c->IsEnabledInTree() || !c->IsKeyboardEnabled()) return false;
     std::wstring cls = c->GetClass();
     return cls == L"Edit" || cls == L"Button" || cls == L"Option" || cls == L"CheckBox" ||
            cls == L"Combo" || cls == L"Slider";
@@ -99,6 +101,18 @@ void KitWidget::Detach() {
 }
 
 bool KitWidget::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return CatchUp() && Dispatch(msg, wParam, lParam);
+}
+
+bool KitWidget::CatchUp() {
+    if (!manager_) return false;
+    if (!HasQueuedAfterEvents()) return true;
+    QPointer<KitWidget> self(this);
+    RunQueuedAfterEvents();
+    return self && manager_;
+}
+
+bool KitWidget::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!manager_) return false;
     QPointer<KitWidget> self(this);
     ReleaseGuiGlContext();
@@ -211,7 +225,7 @@ void KitWidget::mouseMoveEvent(QMouseEvent* event) {
 void KitWidget::wheelEvent(QWheelEvent* event) {
     int delta = event->angleDelta().y();
     if (delta == 0) return;
-    Send(WM_MOUSEMOVE, 0, PointParam(event->position().toPoint()));
+    if (!Send(WM_MOUSEMOVE, 0, PointParam(event->position().toPoint()))) return;
     WPARAM wParam =
         static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))) << 16;
     if (Send(WM_MOUSEWHEEL, wParam, 0)) AfterInput();
@@ -219,7 +233,8 @@ void KitWidget::wheelEvent(QWheelEvent* event) {
 
 void KitWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        MoveFocus(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier));
+        if (CatchUp())
+            MoveFocus(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier));
         return;
     }
     WPARAM key = VirtualKey(event->key());
@@ -240,11 +255,16 @@ void KitWidget::leaveEvent(QEvent*) {
     if (Send(WM_MOUSEMOVE, 0, MakePointParam(-1, -1))) update();
 }
 
+WPARAM KitWidget::SizeKind() const {
+    return isWindow() && (windowState() & Qt::WindowMinimized) ? SIZE_MINIMIZED : SIZE_RESTORED;
+}
+
 void KitWidget::resizeEvent(QResizeEvent*) {
     if (!manager_) return;
     SIZE client = manager_->GetClientSize();
-    if (client.cx != width() || client.cy != height())
-        Send(WM_SIZE, 0, MakePointParam(width(), height()));
+    if ((client.cx != width() || client.cy != height()) &&
+        !Send(WM_SIZE, SizeKind(), MakePointParam(width(), height())))
+        return;
     if (isWindow()) {
         SIZE round{};
         std::wstring value =
@@ -253,6 +273,13 @@ void KitWidget::resizeEvent(QResizeEvent*) {
             setMask(QRegion(WindowShape().toFillPolygon().toPolygon()));
     }
     SyncOverlays();
+}
+
+void KitWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Minimised or shown again by the window manager as well as by the kit: the window knows.
+    if (event->type() == QEvent::WindowStateChange && isWindow() && manager_)
+        Send(WM_SIZE, SizeKind(), MakePointParam(width(), height()));
 }
 
 void KitWidget::closeEvent(QCloseEvent* event) {
@@ -279,8 +306,9 @@ void KitWidget::MoveFocus(bool backwards) {
     } else if (backwards) {
         index = order.size() - 1;
     }
-    manager_->SetFocus(order[index]);
-    if (manager_) AfterInput();
+    QPointer<KitWidget> self(this);
+    manager_->SetFocus(order[index]);  // "killfocus" and "setfocus" reach page code
+    if (self && manager_) AfterInput();
 }
 
 }  // namespace kit::qt

@@ -40,8 +40,14 @@ public:
     DatePopup* OpenDatePopup() const;
     ToolTipWindow& ToolTip() { return *tip_; }
     GifPlayer& Gifs() { return gifs_; }
-    // Sends a window message through the loop; false when the window went away meanwhile.
+    // From a Qt event handler: first what the user did before and is still queued (typing in
+    // the line editor, a pick; see AfterEvent.h), then the window message through the loop.
+    // False when the window went away meanwhile.
     bool Send(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The window message alone (from queued work, which keeps its own order).
+    bool Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Runs the queued work; false when the window went away meanwhile.
+    bool CatchUp();
     void MoveFocus(bool backwards);
 
 protected:
@@ -55,6 +61,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    WPARAM SizeKind() const;  // WM_SIZE's kind for the window's state now
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 

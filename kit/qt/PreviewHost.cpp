@@ -8,24 +8,34 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "kit/qt/AfterEvent.h"
 #include "kit/qt/GlContextRelease.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/WebBrowserHost.h"
 
 namespace kit::qt {
 namespace {
-// Notices a new native id (recreation) and tells the owner.
+bool Lives(const std::weak_ptr<bool>& token) {
+    auto held = token.lock();
+    return held && *held;
+}
+
+// Notices a new native id (recreation) and tells the owner while it lives (the area goes
+// some time after its host).
 class IdWatcher : public QObject {
 public:
-    IdWatcher(QObject* parent, std::function<void()> changed)
-        : QObject(parent), changed_(std::move(changed)) {}
+    IdWatcher(QObject* parent, std::weak_ptr<bool> owner, std::function<void()> changed)
+        : QObject(parent), owner_(std::move(owner)), changed_(std::move(changed)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         QEvent::Type t = event->type();
-        if (t == QEvent::WinIdChange || t == QEvent::Show || t == QEvent::ParentChange) changed_();
+        if ((t == QEvent::WinIdChange || t == QEvent::Show || t == QEvent::ParentChange) &&
+            Lives(owner_))
+            changed_();
         return false;
     }
 
 private:
+    std::weak_ptr<bool> owner_;
     std::function<void()> changed_;
 };
 
@@ -50,6 +60,9 @@ void DrawTopLevelThroughTextures(QWidget* host) {
 }  // namespace
 
 struct PreviewHost::Impl {
+    // False once the host is gone; the page's callback runs after the Qt handler that saw
+    // the new id has returned, and only while this holds.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     HWND hwnd = 0;
     QPointer<QWidget> area;
     QPointer<QTimer> waiting;
@@ -77,16 +90,31 @@ struct PreviewHost::Impl {
                                                                                   : area->winId());
         if (now != id) {
             id = now;
-            if (callback && id) callback(id);
+            if (callback && id) Report();
         }
+    }
+    void Report() {
+        std::weak_ptr<bool> token = alive;
+        Impl* self = this;
+        RunAfterEvent([token, self] {
+            if (!Lives(token) || !self->callback || !self->id) return;
+            std::function<void(unsigned long)> callback = self->callback;  // may delete us
+            callback(self->id);
+        });
     }
 };
 
 PreviewHost::PreviewHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 PreviewHost::~PreviewHost() {
-    delete impl_->waiting.data();
-    delete impl_->area.data();
+    // Possibly inside the area's own event or timer: Qt deletes it once that has returned.
+    *impl_->alive = false;
+    if (impl_->waiting) impl_->waiting->stop();
+    if (impl_->watch) impl_->watch->stop();
+    if (impl_->area) {
+        impl_->area->hide();
+        impl_->area->deleteLater();
+    }
 }
 
 std::unique_ptr<PreviewHost> PreviewHost::Create(HWND window, const RECT& rc) {
@@ -100,7 +128,8 @@ std::unique_ptr<PreviewHost> PreviewHost::Create(HWND window, const RECT& rc) {
                             std::max(1, rc.bottom - rc.top));
     impl->area->setAttribute(Qt::WA_NoSystemBackground, true);
     Impl* raw = impl.get();
-    impl->area->installEventFilter(new IdWatcher(impl->area, [raw] { raw->CheckId(); }));
+    impl->area->installEventFilter(
+        new IdWatcher(impl->area, impl->alive, [raw] { raw->CheckId(); }));
     impl->area->show();
     if (WebBrowserHost::AllViewsUp(window)) {
         raw->MakeNative();
@@ -133,7 +162,7 @@ void PreviewHost::SetVisible(bool visible) {
 
 void PreviewHost::SetOnNativeWindow(std::function<void(unsigned long)> callback) {
     impl_->callback = std::move(callback);
-    if (impl_->callback && impl_->id) impl_->callback(impl_->id);
+    if (impl_->callback && impl_->id) impl_->callback(impl_->id);  // the caller's own call
 }
 
 }  // namespace kit::qt

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "kit/qt/GlContextRelease.h"
+#include "platform/loop/UiLoop.h"
 
 namespace kit::qt {
 
@@ -29,8 +30,11 @@ bool QtLoopDriver::WaitForWork(std::int64_t timeoutMs) {
 }
 
 void QtLoopDriver::PaintPending() {
-    // Mouse and keys wait in Qt's queue until the loop runs normally again.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Mouse and keys wait in Qt's queue until the loop runs normally again, unless the busy
+    // window has disabled everything but its way out.
+    QCoreApplication::processEvents(platform::UiLoop::Instance().InputDuringWaits()
+                                        ? QEventLoop::AllEvents
+                                        : QEventLoop::ExcludeUserInputEvents);
     ReleaseGuiGlContext();
 }
 

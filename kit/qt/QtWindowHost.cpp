@@ -1,14 +1,61 @@
 #include "kit/qt/QtWindowHost.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QWindow>
 
+#include "kit/core/controls/CControlUI.h"
+#include "kit/core/skin/AttributeParser.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/UiLoop.h"
 
 namespace kit::qt {
+namespace {
+std::wstring& ProductName() {
+    static std::wstring name;
+    return name;
+}
+bool EndsWith(const std::wstring& s, const std::wstring& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+// A name made for look-ups, not for a user: the class name, or one word of ASCII letters
+// and digits that ends like a window class ("InputQBBaseAddrWnd").
+bool IsLookupName(const std::wstring& title, const std::wstring& className) {
+    if (title == className) return true;
+    for (wchar_t c : title)
+        if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')))
+            return false;
+    return EndsWith(title, L"Wnd") || EndsWith(title, L"WndUI");
+}
+// The first text shown inside the skin's caption area (the dialog's heading).
+std::wstring CaptionText(CPaintManagerUI& manager) {
+    RECT caption{};
+    std::wstring value = manager.Resources().WindowAttribute(L"caption");
+    if (value.empty() || !ParseRect(value, caption) || !manager.GetRoot()) return std::wstring();
+    std::wstring found;
+    manager.GetRoot()->ForEach([&](CControlUI* c) {
+        if (!found.empty() || !c->IsVisible() || c->GetClass() != L"Label") return;
+        const RECT& rc = c->GetPos();
+        if (rc.bottom > rc.top && rc.top >= caption.top && rc.bottom <= caption.bottom &&
+            !c->GetText().empty())
+            found = c->GetText();
+    });
+    return found;
+}
+}  // namespace
 
-QtWindowHost::QtWindowHost(CPaintManagerUI& manager) : hwnd_(manager.GetPaintWindow()) {
+void QtWindowHost::SetProductName(const std::wstring& name) { ProductName() = name; }
+
+std::wstring QtWindowHost::ShownTitle(const std::wstring& className, const std::wstring& title,
+                                      const std::wstring& caption) {
+    if (!title.empty() && !IsLookupName(title, className)) return title;
+    if (!caption.empty()) return caption;
+    return ProductName().empty() ? title : ProductName();
+}
+
+QtWindowHost::QtWindowHost(CPaintManagerUI& manager)
+    : manager_(manager), hwnd_(manager.GetPaintWindow()) {
     auto& loop = platform::UiLoop::Instance();
     KitWidget* parent = KitWidget::ForWindow(loop.GetParent(hwnd_));
     if (loop.IsChildWindow(hwnd_) && parent) {
@@ -22,6 +69,7 @@ QtWindowHost::QtWindowHost(CPaintManagerUI& manager) : hwnd_(manager.GetPaintWin
             // transient-for hint that keeps it above its owner under a window manager.
             flags = Qt::Dialog | Qt::FramelessWindowHint;
         widget_ = new KitWidget(manager, nullptr, flags);
+        widget_->setWindowRole(QString::fromStdWString(loop.GetClassName(hwnd_)));
     }
 }
 
@@ -66,7 +114,17 @@ void QtWindowHost::SetRect(const RECT& rc) {
 }
 
 void QtWindowHost::SetTitle(const std::wstring& title) {
-    if (widget_) widget_->setWindowTitle(QString::fromStdWString(title));
+    title_ = title;
+    ShowTitle();
+}
+
+void QtWindowHost::ShowTitle() {
+    if (!widget_ || !widget_->isWindow()) return;
+    const std::wstring className = platform::UiLoop::Instance().GetClassName(hwnd_);
+    const std::wstring caption =
+        IsLookupName(title_, className) || title_.empty() ? CaptionText(manager_) : std::wstring();
+    const QString shown = QString::fromStdWString(ShownTitle(className, title_, caption));
+    if (widget_->windowTitle() != shown) widget_->setWindowTitle(shown);
 }
 
 void QtWindowHost::Invalidate(const RECT&) {
@@ -78,6 +136,25 @@ void QtWindowHost::SetTopMost(bool topMost) {
     bool visible = widget_->isVisible();
     widget_->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
     if (visible) widget_->show();
+}
+
+bool QtWindowHost::PointerInClient(POINT& pt) const {
+    if (!widget_ || !widget_->isVisible()) return false;
+    const QPoint global = QCursor::pos();
+    // The window is under the pointer only when no other window (a child page, a dialog in
+    // front) is: the kit window nearest the widget found there must be this one.
+    QWidget* under = QApplication::widgetAt(global);
+    while (under && !dynamic_cast<KitWidget*>(under)) under = under->parentWidget();
+    if (under != widget_) return false;
+    const QPoint local = widget_->mapFromGlobal(global);
+    pt = POINT{local.x(), local.y()};
+    return true;
+}
+
+void QtWindowHost::LayoutDone() {
+    if (!widget_) return;
+    widget_->SyncOverlays();
+    ShowTitle();  // the caption is known (or changed) once laid out
 }
 
 void QtWindowHost::Minimize() {

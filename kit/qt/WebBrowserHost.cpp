@@ -15,6 +15,7 @@
 #include "kit/core/KitLog.h"
 #include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/qt/AfterEvent.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/shell/ShellOpen.h"
 
@@ -41,7 +42,7 @@ private:
     void Take(const QUrl& url) {
         if (taken_ || url.isEmpty()) return;
         taken_ = true;
-        if (done_) done_(url);
+        if (done_) done_(url);  // queues the host's work; touches nothing of this page
         deleteLater();
     }
     std::function<void(const QUrl&)> done_;
@@ -63,7 +64,10 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        return !navigate_ || navigate_(url, isMainFrame);
+        // The handler answers at once and may close the window, which detaches this page:
+        // the call runs on a copy, and nothing of the page is touched after it.
+        std::function<bool(const QUrl&, bool)> navigate = navigate_;
+        return !navigate || navigate(url, isMainFrame);
     }
     QWebEnginePage* createWindow(WebWindowType) override {
         auto* catcher = new PopupCatcher(profile(), newWindow_);
@@ -103,6 +107,11 @@ protected:
 
 std::wstring ToWide(const QUrl& url) { return url.toString().toStdWString(); }
 
+bool Lives(const std::weak_ptr<bool>& token) {
+    auto held = token.lock();
+    return held && *held;
+}
+
 }  // namespace
 
 struct WebBrowserHost::Impl {
@@ -121,13 +130,28 @@ struct WebBrowserHost::Impl {
     // The context of the view's signal connections: deleting it cuts them at once, queued
     // deliveries included, while the view itself is deleted later.
     std::unique_ptr<QObject> links = std::make_unique<QObject>();
+    // False once the host is gone: the page's handlers run after the view's signal has
+    // returned (AfterEvent.h) and only while this holds.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    // Runs page work after the current Qt handler, while this host and its window live.
+    void Later(std::function<void(Impl&)> work) {
+        if (!window) return;
+        std::weak_ptr<bool> token = alive;
+        Impl* self = this;
+        RunAfterEvent(*window, [token, self, work = std::move(work)] {
+            if (Lives(token)) work(*self);
+        });
+    }
 
     CWebBrowserEventHandler* Handler() const {
         return control ? control->GetWebBrowserEventHandler() : nullptr;
     }
     void NewWindow(const QUrl& url) {
         std::wstring target = ToWide(url);
-        if (hooks.newWindow && hooks.newWindow(target)) return;
+        std::weak_ptr<bool> token = alive;
+        if (auto hook = hooks.newWindow; hook && hook(target)) return;
+        if (!Lives(token)) return;
         bool cancel = false;
         if (CWebBrowserEventHandler* h = Handler()) h->NewWindow3(control, target, cancel);
         // OpenUrl takes web addresses only.
@@ -140,9 +164,11 @@ struct WebBrowserHost::Impl {
         return !cancel;
     }
     void ContextMenu(QPoint at) {
-        if (hooks.contextMenu ? hooks.contextMenu() : false) return;
+        std::weak_ptr<bool> token = alive;
+        if (auto hook = hooks.contextMenu; hook && hook()) return;
+        if (!Lives(token)) return;
         if (CWebBrowserEventHandler* h = Handler(); h && h->ShowContextMenu() == kHostOk) return;
-        if (!view) return;
+        if (!Lives(token) || !view) return;
         QMenu* menu = view->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(view->mapToGlobal(at));
@@ -169,6 +195,7 @@ WebBrowserHost::WebBrowserHost(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 WebBrowserHost::~WebBrowserHost() {
     // Possibly inside one of the view's own signals, so the view is deleted later; until
     // then nothing of it may call back into this host.
+    *impl_->alive = false;
     impl_->links.reset();
     if (impl_->view) {
         if (impl_->drags) impl_->drags->refuse_ = nullptr;
@@ -197,13 +224,13 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
     auto* page = new KitWebPage(
         impl->view.data(),
         [raw](const QUrl& url, bool mainFrame) { return raw->Navigate(url, mainFrame); },
-        [raw](const QUrl& url) { raw->NewWindow(url); });
+        [raw](const QUrl& url) { raw->Later([url](Impl& impl) { impl.NewWindow(url); }); });
     impl->view->setPage(page);
     impl->page = page;
     // The menu is the hooks' and the handler's to allow.
     impl->view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(impl->view.data(), &QWidget::customContextMenuRequested, raw->links.get(),
-                     [raw](QPoint at) { raw->ContextMenu(at); });
+                     [raw](QPoint at) { raw->Later([at](Impl& impl) { impl.ContextMenu(at); }); });
     impl->drags = new DragFilter([raw](unsigned mask) { return raw->RefuseDrag(mask); });
     impl->drags->setParent(impl->view.data());
     impl->view->installEventFilter(impl->drags);
@@ -218,19 +245,25 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
         raw->WatchInput();
         QUrl url = raw->view ? raw->view->url() : QUrl();
         if (!ok) LogKitError(L"web page did not load: " + ToWide(url));
-        if (CWebBrowserEventHandler* h = raw->Handler()) {
-            bool cancel = false;
-            if (ok)
-                h->NavigateComplete2(raw->control, ToWide(url));
-            else
-                h->NavigateError(raw->control, ToWide(url), cancel);
-        }
-        if (raw->onLoad) raw->onLoad(ok);
+        raw->Later([ok, url](Impl& impl) {
+            std::weak_ptr<bool> token = impl.alive;
+            if (CWebBrowserEventHandler* h = impl.Handler()) {
+                bool cancel = false;
+                if (ok)
+                    h->NavigateComplete2(impl.control, ToWide(url));
+                else
+                    h->NavigateError(impl.control, ToWide(url), cancel);
+            }
+            if (!Lives(token)) return;  // the handler closed the window
+            if (auto done = impl.onLoad) done(ok);
+        });
     });
     QObject::connect(impl->view.data(), &QWebEngineView::loadProgress, raw->links.get(), [raw](int progress) {
         raw->WatchInput();
-        if (CWebBrowserEventHandler* h = raw->Handler())
-            h->ProgressChange(raw->control, progress, 100);
+        raw->Later([progress](Impl& impl) {
+            if (CWebBrowserEventHandler* h = impl.Handler())
+                h->ProgressChange(impl.control, progress, 100);
+        });
     });
     QObject::connect(impl->view.data(), &QWebEngineView::loadStarted, raw->links.get(), [raw] {
         raw->loaded = false;
@@ -286,9 +319,12 @@ void WebBrowserHost::RunScript(const std::wstring& script, std::function<void(st
         if (done) done(std::wstring());
         return;
     }
+    // The answer reaches the caller after the engine's callback has returned.
     impl_->view->page()->runJavaScript(QString::fromStdWString(script),
                                        [done](const QVariant& value) {
-                                           if (done) done(value.toString().toStdWString());
+                                           if (!done) return;
+                                           std::wstring text = value.toString().toStdWString();
+                                           RunAfterEvent([done, text] { done(text); });
                                        });
 }
 
@@ -298,7 +334,9 @@ void WebBrowserHost::ReadPageText(std::function<void(std::wstring)> done) {
         return;
     }
     impl_->view->page()->toPlainText([done](const QString& text) {
-        if (done) done(text.toStdWString());
+        if (!done) return;
+        std::wstring wide = text.toStdWString();
+        RunAfterEvent([done, wide] { done(wide); });
     });
 }
 

@@ -131,11 +131,11 @@ TEST(KitLayout, ScrollingMovesChildrenAndClampsToTheRange) {
     EXPECT_EQ(Str(driver.Rect(L"i4")), Str(RECT{0, 100, 100, 140}));
     v->SetScrollPos(SIZE{0, 500});
     EXPECT_EQ(v->GetScrollPos().cy, 100);
-    // The wheel scrolls the container under the pointer.
+    // The wheel scrolls the container under the pointer, a row of 40 a notch.
     driver.Hover(L"i3");
     platform::UiLoop::Instance().SendMessage(v->GetManager()->GetPaintWindow(), WM_MOUSEWHEEL,
                                              static_cast<WPARAM>(120) << 16, 0);
-    EXPECT_EQ(v->GetScrollPos().cy, 80);
+    EXPECT_EQ(v->GetScrollPos().cy, 60);
 }
 
 TEST(KitLayout, ResizeRelaysOutTheTile) {

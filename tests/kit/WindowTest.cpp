@@ -1,4 +1,5 @@
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -69,6 +70,37 @@ TEST(KitWindow, WorkerClosesAModalWindowByHandle) {
     });
     EXPECT_EQ(dialog.ShowModal(), 2);
     worker.join();
+}
+
+// The driver's own faults fail the test that made them: a dialog nobody ended, named by its
+// class, title and texts, and an answer queued for a dialog that never came.
+TEST(KitTestDriver, ADialogNoAnswerEndedAndAnAnswerNoDialogTookFailTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            Driver driver;
+            platform::UiLoop::Instance().SetIdleLimit(50);
+            SkinWindow box(
+                LR"(<Window size="200,100"><VerticalLayout><Label name="content"
+                text="上传失败！"/><Button name="btnOk" text="确定"/></VerticalLayout></Window>)",
+                L"MessageBoxWnd");
+            box.Create(0, L"提示", 0, 0);
+            EXPECT_EQ(box.ShowModal(), -1);
+            EXPECT_EQ(driver.Faults().size(), 1u);
+        },
+        "stayed open until the idle limit: MessageBoxWnd \"提示\" showing \"上传失败！\" \"确定\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            Driver driver;
+            driver.AnswerNextModalWithClick(L"btnOk");
+        },
+        "1 answer(s) left for dialogs that never opened");
+    // Answered, nothing is reported.
+    Driver driver;
+    Dialog dialog;
+    dialog.Create(0, L"dlg", 0, 0);
+    driver.AnswerNextModalWithClick(L"btnOk");
+    EXPECT_EQ(dialog.ShowModal(), 1);
+    EXPECT_TRUE(driver.Faults().empty());
 }
 
 TEST(KitWindow, NestedModalLoopsAndTimersOfTheOuterWindow) {

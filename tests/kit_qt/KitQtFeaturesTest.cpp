@@ -417,16 +417,27 @@ TEST(KitQtLoop, PostedWorkAndTimersRunWhileAFileDialogIsOpen) {
     platform::UiLoop::Instance().SetTimer(hwnd, 1001, 20);
     int ticksSeen = -1, postedSeen = -1;
     std::thread worker;
-    QTimer::singleShot(100, [&] {
-        worker = std::thread([&] { platform::UiLoop::Instance().Post([&] { ++posted; }); });
+    // Counted once the dialog is up and drawn (its first Chinese text loads the big font).
+    QFileDialog* shown = nullptr;
+    int ticksAtShow = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!shown) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) shown = d;
+            if (!shown) return;
+            ticksAtShow = ticks;
+            worker = std::thread([&] { platform::UiLoop::Instance().Post([&] { ++posted; }); });
+            QTimer::singleShot(500, [&] {
+                ticksSeen = ticks - ticksAtShow;
+                postedSeen = posted.load();
+                shown->reject();
+            });
+        }
     });
-    QTimer::singleShot(600, [&] {
-        ticksSeen = ticks;
-        postedSeen = posted.load();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) d->reject();
-    });
+    watch.start(50);
     std::wstring chosen = kit::qt::OpenFileDialog(hwnd, L"选择文件", f.Path(""), L"");
+    watch.stop();
     if (worker.joinable()) worker.join();
     EXPECT_TRUE(chosen.empty());
     EXPECT_GE(ticksSeen, 10) << "the window's timer while the dialog ran";

@@ -1,9 +1,13 @@
 // The Qt backend on the offscreen platform: real windows of the shell's dialogs, drawn and
 // grabbed, real mouse clicks and input-method typing, nine-slice corners, the image cache
 // and the loop running on Qt's event loop.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QColor>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
@@ -13,6 +17,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -210,6 +217,7 @@ TEST(KitQtInput, TypingChineseThroughTheInputMethodRaisesTextChanged) {
         QInputMethodEvent event;
         event.setCommitString(text);
         QApplication::sendEvent(line, &event);
+        RunFor(20);  // the edit takes it once the line editor's handler is over
     };
 
     ClickAt(wnd->GetHWND(), CenterOf(pm.FindControl(L"edtName")));
@@ -226,6 +234,7 @@ TEST(KitQtInput, TypingChineseThroughTheInputMethodRaisesTextChanged) {
     // Tab moves the kit's focus and the native editor with it; digits only there.
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(widget->Editor()->LineEdit(), &tab);
+    RunFor(20);
     EXPECT_EQ(pm.GetFocus(), pm.FindControl(L"edtNumber"));
     EXPECT_EQ(widget->Editor()->Target(), pm.FindControl(L"edtNumber"));
     commit(QStringLiteral("中文"));
@@ -291,23 +300,80 @@ TEST(KitQtPainting, NineSliceKeepsItsCornersAtTwoSizes) {
     }
 }
 
+// Each way a picture can change on disk, written as a user's folder or a download would,
+// then made to look as unchanged as the file system can: the same size (uncompressed
+// pictures of one size) and, where the case says, the same nanosecond time stamp as the
+// first write, as two writes in one clock tick get.
 TEST(KitQtPainting, ImageCacheReloadsAFileThatChangedOnDisk) {
-    std::string dir = MakeTempDir();
-    std::wstring file = QString::fromStdString(dir + "/背景.png").toStdWString();
-    QImage a(4, 4, QImage::Format_ARGB32);
-    a.fill(Qt::red);
-    ASSERT_TRUE(a.save(QString::fromStdWString(file)));
+    auto save = [](const QString& path, QColor color, int side) {
+        QImage image(side, side, QImage::Format_RGB32);
+        image.fill(color);
+        return image.save(path, "BMP");
+    };
+    auto stampOf = [](const QString& path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st;
+    };
+    auto setTime = [](const QString& path, const timespec& t) {
+        const timespec times[2] = {t, t};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    enum Rewrite { OtherSize, SameTick, ReplacedInSameTick, OldFileRewritten };
+    struct Case {
+        const char* what;
+        Rewrite rewrite;
+    } cases[] = {
+        {"rewritten at another size", OtherSize},
+        {"rewritten in place in the same tick at the same size", SameTick},
+        {"replaced by another file of the same size and time", ReplacedInSameTick},
+        {"an old file rewritten at the same size", OldFileRewritten},
+    };
     auto& cache = kit::qt::ImageCache::Instance();
-    EXPECT_EQ(cache.Get(file).pixelColor(0, 0), QColor(Qt::red));
-    int loads = cache.Loads();
-    EXPECT_EQ(cache.Get(file).pixelColor(0, 0), QColor(Qt::red));
-    EXPECT_EQ(cache.Loads(), loads);  // unchanged: no second decode
-    QImage b(5, 5, QImage::Format_ARGB32);
-    b.fill(Qt::blue);
-    ASSERT_TRUE(b.save(QString::fromStdWString(file)));
-    EXPECT_EQ(cache.Get(file).pixelColor(0, 0), QColor(Qt::blue));
-    std::filesystem::remove(QString::fromStdWString(file).toStdString());
-    EXPECT_TRUE(cache.Get(file).isNull());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = MakeTempDir();
+        const QString path = QString::fromStdString(dir + "/背景.bmp");
+        ASSERT_TRUE(save(path, Qt::red, 4));
+        if (c.rewrite == OldFileRewritten)
+            ASSERT_TRUE(setTime(path, timespec{std::time(nullptr) - 3600, 0}));
+        const struct stat first = stampOf(path);
+        EXPECT_EQ(cache.Get(path.toStdWString()).pixelColor(0, 0), QColor(Qt::red));
+        const int loads = cache.Loads();
+        EXPECT_EQ(cache.Get(path.toStdWString()).pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(cache.Loads(), loads) << "unchanged: decoded again";
+
+        switch (c.rewrite) {
+        case OtherSize: ASSERT_TRUE(save(path, Qt::blue, 5)); break;
+        case SameTick:
+            ASSERT_TRUE(save(path, Qt::blue, 4));
+            ASSERT_TRUE(setTime(path, first.st_mtim));
+            break;
+        case ReplacedInSameTick:
+            ASSERT_TRUE(save(path + ".new", Qt::blue, 4));
+            ASSERT_TRUE(setTime(path + ".new", first.st_mtim));
+            ASSERT_EQ(std::rename(QFile::encodeName(path + ".new").constData(),
+                                  QFile::encodeName(path).constData()),
+                      0);
+            break;
+        case OldFileRewritten: ASSERT_TRUE(save(path, Qt::blue, 4)); break;
+        }
+        const struct stat second = stampOf(path);
+        if (c.rewrite == SameTick) {  // the file system tells nothing of the rewrite
+            ASSERT_EQ(second.st_size, first.st_size);
+            ASSERT_EQ(second.st_ino, first.st_ino);
+            ASSERT_EQ(second.st_mtim.tv_sec, first.st_mtim.tv_sec);
+            ASSERT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
+        }
+        EXPECT_EQ(cache.Get(path.toStdWString()).pixelColor(0, 0), QColor(Qt::blue));
+        EXPECT_EQ(cache.Loads(), loads + 1);
+        EXPECT_EQ(cache.Get(path.toStdWString()).pixelColor(0, 0), QColor(Qt::blue));
+        EXPECT_EQ(cache.Loads(), loads + 1) << "the new picture was decoded twice";
+
+        std::filesystem::remove(QFile::encodeName(path).toStdString());
+        EXPECT_TRUE(cache.Get(path.toStdWString()).isNull());
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(KitQtLoop, PostsFromAnotherThreadAndTimersReachAModalLoopOnQt) {
@@ -506,6 +572,88 @@ TEST(KitQtPainting, EndEllipsisCutsAtWholeCharactersAndMetricsAreRealFonts) {
     QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(platform::GetScreenMetrics().screen.cx, screen.width());
     EXPECT_EQ(platform::GetScreenMetrics().screen.cy, screen.height());
+}
+
+// A wrapped text keeps to its room: the lines that fit, the last ending in "…" when more is
+// left, nothing drawn below it (a name over the buttons under it).
+TEST(KitQtPainting, WrappedTextStaysInsideItsRoomAndEndsInAnEllipsis) {
+    kit::test::SkinWindow* w(OpenSkin(
+        R"(<?xml version="1.0" encoding="UTF-8"?><Window size="300,200">
+<Font id="0" name="Noto Sans CJK SC" size="13" default="true"/>
+<VerticalLayout bkcolor="#FFFFFFFF">
+  <Text name="two" float="true" pos="10,10,170,48" font="0" textcolor="#FF000000" wordbreak="true"
+        endellipsis="true" text="四年级二班合唱比赛获奖作品第三轮决赛录音完整版本最终修订版.mp3"/>
+  <Text name="short" float="true" pos="10,120,170,158" font="0" textcolor="#FF000000" wordbreak="true"
+        endellipsis="true" text="校歌.mp3"/>
+</VerticalLayout></Window>)",
+        300, 200));
+    RunFor(100);
+    const QImage grab = Grab(w->GetHWND(), "wrapped-text-room");
+    ASSERT_FALSE(grab.isNull());
+    const QRect two = RectOf(w->GetPaintManager().FindControl(L"two"));
+    // Two lines inside, nothing under the room.
+    EXPECT_GT(DarkPixels(grab, QRect(two.left(), two.top(), two.width(), two.height() / 2)), 40);
+    EXPECT_GT(DarkPixels(grab, QRect(two.left(), two.center().y(), two.width(), two.height() / 2)),
+              40);
+    EXPECT_EQ(DarkPixels(grab, QRect(two.left(), two.bottom() + 1, two.width(), 50)), 0)
+        << "a third line below the room";
+    const QRect shortRoom = RectOf(w->GetPaintManager().FindControl(L"short"));
+    EXPECT_GT(DarkPixels(grab, shortRoom), 20) << "a short name is drawn whole";
+    w->Close(kit::IDOK);
+    RunFor(50);
+    delete w;
+}
+
+// Pixels that are clearly coloured (not black, grey or white): a colour emoji.
+static int ColourPixels(const QImage& image, const QRect& area) {
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int hi = std::max({c.red(), c.green(), c.blue()});
+            const int lo = std::min({c.red(), c.green(), c.blue()});
+            if (hi - lo > 80) ++n;
+        }
+    return n;
+}
+
+// An emoji in a name from the server is drawn from the colour emoji font, not as a box or a
+// grey outline; the text around it keeps the skin's font, digits and blanks too.
+TEST(KitQtPainting, EmojiAreDrawnInColourBesideTheSkinsFont) {
+    auto* wnd = OpenSkin(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Window size="320,120"><Font id="0" name="Noto Sans CJK SC" size="20" default="true" />
+<VerticalLayout bkcolor="#FFFFFFFF">
+  <Label name="plain" text="终端 2026" height="40" textcolor="#FF000000" />
+  <Label name="emoji" text="Emoji终端😀🔊📢" height="40" textcolor="#FF000000" />
+</VerticalLayout></Window>)",
+                         320, 120);
+    QImage grab = Grab(wnd->GetHWND(), "emoji_in_names");
+    kit::CControlUI* plain = wnd->GetPaintManager().FindControl(L"plain");
+    kit::CControlUI* emoji = wnd->GetPaintManager().FindControl(L"emoji");
+    ASSERT_TRUE(plain && emoji);
+    EXPECT_GT(DarkPixels(grab, RectOf(plain)), 100) << "the plain text is drawn";
+    EXPECT_EQ(ColourPixels(grab, RectOf(plain)), 0) << "plain text stays black";
+    // Where the three emoji stand, right of "Emoji终端".
+    kit::TFontInfo font;
+    font.name = L"Noto Sans CJK SC";
+    font.size = 20;
+    kit::qt::QtTextMetrics metrics;
+    const int textEnd = RectOf(emoji).left() + metrics.MeasureText(L"Emoji终端", font).cx;
+    const QRect before(RectOf(emoji).left(), RectOf(emoji).top(), textEnd - RectOf(emoji).left(),
+                       RectOf(emoji).height());
+    const QRect after(textEnd, RectOf(emoji).top(), RectOf(emoji).right() - textEnd,
+                      RectOf(emoji).height());
+    EXPECT_EQ(ColourPixels(grab, before), 0);
+    EXPECT_GT(ColourPixels(grab, after), 150) << "the emoji are drawn in colour";
+    // Digits and blanks still come from the skin's font: the emoji font has its own of both.
+    QFont cjk(QStringLiteral("Noto Sans CJK SC"));
+    cjk.setPixelSize(20);
+    EXPECT_EQ(metrics.MeasureText(L"终端 2026", font).cx,
+              QFontMetrics(cjk).horizontalAdvance(QStringLiteral("终端 2026")));
+    wnd->Close(kit::IDOK);
+    RunFor(20);
+    delete wnd;
 }
 
 int main(int argc, char** argv) {

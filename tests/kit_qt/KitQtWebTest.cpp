@@ -1,7 +1,9 @@
 // The browser host and the preview host on a real X server (Xvfb): a page of the emulator
 // read back as text, a window closed while its page still loads, and the preview's native
 // window still valid after a web view of the same window came up.
+#include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "QtTestSupport.h"
@@ -11,6 +13,7 @@
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/PreviewHost.h"
 #include "kit/qt/WebBrowserHost.h"
+#include "platform/loop/LogSink.h"
 #include "platform/loop/UiLoop.h"
 #include "tests/fixtures/DevServer.h"
 
@@ -83,7 +86,8 @@ TEST(KitQtWeb, AWindowClosedWhileItsPageLoads) {
     for (int round = 0; round < 3; ++round) {
         WebWindow window;
         ASSERT_NE(window.web, nullptr);
-        window.web->Navigate(QString::fromStdString(server.Base() + "Monitor/Index").toStdWString());
+        window.web->Navigate(
+            QString::fromStdString(server.Base() + "Monitor/Index").toStdWString());
         ASSERT_NE(kit::qt::WebBrowserHost::For(*window.web), nullptr);
         RunFor(round * 20);
     }
@@ -155,8 +159,8 @@ TEST(KitQtWeb, PreviewInOnePageSurvivesTheFirstWebViewInAnother) {
     fixtures::DevServer server;
     ASSERT_TRUE(server.Started());
     constexpr unsigned kChild = 0x56000000;
-    const std::wstring plain = WriteSkin(
-        "plain.xml", LR"(<?xml version="1.0" encoding="UTF-8"?>
+    const std::wstring plain = WriteSkin("plain.xml",
+                                         LR"(<?xml version="1.0" encoding="UTF-8"?>
 <Window size="640,400"><VerticalLayout bkcolor="#ff203040" /></Window>)");
     kit::test::SkinWindow top(plain, L"KitQtTopWnd");
     ASSERT_NE(top.Create(0, L"top", kit::WS_POPUP, 0, 0, 0, 900, 500), 0u);
@@ -203,6 +207,151 @@ TEST(KitQtWeb, PreviewInOnePageSurvivesTheFirstWebViewInAnother) {
     livePage.Close(kit::IDCANCEL);
     top.Close(kit::IDCANCEL);
     RunFor(100);
+}
+
+namespace {
+
+enum class Act { OpensModal, Destroys };
+
+// A modal dialog owned by the window, closed by a timer (nothing of a page is clicked here).
+int RunTimedModal(HWND owner) {
+    static const std::wstring skin = WriteSkin("modal.xml",
+                                               LR"(<?xml version="1.0" encoding="UTF-8"?>
+<Window size="200,100"><VerticalLayout bkcolor="#f0f0f0" /></Window>)");
+    kit::test::SkinWindow dialog(skin, L"KitQtWebModal");
+    dialog.Create(owner, L"modal", 0, 0, 700, 100, 200, 100);
+    HWND hwnd = dialog.GetHWND();
+    QTimer::singleShot(300, [hwnd] {
+        if (auto* w = kit::WindowImplBase::FromHandle(hwnd)) w->Close(1);
+    });
+    return dialog.ShowModal();
+}
+
+// The page's side: each callback of the row acts once (a modal loop, or the end of the window).
+struct Acting : kit::CWebBrowserEventHandler {
+    Act act;
+    HWND hwnd = 0;
+    int handled = 0;
+    int modalCode = 0;
+    std::function<void()> alsoGone;  // what the page drops with its window
+    void Do() {
+        ++handled;
+        if (act == Act::OpensModal) {
+            modalCode = RunTimedModal(hwnd);
+            return;
+        }
+        if (alsoGone) alsoGone();
+        platform::UiLoop::Instance().DestroyWindowHandle(hwnd);
+    }
+};
+
+struct LoadEnds : Acting {
+    void NavigateComplete2(kit::CWebBrowserUI*, const std::wstring&) override { Do(); }
+    void NavigateError(kit::CWebBrowserUI*, const std::wstring&, bool&) override { Do(); }
+};
+
+struct NewWindowAsked : Acting {
+    void NewWindow3(kit::CWebBrowserUI*, const std::wstring&, bool& cancel) override {
+        cancel = true;  // not to the system browser
+        Do();
+    }
+};
+
+// Once the callback came: it acted once, and its modal loop ended or its window is gone.
+void ExpectActedOnce(const Acting& handler, int waitMs) {
+    ASSERT_TRUE(RunUntil([&] { return handler.handled > 0; }, waitMs));
+    RunUntil([] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 3000);
+    RunFor(500);
+    EXPECT_EQ(handler.handled, 1);
+    if (handler.act == Act::OpensModal)
+        EXPECT_EQ(handler.modalCode, 1);
+    else
+        EXPECT_FALSE(platform::UiLoop::Instance().IsWindow(handler.hwnd));
+}
+
+}  // namespace
+
+// The web view's and the preview's callbacks reach page code after the Qt signal that brought
+// them has returned; the page may run a modal loop there or close the window (with the view
+// and the preview in it).
+TEST(KitQtWeb, APageHandlerOfAWebViewOrThePreviewOpensAModalLoopOrDestroysItsWindow) {
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    const std::string page = server.Base() + "no/such/page";
+    for (Act act : {Act::OpensModal, Act::Destroys}) {
+        const char* how = act == Act::OpensModal ? " / opens a modal loop" : " / destroys";
+        {
+            SCOPED_TRACE(std::string("the page's load ended") + how);
+            WebWindow window;
+            LoadEnds handler;
+            handler.act = act;
+            handler.hwnd = window.wnd->GetHWND();
+            window.web->SetWebBrowserEventHandler(&handler);
+            window.web->Navigate(QString::fromStdString(page).toStdWString());
+            ExpectActedOnce(handler, 30000);
+            if (act == Act::OpensModal) {
+                EXPECT_TRUE(kit::qt::WebBrowserHost::For(*window.web)->IsLoaded());
+                window.web->SetWebBrowserEventHandler(nullptr);
+            }
+        }
+        {
+            SCOPED_TRACE(std::string("the page asks for a new window") + how);
+            WebWindow window;
+            NewWindowAsked handler;
+            handler.act = act;
+            handler.hwnd = window.wnd->GetHWND();
+            window.web->SetWebBrowserEventHandler(&handler);
+            window.web->Navigate(QString::fromStdString(page).toStdWString());
+            kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*window.web);
+            ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
+            host->RunScript(
+                QString::fromStdString("window.open('" + server.Base() + "other')").toStdWString(),
+                nullptr);
+            ExpectActedOnce(handler, 10000);
+            if (act == Act::OpensModal) window.web->SetWebBrowserEventHandler(nullptr);
+        }
+        {
+            SCOPED_TRACE(std::string("the preview's native window is made") + how);
+            WebWindow window;
+            Acting handler;
+            handler.act = act;
+            handler.hwnd = window.wnd->GetHWND();
+            const RECT& rc = window.wnd->GetPaintManager().FindControl(L"preview")->GetPos();
+            auto preview = kit::qt::PreviewHost::Create(handler.hwnd, rc);
+            ASSERT_NE(preview, nullptr);
+            // Closing the window, the page drops its preview inside the callback too.
+            handler.alsoGone = [&preview] { preview.reset(); };
+            preview->SetOnNativeWindow([&handler](unsigned long) { handler.Do(); });
+            ExpectActedOnce(handler, 5000);
+            if (act == Act::OpensModal) {
+                ASSERT_NE(preview, nullptr);
+                EXPECT_TRUE(IsLiveWindow(preview->NativeId()));
+                preview.reset();
+            } else {
+                EXPECT_EQ(preview, nullptr);
+            }
+        }
+    }
+}
+
+// A page that did not load is logged with its address, the login token in it masked.
+TEST(KitQtWeb, APageThatDidNotLoadIsLoggedWithoutItsToken) {
+    std::vector<std::string> records;
+    const platform::LogSinkFn previous = platform::SetLogSink(
+        [&](platform::LogLevel, const std::string& text) { records.push_back(text); });
+    WebWindow window;
+    ASSERT_NE(window.web, nullptr);
+    window.web->Navigate(
+        L"http://127.0.0.1:1/editor/liveSetting.html?userId=admin&qb_tk=f1a0c9d7e5");
+    kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*window.web);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
+    platform::SetLogSink(previous);
+    std::string failed;
+    for (const std::string& r : records)
+        if (r.find("web page did not load") != std::string::npos) failed = r;
+    EXPECT_NE(failed.find("liveSetting.html?userId=admin&qb_tk=***"), std::string::npos) << failed;
+    for (const std::string& r : records) EXPECT_EQ(r.find("f1a0c9d7e5"), std::string::npos) << r;
 }
 
 int main(int argc, char** argv) {

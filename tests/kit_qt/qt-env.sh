@@ -2,6 +2,8 @@
 # Runs a test program of the Qt backend in its own network namespace (only "lo" up: the
 # browser engine must not reach out) with an X server of its own (Xvfb picks a free display).
 # Xvfb is stopped by its pid when the script ends. Exit status 77: no namespace here.
+# QT_ENV_SCREEN sets the screen (default 1280x1024x24); QT_ENV_WM=openbox runs that window
+# manager on the display too (stopped the same way).
 #
 #   qt-env.sh <program> [arguments...]
 set -euo pipefail
@@ -21,8 +23,13 @@ ip link set lo up
 
 world=$(mktemp -d /tmp/qt-env.XXXXXX)
 xvfb_pid=""
+wm_pid=""
 cleanup() {
   local status=$?
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+  fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -33,7 +40,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$world/display" \
+Xvfb -displayfd 3 -screen 0 "${QT_ENV_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$world/display" \
   >"$world/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -46,6 +53,18 @@ export QT_QPA_PLATFORM=xcb
 mkdir -p "$world/home" "$world/runtime"
 chmod 700 "$world/runtime"
 export HOME="$world/home" XDG_RUNTIME_DIR="$world/runtime"
+
+if [ "${QT_ENV_WM:-}" = openbox ]; then
+  command -v openbox >/dev/null || { echo "qt-env: openbox is missing" >&2; exit 77; }
+  openbox --sm-disable >"$world/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
+    || { echo "qt-env: openbox did not start" >&2; cat "$world/openbox.log" >&2; exit 1; }
+fi
 
 status=0
 "$@" || status=$?

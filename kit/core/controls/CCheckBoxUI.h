@@ -12,6 +12,8 @@ public:
     bool GetCheck() const { return IsSelected(); }
     void SetCheck(bool check, bool triggerEvent = true) { Selected(check, triggerEvent); }
     void DoEvent(TEventUI& event) override;
+    // Without pictures of its own it asks for the plain box and tick.
+    void DescribeLook(const LookState& state, ControlLook& look) override;
 };
 
 }  // namespace kit

@@ -62,7 +62,9 @@ CControlUI* CComboUI::FindControlAt(POINT pt) { return CControlUI::FindControlAt
 void CComboUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK: m_bPressed = IsEnabled() && PtInRect(m_rcItem, event.ptMouse); return;
+    case UIEVENT_DBLCLICK:
+        m_bPressed = IsEnabledInTree() && PtInRect(m_rcItem, event.ptMouse);
+        return;
     case UIEVENT_BUTTONUP: {
         bool pressed = m_bPressed;
         m_bPressed = false;
@@ -75,6 +77,7 @@ void CComboUI::DoEvent(TEventUI& event) {
         else if (event.wParam == VK_DOWN && m_iCurSel + 1 < GetCount())
             SelectItem(m_iCurSel + 1);
         return;
+    case UIEVENT_CAPTURELOST: m_bPressed = false; return;
     case UIEVENT_SCROLLWHEEL: return;
     default: break;
     }
@@ -94,6 +97,16 @@ bool CComboUI::SetAttribute(const std::wstring& name, const std::wstring& value)
                name == L"focusedimage"sv || name == L"dropboxsize"sv || name == L"dropbox"sv ||
                name == L"textcolor"sv || name == L"align"sv || name.compare(0, 4, L"item") == 0) {
         // Drawn by the backend.
+        RECT rc{};
+        DWORD color = 0;
+        if (std::wstring* image = StateImageField(m_images, name))
+            *image = value;
+        else if (name == L"textpadding"sv)
+            m_rcTextPadding = ParseRect(value, rc) ? rc : RECT{};
+        else if (name == L"textcolor"sv)
+            m_dwTextColor = ParseColor(value, color) ? color : 0;
+        else if (name.compare(0, 4, L"item") == 0)
+            SetListItemLook(m_itemLook, name, value);
     } else if (name == L"selectedid"sv) {
         int n = 0;
         if (!ParseInt(value, n)) {
@@ -106,6 +119,18 @@ bool CComboUI::SetAttribute(const std::wstring& name, const std::wstring& value)
     }
     RememberAttribute(name, value);
     return true;
+}
+
+void CComboUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CContainerUI::DescribeLook(state, look);
+    look.children.clear();
+    look.hScroll = look.vScroll = false;
+    DescribeFieldImages(m_images, m_bFocused, state, look);
+    look.hasText = true;
+    look.text = GetText();
+    look.textPadding = m_rcTextPadding;
+    look.font = m_iFont;
+    look.textColor = m_dwTextColor;
 }
 
 std::wstring CComboUI::GetAttribute(const std::wstring& name) const {

@@ -28,10 +28,17 @@ public:
     void DoEvent(TEventUI& event) override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
     std::wstring GetAttribute(const std::wstring& name) const override;
+    const ListItemLook* GetItemLook() const override { return &m_itemLook; }
+    // The selected item's text over the field's picture; its items are drawn by the drop list.
+    void DescribeLook(const LookState& state, ControlLook& look) override;
 
 private:
     int m_iCurSel = -1;
     int m_iFont = -1;
+    RECT m_rcTextPadding{};
+    DWORD m_dwTextColor = 0;
+    StateImages m_images;
+    ListItemLook m_itemLook;
     bool m_bDropped = false;
     bool m_bPressed = false;
 };

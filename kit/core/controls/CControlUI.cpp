@@ -15,7 +15,13 @@ using namespace std::string_view_literals;
 CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
+    if (m_alive) *m_alive = false;
     if (m_pManager) m_pManager->ReapObjects(this);
+}
+
+WindowLiveness CControlUI::Liveness() const {
+    if (!m_alive) m_alive = std::make_shared<bool>(true);
+    return WindowLiveness(m_alive);
 }
 
 void CControlUI::SetName(const std::wstring& name) {
@@ -64,7 +70,21 @@ void CControlUI::SetInternVisible(bool visible) {
 void CControlUI::SetEnabled(bool enabled) {
     if (m_bEnabled == enabled) return;
     m_bEnabled = enabled;
+    if (!enabled && m_pManager) {
+        CControlUI* focus = m_pManager->GetFocus();
+        if (focus && (focus == this || focus->IsDescendantOf(this))) {
+            WindowLiveness alive = Liveness();
+            m_pManager->SetFocus(nullptr);  // "killfocus" handlers may remove this control
+            if (!alive) return;
+        }
+    }
     Invalidate();
+}
+
+bool CControlUI::IsEnabledInTree() const {
+    for (const CControlUI* c = this; c; c = c->m_pParent)
+        if (!c->IsEnabled()) return false;
+    return true;
 }
 
 void CControlUI::SetFocus() {
@@ -186,11 +206,17 @@ bool CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
             m_nBorderSize = n;
         else if ((ok = ParseRect(value, rc)))
             m_nBorderSize = rc.left;
-    } else if (name == L"focusbordercolor"sv || name == L"bkcolor2"sv || name == L"bkcolor3"sv ||
-               name == L"disabledbkcolor"sv) {
-        ok = ParseColor(value, color);
+    } else if (name == L"focusbordercolor"sv) {
+        if ((ok = ParseColor(value, color))) m_dwFocusBorderColor = color;
+    } else if (name == L"bkcolor2"sv) {
+        if ((ok = ParseColor(value, color))) m_dwBackColor2 = color;
+    } else if (name == L"bkcolor3"sv) {
+        if ((ok = ParseColor(value, color))) m_dwBackColor3 = color;
+    } else if (name == L"disabledbkcolor"sv) {
+        if ((ok = ParseColor(value, color))) m_dwDisabledBkColor = color;
     } else if (name == L"borderround"sv) {
-        ok = ParseSize(value, sz);
+        // Negative corners are drawn square.
+        if ((ok = ParseSize(value, sz))) m_cxyBorderRound = sz.cx < 0 || sz.cy < 0 ? SIZE{} : sz;
     } else if (name == L"bkimage"sv) {
         TImageInfo info;
         if ((ok = value.empty() || ParseImageDescription(value, info))) m_sBkImage = value;
@@ -268,6 +294,18 @@ std::wstring CControlUI::GetAttribute(const std::wstring& name) const {
     return std::wstring();
 }
 
+void CControlUI::DescribeLook(const LookState& state, ControlLook& look) {
+    look.bkColor = state.disabled && m_dwDisabledBkColor ? m_dwDisabledBkColor : m_dwBackColor;
+    look.bkColor2 = m_dwBackColor2;
+    look.bkColor3 = m_dwBackColor3;
+    look.round = m_cxyBorderRound;
+    look.bkImage = m_sBkImage;
+    look.foreImage = m_sForeImage;
+    look.borderSize = m_nBorderSize;
+    look.borderColor = m_bFocused && m_dwFocusBorderColor ? m_dwFocusBorderColor : m_dwBorderColor;
+    look.hasDisabledLook = m_dwDisabledBkColor != 0;
+}
+
 std::vector<std::wstring> CControlUI::ApplyAttributeList(const std::wstring& list) {
     std::vector<std::wstring> unknown;
     std::size_t i = 0;
@@ -319,7 +357,7 @@ CControlUI* CControlUI::FindControlAt(POINT pt) {
     return m_bMouseEnabled ? this : nullptr;
 }
 
-bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
+bool CControlUI::Activate() { return IsVisible() && IsEnabledInTree(); }
 
 void CControlUI::Invalidate() {
     if (m_pManager && IsVisible()) m_pManager->Invalidate(m_rcItem);

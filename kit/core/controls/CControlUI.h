@@ -4,13 +4,20 @@
 // notifications through the paint manager.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kit/core/UIDefs.h"
+#include "kit/core/controls/ControlLook.h"
+#include "kit/core/window/WindowLiveness.h"
 
 namespace kit {
+
+// The largest size a control may take unless its skin says less: past any list a page can
+// build, short of overflowing the layout's sums.
+constexpr int kNoSizeLimit = 0x3FFFFFFF;
 
 class CControlUI {
 public:
@@ -34,6 +41,10 @@ public:
     void SetTag(UINT_PTR tag) { m_pTag = tag; }
     const std::wstring& GetVirtualWnd() const { return m_sVirtualWnd; }
 
+    // Turns false when this control is deleted; taken before work that runs later or may
+    // remove the control (a pick posted from a drop list).
+    WindowLiveness Liveness() const;
+
     // Tree.
     CPaintManagerUI* GetManager() const { return m_pManager; }
     CControlUI* GetParent() const { return m_pParent; }
@@ -49,7 +60,11 @@ public:
     virtual void SetVisible(bool visible = true);
     virtual void SetInternVisible(bool visible = true);
     virtual bool IsEnabled() const { return m_bEnabled; }
+    // Disabling drops the focus from the control and from anything inside it.
     virtual void SetEnabled(bool enabled = true);
+    // Enabled itself and inside enabled containers only: a disabled container hands no
+    // click, key or focus to what it holds, and all of it looks disabled.
+    bool IsEnabledInTree() const;
     bool IsMouseEnabled() const { return m_bMouseEnabled; }
     virtual void SetMouseEnabled(bool enabled = true) { m_bMouseEnabled = enabled; }
     bool IsKeyboardEnabled() const { return m_bKeyboardEnabled; }
@@ -92,6 +107,8 @@ public:
     const std::wstring& GetBkImage() const { return m_sBkImage; }
     void SetBkImage(const std::wstring& image);
     const std::wstring& GetForeImage() const { return m_sForeImage; }
+    // What the backend draws for this control in state; each kind adds what it shows.
+    virtual void DescribeLook(const LookState& state, ControlLook& look);
 
     // Attributes. SetAttribute returns false for a name this control does not know.
     virtual bool SetAttribute(const std::wstring& name, const std::wstring& value);
@@ -138,9 +155,14 @@ protected:
     SIZE m_cXY{};
     SIZE m_cxyFixed{};
     SIZE m_cxyMin{};
-    SIZE m_cxyMax{9999, 9999};
+    SIZE m_cxyMax{kNoSizeLimit, kNoSizeLimit};
     DWORD m_dwBackColor = 0;
     DWORD m_dwBorderColor = 0;
+    DWORD m_dwFocusBorderColor = 0;
+    DWORD m_dwBackColor2 = 0;
+    DWORD m_dwBackColor3 = 0;
+    DWORD m_dwDisabledBkColor = 0;
+    SIZE m_cxyBorderRound{};
     int m_nBorderSize = 0;
     bool m_bVisible = true;
     bool m_bInternVisible = true;
@@ -151,6 +173,7 @@ protected:
     bool m_bFloat = false;
     bool m_bMenuUsed = false;
     std::vector<std::pair<std::wstring, std::wstring>> m_attributes;
+    mutable std::shared_ptr<bool> m_alive;  // made on the first Liveness()
 };
 
 }  // namespace kit

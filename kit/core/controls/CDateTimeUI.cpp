@@ -58,11 +58,14 @@ bool CDateTimeUI::PickDate(int year, int month, int day) {
 
 void CDateTimeUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
-    case UIEVENT_BUTTONDOWN: m_bPressed = IsEnabled() && PtInRect(m_rcItem, event.ptMouse); return;
+    case UIEVENT_BUTTONDOWN:
+        m_bPressed = IsEnabledInTree() && PtInRect(m_rcItem, event.ptMouse);
+        return;
     case UIEVENT_BUTTONUP:
         if (m_bPressed && PtInRect(m_rcItem, event.ptMouse)) Activate();
         m_bPressed = false;
         return;
+    case UIEVENT_CAPTURELOST: m_bPressed = false; return;
     case UIEVENT_KILLFOCUS: m_bPressed = false; break;
     default: break;
     }

@@ -29,7 +29,7 @@ void CEditUI::UserChanged(std::wstring text, int caret) {
 }
 
 bool CEditUI::ReplaceTextByUser(const std::wstring& text) {
-    if (m_bReadOnly || !IsEnabled()) return false;
+    if (m_bReadOnly || !IsEnabledInTree()) return false;
     std::wstring accepted;
     for (wchar_t c : text)
         if (!m_bNumberOnly || (c >= L'0' && c <= L'9')) accepted.push_back(c);
@@ -39,7 +39,7 @@ bool CEditUI::ReplaceTextByUser(const std::wstring& text) {
 }
 
 bool CEditUI::InsertByUser(wchar_t ch) {
-    if (m_bReadOnly || !IsEnabled()) return false;
+    if (m_bReadOnly || !IsEnabledInTree()) return false;
     if (m_bNumberOnly && (ch < L'0' || ch > L'9')) return false;
     if (static_cast<int>(m_sText.size()) >= m_nMaxChar) return false;
     std::wstring text = m_sText;
@@ -59,13 +59,13 @@ void CEditUI::DoEvent(TEventUI& event) {
         if (event.wParam == VK_RETURN) {
             Notify(kNotifyReturn);
         } else if (event.wParam == VK_BACK) {
-            if (caret > 0 && !m_bReadOnly && IsEnabled()) {
+            if (caret > 0 && !m_bReadOnly && IsEnabledInTree()) {
                 std::wstring text = m_sText;
                 text.erase(caret - 1, 1);
                 UserChanged(text, caret - 1);
             }
         } else if (event.wParam == VK_DELETE) {
-            if (caret < static_cast<int>(m_sText.size()) && !m_bReadOnly && IsEnabled()) {
+            if (caret < static_cast<int>(m_sText.size()) && !m_bReadOnly && IsEnabledInTree()) {
                 std::wstring text = m_sText;
                 text.erase(caret, 1);
                 UserChanged(text, caret);
@@ -101,19 +101,35 @@ bool CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
         if ((ok = ParseBool(value, flag))) SetPasswordMode(flag);
     } else if (name == L"readonly"sv) {
         if ((ok = ParseBool(value, flag))) SetReadOnly(flag);
-    } else if (name == L"prompttext"sv || name == L"passwordchar"sv) {
+    } else if (name == L"prompttext"sv) {
+        m_sPromptText = value;
+    } else if (name == L"passwordchar"sv) {
     } else if (name == L"prompttextcolor"sv || name == L"nativebkcolor"sv ||
                name == L"nativetextcolor"sv) {
         DWORD color = 0;
-        ok = ParseColor(value, color);
+        if ((ok = ParseColor(value, color)) && name == L"prompttextcolor"sv)
+            m_dwPromptTextColor = color;
     } else if (name == L"normalimage"sv || name == L"hotimage"sv || name == L"focusedimage"sv ||
                name == L"disabledimage"sv) {
         TImageInfo info;
-        ok = value.empty() || ParseImageDescription(value, info);
+        if ((ok = value.empty() || ParseImageDescription(value, info)))
+            *StateImageField(m_images, name) = value;
     } else {
         return CLabelUI::SetAttribute(name, value);
     }
     return Accept(ok, name, value);
+}
+
+void CEditUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CLabelUI::DescribeLook(state, look);
+    DescribeFieldImages(m_images, m_bFocused, state, look);
+    if (look.text.empty()) {
+        look.text = m_sPromptText;
+        look.prompt = true;
+        look.textColor = m_dwPromptTextColor;
+    } else if (m_bPassword) {
+        look.text.assign(look.text.size(), L'\x25CF');
+    }
 }
 
 std::wstring CEditUI::GetAttribute(const std::wstring& name) const {

@@ -18,6 +18,8 @@ public:
     void SetNumberOnly(bool numberOnly) { m_bNumberOnly = numberOnly; }
     bool IsPasswordMode() const { return m_bPassword; }
     void SetPasswordMode(bool password) { m_bPassword = password; }
+    const std::wstring& GetPromptText() const { return m_sPromptText; }
+    DWORD GetPromptTextColor() const { return m_dwPromptTextColor; }  // 0: none given
     bool IsReadOnly() const { return m_bReadOnly; }
     void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
     int GetCaret() const { return m_nCaret; }
@@ -29,10 +31,15 @@ public:
     void DoEvent(TEventUI& event) override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
     std::wstring GetAttribute(const std::wstring& name) const override;
+    // An empty edit shows its prompt; a password shows dots.
+    void DescribeLook(const LookState& state, ControlLook& look) override;
 
 private:
     void UserChanged(std::wstring text, int caret);
 
+    StateImages m_images;
+    std::wstring m_sPromptText;
+    DWORD m_dwPromptTextColor = 0;
     int m_nMaxChar = 255;
     int m_nCaret = 0;
     bool m_bNumberOnly = false;

@@ -25,6 +25,11 @@ bool CGifAnimUI::SetAttribute(const std::wstring& name, const std::wstring& valu
     return true;
 }
 
+void CGifAnimUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CControlUI::DescribeLook(state, look);
+    look.animation = this;
+}
+
 std::wstring CGifAnimUI::GetAttribute(const std::wstring& name) const {
     if (name == L"playing"sv) return m_bPlaying ? L"true" : L"false";
     return CControlUI::GetAttribute(name);

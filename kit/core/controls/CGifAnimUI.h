@@ -16,6 +16,8 @@ public:
     void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
     std::wstring GetAttribute(const std::wstring& name) const override;
+    // Its background picture is played frame by frame.
+    void DescribeLook(const LookState& state, ControlLook& look) override;
 
 private:
     bool m_bAutoPlay = true;

@@ -88,6 +88,18 @@ bool CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
     return Accept(ok, name, value);
 }
 
+void CLabelUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CControlUI::DescribeLook(state, look);
+    look.hasText = true;
+    look.text = GetText();
+    look.textPadding = m_rcTextPadding;
+    look.textStyle = m_uTextStyle;
+    look.font = m_iFont;
+    look.textColor =
+        state.disabled && m_dwDisabledTextColor ? m_dwDisabledTextColor : m_dwTextColor;
+    look.hasDisabledLook = look.hasDisabledLook || m_dwDisabledTextColor != 0;
+}
+
 std::wstring CLabelUI::GetAttribute(const std::wstring& name) const {
     if (name == L"font"sv) return std::to_wstring(m_iFont);
     if (name == L"textpadding"sv) return FormatRect(m_rcTextPadding);

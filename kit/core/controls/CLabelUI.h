@@ -26,6 +26,7 @@ public:
     int MeasureTextWidth() const;
 
     SIZE EstimateSize(SIZE available) override;
+    void DescribeLook(const LookState& state, ControlLook& look) override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
     std::wstring GetAttribute(const std::wstring& name) const override;
 

@@ -52,6 +52,11 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
     CHorizontalLayoutUI::DoEvent(event);
 }
 
+void CListContainerElementUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CHorizontalLayoutUI::DescribeLook(state, look);
+    DescribeRow(*this, state, look);
+}
+
 std::wstring CListContainerElementUI::GetAttribute(const std::wstring& name) const {
     if (name == L"selected"sv) return m_bSelected ? L"true" : L"false";
     return CHorizontalLayoutUI::GetAttribute(name);

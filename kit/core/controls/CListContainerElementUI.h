@@ -14,6 +14,7 @@ public:
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
     std::wstring GetAttribute(const std::wstring& name) const override;
+    void DescribeLook(const LookState& state, ControlLook& look) override;  // the owner's row look
 };
 
 }  // namespace kit

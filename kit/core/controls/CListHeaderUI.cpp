@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "kit/core/skin/AttributeParser.h"
+
 namespace kit {
 
 using namespace std::string_view_literals;
@@ -19,10 +21,27 @@ bool CListHeaderItemUI::SetAttribute(const std::wstring& name, const std::wstrin
     if (name == L"dragable"sv || name == L"sepwidth"sv || name == L"sepimage"sv ||
         name == L"normalimage"sv || name == L"hotimage"sv || name == L"pushedimage"sv ||
         name == L"focusedimage"sv) {
+        int width = 0;
+        if (std::wstring* image = StateImageField(m_images, name))
+            *image = value;
+        else if (name == L"sepimage"sv)
+            m_sSepImage = value;
+        else if (name == L"sepwidth"sv && ParseInt(value, width))
+            m_nSepWidth = width;
         RememberAttribute(name, value);
         return true;
     }
     return CLabelUI::SetAttribute(name, value);
+}
+
+void CListHeaderItemUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CLabelUI::DescribeLook(state, look);
+    const StateImages& i = m_images;
+    look.stateImage = state.captured ? FirstImage({&i.pushed, &i.hot, &i.normal})
+                      : state.hot    ? FirstImage({&i.hot, &i.normal})
+                                     : i.normal;
+    look.separatorWidth = m_nSepWidth;
+    look.separatorImage = m_sSepImage;
 }
 
 }  // namespace kit

@@ -18,6 +18,13 @@ public:
     CListHeaderItemUI() { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
     std::wstring GetClass() const override { return L"ListHeaderItem"; }
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
+    // Pushed while it holds the mouse, hot under the pointer; the column separator.
+    void DescribeLook(const LookState& state, ControlLook& look) override;
+
+private:
+    StateImages m_images;
+    int m_nSepWidth = 4;
+    std::wstring m_sSepImage;
 };
 
 }  // namespace kit

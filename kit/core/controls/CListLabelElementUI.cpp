@@ -22,6 +22,13 @@ void CListLabelElementUI::DoEvent(TEventUI& event) {
     CLabelUI::DoEvent(event);
 }
 
+void CListLabelElementUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CLabelUI::DescribeLook(state, look);
+    DescribeRow(*this, state, look);
+    // A disabled row's own text colour goes before the owner's.
+    if (state.disabled && m_dwDisabledTextColor) look.textColor = m_dwDisabledTextColor;
+}
+
 std::wstring CListLabelElementUI::GetAttribute(const std::wstring& name) const {
     if (name == L"selected"sv) return m_bSelected ? L"true" : L"false";
     return CLabelUI::GetAttribute(name);

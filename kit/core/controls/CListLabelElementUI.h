@@ -13,6 +13,7 @@ public:
     SIZE EstimateSize(SIZE available) override;  // 24 high unless fixed
     void DoEvent(TEventUI& event) override;
     std::wstring GetAttribute(const std::wstring& name) const override;
+    void DescribeLook(const LookState& state, ControlLook& look) override;  // the owner's row look
 };
 
 }  // namespace kit

@@ -108,6 +108,13 @@ void CListUI::SetPos(RECT rc, bool needInvalidate) {
     m_pBody->SetPos(RECT{inner.left, inner.top + height, inner.right, inner.bottom}, false);
 }
 
+void CListUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CVerticalLayoutUI::DescribeLook(state, look);
+    look.children = {m_pHeader, m_pBody};
+    look.inset = RECT{};
+    look.hScroll = look.vScroll = false;
+}
+
 bool CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
     if (name == L"header"sv) {
         m_pHeader->SetVisible(value != L"hidden" && value != L"false");
@@ -115,6 +122,7 @@ bool CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
         return m_pBody->SetAttribute(name, value);
     } else if (name.compare(0, 4, L"item") == 0) {
         // Row styling (itemfont, itemtextcolor, itembkcolor, ...) is the backend's.
+        SetListItemLook(m_itemLook, name, value);
     } else {
         return CVerticalLayoutUI::SetAttribute(name, value);
     }

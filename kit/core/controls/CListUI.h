@@ -31,6 +31,9 @@ public:
 
     void SetPos(RECT rc, bool needInvalidate = true) override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
+    const ListItemLook* GetItemLook() const override { return &m_itemLook; }
+    // The header and the body (which scrolls itself).
+    void DescribeLook(const LookState& state, ControlLook& look) override;
 
 protected:
     void AfterRowsChanged(int removedIndex);
@@ -38,6 +41,7 @@ protected:
     CListHeaderUI* m_pHeader;
     CVerticalLayoutUI* m_pBody;
     int m_iCurSel = -1;
+    ListItemLook m_itemLook;
 };
 
 }  // namespace kit

@@ -36,7 +36,7 @@ SIZE CMenuElementUI::EstimateSize(SIZE available) {
 }
 
 void CMenuElementUI::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_BUTTONUP && IsEnabled() && PtInRect(m_rcItem, event.ptMouse) &&
+    if (event.Type == UIEVENT_BUTTONUP && IsEnabledInTree() && PtInRect(m_rcItem, event.ptMouse) &&
         m_pManager) {
         if (auto* menu =
                 dynamic_cast<CMenuWnd*>(WindowImplBase::FromHandle(m_pManager->GetPaintWindow()))) {

@@ -83,17 +83,44 @@ bool COptionUI::SetAttribute(const std::wstring& name, const std::wstring& value
             ReportBadValue(name, value);
             return true;
         }
+        *StateImageField(m_images, name) = value;
+        Invalidate();
     } else if (name == L"selectedtextcolor"sv || name == L"selectedbkcolor"sv) {
         DWORD color = 0;
         if (!ParseColor(value, color)) {
             ReportBadValue(name, value);
             return true;
         }
+        (name == L"selectedtextcolor"sv ? m_colors.selectedText : m_colors.selectedBk) = color;
     } else {
         return CButtonUI::SetAttribute(name, value);
     }
     RememberAttribute(name, value);
     return true;
+}
+
+void COptionUI::DescribeLook(const LookState& state, ControlLook& look) {
+    if (!m_bSelected) {
+        CButtonUI::DescribeLook(state, look);
+        return;
+    }
+    // Selected: the selected pictures and colours stand for the hot and pushed ones.
+    CLabelUI::DescribeLook(state, look);
+    look.hasDisabledLook = look.hasDisabledLook || HasDisabledImage();
+    if (m_colors.selectedBk) look.bkColor = m_colors.selectedBk;
+    const StateImages& i = m_images;
+    look.stateImage = state.disabled ? FirstImage({&i.disabled, &i.selected})
+                      : (m_uButtonState & UISTATE_PUSHED)
+                          ? FirstImage({&i.selectedPushed, &i.selectedHot, &i.selected})
+                      : (m_uButtonState & UISTATE_HOT) ? FirstImage({&i.selectedHot, &i.selected})
+                                                       : i.selected;
+    if (look.stateImage.empty()) look.stateImage = i.normal;
+    look.foreImage = FirstImage({&i.selectedFore, &m_sForeImage});
+    if (state.disabled) return;
+    if (m_colors.selectedText)
+        look.textColor = m_colors.selectedText;
+    else
+        ApplyStateTextColor(look);
 }
 
 std::wstring COptionUI::GetAttribute(const std::wstring& name) const {

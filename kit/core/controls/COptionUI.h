@@ -27,6 +27,7 @@ public:
     void OnReap(CPaintManagerUI& manager) override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
     std::wstring GetAttribute(const std::wstring& name) const override;
+    void DescribeLook(const LookState& state, ControlLook& look) override;
 
 protected:
     bool m_bSelected = false;

@@ -47,6 +47,16 @@ bool CProgressUI::SetAttribute(const std::wstring& name, const std::wstring& val
     return Accept(ok, name, value);
 }
 
+void CProgressUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CLabelUI::DescribeLook(state, look);
+    const int span = std::max(1, m_nMax - m_nMin);
+    look.fill.shown = true;
+    look.fill.part = double(m_nValue - m_nMin) / span;
+    look.fill.horizontal = m_bHorizontal;
+    look.fill.image = m_sForeImage;
+    look.foreImage.clear();
+}
+
 std::wstring CProgressUI::GetAttribute(const std::wstring& name) const {
     if (name == L"min"sv) return std::to_wstring(m_nMin);
     if (name == L"max"sv) return std::to_wstring(m_nMax);

@@ -18,6 +18,8 @@ public:
     void SetValue(int value);  // clamped to [min, max]
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
     std::wstring GetAttribute(const std::wstring& name) const override;
+    // The fore picture shown as far as the value goes.
+    void DescribeLook(const LookState& state, ControlLook& look) override;
 
 protected:
     bool m_bHorizontal = true;

@@ -42,7 +42,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
-        if (IsEnabled() && PtInRect(m_rcItem, event.ptMouse)) {
+        if (IsEnabledInTree() && PtInRect(m_rcItem, event.ptMouse)) {
             m_bCaptured = true;
             SetValue(ValueAt(event.ptMouse));
         }
@@ -61,10 +61,14 @@ void CSliderUI::DoEvent(TEventUI& event) {
             Notify(kNotifyValueChanged);
         }
         return;
+    case UIEVENT_CAPTURELOST:
+        // The value stays where the drag had it; nobody is told of a change not finished.
+        m_bCaptured = false;
+        return;
     case UIEVENT_SCROLLWHEEL:
         // Off: the wheel goes on to the container (the page scrolls under the slider).
         if (!m_bWheel) break;
-        if (IsEnabled()) {
+        if (IsEnabledInTree()) {
             int delta = static_cast<short>((event.wParam >> 16) & 0xFFFF);
             SetValue(m_nValue + (delta > 0 ? m_nStep : -m_nStep));
             Notify(kNotifyValueChanged);
@@ -91,11 +95,23 @@ bool CSliderUI::SetAttribute(const std::wstring& name, const std::wstring& value
     } else if (name == L"thumbimage"sv || name == L"thumbhotimage"sv ||
                name == L"thumbpushedimage"sv) {
         TImageInfo info;
-        ok = value.empty() || ParseImageDescription(value, info);
+        if ((ok = value.empty() || ParseImageDescription(value, info)))
+            (name == L"thumbimage"sv      ? m_thumbImages.normal
+             : name == L"thumbhotimage"sv ? m_thumbImages.hot
+                                          : m_thumbImages.pushed) = value;
     } else {
         return CProgressUI::SetAttribute(name, value);
     }
     return Accept(ok, name, value);
+}
+
+void CSliderUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CProgressUI::DescribeLook(state, look);
+    const StateImages& i = m_thumbImages;
+    look.thumb = GetThumbRect();
+    look.thumbImage = state.captured ? FirstImage({&i.pushed, &i.hot, &i.normal})
+                      : state.hot    ? FirstImage({&i.hot, &i.normal})
+                                     : i.normal;
 }
 
 }  // namespace kit

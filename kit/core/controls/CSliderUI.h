@@ -21,8 +21,11 @@ public:
 
     void DoEvent(TEventUI& event) override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
+    // The progress's fill and the thumb (pushed while dragged, hot under the pointer).
+    void DescribeLook(const LookState& state, ControlLook& look) override;
 
 private:
+    StateImages m_thumbImages;  // normal, hot, pushed
     SIZE m_szThumb{10, 10};
     int m_nStep = 1;
     bool m_bCaptured = false;

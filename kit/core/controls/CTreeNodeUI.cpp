@@ -121,7 +121,7 @@ void CTreeNodeUI::UpdateFolding() {
 
 void CTreeNodeUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_DBLCLICK) {
-        if (!IsEnabled()) return;
+        if (!IsEnabledInTree()) return;
         if (m_pManager) {
             WindowLiveness alive = m_pManager->Liveness();
             m_pFolderButton->Selected(!m_pFolderButton->IsSelected());  // "selectchanged" first

@@ -15,13 +15,14 @@ bool HandleListItemEvent(CControlUI& row, IListItemUI& item, TEventUI& event) {
     CPaintManagerUI* manager = row.GetManager();
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
-        if (row.IsEnabled() && item.GetOwner()) item.GetOwner()->SelectItem(item.GetIndex(), true);
+        if (row.IsEnabledInTree() && item.GetOwner())
+            item.GetOwner()->SelectItem(item.GetIndex(), true);
         return true;
     case UIEVENT_BUTTONUP:
-        if (row.IsEnabled() && manager) manager->SendNotify(&row, kNotifyItemClick);
+        if (row.IsEnabledInTree() && manager) manager->SendNotify(&row, kNotifyItemClick);
         return true;
     case UIEVENT_DBLCLICK:
-        if (row.IsEnabled() && manager) manager->SendNotify(&row, kNotifyItemActivate);
+        if (row.IsEnabledInTree() && manager) manager->SendNotify(&row, kNotifyItemActivate);
         return true;
     default: return false;
     }

@@ -5,6 +5,8 @@
 
 namespace kit {
 
+struct ListItemLook;
+
 class IListOwnerUI {
 public:
     virtual ~IListOwnerUI() = default;
@@ -12,6 +14,8 @@ public:
     // Raises "itemselect" (wParam new index, lParam old) when the selection moved.
     virtual bool SelectItem(int index, bool takeFocus = false, bool triggerEvent = true) = 0;
     virtual CListHeaderUI* GetHeader() const { return nullptr; }
+    // How the rows are drawn; nullptr: as any control.
+    virtual const ListItemLook* GetItemLook() const { return nullptr; }
 };
 
 class IListItemUI {

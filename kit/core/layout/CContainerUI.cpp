@@ -123,11 +123,38 @@ void CContainerUI::SetScrollPos(SIZE pos) {
     Notify(kNotifyScroll);
 }
 
+namespace {
+constexpr int kFallbackScrollStep = 20;
+
+// The height of one row of container's children and the gap after it; 0 when it has none.
+int RowHeightOf(const CContainerUI& container, int visibleHeight, int depth) {
+    for (int i = 0; i < container.GetCount(); ++i) {
+        CControlUI* c = container.GetItemAt(i);
+        if (!c->IsVisible() || c->IsFloat()) continue;
+        const int height = c->GetHeight();
+        // A single taller holder of rows (a tile layout in a scrolling box): its rows count.
+        auto* inner = dynamic_cast<const CContainerUI*>(c);
+        if (inner && height > visibleHeight && depth < 4 && inner->GetCount() > 0)
+            if (int row = RowHeightOf(*inner, visibleHeight, depth + 1)) return row;
+        return height > 0 ? height + container.GetChildPadding() : 0;
+    }
+    return 0;
+}
+}  // namespace
+
+int CContainerUI::ScrollStep() const {
+    if (m_nScrollStep > 0) return m_nScrollStep;
+    const RECT inner = InnerRect();
+    const int visible = std::max(1, static_cast<int>(inner.bottom - inner.top));
+    const int row = RowHeightOf(*this, visible, 0);
+    return row > 0 ? std::min(row, visible) : kFallbackScrollStep;
+}
+
 void CContainerUI::LineUp() {
-    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy - m_nScrollStep});
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy - ScrollStep()});
 }
 void CContainerUI::LineDown() {
-    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + m_nScrollStep});
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + ScrollStep()});
 }
 void CContainerUI::HomeUp() { SetScrollPos(SIZE{m_szScrollPos.cx, 0}); }
 void CContainerUI::EndDown() { SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollRange.cy}); }
@@ -313,6 +340,19 @@ bool CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& va
     return Accept(ok, name, value);
 }
 
+void CContainerUI::DescribeLook(const LookState& state, ControlLook& look) {
+    CControlUI::DescribeLook(state, look);
+    const int count = GetCount();
+    look.hasItems = count > 0;
+    look.children.clear();
+    for (int i = 0; i < count; ++i) look.children.push_back(GetItemAt(i));
+    look.inset = m_rcInset;
+    look.scrollRange = m_szScrollRange;
+    look.scrollPos = m_szScrollPos;
+    look.hScroll = m_bHScroll && m_szScrollRange.cx > 0;
+    look.vScroll = m_bVScroll && m_szScrollRange.cy > 0;
+}
+
 std::wstring CContainerUI::GetAttribute(const std::wstring& name) const {
     if (name == L"inset"sv) return FormatRect(m_rcInset);
     if (name == L"childpadding"sv) return std::to_wstring(m_iChildPadding);
@@ -337,7 +377,8 @@ void CContainerUI::DoEvent(TEventUI& event) {
 
 CControlUI* CContainerUI::FindControlAt(POINT pt) {
     if (!IsVisible() || !PtInRect(m_rcItem, pt)) return nullptr;
-    if (m_bMouseChildEnabled)
+    // Disabled, it stands for all it holds: the press reaches none of them.
+    if (m_bMouseChildEnabled && IsEnabled())
         for (std::size_t i = m_items.size(); i > 0; --i)
             if (CControlUI* hit = m_items[i - 1]->FindControlAt(pt)) return hit;
     return m_bMouseEnabled ? this : nullptr;

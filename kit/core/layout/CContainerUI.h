@@ -41,6 +41,10 @@ public:
     SIZE GetScrollPos() const { return m_szScrollPos; }
     SIZE GetScrollRange() const { return m_szScrollRange; }
     void SetScrollPos(SIZE pos);
+    // One step of the wheel: "scrollstepsize" when the skin gives it, else about one row of
+    // what scrolls (the first child and the padding after it, looked for inside a single
+    // child that holds the rows), never more than the visible height.
+    int ScrollStep() const;
     void LineUp();
     void LineDown();
     void HomeUp();
@@ -53,6 +57,8 @@ public:
     void SetPos(RECT rc, bool needInvalidate = true) override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
     std::wstring GetAttribute(const std::wstring& name) const override;
+    // Its items inside the inset, and its scroll bars.
+    void DescribeLook(const LookState& state, ControlLook& look) override;
     void DoEvent(TEventUI& event) override;
     CControlUI* FindControlAt(POINT pt) override;
 
@@ -77,7 +83,7 @@ protected:
     bool m_bHScroll = false;
     SIZE m_szScrollPos{};
     SIZE m_szScrollRange{};
-    int m_nScrollStep = 20;
+    int m_nScrollStep = 0;  // 0: one row
 };
 
 }  // namespace kit

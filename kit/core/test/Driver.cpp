@@ -7,6 +7,7 @@
 #include "kit/core/controls/CDateTimeUI.h"
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/controls/CSliderUI.h"
+#include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/CursorPos.h"
@@ -19,18 +20,63 @@ using platform::WideToUtf8;
 namespace {
 platform::UiLoop& Loop() { return platform::UiLoop::Instance(); }
 POINT Center(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+
+Driver::FaultReporter& Reporter() {
+    static Driver::FaultReporter report;
+    return report;
+}
+
+void CollectTexts(CControlUI* control, std::vector<std::wstring>& texts) {
+    if (!control || !control->IsVisible() || texts.size() >= 8) return;
+    if (!control->GetText().empty()) texts.push_back(control->GetText());
+    if (auto* container = dynamic_cast<CContainerUI*>(control))
+        for (int i = 0; i < container->GetCount(); ++i)
+            CollectTexts(container->GetItemAt(i), texts);
+}
+
 }  // namespace
+
+// Enough of a dialog to know it again in a test's output.
+std::string DescribeDialog(HWND hwnd) {
+    std::string out = WideToUtf8(Loop().GetClassName(hwnd));
+    std::wstring title = Loop().GetWindowText(hwnd);
+    if (!title.empty()) out += " \"" + WideToUtf8(title) + "\"";
+    std::vector<std::wstring> texts;
+    if (WindowImplBase* window = WindowImplBase::FromHandle(hwnd))
+        CollectTexts(window->GetPaintManager().GetRoot(), texts);
+    if (!texts.empty()) {
+        out += " showing";
+        for (const auto& t : texts) out += " \"" + WideToUtf8(t) + "\"";
+    }
+    return out;
+}
+
+void Driver::SetFaultReporter(FaultReporter report) { Reporter() = std::move(report); }
+
+void Driver::Fault(const std::string& what) {
+    m_faults.push_back(what);
+    std::fprintf(stderr, "[driver] %s\n", what.c_str());
+    if (Reporter()) Reporter()(what);
+}
 
 Driver::Driver() : m_clock(std::make_shared<platform::ManualClock>()) {
     Loop().SetClock(m_clock);
     Loop().SetIdleLimit(2000);
     Loop().SetModalHook([this](HWND hwnd) {
-        if (m_answers.empty() || m_skippedModalClasses.count(Loop().GetClassName(hwnd))) return;
-        auto answer = std::move(m_answers.front());
-        m_answers.pop_front();
+        if (m_skippedModalClasses.count(Loop().GetClassName(hwnd))) return;
+        std::function<void(HWND)> answer = m_standing;  // a copy: it may replace itself
+        if (!m_answers.empty()) {
+            answer = std::move(m_answers.front());
+            m_answers.pop_front();
+        }
+        if (!answer) return;
         if (WindowImplBase* window = WindowImplBase::FromHandle(hwnd))
             window->GetPaintManager().UpdateLayout();
         answer(hwnd);
+    });
+    Loop().SetModalGiveUpHook([this](HWND hwnd) {
+        Fault("a dialog that no answer ended stayed open until the idle limit: " +
+              DescribeDialog(hwnd));
     });
     CPaintManagerUI::SetNotifyObserver([this](const TNotifyUI& msg, CPaintManagerUI& manager) {
         m_notifications.push_back(
@@ -49,8 +95,11 @@ Driver::Driver() : m_clock(std::make_shared<platform::ManualClock>()) {
 Driver::~Driver() {
     m_opened.clear();
     Pump();
+    if (!m_answers.empty())
+        Fault(std::to_string(m_answers.size()) + " answer(s) left for dialogs that never opened");
     CPaintManagerUI::SetNotifyObserver(nullptr);
     Loop().SetModalHook(nullptr);
+    Loop().SetModalGiveUpHook(nullptr);
     Loop().SetIdleLimit(15000);
     Loop().SetClock(nullptr);
     platform::SetLogSink(m_previousSink);

@@ -3,6 +3,8 @@
 // name, clicks, double-clicks, hovers, types, presses Enter, selects items through the
 // window's real message path, answers the next modal loops, advances a manual clock
 // and reads attributes and rectangles. It records every notification and log line.
+// A dialog that no answer ended, and an answer left for a dialog that never opened, are
+// faults of the test: they go to the fault reporter (the tests' one fails the running test).
 
 #include <deque>
 #include <functional>
@@ -53,6 +55,9 @@ private:
     std::wstring m_class;
 };
 
+// A dialog in a test's words: its class, title and the texts it shows.
+std::string DescribeDialog(HWND hwnd);
+
 class Driver {
 public:
     Driver();
@@ -95,7 +100,15 @@ public:
     void AnswerNextModalWithClick(const std::wstring& name);
     // Modal windows of this class take no answer (a loading window that ends by itself).
     void SkipModalsOfClass(const std::wstring& className);
+    // Runs in every modal loop that no queued answer takes: a fixture's rule for all its
+    // dialogs, or a failure for any further one. It is never left over.
+    void AnswerEveryModal(std::function<void(HWND)> answer) { m_standing = std::move(answer); }
     std::size_t PendingAnswers() const { return m_answers.size(); }
+
+    // Where faults go as they are found; without a reporter they are only logged.
+    using FaultReporter = std::function<void(const std::string&)>;
+    static void SetFaultReporter(FaultReporter report);
+    const std::vector<std::string>& Faults() const { return m_faults; }
 
     platform::ManualClock& Clock() { return *m_clock; }
     void Advance(std::int64_t ms);
@@ -118,13 +131,16 @@ private:
     LRESULT Send(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     bool SendMouse(HWND window, POINT pt, std::initializer_list<UINT> messages);
     bool SendToControl(const std::wstring& name, std::initializer_list<UINT> messages);
+    void Fault(const std::string& what);
 
     std::shared_ptr<platform::ManualClock> m_clock;
     std::deque<std::function<void(HWND)>> m_answers;
+    std::function<void(HWND)> m_standing;
     std::set<std::wstring> m_skippedModalClasses;
     std::vector<std::unique_ptr<SkinWindow>> m_opened;
     std::vector<RecordedNotify> m_notifications;
     std::vector<std::string> m_log;
+    std::vector<std::string> m_faults;
     platform::LogSinkFn m_previousSink;
 };
 

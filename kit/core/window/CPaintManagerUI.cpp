@@ -188,7 +188,7 @@ void CPaintManagerUI::RemoveOptionGroup(const std::wstring& group, CControlUI* c
 
 void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (control == m_focus.Focus()) return;
-    if (control && (control->GetManager() != this || !control->IsEnabled())) return;
+    if (control && (control->GetManager() != this || !control->IsEnabledInTree())) return;
     CControlUI* old = m_focus.SetFocus(control);
     if (old) {
         if (!DispatchEvent(old, UIEVENT_KILLFOCUS, m_ptLastMouse)) return;
@@ -279,6 +279,8 @@ void CPaintManagerUI::SetClientSize(SIZE size) {
 
 void CPaintManagerUI::NeedUpdate() {
     m_bUpdateNeeded = true;
+    // Shown, hidden or moved controls are painted with the next pass, input or not.
+    if (m_host) m_host->Invalidate(RECT{0, 0, m_szClient.cx, m_szClient.cy});
     SchedulePaint();
 }
 
@@ -309,6 +311,7 @@ void CPaintManagerUI::UpdateLayout() {
             m_bUpdateNeeded = false;
             m_pRoot->SetPos(RECT{0, 0, m_szClient.cx, m_szClient.cy}, false);
         }
+        if (m_host) m_host->LayoutDone();
     }
     if (!m_bWindowInitSent && m_hWnd) {
         m_bWindowInitSent = true;
@@ -349,6 +352,23 @@ bool CPaintManagerUI::MouseMove(POINT pt) {
     return DispatchEvent(target, UIEVENT_MOUSEMOVE, pt);
 }
 
+bool CPaintManagerUI::EndPointerStates() {
+    WindowLiveness alive = Liveness();
+    if (CControlUI* captured = m_focus.Capture()) {
+        m_focus.ReleaseCapture();
+        if (!DispatchEvent(captured, UIEVENT_CAPTURELOST, m_ptLastMouse)) return false;
+    }
+    // Off every control, as when the pointer leaves the window.
+    return MouseMove(POINT{-1, -1}) && alive;
+}
+
+bool CPaintManagerUI::FindPointerAgain() {
+    POINT pt{};
+    if (!m_host || !m_host->PointerInClient(pt)) return true;
+    UpdateLayout();
+    return MouseMove(pt);
+}
+
 void CPaintManagerUI::EndDispatch() {
     if (--m_nDispatchDepth == 0) ProcessDelayedCleanup();
 }
@@ -364,6 +384,11 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         ++m_nDispatchDepth;
         if (DispatchEvent(control, UIEVENT_TIMER, m_ptLastMouse, id)) EndDispatch();
         return true;
+    }
+    if (msg == WM_ENABLE) {
+        ++m_nDispatchDepth;
+        if (wParam ? FindPointerAgain() : EndPointerStates()) EndDispatch();
+        return false;  // the window's own handler may want it too
     }
     if (msg == WM_SIZE) {
         SetClientSize(
@@ -395,7 +420,7 @@ bool CPaintManagerUI::DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!MouseMove(pt)) return false;
         CControlUI* control = FindControl(pt);
         if (!control) return true;
-        if (control->IsEnabled()) {
+        if (control->IsEnabledInTree()) {
             WindowLiveness alive = Liveness();
             SetFocus(control);
             if (!alive) return false;
@@ -416,7 +441,8 @@ bool CPaintManagerUI::DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONUP: {
         CControlUI* control = FindControl(pt);
         if (!DispatchEvent(control, UIEVENT_RBUTTONUP, pt)) return false;
-        if (!Holds(control)) return true;
+        // A disabled control (or one inside a disabled container) offers no menu either.
+        if (!Holds(control) || !control->IsEnabledInTree()) return true;
         for (CControlUI* c = control; c; c = c->GetParent())
             if (c->IsContextMenuUsed()) return SendNotify(c, kNotifyMenu, 0, lParam);
         return true;
@@ -428,7 +454,7 @@ bool CPaintManagerUI::DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP:
     case WM_CHAR: {
         CControlUI* focus = m_focus.Focus();
-        if (!focus) return true;
+        if (!focus || !focus->IsEnabledInTree()) return true;
         int type = msg == WM_KEYDOWN ? UIEVENT_KEYDOWN
                    : msg == WM_KEYUP ? UIEVENT_KEYUP
                                      : UIEVENT_CHAR;

@@ -112,7 +112,7 @@ public:
     void Invalidate(const RECT& rc);
     bool IsWindowInitSent() const { return m_bWindowInitSent; }
 
-    // Window messages: input, control timers, size. True when consumed.
+    // Window messages: input, control timers, size, WM_ENABLE. True when consumed.
     bool MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 private:
@@ -120,6 +120,10 @@ private:
     bool MouseMove(POINT pt);
     bool DispatchEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, wchar_t key = 0);
     bool DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam);
+    // A modal loop took the window's input: capture, pushed and hover states end.
+    bool EndPointerStates();
+    // The window has its input back: hover is found again where the pointer is.
+    bool FindPointerAgain();
     void EndDispatch();
     bool Holds(CControlUI* control) const;  // control is part of this window's tree
     void PostDelayedCleanup();

@@ -21,6 +21,11 @@ public:
     virtual void SetTopMost(bool topMost) = 0;
     virtual void Minimize() = 0;
     virtual void Restore() = 0;
+    // The pointer in client coordinates when it is over this window (not over another window
+    // in front of it); false otherwise.
+    virtual bool PointerInClient(POINT& pt) const { return false; }
+    // A layout pass moved the controls: what the backend lays over them follows.
+    virtual void LayoutDone() {}
 };
 
 using WindowHostFactory = std::function<std::unique_ptr<IWindowHost>(CPaintManagerUI& manager)>;

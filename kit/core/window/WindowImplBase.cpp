@@ -6,6 +6,7 @@
 #include "kit/core/KitLog.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/skin/CDialogBuilder.h"
+#include "kit/core/window/SizeKinds.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/ScreenMetrics.h"
 
@@ -96,11 +97,18 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         OnNcDestroy();
         return 0;
     }
+    // The backend tells a minimise or a restore that it did not ask for (the window
+    // manager's, a task bar's) as a size change of that kind.
+    if (uMsg == WM_SIZE) m_bMinimized = wParam == SIZE_MINIMIZED;
     BOOL handled = FALSE;
     WindowLiveness alive = m_PaintManager.Liveness();
     LRESULT result = HandleCustomMessage(uMsg, wParam, lParam, handled);
     if (handled || !alive) return result;
     if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
+    if (uMsg == WM_TIMER) {
+        OnTimer(static_cast<UINT_PTR>(wParam));
+        return 0;
+    }
     return DefaultHandler(uMsg, wParam, lParam);
 }
 

@@ -2,8 +2,8 @@
 // The base of every window: a handle on the UI loop, a paint manager with the control
 // tree built from the window's skin, and the virtual operations pages override, in the
 // order of the base's slots: GetWindowClassName, HandleMessage, OnFinalMessage, the
-// destructor, InitWindow, GetSkinFile, HandleCustomMessage; Notify (notifications) and
-// CreateControl (custom skin tags).
+// destructor, InitWindow, GetSkinFile, HandleCustomMessage; Notify (notifications),
+// CreateControl (custom skin tags) and OnTimer (the window's own timers).
 
 #include <string>
 
@@ -29,6 +29,9 @@ public:
     void Notify(TNotifyUI& msg) override {}
     CControlUI* CreateControl(const std::wstring& className) override { return nullptr; }
     virtual std::wstring GetSkinFolder() { return std::wstring(); }
+    // One of the window's own timers (platform::SetTimer on its handle) is due. The kit's
+    // control timers never come here; a HandleCustomMessage that takes WM_TIMER stops it.
+    virtual void OnTimer(UINT_PTR id) {}
 
     // Builds the skin and runs InitWindow. A zero or default size takes the skin's.
     // Style WS_CHILD makes a child window of parent; otherwise parent owns the window.

@@ -1,7 +1,8 @@
 #pragma once
-// Whether a window's paint manager (and with it every control of the window) still exists.
-// Any call into page code may destroy the window before it returns; the kit takes one of
-// these before such a call and checks it before it touches the window or a control again.
+// Whether a window's paint manager (and with it every control of the window) still exists,
+// or one control does. Any call into page code may destroy the window or remove the control
+// before it returns; the kit takes one of these before such a call and checks it before it
+// touches the window or a control again.
 
 #include <memory>
 

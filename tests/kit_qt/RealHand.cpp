@@ -1,0 +1,136 @@
+#include "RealHand.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cstdlib>
+#include <iostream>
+
+#include "QtTestSupport.h"
+#include "XInput.h"
+#include "kit/core/controls/CControlUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowImplBase.h"
+#include "kit/qt/KitWidget.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
+
+namespace kitqt_test {
+
+bool HandAvailable() { return xinput::Available(); }
+
+QPoint ScreenPointOf(HWND hwnd, QPoint client) {
+    QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
+    return widget ? widget->mapToGlobal(client) : client;
+}
+
+void HandSettle(int ms) { RunFor(ms); }
+
+int PixelsNear(const QImage& image, const QRect& area, QColor color, int tolerance) {
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) <= tolerance &&
+                std::abs(c.green() - color.green()) <= tolerance &&
+                std::abs(c.blue() - color.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+QImage ScreenOf(HWND hwnd, const std::string& name) {
+    QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!widget || !screen) return QImage();
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    QImage image = screen->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32);
+    if (!name.empty()) {
+        const std::string path = ArtifactDir() + "/" + name + ".png";
+        image.save(QString::fromStdString(path));
+        std::cout << "screen: " << path << std::endl;
+    }
+    return image;
+}
+
+void HandMoveToScreen(QPoint screen) {
+    xinput::MoveTo(screen.x(), screen.y());
+    RunUntil([&] { return QCursor::pos() == screen; }, 500);
+    HandSettle(30);
+}
+
+namespace {
+// The widget under the screen point is the window's own (or one of its pop-ups or children).
+bool Reaches(QWidget* window, QPoint screen) {
+    for (QWidget* w = QApplication::widgetAt(screen); w; w = w->parentWidget())
+        if (w == window) return true;
+    return false;
+}
+}  // namespace
+
+void HandMove(HWND hwnd, QPoint client) {
+    // A window manager may still be placing a window just shown: the hand waits until the
+    // window is really at the point, then moves there once.
+    QWidget* window = kit::qt::KitWidget::ForWindow(hwnd);
+    if (window) RunUntil([&] { return Reaches(window, ScreenPointOf(hwnd, client)); }, 1000);
+    HandMoveToScreen(ScreenPointOf(hwnd, client));
+}
+
+void HandClick(HWND hwnd, QPoint client, int button) {
+    HandMove(hwnd, client);
+    xinput::Click(button);
+    HandSettle();
+}
+
+void HandDoubleClick(HWND hwnd, QPoint client) {
+    HandMove(hwnd, client);
+    xinput::Click(1);
+    xinput::Click(1);
+    HandSettle();
+}
+
+void HandClickControl(const kit::CControlUI* control, int button) {
+    if (!control || !control->GetManager()) return;
+    HandClick(control->GetManager()->GetPaintWindow(), CenterOf(control), button);
+}
+
+void AnswerBoxesByHand(std::vector<std::wstring>& told) {
+    platform::UiLoop::Instance().SetModalHook([&told](HWND w) {
+        kit::WindowImplBase* box = kit::WindowImplBase::FromHandle(w);
+        if (!box) return;
+        kit::CControlUI* content = box->GetPaintManager().FindControl(L"content");
+        kit::CControlUI* ok = box->GetPaintManager().FindControl(L"btnOk");
+        if (!content || !ok) return;
+        told.push_back(content->GetText());
+        platform::PostToLoop([ok] {
+            RunFor(300);
+            HandClickControl(ok);
+        });
+    });
+}
+
+void HandWheel(HWND hwnd, QPoint client, int notches) {
+    HandMove(hwnd, client);
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+        xinput::Wheel(notches > 0 ? 1 : -1);
+        HandSettle(20);
+    }
+    HandSettle();
+}
+
+void HandKey(const std::string& keysym, bool shift) {
+    xinput::Key(keysym, shift);
+    HandSettle();
+}
+
+void HandType(const std::string& ascii) {
+    xinput::TypeAscii(ascii);
+    HandSettle();
+}
+
+}  // namespace kitqt_test

@@ -1,0 +1,45 @@
+#pragma once
+// A user's hand on kit windows under X: the pointer moved onto a point of a window and
+// clicked, the wheel turned, keys typed, all through the X server (XTest), with the loops
+// run until Qt has seen each event. Needs a display with XTest (Xvfb).
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <string>
+#include <vector>
+
+#include "platform/loop/WinTypes.h"
+
+namespace kit {
+class CControlUI;
+}
+
+namespace kitqt_test {
+
+bool HandAvailable();
+// Screen point of a point in the kit window's client area.
+QPoint ScreenPointOf(HWND hwnd, QPoint client);
+// Moves to the point (client coordinates of the window) and waits until Qt has it.
+void HandMove(HWND hwnd, QPoint client);
+void HandMoveToScreen(QPoint screen);
+void HandClick(HWND hwnd, QPoint client, int button = 1);
+void HandDoubleClick(HWND hwnd, QPoint client);
+// The control's centre in its window.
+void HandClickControl(const kit::CControlUI* control, int button = 1);
+void HandWheel(HWND hwnd, QPoint client, int notches);
+void HandKey(const std::string& keysym, bool shift = false);
+void HandType(const std::string& ascii);
+// Lets the loops take in what the server delivered.
+void HandSettle(int ms = 60);
+// What the X server shows of the window now (not a fresh paint of it), in client
+// coordinates; saved as <artifacts>/<name>.png when a name is given.
+QImage ScreenOf(HWND hwnd, const std::string& name = std::string());
+// From here on every message box (a window with "content" and "btnOk") is read into `told`
+// and closed by the hand on its OK; SetModalHook(nullptr) on the loop ends it.
+void AnswerBoxesByHand(std::vector<std::wstring>& told);
+// Pixels of the area (image coordinates) within tolerance of a colour in each channel.
+int PixelsNear(const QImage& image, const QRect& area, QColor color, int tolerance = 40);
+
+}  // namespace kitqt_test
