@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <string>
 #include <vector>
@@ -37,19 +38,31 @@ void StopLiveBroadcast() {
 
 bool EndingBySignal() { return g_endingBySignal.load(); }
 
-void EndProgramBySignal(int sig) {
-    const bool again = g_endingBySignal.exchange(true);
+void NoteTerminationSignal(int sig) {
     CommonTools::log_helper::instance()->write(
         CommonTools::LOG_WARNING,
         CommonTools::WStringToString(L"[main] 收到退出信号 " + std::to_wstring(sig) +
                                      L"，程序正常退出"));
-    if (again) return;
-    StopLiveBroadcast();
+}
+
+void EndProgramBySignal(int) {
+    const bool again = g_endingBySignal.exchange(true);
+    if (!again) StopLiveBroadcast();
+    // Every time: no loop can begin after the first signal, but one may have been ending.
     platform::UiLoop& loop = platform::UiLoop::Instance();
     const HWND frame = GetMainFrameWindow();
     std::vector<HWND> windows = loop.TopLevelWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         if (loop.IsModal(*it)) loop.EndModal(*it, *it == frame ? 8 : kit::IDCANCEL);
+}
+
+void EndOverdueProgram() {
+    CommonTools::log_helper::instance()->write(
+        CommonTools::LOG_ERROR,
+        CommonTools::WStringToString(L"[main] 收到退出信号后 " +
+                                     std::to_wstring(kEndingLimitMs) + L" 毫秒仍未退出，强制结束"));
+    CommonTools::FlushLog(std::chrono::milliseconds(300));
+    _exit(1);
 }
 
 void OnProgramCrash() {

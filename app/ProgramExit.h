@@ -3,10 +3,16 @@
 
 // True once SIGTERM or SIGINT asked the program to end.
 bool EndingBySignal();
+// The signal watcher's thread: the signal in the log, whether the loop turns again or not.
+void NoteTerminationSignal(int sig);
 // UI thread: stops a running live broadcast and ends every open modal loop, innermost
 // first, each as if cancelled (the frame's with its close code 8), so main returns through
-// its normal path.
+// its normal path. (The waits have already been told: platform/process/ProgramEnding.h.)
 void EndProgramBySignal(int sig);
+// The signal watcher's last resort when the normal path did not end the process within
+// kEndingLimitMs: the log is drained briefly and the process ends with 1.
+constexpr int kEndingLimitMs = 4500;
+[[noreturn]] void EndOverdueProgram();
 
 // The crash hook, on the crashing thread after the dump: when the frame's window exists,
 // the crash notice opens in a process of its own, the live broadcast is stopped and the

@@ -17,10 +17,13 @@
 #include "platform/host/HostHooks.h"
 #include "platform/loop/LogSink.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/process/ProgramEnding.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/OpenFailureNotice.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/CMainFrameWndRun.h"
@@ -35,6 +38,9 @@
 #include "shell/qt/StartGuiBackend.h"
 
 namespace {
+
+// How long the program's end waits for background work.
+constexpr int kBackgroundEndMs = 1000;
 
 std::wstring CommandLine(int argc, char** argv) {
     std::string line;
@@ -70,8 +76,17 @@ int RunMainFrame(int startMode) {
         });
     });
     StopInstanceListener();
+    // Background work still asking a server: its results go nowhere now, but it must not run
+    // into the static objects' end. A short wait; a slow server does not hold the exit.
+    if (!WaitForBackgroundWork(kBackgroundEndMs))
+        CommonTools::log_helper::instance()->write(
+            CommonTools::LOG_WARNING, std::to_string(RunningBackgroundWork()) +
+                                          " background requests still run at the program's end");
     // libobs's threads must end before the static objects go.
     if (PelimorOBS::s_pInstance) PelimorOBS::s_pInstance->shutdown();
+    // The hand-over socket is up before the frame's loop begins: a signal in between finds
+    // no loop to end, and the loop then refuses to start (-1). Both end as the close does.
+    if (platform::ProgramEnding()) return 0;
     return code == 8 || code == 2 ? 0 : code;
 }
 
@@ -85,13 +100,15 @@ void RouteLogs() {
     platform::SetHostMessageBox([](const std::wstring& text, const std::wstring& title) {
         ShowMessageBox(0, MSGBOX_OK, text, title, 0, false);
     });
+    InstallOpenFailureNotice();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // Before any thread starts, so that every thread leaves the two signals to the watcher.
-    platform::WatchTerminationSignals(EndProgramBySignal);
+    platform::WatchTerminationSignals(
+        {NoteTerminationSignal, EndProgramBySignal, EndOverdueProgram, kEndingLimitMs});
     platform::InstallCrashHandler();
     platform::SetCrashHook(OnProgramCrash);
     RouteLogs();
@@ -114,8 +131,11 @@ int main(int argc, char** argv) {
         std::wstring why;
         if (!StartFromPlatformUrl(command.payload, &why)) {
             LoginLog(L"从云平台登录失败!\n");
-            LoginLog(L"[main] 告知用户：" + why);
-            ShowMessageBox(0, MSGBOX_OK, why, L"提示", 5, false);
+            // Empty when the user declined the link's new platform: nothing to tell.
+            if (!why.empty()) {
+                LoginLog(L"[main] 告知用户：" + why);
+                ShowMessageBox(0, MSGBOX_OK, why, L"提示", 5, false);
+            }
             return -1;
         }
         break;
@@ -129,7 +149,7 @@ int main(int argc, char** argv) {
             if (why == kStartLoginRefused && platform::FindWindow(L"OrbitHostWndUI", nullptr))
                 ShowMessageBox(0, MSGBOX_NOTICE, L"Token已失效，当前账号可能在其它地方登陆！",
                                L"提示", 5, false);
-            else
+            else if (!why.empty())
                 ShowMessageBox(0, MSGBOX_OK, why, L"提示", 5, false);
             return -1;
         }
@@ -138,30 +158,45 @@ int main(int argc, char** argv) {
     }
     case StartWay::Interactive:
         if (!RunLoginSequence()) {
-            if (!EndingBySignal()) return -1;
+            // The watcher marks the ending at once; the UI thread hears of the signal only
+            // when its loop turns again, which the login may not have let it do yet.
+            if (!platform::ProgramEnding()) return -1;
             CLoginMethod::DestroyInstance();
             return 0;
         }
         break;
     }
 
-    if (!JudgeAuthorization()) {
+    // A signal during the login: the session it made ends, nothing further starts.
+    if (platform::ProgramEnding()) {
+        CLoginMethod::DestroyInstance();
+        return 0;
+    }
+    std::wstring refusal;
+    if (!JudgeAuthorization(&refusal)) {
         // A signal during the check: the session ends without a word to the user.
-        if (EndingBySignal()) {
+        if (platform::ProgramEnding()) {
             CLoginMethod::DestroyInstance();
             return 0;
         }
-        ShowMessageBox(0, MSGBOX_OK, L"您暂无访问该系统的权限！", L"提示", 5, false);
+        // A platform that did not answer has not refused the user: say what failed.
+        ShowMessageBox(0, MSGBOX_OK, refusal.empty() ? L"您暂无访问该系统的权限！" : refusal,
+                       L"提示", 5, false);
         CLoginMethod::GetInstance()->Logout();
         return 0;
     }
     if (HandOverToRunningInstance()) return 0;
+    if (platform::ProgramEnding()) {
+        StopInstanceListener();
+        CLoginMethod::DestroyInstance();
+        return 0;
+    }
 
     WriteStreamName();
     WriteDownloadPath();
     RegisterPages();
     const int code = RunMainFrame(command.startMode);
     // The buttons log out themselves where they should; a signal ends the session here.
-    if (EndingBySignal()) CLoginMethod::DestroyInstance();
+    if (platform::ProgramEnding()) CLoginMethod::DestroyInstance();
     return code;
 }

@@ -28,6 +28,10 @@ bool CCefBrowserUI::SetAttribute(const std::wstring& name, const std::wstring& v
         LoadURL(value);
         return true;
     }
+    if (name == L"wholeheight") {
+        SetWholeHeight(value == L"true");
+        return true;
+    }
     return kit::CControlUI::SetAttribute(name, value);
 }
 
@@ -82,10 +86,16 @@ int CCefBrowserUI::BrowserHeight(const RECT& rc) {
     return RectHeight(rc) - cut;
 }
 
+void CCefBrowserUI::SetWholeHeight(bool whole) {
+    m_bWholeHeight = whole;
+    RunOrQueue([this] { PlaceBrowser(); });
+}
+
 void CCefBrowserUI::PlaceBrowser() {
     const RECT& rc = GetPos();
     // Child windows only here: the engine's window sits in the paint window's client area.
-    m_browser->MoveWindow(rc.left, rc.top, RectWidth(rc), BrowserHeight(rc));
+    m_browser->MoveWindow(rc.left, rc.top, RectWidth(rc),
+                          m_bWholeHeight ? RectHeight(rc) : BrowserHeight(rc));
 }
 
 void CCefBrowserUI::OnBrowserReady(const std::shared_ptr<CefBrowser>& browser) {

@@ -43,6 +43,9 @@ public:
     const CProcessMessageHandler& GetMessageHandler() const { return *m_msgHandler; }
     // The height of the browser window for the control's rectangle (bottom cut of the page).
     static int BrowserHeight(const RECT& rc);
+    // A browser that is the whole of its page fills its control, without the bottom cut
+    // (skin attribute "wholeheight").
+    void SetWholeHeight(bool whole);
 
     std::wstring m_strPageText;
 
@@ -56,4 +59,5 @@ private:
     std::unique_ptr<CProcessMessageHandler> m_msgHandler;
     std::deque<std::function<void()>> m_pendingTasks;
     bool m_bBrowserRequested = false;
+    bool m_bWholeHeight = false;
 };

@@ -62,16 +62,6 @@ void CLoadingGifWndUI::InitWindow() {
         platform::UiLoop::Instance().SetTimer(GetHWND(), TIMER_LOADING_TIMEOUT, m_nTimeoutMs);
 }
 
-LRESULT CLoadingGifWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                              BOOL& bHandled) {
-    if (uMsg == WM_TIMER) {
-        OnTimer(wParam);
-        bHandled = TRUE;
-        return 0;
-    }
-    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
-}
-
 bool CLoadingGifWndUI::IsWaiting() const {
     // A window closed through g_pLoadingWnd but still unwinding under a nested loop is done.
     return !m_bEnding && platform::UiLoop::Instance().IsModal(GetHWND());

@@ -48,16 +48,6 @@ void CMyMessageBox::InitWindow() {
     if (countdown) platform::UiLoop::Instance().SetTimer(GetHWND(), TIMER_MSGBOX_COUNTDOWN, 1000);
 }
 
-LRESULT CMyMessageBox::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                           BOOL& bHandled) {
-    if (uMsg == WM_TIMER) {
-        OnTimer(wParam);
-        bHandled = TRUE;
-        return 0;
-    }
-    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
-}
-
 void CMyMessageBox::OnTimer(UINT_PTR idEvent) {
     if (idEvent != TIMER_MSGBOX_COUNTDOWN) return;
     if (m_nCountdown <= 0) {

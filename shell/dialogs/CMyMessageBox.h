@@ -32,8 +32,7 @@ protected:
     const wchar_t* GetWindowClassName() const override;
     void InitWindow() override;
     std::wstring GetSkinFile() override;
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    void OnTimer(UINT_PTR idEvent);
+    void OnTimer(UINT_PTR idEvent) override;
     void Notify(kit::TNotifyUI& msg) override;
 
 private:

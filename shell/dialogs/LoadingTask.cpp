@@ -5,10 +5,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "CommonTools/log_helper.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
 #include "shell/dialogs/CLoadingGifWndUI.h"
+#include "shell/dialogs/RunInBackground.h"
 
 // Who ended the wait is decided once, under the lock: the worker (Done) or the waiting side
 // (Dropped: time-out or the window closed otherwise). The loser's move is a no-op.
@@ -16,8 +19,10 @@ struct LoadingTask::State {
     enum class Phase { Running, Done, Dropped };
     std::mutex lock;
     Phase phase = Phase::Running;
-    // User-interface thread only: the loading window of this wait while it is open.
+    // User-interface thread only: the loading window of this wait while it is open, or the
+    // handle of a wait without a window.
     CLoadingGifWndUI* window = nullptr;
+    HWND loopHandle = 0;
 
     bool Is(Phase p) {
         std::lock_guard<std::mutex> guard(lock);
@@ -34,6 +39,9 @@ struct LoadingTask::State {
 
 namespace {
 
+// The code that ends a wait without a window when its worker has returned.
+constexpr int kLoopWorkDone = 1;
+
 void LogWorkerFailure(const std::string& what) {
     CommonTools::log_helper::instance()->write(CommonTools::LOG_ERROR,
                                                "loading task: worker failed: " + what);
@@ -43,7 +51,7 @@ void LogWorkerFailure(const std::string& what) {
 
 LoadingTask LoadingTask::Start(std::function<void()> work, int delayMs, bool runAfterDrop) {
     auto state = std::make_shared<State>();
-    std::thread([state, work = std::move(work), delayMs, runAfterDrop] {
+    RunInBackground([state, work = std::move(work), delayMs, runAfterDrop](const HandBack&) {
         if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         // A wait that already ended needs no request.
         if (!runAfterDrop && state->Is(State::Phase::Dropped)) return;
@@ -57,9 +65,12 @@ LoadingTask LoadingTask::Start(std::function<void()> work, int delayMs, bool run
         if (!state->Claim(State::Phase::Done)) return;  // too late: the result is dropped
         // The close runs on the window's own thread, for this wait's window only.
         platform::PostToLoop([state] {
-            if (state->window) state->window->EndWait();
+            if (state->window)
+                state->window->EndWait();
+            else if (state->loopHandle)
+                platform::UiLoop::Instance().EndModal(state->loopHandle, kLoopWorkDone);
         });
-    }).detach();
+    });
     return LoadingTask(state);
 }
 
@@ -77,6 +88,26 @@ bool LoadingTask::Wait(HWND parent, int timeoutSeconds) {
             },
             [&st] { return st.Claim(State::Phase::Dropped); });
         st.window = nullptr;
+    }
+    st.Claim(State::Phase::Dropped);
+    return st.Is(State::Phase::Done);
+}
+
+bool LoadingTask::WaitInLoop() {
+    State& st = *state_;
+    if (st.Is(State::Phase::Running)) {
+        platform::UiLoop& loop = platform::UiLoop::Instance();
+        // A handle of our own to run the modal loop on: it has no native window and takes no
+        // input.
+        platform::WindowDesc desc;
+        desc.className = L"PelimorWaitInLoop";
+        st.loopHandle =
+            loop.CreateWindowHandle(desc, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        // The worker may have ended while the handle was being made; its close then finds
+        // this handle and ends the loop at once.
+        loop.RunModal(st.loopHandle);
+        loop.DestroyWindowHandle(st.loopHandle);
+        st.loopHandle = 0;
     }
     st.Claim(State::Phase::Dropped);
     return st.Is(State::Phase::Done);

@@ -19,7 +19,7 @@ constexpr int kWorkerDelayMs = 50;
 
 class LoadingTask {
 public:
-    // Starts `work` on a detached thread after `delayMs`. `work` must not touch any window:
+    // Starts `work` on a background thread (RunInBackground) after `delayMs`. `work` must not touch any window:
     // it only computes, and whatever it writes must be owned by the closure itself.
     // A wait that ended before the delay passed skips `work`, unless `runAfterDrop` (a request
     // whose late answer the caller still reads, such as a save that may have arrived).
@@ -30,6 +30,10 @@ public:
     // `timeoutSeconds` pass (0: no time-out). A worker that is already done ends the wait
     // at once without a window. True when the worker finished before the wait ended.
     bool Wait(HWND parent, int timeoutSeconds);
+    // User-interface thread, where no window of the program is there to wait in: turns the
+    // UI loop without a window until the worker ends, or until the loop is ended from outside
+    // (a termination signal ends every modal loop). True when the worker finished first.
+    bool WaitInLoop();
 
     // Any thread: the worker has returned.
     bool IsFinished() const;

@@ -6,6 +6,7 @@
 #include "platform/loop/WinTypes.h"
 
 // Runs a CMyMessageBox of `kind` (a MessageBoxKind) modally over `parent` (0: the main
-// frame's window). True only when it closed with OK (1).
+// frame's window). True only when it closed with OK (1). Once the program is ending no box
+// opens: the text is logged and the answer is false.
 bool ShowMessageBox(HWND parent, int kind, const std::wstring& text, const std::wstring& title,
                     int fontIndex, bool mark);

@@ -1,7 +1,8 @@
 #pragma once
 // Work that the program must wait for while no window of its own is there to wait in (the
-// steps between the login and the main frame): it runs on a detached thread while this
-// thread keeps turning the UI loop, so timers, posted work and painting go on.
+// steps between the login and the main frame): the loading helper's worker (LoadingTask)
+// runs it while this thread keeps turning the UI loop, so timers, posted work and painting
+// go on.
 //
 //   Verdict verdict;                           // the value when the wait was ended
 //   WaitInLoop<Verdict>([ic] { return JudgeIdentities(ic); }, verdict);

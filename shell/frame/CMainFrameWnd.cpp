@@ -30,12 +30,14 @@
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
-#include "service/UrlEncode.h"
+#include "service/RequestOutcome.h"
+#include "service/WebAddresses.h"
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/FramePages.h"
 #include "shell/frame/IFramePage.h"
 #include "shell/frame/MakeRoundImage.h"
+#include "shell/frame/PageSeams.h"
 #include "shell/frame/ShellGlobals.h"
 #include "shell/login/CLoginMethod.h"
 
@@ -67,7 +69,7 @@ std::wstring CacheFile(const std::wstring& name) {
 bool DownloadToFile(const std::string& url, const std::wstring& file) {
     constexpr uint64_t kImageMaxBytes = 16u << 20;
     const platform::DownloadResult result = platform::DownloadToFile(
-        url, Utf8Path(file), std::chrono::seconds(10), nullptr, kImageMaxBytes);
+        NamedAddress(url), Utf8Path(file), std::chrono::seconds(10), nullptr, kImageMaxBytes);
     return result.ok() && result.bytes > 0;
 }
 
@@ -344,10 +346,6 @@ void CMainFrameWnd::SwitchPage(int index) {
 
 LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) return 0;
-    if (uMsg == WM_TOKEN_CHECKED) {
-        OnTokenChecked(wParam != 0, static_cast<int>(lParam));
-        return 0;
-    }
     if (uMsg == WM_UPLOAD_RESULT && m_pLibraryWnd) {
         const auto result = static_cast<std::intptr_t>(wParam);
         if (result == 1)
@@ -356,16 +354,6 @@ LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             m_pLibraryWnd->OnUploadResult(false);
     }
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-}
-
-LRESULT CMainFrameWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                           BOOL& bHandled) {
-    if (uMsg == WM_TIMER) {
-        OnTimer(wParam);
-        bHandled = TRUE;
-        return 0;
-    }
-    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
 void CMainFrameWnd::OnTimer(UINT_PTR id) {
@@ -389,32 +377,51 @@ void CMainFrameWnd::CheckToken() {
     // only once this one has answered, so checks never overlap.
     platform::KillTimer(GetHWND(), TIMER_TOKEN_CHECK);
     m_bTokenCheckRunning = true;
-    const HWND hwnd = GetHWND();
     const std::string token = g_strToken;
-    std::thread([hwnd, token] {
-        const int answer = CheckUserToken(token);
-        // Dropped by the loop when the frame is gone by then.
-        platform::PostMessage(hwnd, WM_TOKEN_CHECKED, static_cast<WPARAM>(answer > 0),
-                              static_cast<LPARAM>(answer));
-    }).detach();
+    struct Answer {
+        int answer = -1;
+        RequestOutcome failure;
+    };
+    // Dropped when the frame or its window is gone by then.
+    const HWND hwnd = GetHWND();
+    RunInBackground<Answer>(
+        m_PaintManager.Liveness(),
+        [token] {
+            RequestWatch watch;
+            Answer a;
+            a.answer = CheckUserToken(token);
+            if (a.answer < 0) a.failure = watch.Failure();
+            return a;
+        },
+        [this, hwnd](Answer& a) {
+            if (platform::IsWindow(hwnd)) OnTokenChecked(a.answer, a.failure);
+        });
 }
 
-void CMainFrameWnd::OnTokenChecked(bool valid, int answer) {
+std::wstring TokenCheckFailureText(int answer, const RequestOutcome& failure) {
+    if (answer >= 0) return L"当前用户认证失效，请点击确定按重新登录！";
+    return L"无法校验登录状态：" + DescribeRequestFailure(failure, L"云平台") +
+           L"，请点击确定重新登录！";
+}
+
+void CMainFrameWnd::OnTokenChecked(int answer, const RequestOutcome& failure) {
     m_bTokenCheckRunning = false;
     if (m_bLeaving) return;
-    if (valid) {
+    if (answer > 0) {
         platform::SetTimer(GetHWND(), TIMER_TOKEN_CHECK, 5000);
         return;
     }
-    // A failed request counts like an invalid token; the log tells the two apart (the token
-    // itself never goes there).
+    // A failed request counts like an invalid token, and says why; the log tells the two
+    // apart (the token itself never goes there).
+    const std::wstring text = TokenCheckFailureText(answer, failure);
     CommonTools::log_helper::instance()->write(
         CommonTools::LOG_WARNING,
         CommonTools::WStringToString(
-            answer < 0 ? L"[CMainFrameWnd] 令牌校验请求失败（token=***）：平台无应答或应答无法读取，提示重新登录"
-                       : L"[CMainFrameWnd] 令牌已失效（token=***），提示重新登录"));
+            answer < 0 ? L"[CMainFrameWnd] 令牌校验请求失败（token=***）：" +
+                             DescribeRequestFailure(failure, L"云平台") + L"，提示重新登录"
+                       : std::wstring(L"[CMainFrameWnd] 令牌已失效（token=***），提示重新登录")));
     if (IsMinimized()) Restore();
-    if (ShowMessageBox(0, 0, L"当前用户认证失效，请点击确定按重新登录！", kTitle, 5, false))
+    if (ShowMessageBox(0, 0, text, kTitle, 5, false))
         RestartProgram();
     else if (!m_bLeaving)
         platform::SetTimer(GetHWND(), TIMER_TOKEN_CHECK, 5000);
@@ -517,15 +524,15 @@ void CMainFrameWnd::LogoutAndClose(bool pause) {
 }
 
 void CMainFrameWnd::OpenPersonalPage() {
-    platform::OpenUrl(CommonTools::StringToWString(
-        g_strBasicAddr + "usermgr/personalmgr/Default.aspx?qb_tk=" + UrlEncodeValue(g_strToken)));
+    platform::OpenUrl(CommonTools::StringToWString(ServerPageUrl(
+        g_strBasicAddr, "usermgr/personalmgr/Default.aspx", {{"qb_tk", g_strToken}})));
 }
 
 void CMainFrameWnd::OpenHelpPage() {
     platform::OpenUrl(CommonTools::StringToWString(
-        g_strServerAddr + "HelpInfo/K47-M.html?qb_tk=" + UrlEncodeValue(g_strToken)));
+        ServerPageUrl(g_strServerAddr, "HelpInfo/K47-M.html", {{"qb_tk", g_strToken}})));
 }
 
 void CMainFrameWnd::OpenStreamSettings() {
-    if (GetMainFrameHooks().openStreamSettings) GetMainFrameHooks().openStreamSettings(GetHWND());
+    if (GetPageSeams().openStreamSettings) GetPageSeams().openStreamSettings(GetHWND());
 }

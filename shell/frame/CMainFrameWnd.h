@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/core/window/NotifyTable.h"
@@ -11,29 +12,28 @@
 #include "platform/loop/WinTypes.h"
 #include "platform/loop/WindowMessages.h"
 #include "service/LiveRecords.h"
+#include "service/RequestOutcome.h"
 
 class IFramePage;
+
+// The text of the token test's box: the expired login (answer 0), or the request that failed
+// (answer -1) with its cause.
+std::wstring TokenCheckFailureText(int answer, const RequestOutcome& failure);
 
 constexpr UINT_PTR TIMER_FRAME_START = 1001;
 constexpr UINT_PTR TIMER_TOKEN_CHECK = 1002;
 constexpr UINT_PTR TIMER_RESUME_LIVE = 1003;
-constexpr UINT_PTR TIMER_MONITOR_REFRESH = 1006;  // armed on the monitor page's window
 constexpr UINT_PTR TIMER_CLOCK = 1009;
-// From the token check's worker: wParam 1 valid, 0 invalid or failed; lParam the answer
-// (1 valid, 0 invalid, -1 no readable reply).
-constexpr UINT WM_TOKEN_CHECKED = WM_APP + 0x101;
 
 constexpr int kFrameHeaderHeight = 58;
 
-// What the frame leaves to others: the login component's logout (the binding fills it),
-// the start of a new copy, and the stream-settings dialog until it exists.
+// What the frame leaves to the program: the login component's logout (the binding fills it)
+// and the start of a new copy. Pages reach the frame through shell/frame/PageSeams.h.
 struct MainFrameHooks {
     // Logs out of the login component and releases it; empty: CLoginMethod::DestroyInstance.
     std::function<void()> logout;
     // Starts `exe` with `args`; empty: platform::StartProcess.
     std::function<bool(const std::string& exe, const std::vector<std::string>& args)> startProcess;
-    // Runs the stream-settings dialog modally over `parent`; empty: nothing opens.
-    std::function<void(HWND parent)> openStreamSettings;
 };
 MainFrameHooks& GetMainFrameHooks();
 
@@ -74,15 +74,17 @@ public:
     IFramePage* GetSettingPage() const { return m_pSettingWnd; }
     const RECT& GetPageRect() const { return m_rcPage; }
 
-    // Set when the user chose to continue an unfinished live broadcast; the live page clears it.
-    bool m_bResumeLive = false;
+    // The user chose to continue an unfinished live broadcast and the live page has not yet
+    // taken it (TakeResumeLiveRequest).
+    bool IsResumeLiveSet() const { return m_bResumeLive; }
+    // Returns the choice and clears it.
+    bool TakeResumeLive() { return std::exchange(m_bResumeLive, false); }
 
 protected:
     const wchar_t* GetWindowClassName() const override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void InitWindow() override;
     std::wstring GetSkinFile() override;
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(kit::TNotifyUI& msg) override;
 
 private:
@@ -96,9 +98,9 @@ private:
     void OnStreamSettings(kit::TNotifyUI& msg);
     void OnTab(kit::TNotifyUI& msg);
 
-    void OnTimer(UINT_PTR id);
+    void OnTimer(UINT_PTR id) override;
     void CheckToken();
-    void OnTokenChecked(bool valid, int answer);
+    void OnTokenChecked(int answer, const RequestOutcome& failure);
     void OfferResumeLive();
     void OnLivingChecked(LiveInfo& info);
     void UpdateClock();
@@ -127,4 +129,6 @@ private:
     int m_nIdentityWidth = 0;  // the identity label's whole width
     int m_nStartMode;
     LiveInfo* m_pLiveInfo;
+    // Set when the user chose to continue an unfinished live broadcast; the live page clears it.
+    bool m_bResumeLive = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The shell's globals. They belong to the user-interface thread: workers never touch them.
+// Pages never use them: they reach the frame through shell/frame/PageSeams.h.
 
 #include "platform/loop/WinTypes.h"
+#include "shell/frame/PageSeams.h"
 
 class CLoadingGifWndUI;
 class CMainFrameWnd;
@@ -10,11 +12,9 @@ class CMainFrameWnd;
 extern CLoadingGifWndUI* g_pLoadingWnd;
 // The main frame, created at start-up.
 extern CMainFrameWnd* g_pMainFrame;
-// True until the monitor page's first terminal load has finished; until then a loading
-// window's time-out closes it without a message.
+// True until the monitor page's first load has finished (MarkFirstLoadDone); until then a
+// loading window's time-out closes it without a message.
 extern bool g_bFirstLoad;
 
-// The main frame's window: the parent of message boxes without one (0 before the frame
-// exists). The frame registers it right after creating its window.
-HWND GetMainFrameWindow();
+// The frame registers its window (GetMainFrameWindow) right after creating it.
 void SetMainFrameWindow(HWND hwnd);

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Two requests of at most the HTTP time-out each (20 s by default), with room to spare.
+// One request of at most the HTTP time-out (20 s by default), with room to spare.
 constexpr int kLookUpSeconds = 45;
 
 }  // namespace
@@ -37,31 +37,23 @@ void CInputQBBaseAddrWndUI::OnOK() {
     }
     const std::string typed = CommonTools::WStringToString(edit->GetText());
     // The look-up runs on a worker; the dialog keeps painting under the loading window.
-    struct Answer {
-        PlatformAddressProblem problem = PlatformAddressProblem::Unreachable;
-        std::string serverAddr;
-    } answer;
+    PlatformLookUp answer;
     if (!IsWellFormedPlatformHost(typed)) {
         answer.problem = PlatformAddressProblem::Malformed;
-    } else {
-        RunUnderLoading<Answer>(
-            GetHWND(), kLookUpSeconds,
-            [typed] {
-                Answer a;
-                a.problem = LookUpBroadcastServer(typed, a.serverAddr);
-                return a;
-            },
-            answer);
+    } else if (!RunUnderLoading<PlatformLookUp>(
+                   GetHWND(), kLookUpSeconds, [typed] { return LookUpBroadcastServer(typed); },
+                   answer)) {
+        answer.failure.failure = RequestFailure::TimedOut;
     }
     if (answer.problem != PlatformAddressProblem::None) {
         CommonTools::log_helper::instance()->write(
             CommonTools::LOG_ERROR,
             CommonTools::WStringToString(
                 L"[CInputQBBaseAddrWndUI] 获取广播服务器地址失败（" +
-                DescribePlatformAddressProblem(answer.problem) + L"），输入的地址为：") +
+                DescribePlatformAddressProblem(answer) + L"），输入的地址为：") +
                 typed);
         if (kit::CControlUI* tips = m_PaintManager.FindControl(L"check_tips")) {
-            tips->SetText(DescribePlatformAddressProblem(answer.problem));
+            tips->SetText(DescribePlatformAddressProblem(answer));
             tips->SetVisible(true);
         }
         return;

@@ -14,13 +14,17 @@
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CControlUI.h"
+#include "kit/core/controls/CLabelUI.h"
 #include "platform/files/MakeFolders.h"
 #include "platform/http/DownloadToFile.h"
+#include "platform/loop/UiLoop.h"
+#include "platform/process/ProgramEnding.h"
 #include "platform/protect/Protect.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
+#include "service/WebAddresses.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
@@ -32,6 +36,8 @@ const wchar_t kLoginIni[] = L"Login.ini";
 // Secret_ID and older Base64 passwords come back in a buffer of 32; a protected value is longer.
 constexpr int kShortValue = 32;
 constexpr int kProtectedValue = 1024;
+// The note under the form while a login waits: information, not an error.
+constexpr DWORD kBusyNoteColor = 0xFF666666;
 
 std::string ToBase64(const std::wstring& text) {
     std::string out;
@@ -131,8 +137,9 @@ void CLoginWnd::LoadSchoolLogo() {
             platform::MakeFolders(platform::WideToUtf8(folder));
             const std::wstring file = folder + L"/SchoolLogo.png";
             constexpr uint64_t kLogoMaxBytes = 16u << 20;
-            const platform::DownloadResult download = platform::DownloadToFile(
-                url, platform::WideToUtf8(file), std::chrono::seconds(30), nullptr, kLogoMaxBytes);
+            const platform::DownloadResult download =
+                platform::DownloadToFile(NamedAddress(url), platform::WideToUtf8(file),
+                                         std::chrono::seconds(30), nullptr, kLogoMaxBytes);
             if (!download.ok() || download.bytes == 0) return std::wstring();
             return file;
         },
@@ -160,7 +167,16 @@ const CLoginWnd::NotifyRow CLoginWnd::kNotifyRows[] = {
 void CLoginWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
 
 // The login sequence then fails and the program ends through main, so the log is drained.
-void CLoginWnd::OnClose(kit::TNotifyUI&) { Close(kit::IDCANCEL); }
+void CLoginWnd::OnClose(kit::TNotifyUI&) {
+    if (m_bBusy) {
+        // The component's call waits under this click: its waits give up, and the window
+        // closes as soon as the call has returned.
+        m_bCloseAfterWait = true;
+        platform::GiveUpWaitsOfThisThread(true);
+        return;
+    }
+    Close(kit::IDCANCEL);
+}
 void CLoginWnd::OnLogin(kit::TNotifyUI&) { Login(); }
 void CLoginWnd::OnForgotPassword(kit::TNotifyUI&) { OpenForgotPasswordPage(); }
 
@@ -224,7 +240,39 @@ bool CLoginWnd::CheckInput() {
     return true;
 }
 
+void CLoginWnd::SetBusy(bool busy) {
+    m_bBusy = busy;
+    auto* button = dynamic_cast<kit::CLabelUI*>(m_PaintManager.FindControl(L"btn_login"));
+    for (kit::CControlUI* c : {m_pUserId, m_pUserPwd, static_cast<kit::CControlUI*>(m_pRememberPwd),
+                               m_pForgetPwd, static_cast<kit::CControlUI*>(button)})
+        if (c) c->SetEnabled(!busy);
+    auto* note = dynamic_cast<kit::CLabelUI*>(m_pTipCheck);
+    if (busy) {
+        if (button) {
+            m_strLoginText = button->GetText();
+            button->SetText(L"正在登录…");
+        }
+        HideTips();
+        // Neither field looks as if it took typing now.
+        SetFieldImage(m_pConnUserId, L"账号", L"normal");
+        SetFieldImage(m_pConnUserPwd, L"密码", L"normal");
+        if (note) {
+            m_dwTipColor = note->GetTextColor();
+            note->SetTextColor(kBusyNoteColor);
+        }
+        ShowTip(m_pTipCheck, L"正在连接云平台，请稍候…（可点击右上角关闭）");
+    } else {
+        if (button) button->SetText(m_strLoginText);
+        if (m_pTipCheck) m_pTipCheck->SetVisible(false);
+        if (note) note->SetTextColor(m_dwTipColor);
+        platform::GiveUpWaitsOfThisThread(false);
+    }
+    platform::UiLoop::Instance().SetInputDuringWaits(busy);
+}
+
 void CLoginWnd::Login() {
+    // A second Enter that reached the window while the first login waits.
+    if (m_bBusy) return;
     if (!g_bLoginDllReady) {
         ShowMessageBox(m_hWnd, MSGBOX_OKCANCEL, L"登录框插件初始化失败，请重新登录或者联系管理员！",
                        L"提示", 0, false);
@@ -232,10 +280,22 @@ void CLoginWnd::Login() {
     }
     if (!CheckInput()) return;
     CLoginMethod* login = CLoginMethod::GetInstance();
+    // The component's calls are synchronous on this thread; the window stays drawn and its
+    // × stays live while they wait.
+    SetBusy(true);
     const std::string reply = login->LoginWithPassword(m_strUserId, m_strPassword);
     const std::size_t bar = reply.find('|');
     const std::string code = bar == std::string::npos ? reply : reply.substr(0, bar);
     const std::string message = bar == std::string::npos ? reply : reply.substr(bar + 1);
+    LoginUserInfo info;
+    const bool accepted =
+        CodeOf(code) == 1 && !m_bCloseAfterWait && login->LoginTokenAndReadUser(message, &info);
+    SetBusy(false);
+    if (m_bCloseAfterWait) {
+        LogLoginFailure(L"登录等待中关闭了登录窗口", m_strUserId);
+        Close(kit::IDCANCEL);
+        return;
+    }
     if (CodeOf(code) != 1) {
         const std::wstring text = CommonTools::StringToWString(message);
         LogLoginFailure(L"登录未成功：" + (text.empty() ? std::wstring(L"无应答") : text), m_strUserId);
@@ -248,8 +308,7 @@ void CLoginWnd::Login() {
         }
         return;
     }
-    LoginUserInfo info;
-    if (!login->LoginTokenAndReadUser(message, &info)) {
+    if (!accepted) {
         LogLoginFailure(L"登录后的令牌未被接受（token=***）", m_strUserId);
         ShowTip(m_pTipCheck, L"验证失败");
         return;

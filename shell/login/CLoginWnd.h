@@ -23,6 +23,8 @@ public:
     void SaveLastLogin();
     // The school's logo is still being fetched (off the UI thread).
     bool IsLogoPending() const { return m_bLogoPending; }
+    // A login waits on the component.
+    bool IsBusy() const { return m_bBusy; }
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"LoginWnd"; }
@@ -46,6 +48,9 @@ private:
     void HideTips();
     void SetFieldImage(kit::CControlUI* frame, const wchar_t* field, const wchar_t* state);
     void LoadSchoolLogo();
+    // While the component's synchronous login waits: the form disabled with a note, only ×
+    // live (it gives the waits up and closes the window once the call returned).
+    void SetBusy(bool busy);
 
     kit::CControlUI* m_pConnUserId = nullptr;
     kit::CControlUI* m_pConnUserPwd = nullptr;
@@ -59,6 +64,10 @@ private:
     std::wstring m_strUserId;
     std::wstring m_strPassword;
     bool m_bLogoPending = false;
+    bool m_bBusy = false;
+    bool m_bCloseAfterWait = false;
+    std::wstring m_strLoginText;
+    DWORD m_dwTipColor = 0;
 };
 
 // The platform's forgotten-password page in the system browser.

@@ -1,49 +1,50 @@
 #include "shell/login/PlatformAddressCheck.h"
 
-#include <cctype>
-
-#include "CommonTools/HttpHelper.h"
 #include "service/PlatformService.h"
+#include "service/ServerAddress.h"
 
-bool IsWellFormedPlatformHost(const std::string& host) {
-    if (host.empty()) return false;
-    const std::size_t colon = host.find(':');
-    const std::string name = host.substr(0, colon);
-    if (name.empty()) return false;
-    for (unsigned char c : name)
-        if (!(std::isalnum(c) || c == '.' || c == '-' || c == '_' || c >= 0x80)) return false;
-    if (colon == std::string::npos) return true;
-    const std::string port = host.substr(colon + 1);
-    if (port.empty() || port.size() > 5) return false;
-    long value = 0;
-    for (unsigned char c : port) {
-        if (!std::isdigit(c)) return false;
-        value = value * 10 + (c - '0');
+namespace {
+const char kOwnSystemCode[] = "K47";
+}
+
+bool IsWellFormedPlatformHost(const std::string& host) { return IsWellFormedHost(host); }
+
+PlatformLookUp LookUpBroadcastServer(const std::string& host) {
+    PlatformLookUp lookUp;
+    if (!IsWellFormedPlatformHost(host)) {
+        lookUp.problem = PlatformAddressProblem::Malformed;
+        return lookUp;
     }
-    return value >= 1 && value <= 65535;
+    RequestWatch watch;
+    std::string item3, item4;
+    const SubSystemAnswer answer = ReadSubSystemServerInfo(item3, item4, kOwnSystemCode, host);
+    // An error page that happens to hold the list is no answer either.
+    if (answer == SubSystemAnswer::Failed ||
+        watch.Last().failure == RequestFailure::ServerError) {
+        lookUp.failure = watch.Failure();
+        return lookUp;
+    }
+    if (item4.empty()) {
+        lookUp.problem = PlatformAddressProblem::NoBroadcastServer;
+    } else if (!IsWellFormedBaseAddress(item4)) {
+        // A line break or a path trick in it would reach every request and the registry.
+        lookUp.problem = PlatformAddressProblem::BadBroadcastServer;
+    } else {
+        lookUp.problem = PlatformAddressProblem::None;
+        lookUp.serverAddr = item4;
+    }
+    return lookUp;
 }
 
-bool PlatformAnswers(const std::string& host) {
-    std::string url = "http://" + host + "/";
-    std::string reply;
-    return CommonTools::HttpHelper::Instance()->Get(url, reply, std::string()) == 0;
-}
-
-PlatformAddressProblem LookUpBroadcastServer(const std::string& host, std::string& serverAddr) {
-    serverAddr.clear();
-    if (!IsWellFormedPlatformHost(host)) return PlatformAddressProblem::Malformed;
-    serverAddr = GetSubSystemAddress(host);
-    if (!serverAddr.empty()) return PlatformAddressProblem::None;
-    return PlatformAnswers(host) ? PlatformAddressProblem::NoBroadcastServer
-                                 : PlatformAddressProblem::Unreachable;
-}
-
-std::wstring DescribePlatformAddressProblem(PlatformAddressProblem problem) {
-    switch (problem) {
+std::wstring DescribePlatformAddressProblem(const PlatformLookUp& lookUp) {
+    switch (lookUp.problem) {
     case PlatformAddressProblem::None: return std::wstring();
     case PlatformAddressProblem::Malformed:
         return L"地址格式不正确，请输入主机名或IP地址（端口1-65535）";
-    case PlatformAddressProblem::Unreachable: return L"无法连接该地址，请检查网络或地址";
+    case PlatformAddressProblem::NoAnswer:
+        return DescribeRequestFailure(lookUp.failure, L"该地址") + L"，请检查网络或地址";
+    case PlatformAddressProblem::BadBroadcastServer:
+        return L"该地址提供的广播服务器地址无效，请联系管理员";
     case PlatformAddressProblem::NoBroadcastServer: break;
     }
     return L"无法从该地址获取广播服务器，请检查后重试";

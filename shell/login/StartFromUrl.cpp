@@ -7,10 +7,15 @@
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/RegistrySettings.h"
 #include "CommonTools/StringConvert.h"
+#include "platform/http/UrlRequest.h"
 #include "platform/protect/Protect.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
+#include "service/RequestOutcome.h"
+#include "service/ServerAddress.h"
+#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/ShowMessageBox.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/LoginGlobalsHelpers.h"
 #include "shell/login/LoginLog.h"
@@ -62,9 +67,87 @@ const wchar_t* const kStartSettingsFailed = L"无法保存服务器地址，无�
 
 namespace {
 
-bool Fail(std::wstring* why, const wchar_t* text) {
+bool Fail(std::wstring* why, const std::wstring& text) {
     if (why) *why = text;
     return false;
+}
+
+std::wstring Wide(const std::string& gbk) { return CommonTools::StringToWString(gbk); }
+
+// A refused address for the log: a line break in it must not make a record of its own.
+std::string Printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
+}
+
+// The platform the machine logs in to, when one is stored.
+std::string StoredPlatformAddress() {
+    std::wstring stored;
+    if (!CommonTools::ReadRegBasicAddr(stored)) return std::string();
+    return CommonTools::WStringToString(stored);
+}
+
+// A link may be fired by any web page: the platform it names is where the login and, from
+// then on, every password typed into the login window would go.
+bool UserAcceptsPlatformMove(const std::string& stored, const std::string& host) {
+    LoginLog(L"[StartFromPlatformUrl] 启动链接指向新的平台地址：",
+             host + CommonTools::WStringToString(L"，已存储的地址：") + Printable(stored));
+    const bool accepted = ShowMessageBox(
+        0, MSGBOX_OKCANCEL, L"启动链接指向新的平台地址 " + Wide(host) + L" ，是否切换？", L"提示",
+        5, false);
+    LoginLog(accepted ? L"[StartFromPlatformUrl] 用户同意切换平台"
+                      : L"[StartFromPlatformUrl] 用户未同意切换平台，本次启动取消");
+    return accepted;
+}
+
+// The failure the login component met on this thread, in the words of a start message;
+// empty when its last request was answered.
+std::wstring ComponentRequestFailure() {
+    const platform::UrlResponse last = platform::LastUrlOutcome();
+    if (last.completed && last.status == 200) return std::wstring();
+    RequestOutcome outcome;
+    outcome.httpStatus = static_cast<int>(last.status);
+    if (last.completed)
+        outcome.failure = RequestFailure::ServerError;
+    else if (last.failure == platform::UrlFailure::TimedOut)
+        outcome.failure = RequestFailure::TimedOut;
+    else if (last.failure == platform::UrlFailure::Refused)
+        outcome.failure = RequestFailure::Refused;
+    else
+        outcome.failure = RequestFailure::Unreachable;
+    return DescribeRequestFailure(outcome, L"云平台");
+}
+
+// The component refused the link's token, or could not read the platform's answers: the
+// program's own token check tells the two apart.
+std::wstring TokenRefusal(const std::string& token) {
+    const std::wstring failure = ComponentRequestFailure();
+    if (!failure.empty()) return L"登录失败：" + failure + L"！";
+    RequestWatch watch;
+    const int answer = CheckUserToken(token);
+    if (answer == 0) return kStartLoginRefused;
+    if (answer > 0) return L"登录失败：" + DescribeRequestFailure(
+                                             {RequestFailure::Unreadable, 0}, L"云平台") + L"！";
+    return L"登录失败：" + DescribeRequestFailure(watch.Failure(), L"云平台") + L"！";
+}
+
+std::wstring BroadcastServerFailure(const PlatformLookUp& lookUp) {
+    switch (lookUp.problem) {
+    case PlatformAddressProblem::NoBroadcastServer: return kStartNoBroadcastServer;
+    case PlatformAddressProblem::BadBroadcastServer:
+        return L"云平台提供的广播服务器地址无效，无法登录！";
+    case PlatformAddressProblem::Malformed: return kStartLinkMalformed;
+    case PlatformAddressProblem::NoAnswer:
+    case PlatformAddressProblem::None: break;
+    }
+    return L"无法获取广播服务器地址：" + DescribeRequestFailure(lookUp.failure, L"云平台") + L"！";
 }
 
 }  // namespace
@@ -76,21 +159,34 @@ bool StartFromPlatformUrl(const std::wstring& payload, std::wstring* why) {
     if (fields.size() > 2) g_strUserIC = UpperAscii(fields[2]);
 
     const std::string host = PlatformHost(fields[1]);
+    if (!IsWellFormedPlatformHost(host)) {
+        LoginLog(L"[StartFromPlatformUrl] 启动链接中的平台地址无效：", Printable(host));
+        return Fail(why, kStartLinkMalformed);
+    }
     const std::string platformAddr = "http://" + host + "/";
+    const std::string stored = StoredPlatformAddress();
+    const bool moves = !stored.empty() && LowerAscii(stored) != LowerAscii(platformAddr);
+    if (moves && !UserAcceptsPlatformMove(stored, host)) return Fail(why, L"");
     g_strBasicAddr = platformAddr;
 
-    std::string serverAddr = CommonTools::ReadRegServerIP();
+    // The stored broadcast server belongs to the stored platform; a new one names its own.
+    std::string serverAddr = moves ? std::string() : CommonTools::ReadRegServerIP();
+    if (!serverAddr.empty() && !IsWellFormedBaseAddress(serverAddr)) {
+        LoginLog(L"[StartFromPlatformUrl] 已存储的广播服务器地址无效，重新向云平台获取");
+        serverAddr.clear();
+    }
     if (serverAddr.empty()) {
-        if (!IsWellFormedPlatformHost(host)) return Fail(why, kStartLinkMalformed);
-        const PlatformAddressProblem problem = LookUpBroadcastServer(host, serverAddr);
-        if (problem == PlatformAddressProblem::Unreachable) {
-            LoginLog(L"[StartFromPlatformUrl] 无法连接云平台：", host);
-            return Fail(why, kStartServerUnreachable);
+        const PlatformLookUp lookUp = LookUpBroadcastServer(host);
+        if (lookUp.problem != PlatformAddressProblem::None) {
+            const std::wstring text = BroadcastServerFailure(lookUp);
+            LoginLog(L"[StartFromPlatformUrl] " + text, host);
+            return Fail(why, text);
         }
+        serverAddr = lookUp.serverAddr;
     }
     if (!CommonTools::ResolveUrlHost(serverAddr)) {
         LoginLog(L"域名解析失败！，传入的地址为:", serverAddr);
-        return Fail(why, serverAddr.empty() ? kStartNoBroadcastServer : kStartServerUnreachable);
+        return Fail(why, kStartServerUnreachable);
     }
     g_strServerAddr = serverAddr;
 
@@ -111,31 +207,33 @@ bool StartFromPlatformUrl(const std::wstring& payload, std::wstring* why) {
     }
 
     CLoginMethod* login = CLoginMethod::GetInstance();
-    // A platform that stopped answering fails the same steps as a refused login: ask it.
-    auto refused = [&] {
-        return Fail(why, PlatformAnswers(host) ? kStartLoginRefused : kStartServerUnreachable);
-    };
     if (!login->InitializeDll()) {
-        if (!PlatformAnswers(host)) return Fail(why, kStartServerUnreachable);
-        return Fail(why, kStartComponentFailed);
+        const std::wstring failure = ComponentRequestFailure();
+        LoginLog(L"[StartFromPlatformUrl] 登录组件初始化失败：" + failure);
+        if (failure.empty()) return Fail(why, kStartComponentFailed);
+        return Fail(why, L"无法连接云平台登录服务：" + failure + L"！");
     }
     g_bLoginDllReady = true;
     if (!userId.empty()) {
-        // The reply is "code|message": the token is the message of a code 1, and any other
-        // code is a refused login (the whole reply is no token the component would accept).
+        // The reply is "code|message": the token is the message of a code 1; code 0 is the
+        // component's own failure (its message says which), any other a refused login.
         const std::string reply = login->LoginWithPassword(userId, password);
         const std::size_t bar = reply.find('|');
-        if (bar == std::string::npos || reply.substr(0, bar) != "1") {
+        const std::string code = bar == std::string::npos ? reply : reply.substr(0, bar);
+        if (code != "1") {
             LoginLog(L"[StartFromPlatformUrl] 管理员账号登录失败：",
                      CommonTools::WStringToString(userId));
-            return refused();
+            if (code == "0" && bar != std::string::npos)
+                return Fail(why, L"登录失败：" + Wide(reply.substr(bar + 1)));
+            return Fail(why, kStartLoginRefused);
         }
         token = reply.substr(bar + 1);
     }
     LoginUserInfo info;
     if (!login->LoginTokenAndReadUser(token, &info)) {
-        LoginLog(L"[StartFromPlatformUrl] 令牌未被接受");
-        return refused();
+        const std::wstring text = TokenRefusal(token);
+        LoginLog(L"[StartFromPlatformUrl] 令牌未被接受：" + text);
+        return Fail(why, text);
     }
 
     // Stored only now: a link that does not log in leaves the machine's addresses alone.

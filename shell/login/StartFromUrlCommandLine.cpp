@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "CommonTools/StringConvert.h"
+#include "platform/strings/MaskSecrets.h"
+#include "platform/strings/Utf8Wide.h"
 
 namespace {
 
@@ -64,19 +66,5 @@ StartCommand ParseStartCommandLine(const std::wstring& line) {
 }
 
 std::wstring MaskCommandLine(const std::wstring& line) {
-    std::wstring masked = line;
-    for (const std::wstring& scheme : {kPlatformScheme, kShellScheme}) {
-        for (std::size_t at = masked.find(scheme); at != std::wstring::npos;
-             at = masked.find(scheme, at + 1)) {
-            const std::size_t start = at + scheme.size();
-            const std::size_t end = std::min(masked.find(L'$', start), masked.find(L' ', start));
-            const std::size_t stop = end == std::wstring::npos ? masked.size() : end;
-            const std::wstring first = masked.substr(start, stop - start);
-            // A user name ("&" name) is no secret; an empty field has nothing to hide.
-            if (first.empty() || first.find(L'&') != std::wstring::npos || first == L"***")
-                continue;
-            masked.replace(start, stop - start, L"***");
-        }
-    }
-    return masked;
+    return platform::Utf8ToWide(platform::MaskSecrets(platform::WideToUtf8(line)));
 }

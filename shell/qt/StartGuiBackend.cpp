@@ -2,14 +2,17 @@
 
 #include "kit/qt/Backend.h"
 #include "kit/qt/FileDialogs.h"
+#include "kit/qt/UiHeartbeat.h"
 #include "shell/browser/ClientTaskWindow.h"
 #include "shell/dialogs/PickFolder.h"
 #include "shell/qt/QtCefBrowserEngine.h"
 
 bool StartGuiBackend(int& argc, char** argv) {
     if (!kit::qt::Backend::Start(argc, argv)) return false;
+    kit::qt::Backend::SetProductName(L"Pelimor");
     InstallQtCefBrowserEngine();
     CreateUITaskWindow();
     SetFolderPickerHook(&kit::qt::PickFolder);
+    kit::qt::StartUiHeartbeat();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -16,7 +17,9 @@
 #include "platform/loop/UiLoop.h"
 #include "shell/dialogs/CLoadingGifWndUI.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowLoadingGif.h"
+#include "shell/dialogs/WaitInLoop.h"
 #include "shell/frame/ShellGlobals.h"
 
 namespace {
@@ -379,4 +382,47 @@ TEST_F(LoadingTest, AWaitEndedBeforeTheDelaySkipsTheWorkUnlessAskedToRunIt) {
         EXPECT_FALSE(task.IsFinished() && !runAfterDrop);
     }
     EXPECT_EQ(messages_.size(), 2u);
+}
+
+TEST_F(LoadingTest, BackgroundResultsComeInOrderAndOnlyToALiveOwner) {
+    auto owner = std::make_unique<kit::CPaintManagerUI>();
+    auto gone = std::make_unique<kit::CPaintManagerUI>();
+    std::vector<int> got;
+    Gate gate;
+    RunInBackground([&gate, &got, alive = owner->Liveness(),
+                     dead = gone->Liveness()](const HandBack& handBack) {
+        gate.Pass();
+        for (int i = 1; i <= 3; ++i) handBack(alive, [&got, i] { got.push_back(i); });
+        handBack(dead, [&got] { got.push_back(-1); });
+    });
+    // A worker that throws is counted out too, and hands nothing back.
+    RunInBackground<int>(
+        owner->Liveness(), []() -> int { throw std::runtime_error("no answer"); },
+        [&got](int&) { got.push_back(-2); });
+    gone.reset();
+    gate.Open();
+    ASSERT_TRUE(WaitForBackgroundWork(2000));
+    EXPECT_EQ(RunningBackgroundWork(), 0);
+    platform::PumpPending();
+    EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(LoadingTest, WaitInLoopTurnsTheLoopUntilItsWorkerReturns) {
+    Gate gate;
+    bool posted = false;
+    // Posted work runs while the wait goes on; only then may the worker end.
+    platform::PostToLoop([&] {
+        posted = true;
+        gate.Open();
+    });
+    int slot = -1;
+    EXPECT_TRUE(WaitInLoop<int>(
+        [&gate] {
+            gate.Pass();
+            return 5;
+        },
+        slot));
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(slot, 5);
+    EXPECT_TRUE(WaitForBackgroundWork(2000));
 }

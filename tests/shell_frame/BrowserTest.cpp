@@ -1,5 +1,7 @@
 // The embedded browser control on the headless engine against the emulator: work asked for
-// before the first load, the page text handed to the editor window, pop-ups, menus, drags.
+// before the first load, the page text handed to the editor window, which pop-ups reach the
+// system browser. Menus, drags and the host handler's framing are asked by the real engine
+// only: tests/shell_frame_qt checks them there, on what the page shows.
 
 #include <chrono>
 #include <functional>
@@ -17,7 +19,6 @@
 #include "platform/shell/ShellOpen.h"
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/browser/CCefClientHandler.h"
-#include "shell/browser/CCustomWebEventHandler.h"
 #include "shell/browser/ClientTaskWindow.h"
 #include "shell/browser/CreateCefControl.h"
 #include "tests/fixtures/DevServer.h"
@@ -182,11 +183,6 @@ TEST_F(BrowserTest, PopupsOpenOnlyWebAddressesInTheSystemBrowser) {
             EXPECT_EQ(opened_[0], c.url);
         }
     }
-    EXPECT_TRUE(handler->OnBeforeContextMenu());
-    EXPECT_TRUE(handler->OnDragEnter(2));
-    EXPECT_TRUE(handler->OnDragEnter(3));
-    EXPECT_FALSE(handler->OnDragEnter(1));
-    EXPECT_FALSE(handler->OnDragEnter(0));
 }
 
 TEST_F(BrowserTest, WorkFromAnotherThreadIsCarriedToTheUiThread) {
@@ -223,21 +219,6 @@ TEST(BrowserPlacement, BottomOfThePageIsCut) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CCefBrowserUI::BrowserHeight(c.rc), c.height) << c.rc.top << "-" << c.rc.bottom;
-}
-
-TEST(WebHostSettings, PageFramedWithoutBordersMenusOrScrollBars) {
-    DocHostUiInfo info;
-    info.dwFlags = 0x40000000;
-    info.dwDoubleClick = 3;
-    CCustomWebEventHandler& handler = CCustomWebEventHandler::Shared();
-    EXPECT_EQ(handler.GetHostInfo(info), kHostOk);
-    EXPECT_EQ(info.cbSize, 20u);
-    EXPECT_EQ(info.dwFlags, 0x4024000Fu);
-    EXPECT_EQ(info.dwDoubleClick, 0u);
-    EXPECT_EQ(handler.ShowContextMenu(), kHostOk);
-    EXPECT_EQ(handler.ShowUI(), kHostFalse);
-    EXPECT_EQ(handler.GetDropTarget(), nullptr);
-    EXPECT_EQ(handler.GetExternal(), nullptr);
 }
 
 }  // namespace

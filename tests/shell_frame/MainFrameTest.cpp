@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommonTools/HttpHelper.h"
 #include "CommonTools/IniSettings.h"
 #include "kit/core/controls/CControlUI.h"
 #include "kit/core/test/Driver.h"
@@ -17,7 +18,9 @@
 #include "platform/loop/WindowMessages.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/OpenFailureNotice.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/CMainFrameWndRun.h"
 #include "shell/frame/FramePages.h"
@@ -67,6 +70,7 @@ protected:
         driver_.reset();
         platform::SetShellLauncher(previousLauncher_);
         GetMainFrameHooks() = MainFrameHooks{};
+        GetPageSeams() = PageSeams{};
         ClearFramePageFactories();
         EXPECT_EQ(answers_, 0) << "a message box that was to be answered never opened";
     }
@@ -229,19 +233,66 @@ TEST_F(MainFrameTest, InvalidTokenCancelAsksAgainThenOkRestarts) {
     EXPECT_FALSE(platform::IsWindow(frame.GetHWND()));
 }
 
+// An unreadable answer to the token check asks as an invalid token does; once the answers
+// are good again the next check passes without a box (the driver fails a box nobody answers)
+// and the user stays logged in.
 TEST_F(MainFrameTest, FailedTokenRequestCountsAsInvalid) {
-    OpenFrame();
+    CMainFrameWnd& frame = OpenFrame();
     driver_->Advance(100);
+    server_.ClearLog();
     fixtures::DevFault fault;
     fault.replaceBody = true;
     fault.body = "<html>Server Error</html>";
     server_.SetFault("/UserMgr/Login/Api/Login.ashx", fault);
-    AnswerBox(L"btnCancel");
+    std::wstring text;
+    AnswerBox(L"btnCancel", &text);
     driver_->Advance(5000);
     FinishTokenCheck();
+    EXPECT_EQ(text, L"无法校验登录状态：云平台的应答无法识别，请点击确定重新登录！");
+    EXPECT_EQ(TokenChecks(), 1);
     server_.ClearFaults();
-    driver_->Advance(5000);  // valid again: no box
+    driver_->Advance(5000);
     FinishTokenCheck();
+    EXPECT_EQ(TokenChecks(), 2) << "the check after Cancel did not run";
+    EXPECT_TRUE(events_.empty()) << "logged out";
+    EXPECT_TRUE(platform::IsWindow(frame.GetHWND()));
+    EXPECT_TRUE(driver_->Faults().empty());
+}
+
+// The box after a failed token test names the cause: an expired login, or what the request
+// met (no answer in time, a server error, a reply that cannot be read).
+TEST_F(MainFrameTest, AFailedTokenTestNamesItsCause) {
+    CommonTools::HttpHelper::SetTimeoutSeconds(1);
+    OpenFrame();
+    driver_->Advance(100);
+    fixtures::DevFault hang, error, garbage;
+    hang.mode = "hang";
+    error.status = 500;
+    error.replaceBody = true;
+    error.body = "<html>Internal Server Error</html>";
+    garbage.replaceBody = true;
+    garbage.body = "<html>Server Error</html>";
+    struct Case {
+        const fixtures::DevFault* fault;  // nullptr: the token is no longer valid
+        std::wstring text;
+    } cases[] = {
+        {nullptr, L"当前用户认证失效，请点击确定按重新登录！"},
+        {&hang, L"无法校验登录状态：云平台未应答（超时），请点击确定重新登录！"},
+        {&error, L"无法校验登录状态：云平台出错（HTTP 500），请点击确定重新登录！"},
+        {&garbage, L"无法校验登录状态：云平台的应答无法识别，请点击确定重新登录！"},
+    };
+    for (const Case& c : cases) {
+        server_.ClearFaults();
+        g_strToken = c.fault ? kValidToken : "tk-expired";
+        if (c.fault) server_.SetFault("/UserMgr/Login/Api/Login.ashx", *c.fault);
+        std::wstring text;
+        AnswerBox(L"btnCancel", &text);
+        driver_->Advance(5000);
+        FinishTokenCheck();
+        EXPECT_EQ(text, c.text);
+    }
+    server_.ClearFaults();
+    CommonTools::HttpHelper::SetTimeoutSeconds(0);
 }
 
 TEST_F(MainFrameTest, OnlyTheFrameTimerIdsAct) {
@@ -436,10 +487,24 @@ TEST_F(MainFrameTest, PersonalAndHelpPagesOpenInTheSystemBrowser) {
     EXPECT_EQ(opened_[1], server_.Base() + "Broadcast/HelpInfo/K47-M.html?qb_tk=" + kValidToken);
 }
 
+// Without a working opener the help page does not vanish into nothing: the user is told.
+TEST_F(MainFrameTest, AHelpPageThatCannotBeOpenedIsTold) {
+    OpenFrame();
+    platform::SetShellLauncher([](const std::vector<std::string>&) { return false; });
+    InstallOpenFailureNotice();
+    std::wstring text;
+    AnswerBox(L"btnOk", &text);
+    EXPECT_TRUE(driver_->Click(L"btn_help"));
+    driver_->Pump();
+    platform::SetOpenFailureHook(nullptr);
+    EXPECT_EQ(text, L"无法打开网页 " + platform::Utf8ToWide(server_.Base()) +
+                        L"Broadcast/HelpInfo/K47-M.html ，请确认系统已安装浏览器和打开程序（xdg-open）！");
+}
+
 TEST_F(MainFrameTest, StreamSettingsGoThroughTheHook) {
     CMainFrameWnd& frame = OpenFrame();
     HWND seen = 0;
-    GetMainFrameHooks().openStreamSettings = [&](HWND parent) { seen = parent; };
+    GetPageSeams().openStreamSettings = [&](HWND parent) { seen = parent; };
     EXPECT_TRUE(driver_->Click(L"btn_setting"));
     EXPECT_EQ(seen, frame.GetHWND());
 }
@@ -507,7 +572,7 @@ TEST_F(MainFrameTest, ResumeLiveOfferAfterItsRequestAnswers) {
         EXPECT_FALSE(frame.IsResumeCheckRunning());
         if (c.button) EXPECT_EQ(text, L"检测到您有正在进行的直播，是否继续直播？");
         const bool ok = c.button && std::wstring(c.button) == L"btnOk";
-        EXPECT_EQ(frame.m_bResumeLive, ok);
+        EXPECT_EQ(frame.IsResumeLiveSet(), ok);
         EXPECT_EQ(frame.GetCurrentPage(), ok ? 1 : 0);
         if (ok) EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), L"demo");
         // Cancel ends the live from a worker.

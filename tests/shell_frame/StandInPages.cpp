@@ -1,9 +1,8 @@
 #include "tests/shell_frame/StandInPages.h"
 
 #include "platform/loop/LoopApi.h"
-#include "platform/loop/WindowMessages.h"
-#include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/FramePages.h"
+#include "shell/frame/PageSeams.h"
 
 CStandInPage::CStandInPage(const RECT& rcPage, int startMode, std::wstring title)
     : m_rcPage(rcPage), m_nStartMode(startMode), m_strTitle(std::move(title)) {}
@@ -22,14 +21,10 @@ void CStandInPage::OnUploadResult(bool success) {
     m_bLastUploadResult = success;
 }
 
-LRESULT CStandInPage::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == WM_TIMER && wParam == TIMER_MONITOR_REFRESH) {
-        platform::KillTimer(GetHWND(), TIMER_MONITOR_REFRESH);
-        ++m_nRefreshes;
-        bHandled = TRUE;
-        return 0;
-    }
-    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+void CStandInPage::OnTimer(UINT_PTR id) {
+    if (id != TIMER_MONITOR_REFRESH) return;
+    platform::KillTimer(GetHWND(), TIMER_MONITOR_REFRESH);
+    ++m_nRefreshes;
 }
 
 void RegisterStandInPages() {

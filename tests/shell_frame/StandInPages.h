@@ -30,7 +30,7 @@ public:
 protected:
     const wchar_t* GetWindowClassName() const override { return L"CStandInPage"; }
     std::wstring GetSkinFile() override;
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnTimer(UINT_PTR id) override;
 
 private:
     RECT m_rcPage;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "GrabChecks.h"
 #include "QtTestSupport.h"
 #include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/core/test/Driver.h"
@@ -306,40 +307,63 @@ TEST(BrowserOnWebView, TheViewIsCutAtTheWindowsBottomAndHideShrinksItUntilTheNex
     }
 }
 
+// The data-count view's page with the program's host handler: a page taller than the view
+// shows no scroll bar (the same page without the handler does), a right click opens no menu,
+// a new-window link goes to the system browser.
 TEST(BrowserOnWebView, TheKitsBrowserControlFramesThePageWithTheProgramsHostHandler) {
     fixtures::DevServer server;
     ASSERT_TRUE(server.Started());
     Launcher launcher;
-    kit::test::SkinWindow wnd(
-        L"<Window size=\"640,400\"><VerticalLayout bkcolor=\"#ffffff\">"
-        L"<WebBrowser name=\"oneWebBrowser\" /></VerticalLayout></Window>",
-        L"DataCountWnd");
-    wnd.Create(0, L"data", kit::WS_POPUP, 0, 0, 0, 640, 400);
-    wnd.ShowWindow(true);
-    RunFor(50);
-    auto* web =
-        dynamic_cast<kit::CWebBrowserUI*>(wnd.GetPaintManager().FindControl(L"oneWebBrowser"));
-    ASSERT_NE(web, nullptr);
-    web->SetWebBrowserEventHandler(&CCustomWebEventHandler::Shared());
     const std::wstring page = Wide(server.Base() + "editor/electric.html?userId=u2");
-    web->Navigate(page);
-    kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*web);
-    ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
-    auto* view = static_cast<QWebEngineView*>(host->ViewWidget());
-    EXPECT_FALSE(view->settings()->testAttribute(QWebEngineSettings::ShowScrollBars));
-    Script(host,
-           L"document.addEventListener('contextmenu',function(){document.title='menu asked';});1");
-    MouseClick(InputOf(host), QPoint(60, 60), Qt::RightButton);
-    ASSERT_TRUE(RunUntil([&] { return Script(host, L"document.title") == L"menu asked"; }, 5000));
-    RunFor(300);
-    EXPECT_FALSE(AnyMenuShown());
-    MouseClick(InputOf(host), CenterOfElement(host, L"a[target=_blank]"), Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([&] { return !launcher.opened.empty(); }, 10000));
-    EXPECT_EQ(launcher.opened.front(), server.Base() + "HelpInfo/K47-M.html");
-    EXPECT_EQ(host->CurrentUrl(), page);
-    wnd.Close(kit::IDOK);
-    RunFor(50);
+    for (const bool programs : {false, true}) {
+        SCOPED_TRACE(programs ? "the program's handler" : "no handler");
+        kit::test::SkinWindow wnd(
+            L"<Window size=\"640,400\"><VerticalLayout bkcolor=\"#ffffff\">"
+            L"<WebBrowser name=\"oneWebBrowser\" /></VerticalLayout></Window>",
+            L"DataCountWnd");
+        wnd.Create(0, L"data", kit::WS_POPUP, 0, 0, 0, 640, 400);
+        wnd.ShowWindow(true);
+        RunFor(50);
+        auto* web =
+            dynamic_cast<kit::CWebBrowserUI*>(wnd.GetPaintManager().FindControl(L"oneWebBrowser"));
+        ASSERT_NE(web, nullptr);
+        if (programs) web->SetWebBrowserEventHandler(&CCustomWebEventHandler::Shared());
+        web->Navigate(page);
+        kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*web);
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
+        Script(host,
+               L"document.body.style.background='#ffffff';"
+               L"document.body.style.minHeight='3000px';1");
+        RunFor(800);
+        const QImage grab = Grab(wnd.GetHWND(), programs ? "browser_host_handler_tall_page"
+                                                         : "browser_no_handler_tall_page");
+        ASSERT_FALSE(grab.isNull());
+        // The view's right edge: the page's white, or a scroll bar's greys.
+        const RECT v = host->ViewRect();
+        const QRect edge(v.right - 14, v.top + 20, 12, v.bottom - v.top - 40);
+        const int scrollBar = Ink(grab, edge, QColor(255, 255, 255), 6);
+        if (programs)
+            EXPECT_EQ(scrollBar, 0) << "a scroll bar on the data-count page";
+        else
+            EXPECT_GT(scrollBar, edge.width() * edge.height() / 2) << "no scroll bar to compare";
+        if (programs) {
+            Script(host,
+                   L"document.addEventListener('contextmenu',function(){document.title="
+                   L"'menu asked';});1");
+            MouseClick(InputOf(host), QPoint(60, 60), Qt::RightButton);
+            ASSERT_TRUE(
+                RunUntil([&] { return Script(host, L"document.title") == L"menu asked"; }, 5000));
+            RunFor(300);
+            EXPECT_FALSE(AnyMenuShown());
+            MouseClick(InputOf(host), CenterOfElement(host, L"a[target=_blank]"), Qt::LeftButton);
+            ASSERT_TRUE(RunUntil([&] { return !launcher.opened.empty(); }, 10000));
+            EXPECT_EQ(launcher.opened.front(), server.Base() + "HelpInfo/K47-M.html");
+            EXPECT_EQ(host->CurrentUrl(), page);
+        }
+        wnd.Close(kit::IDOK);
+        RunFor(50);
+    }
 }
 
 int main(int argc, char** argv) {

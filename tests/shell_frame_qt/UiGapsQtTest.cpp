@@ -5,7 +5,8 @@
 // A request on the UI thread would stop it for the whole 2 seconds (or for its time-out).
 // Opening a window and the component's synchronous login fail from a second on, so that a
 // loaded machine cannot fail them; where every request runs on a worker (the identity check,
-// the frame once it is up) the bound is 100 ms. Each case prints the longest pause it saw.
+// the frame once it is up) the bound is 100 ms (a second under the sanitizers). Each case
+// prints the longest pause it saw.
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -36,9 +37,20 @@ using namespace kitqt_test;
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_SANITIZERS 1
+#endif
+#endif
+#ifndef UNDER_SANITIZERS
+#define UNDER_SANITIZERS 0
+#endif
+
 constexpr qint64 kFrozenMs = 1000;
-// Where every request runs on a worker, the loop only waits for its own work.
-constexpr qint64 kGapMs = 100;
+// Where every request runs on a worker, the loop only waits for its own work. Under the
+// sanitizers that work alone takes several times as long; a request on the loop (2 s or
+// more against these emulators) still stands out against the second then.
+constexpr qint64 kGapMs = UNDER_SANITIZERS ? kFrozenMs : 100;
 
 void Report(const char* what, const char* phase, qint64 ms) {
     std::printf("longest pause of the UI loop, %s, %s: %lld ms\n", phase, what,

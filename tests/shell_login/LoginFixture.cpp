@@ -80,9 +80,7 @@ void LoginFixture::SetUp() {
 
 void LoginFixture::TearDown() {
     CLoginMethod::DestroyInstance();
-    EXPECT_EQ(driver_->PendingAnswers(), sentinel_ ? 1u : 0u)
-        << "a modal loop that was to be answered never began";
-    driver_.reset();
+    driver_.reset();  // it fails on answers left over
     server_.reset();
 }
 
@@ -110,9 +108,8 @@ void LoginFixture::WriteHomeFile(const std::string& name, const std::string& tex
 }
 
 void LoginFixture::ExpectNoModal() {
-    driver_->AnswerNextModal([](HWND hwnd) {
+    driver_->AnswerEveryModal([](HWND hwnd) {
         ADD_FAILURE() << "unexpected window";
         platform::UiLoop::Instance().EndModal(hwnd, -1);
     });
-    sentinel_ = true;
 }

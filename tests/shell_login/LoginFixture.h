@@ -28,7 +28,6 @@ protected:
     // From here on any modal loop is a failure (it is ended at once).
     void ExpectNoModal();
 
-    bool sentinel_ = false;
     TempFolder folder_;
     std::string home_;
     std::unique_ptr<fixtures::DevServer> server_;

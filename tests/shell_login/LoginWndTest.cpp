@@ -9,6 +9,7 @@
 #include "CommonTools/IniSettings.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CControlUI.h"
+#include "platform/http/UrlRequest.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/protect/Protect.h"
@@ -283,6 +284,108 @@ TEST_F(LoginWndTest, AComponentThatDidNotStartIsReportedInABox) {
         Leave(hwnd);
     });
     EXPECT_EQ(window.ShowModal(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// While the component's synchronous login waits on a server that does not answer, the window
+// shows that it is busy, and its × ends the wait at once and closes it.
+TEST_F(LoginWndTest, AWaitingLoginIsBusyAndTheCloseButtonEndsIt) {
+    struct Seen {
+        bool busy = false, idDisabled = false, pwdDisabled = false, buttonDisabled = false;
+        bool noteShown = false;
+        std::wstring note, button;
+    } seen;
+    std::chrono::steady_clock::time_point clicked;
+    double waited = -1;
+    EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
+        auto* window = dynamic_cast<CLoginWnd*>(kit::WindowImplBase::FromHandle(hwnd));
+        ASSERT_NE(window, nullptr);
+        // A refused login first: the form comes back as it was, with the server's words.
+        LogIn(L"admin", L"wrong");
+        EXPECT_FALSE(window->IsBusy());
+        EXPECT_TRUE(driver_->Find(L"user_id")->IsEnabled());
+        EXPECT_TRUE(driver_->Find(L"btn_login")->IsEnabled());
+        EXPECT_EQ(Text(L"btn_login"), L"登 录");
+        EXPECT_EQ(Text(L"tip_check"), L"密码错误！");
+
+        fixtures::DevFault hang;
+        hang.mode = "hang";
+        ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", hang));
+        LogInLater(L"admin", L"Admin@123");
+        // The hand that clicks × while the login waits: it reaches the window through the
+        // loop, which the wait keeps turning.
+        std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            platform::PostToLoop([&] {
+                seen.busy = window->IsBusy();
+                seen.idDisabled = !driver_->Find(L"user_id")->IsEnabled();
+                seen.pwdDisabled = !driver_->Find(L"user_pwd")->IsEnabled();
+                seen.buttonDisabled = !driver_->Find(L"btn_login")->IsEnabled();
+                seen.noteShown = driver_->IsVisible(L"tip_check");
+                seen.note = Text(L"tip_check");
+                seen.button = Text(L"btn_login");
+                // Enter again does not start a second login inside the first.
+                driver_->PressEnter(L"user_pwd");
+                clicked = std::chrono::steady_clock::now();
+                EXPECT_TRUE(driver_->Click(L"btn_close"));
+            });
+        }).detach();
+        EXPECT_TRUE(driver_->Click(L"btn_login"));
+        waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
+        driver_->Pump();
+    }));
+    EXPECT_TRUE(seen.busy);
+    EXPECT_TRUE(seen.idDisabled && seen.pwdDisabled && seen.buttonDisabled);
+    EXPECT_TRUE(seen.noteShown);
+    EXPECT_EQ(seen.note, L"正在连接云平台，请稍候…（可点击右上角关闭）");
+    EXPECT_EQ(seen.button, L"正在登录…");
+    EXPECT_GE(waited, 0);
+    EXPECT_LT(waited, 2.0) << "× waited for the server";
+    EXPECT_TRUE(g_strToken.empty());
+    int logins = 0;
+    for (const auto& r : server_->Requests())
+        logins += r.target.find("method=Login&") != std::string::npos;
+    EXPECT_LE(logins, 2) << "one refused login, at most one given up";
+}
+
+// The login's tip names what failed: no answer in time, a refused connection, a server
+// error, a reply that cannot be read.
+TEST_F(LoginWndTest, AFailedLoginNamesItsCause) {
+    platform::SetDefaultUrlTimeoutSeconds(1);
+    fixtures::DevFault hang, error, garbage;
+    hang.mode = "hang";
+    error.status = 500;
+    garbage.replaceBody = true;
+    garbage.body = "<html>oops</html>";
+    struct Case {
+        const fixtures::DevFault* fault;  // nullptr: the server is gone
+        std::wstring tip;
+    } cases[] = {
+        {&hang, L"网络异常：云平台未应答（超时）！"},
+        {&error, L"服务器异常：云平台出错（HTTP 500）！"},
+        {&garbage, L"服务器异常：云平台的应答无法识别！"},
+        {nullptr, L"网络异常：云平台拒绝连接！"},
+    };
+    std::vector<std::wstring> tips;
+    EXPECT_FALSE(RunWithWindow([&](HWND hwnd) {
+        for (const Case& c : cases) {
+            if (c.fault)
+                ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", *c.fault));
+            else
+                server_.reset();
+            LogIn(L"admin", L"Admin@123");
+            EXPECT_TRUE(driver_->IsVisible(L"tip_check"));
+            tips.push_back(Text(L"tip_check"));
+        }
+        Leave(hwnd);
+    }));
+    platform::SetDefaultUrlTimeoutSeconds(0);
+    ASSERT_EQ(tips.size(), std::size(cases));
+    for (size_t i = 0; i < tips.size(); ++i) EXPECT_EQ(tips[i], cases[i].tip) << i;
+    server_ = std::make_unique<fixtures::DevServer>();  // for the fixture's teardown
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "CommonTools/CodePage.h"
 #include "platform/crash/CrashHandler.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/ProgramProcess.h"
 #include "tests/platform/TempFolder.h"
 
 namespace {
@@ -39,30 +40,12 @@ std::string ReadBytes(const std::string& path) {
 // Starts `program` with `args` in `folder`; the environment is inherited.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
             const std::string& folder) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        // The program's windows are real: draw them off screen.
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    return pid;
+    // The program's windows are real: draw them off screen.
+    return fixtures::SpawnProgram(program, args, folder, {"QT_QPA_PLATFORM=offscreen"});
 }
 
 // Exit status, 128 + signal for a signal, -1 when it did not end in time.
-int WaitFor(pid_t pid, int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-}
+int WaitFor(pid_t pid, int seconds) { return fixtures::ExitStatus(pid, seconds); }
 
 std::string Logs(const std::string& home);
 bool WaitForLog(const std::string& home, const std::string& text, int seconds);
@@ -99,14 +82,16 @@ protected:
         running_.push_back(pid);
         return pid;
     }
-    // The frame is up once its hand-over socket exists.
+    // The frame is up once its hand-over socket exists. Looked for often: the socket is there
+    // a moment before the frame's loop begins, and a signal in that moment must end the
+    // program as well as one a second later.
     bool WaitForFrame(pid_t pid) {
         struct stat st;
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 4000; ++i) {
             if (stat((home_ + "/pelimor-CMainFrameWnd.sock").c_str(), &st) == 0) return true;
             int status;
             if (waitpid(pid, &status, WNOHANG) == pid) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
     }
@@ -205,7 +190,7 @@ TEST_F(ProcessTest, AFailedLinkSaysWhyAndEndsWithMinusOne) {
         const char* why;  // GBK in the log
     } cases[] = {
         {"pelimor://tk-forged$" + server_->HostPort(), "登录信息已失效，请从平台重新进入！"},
-        {"pelimor://tk-admin-0001$127.0.0.1:1", "无法连接服务器，请检查网络后重试！"},
+        {"pelimor://tk-admin-0001$127.0.0.1:1", "无法获取广播服务器地址：云平台拒绝连接！"},
         {"pelimor://tk-admin-0001", "启动链接不完整，无法登录！"},
     };
     for (const Case& c : cases) {
@@ -218,6 +203,39 @@ TEST_F(ProcessTest, AFailedLinkSaysWhyAndEndsWithMinusOne) {
         Forget(pid);
         EXPECT_NE(Logs(home_).find(CommonTools::Utf8ToGbk("收到退出信号 15")), std::string::npos);
     }
+}
+
+// SIGTERM while the login component waits for a slow platform, before the login window
+// opens: the window that follows waits for no one and the program ends the normal way.
+TEST_F(ProcessTest, SigtermDuringTheComponentsRequestsEndsTheLoginToo) {
+    const pid_t first = StartProgram(link_);  // leaves the platform's address behind
+    ASSERT_TRUE(WaitForFrame(first));
+    kill(first, SIGTERM);
+    ASSERT_EQ(WaitFor(first, 30), 0);
+    Forget(first);
+    fixtures::DevFault slow;
+    slow.mode = "slow";
+    slow.delayMs = 4000;
+    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", slow));
+    // The first copy's frame checked its token on the same route: only the second copy's own
+    // login counts, or the signal may go while that copy is still loading its libraries.
+    ASSERT_TRUE(server_->ClearLog());
+    const pid_t pid = Spawn(Env("PELIMOR_BIN_DIR") + "/pelimor", {}, home_ + "/work");
+    running_.push_back(pid);
+    // The signal goes while the component's login request waits (a loaded machine may take
+    // seconds just to load the program).
+    bool asked = false;
+    for (int i = 0; i < 600 && !asked; ++i) {
+        for (const fixtures::SeenRequest& r : server_->Requests())
+            asked = asked || (r.target.find("Login.ashx") != std::string::npos &&
+                              r.target.find("TokenCheck") == std::string::npos);
+        if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(asked) << "the component never asked the platform";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 60), 0) << "the program went on to wait in its login window";
+    Forget(pid);
 }
 
 // SIGTERM at the frame: the socket goes, the log is drained, the session is logged out.

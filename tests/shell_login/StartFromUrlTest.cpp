@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "CommonTools/HttpHelper.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/RegistrySettings.h"
+#include "kit/core/controls/CControlUI.h"
+#include "platform/http/UrlRequest.h"
+#include "platform/loop/UiLoop.h"
 #include "service/LoginGlobals.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/StartFromUrl.h"
@@ -50,6 +54,168 @@ TEST_F(StartFromUrlTest, AUserNameNeedsTheConfiguredAdministratorPassword) {
     // Not configured: refused before anything is sent.
     EXPECT_FALSE(StartFromPlatformUrl(Wide("&admin$" + server_->HostPort())));
     EXPECT_TRUE(RegistryValue(L"BasicAddr").empty());
+}
+
+// A link that names another platform than the stored one: the user is asked before anything
+// goes there, and only a link whose platform logs in moves what is stored.
+class PlatformMoveTest : public LoginFixture {
+protected:
+    void SetUp() override {
+        LoginFixture::SetUp();
+        other_ = std::make_unique<fixtures::DevServer>();
+        ASSERT_TRUE(other_->Started());
+    }
+    // Answers the next box with `button`, noting its text.
+    void AnswerBox(const wchar_t* button, std::wstring* text) {
+        driver_->AnswerNextModal([this, button, text](HWND box) {
+            if (kit::CControlUI* content = driver_->Find(box, L"content")) *text = content->GetText();
+            EXPECT_TRUE(driver_->Click(button));
+        });
+    }
+    static int Seen(fixtures::DevServer& server) {
+        return static_cast<int>(server.Requests().size());
+    }
+    std::unique_ptr<fixtures::DevServer> other_;
+};
+
+TEST_F(PlatformMoveTest, TheSamePlatformWrittenAnotherWayAsksNothing) {
+    StoreAddresses();
+    ExpectNoModal();
+    EXPECT_TRUE(StartFromPlatformUrl(
+        Wide("tk-admin-0001$http://" + server_->HostPort() + "//\"")));
+    EXPECT_EQ(RegistryValue(L"BasicAddr"), Wide(server_->Base()));
+}
+
+TEST_F(PlatformMoveTest, TheUserDecidesBeforeTheLinkMovesThePlatform) {
+    struct Case {
+        const char* what;
+        const wchar_t* button;  // nullptr: no question
+        bool loggedIn;
+        bool movedTo;  // the other platform is stored afterwards
+    } cases[] = {
+        {"declined", L"btnCancel", false, false},
+        {"closed", L"btnClose", false, false},
+        {"accepted", L"btnOk", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreAddresses();
+        CLoginMethod::DestroyInstance();
+        other_->ClearLog();
+        std::wstring question;
+        AnswerBox(c.button, &question);
+        std::wstring why = L"unset";
+        EXPECT_EQ(StartFromPlatformUrl(Wide("tk-admin-0001$" + other_->HostPort()), &why),
+                  c.loggedIn);
+        EXPECT_EQ(question, L"启动链接指向新的平台地址 " + Wide(other_->HostPort()) + L" ，是否切换？");
+        const std::wstring stored = RegistryValue(L"BasicAddr");
+        if (c.movedTo) {
+            EXPECT_EQ(stored, Wide(other_->Base()));
+            // The new platform named its own broadcast server; the old one was not used.
+            EXPECT_EQ(RegistryValue(L"ServerIp").find(Wide(other_->HostPort())), 0u + 7);
+            EXPECT_EQ(g_strBasicAddr, other_->Base());
+        } else {
+            EXPECT_EQ(why, L"") << "a declined move is no failure to tell";
+            EXPECT_EQ(stored, Wide(server_->Base()));
+            EXPECT_EQ(Seen(*other_), 0) << "nothing may reach a platform the user declined";
+        }
+    }
+}
+
+TEST_F(PlatformMoveTest, MalformedAddressesFromALinkOrThePlatformAreRefused) {
+    ExpectNoModal();
+    const std::string port = std::to_string(server_->Port());
+    const char* hosts[] = {
+        "127.0.0.1:%P/`id`;x|y&z/../", "127.0.0.1:%P/x", "127.0.0.1:%P?x=1", "127.0.0.1:%P#x",
+        "127.0.0.1:%P\r\nX-A: b",      "a..b:%P",       "-a:%P",           "user@127.0.0.1:%P",
+        "127.0.0.1:%P:1",              "127.0.0.1:0",   " 127.0.0.1:%P",   "",
+    };
+    for (int stored = 0; stored < 2; ++stored) {
+        if (stored) StoreAddresses();
+        for (const char* pattern : hosts) {
+            std::string host = pattern;
+            if (host.find("%P") != std::string::npos) host.replace(host.find("%P"), 2, port);
+            SCOPED_TRACE(host + (stored ? " (addresses stored)" : ""));
+            std::wstring why;
+            EXPECT_FALSE(StartFromPlatformUrl(Wide("tk-admin-0001$" + host), &why));
+            EXPECT_EQ(why, kStartLinkMalformed);
+            EXPECT_EQ(RegistryValue(L"BasicAddr"), stored ? Wide(server_->Base()) : L"");
+        }
+    }
+}
+
+TEST_F(PlatformMoveTest, ABroadcastServerAddressThatCannotBeUsedIsNotStored) {
+    ExpectNoModal();
+    const char* addresses[] = {
+        "http://127.0.0.1:1/&#13;&#10;X", "http://127.0.0.1:1/../x/", "ftp://127.0.0.1/",
+        "http://127.0.0.1:1/a b/",        "http://127.0.0.1:1",       "//127.0.0.1/",
+        "http://127.0.0.1:1/x?y=1/",      "http://127.0.0.1:70000/",
+    };
+    for (const char* address : addresses) {
+        SCOPED_TRACE(address);
+        fixtures::DevFault bad;
+        bad.replaceBody = true;
+        bad.body = std::string("<?xml version=\"1.0\"?><ArrayOfString><string>K47</string>") +
+                   "<string>x</string><string>x</string><string>" + address +
+                   "</string></ArrayOfString>";
+        ASSERT_TRUE(server_->SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo",
+                                      bad));
+        std::wstring why;
+        EXPECT_FALSE(StartFromPlatformUrl(Wide("tk-admin-0001$" + server_->HostPort()), &why));
+        EXPECT_EQ(why, L"云平台提供的广播服务器地址无效，无法登录！");
+        EXPECT_TRUE(RegistryValue(L"ServerIP").empty());
+    }
+    // One stored by an older copy is asked for again and replaced.
+    server_->ClearFaults();
+    ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", L"http://127.0.0.1:1/\r\nX"));
+    ASSERT_TRUE(StartFromPlatformUrl(Wide("tk-admin-0001$" + server_->HostPort())));
+    EXPECT_EQ(RegistryValue(L"ServerIP").find(L"\n"), std::wstring::npos);
+    EXPECT_FALSE(RegistryValue(L"ServerIP").empty());
+}
+
+// What the user is told names what really failed.
+TEST_F(StartFromUrlTest, AFailedStartNamesItsCause) {
+    CommonTools::HttpHelper::SetTimeoutSeconds(1);
+    platform::SetDefaultUrlTimeoutSeconds(1);
+    const std::string subSystem = "/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo";
+    const std::string login = "/UserMgr/Login/Api/Login.ashx";
+    fixtures::DevFault hang, error, garbage, empty;
+    hang.mode = "hang";
+    error.status = 500;
+    garbage.replaceBody = true;
+    garbage.body = "<html>oops</html>";
+    empty.replaceBody = true;
+    empty.body = "<?xml version=\"1.0\"?><ArrayOfString></ArrayOfString>";
+    struct Case {
+        std::string path;
+        fixtures::DevFault fault;
+        std::string token;
+        std::wstring why;
+    } cases[] = {
+        {subSystem, hang, "tk-admin-0001", L"无法获取广播服务器地址：云平台未应答（超时）！"},
+        {subSystem, error, "tk-admin-0001", L"无法获取广播服务器地址：云平台出错（HTTP 500）！"},
+        {subSystem, garbage, "tk-admin-0001", L"无法获取广播服务器地址：云平台的应答无法识别！"},
+        {subSystem, empty, "tk-admin-0001", kStartNoBroadcastServer},
+        {login, hang, "tk-admin-0001", L"无法连接云平台登录服务：云平台未应答（超时）！"},
+        {login, error, "tk-admin-0001", L"无法连接云平台登录服务：云平台出错（HTTP 500）！"},
+        {login, garbage, "tk-admin-0001", L"登录失败：云平台的应答无法识别！"},
+        {"", {}, "tk-forged", kStartLoginRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.fault.status) + c.fault.mode);
+        CLoginMethod::DestroyInstance();
+        ASSERT_TRUE(server_->ClearFaults());
+        if (!c.path.empty()) ASSERT_TRUE(server_->SetFault(c.path, c.fault));
+        std::wstring why;
+        EXPECT_FALSE(StartFromPlatformUrl(Wide(c.token + "$" + server_->HostPort()), &why));
+        EXPECT_EQ(why, c.why);
+        EXPECT_TRUE(RegistryValue(L"BasicAddr").empty());
+    }
+    std::wstring why;
+    EXPECT_FALSE(StartFromPlatformUrl(L"tk-admin-0001$127.0.0.1:1", &why));
+    EXPECT_EQ(why, L"无法获取广播服务器地址：云平台拒绝连接！");
+    CommonTools::HttpHelper::SetTimeoutSeconds(0);
+    platform::SetDefaultUrlTimeoutSeconds(0);
 }
 
 }  // namespace

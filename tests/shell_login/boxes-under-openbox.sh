@@ -13,22 +13,6 @@ bin=$1 skin=$2 shots=$3
 
 . "$(dirname "$0")/../fixtures/program-world.sh" boxes-under-openbox openbox xdotool xprop ffmpeg
 
-fail() { echo "boxes-under-openbox: $*" >&2; shoot "failed"; exit 1; }
-
-shoot() {  # name
-    ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/$1.png" </dev/null
-}
-
-find_window() {  # title regex, seconds: the newest shown window of that title
-    local end=$((SECONDS + $2)) found
-    while [ $SECONDS -lt $end ]; do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        sleep 0.2
-    done
-    return 1
-}
-
 # Position of a window in the manager's stacking list, bottom first; empty when not listed.
 stack_position() {  # window (decimal id)
     local hex
@@ -72,7 +56,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "
 
 start_emulator
 # The look-up of the broadcast server answers late once: the loading window stays up.
-control "action=fault&path=/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo&mode=slow&delayMs=6000&times=1" \
+control "action=fault&path=/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo&mode=slow&delayMs=8000&times=1" \
     || fail "the emulator took no fault"
 
 mkdir -p "$work/cwd"
@@ -81,11 +65,11 @@ cd "$work/cwd" || fail "no working folder"
 pids+=($!)
 
 # 1. The loading window over the platform-address dialog.
-addr=$(find_window '^InputQBBaseAddrWnd$' 10) || fail "the platform address dialog did not appear"
+addr=$(find_class '^InputQBBaseAddrWndUI$' 10) || fail "the platform address dialog did not appear"
 sleep 0.5
 type_into "$addr" 250 105 "127.0.0.1:$port" || fail "typing the address failed"
 xdotool key Return
-loading=$(find_window '^LoadingGifWnd$' 5) || fail "no loading window during the look-up"
+loading=$(find_class '^LoadingGifWndUI$' 5) || fail "no loading window during the look-up"
 click_owner_and_check "loading window" "$loading" "$addr" 40 220
 shoot boxes-loading-over-address
 
@@ -107,11 +91,11 @@ sleep 0.7
 type_into "$login" 220 216 admin || fail "typing the account failed"
 type_into "$login" 220 282 'Admin@123' || fail "typing the password failed"
 xdotool key Return
-find_window '^Pelimor$' 20 >/dev/null || fail "the main frame did not appear after the login"
+find_class '^CMainFrameWnd$' 20 >/dev/null || fail "the main frame did not appear after the login"
 sleep 2
 # Looked up once settled: the live page's preview puts the frame on the texture path, for
 # which Qt makes the frame's X window again.
-frame=$(find_window '^Pelimor$' 5) || fail "the main frame went away"
+frame=$(find_class '^CMainFrameWnd$' 5) || fail "the main frame went away"
 # The close button: the right end of the header, 10 pixels in, 28 wide, 15 down.
 xdotool mousemove --window "$frame" 1256 29 click 1
 box=$(find_window '^Pelimor提示框$' 10) || fail "no question after the close button"

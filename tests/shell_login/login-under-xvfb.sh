@@ -10,26 +10,7 @@
 set -u
 bin=$1 skin=$2 shots=$3
 
-. "$(dirname "$0")/../fixtures/program-world.sh" login-under-xvfb xdotool ffmpeg timeout
-
-fail() { echo "login-under-xvfb: $*" >&2; exit 1; }
-
-shoot() {  # name
-    ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/$1.png" </dev/null \
-        || fail "no screenshot $1"
-}
-
-# The newest window whose title matches, once it is shown (bounded).
-# Polled: a search that meets a window being destroyed (the dialog before) gives up at once.
-find_window() {  # title regex, seconds
-    local end=$((SECONDS + $2)) found
-    while [ $SECONDS -lt $end ]; do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        sleep 0.2
-    done
-    return 1
-}
+. "$(dirname "$0")/../fixtures/program-world.sh" login-under-xvfb xdotool xprop ffmpeg timeout
 
 # Clicks at a point of a window (coordinates inside it) and types there. Without a window
 # manager the keyboard follows the pointer, so the pointer stays on the field.
@@ -48,7 +29,7 @@ first=$!
 pids+=($first)
 
 # A fresh install asks for the platform address first.
-addr=$(find_window '^InputQBBaseAddrWnd$' 10)
+addr=$(find_class '^InputQBBaseAddrWndUI$' 10)
 [ -n "$addr" ] || fail "the platform address dialog did not appear"
 sleep 0.5
 # The address field: below the 40 pixel title bar, the 22 pixel gap and the 24 pixel hint.
@@ -66,7 +47,7 @@ sleep 0.3
 shoot login-filled
 xdotool key Return
 
-frame=$(find_window '^Pelimor$' 20)
+frame=$(find_class '^CMainFrameWnd$' 20)
 [ -n "$frame" ] || fail "the main frame did not appear after the login"
 kill -0 $first 2>/dev/null || fail "the first copy ended"
 sleep 2
@@ -93,7 +74,7 @@ unset 'pids[-1]'
 [ "$status" = 0 ] || fail "the second copy ended with $status, not 0"
 [ -z "$box" ] || fail "the second copy showed a message box instead of handing over"
 kill -0 $first 2>/dev/null || fail "the first copy ended when the second started"
-frames=$(xdotool search --onlyvisible --name '^Pelimor$' 2>/dev/null | wc -l)
+frames=$(windows_of_class '^CMainFrameWnd$' | wc -l)
 [ "$frames" = 1 ] || fail "$frames main frames are shown, not the first copy's one"
 
 echo "login-under-xvfb: logged in, frame shown, second start handed over; pictures in $shots"

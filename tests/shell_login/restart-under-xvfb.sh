@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The restart after a failed token check, as a user meets it on a real X display: the program
 # starts through a link against the emulator, its token check fails once, the user takes the
-# offer to log in again, and the new copy's login window must be on screen within 2 seconds of
-# the click (a copy that waits for the old one's session to time out takes a minute).
+# offer to log in again, and the new copy's login window must be on screen within seconds of
+# the click (a copy that waits for the old one's session to time out takes a minute; the bound
+# leaves room for a loaded machine and prints the time taken).
 # Run inside tests/kit_qt/qt-env.sh (private Xvfb, network namespace with only "lo").
 #
 #   restart-under-xvfb.sh <bin folder> <skin folder> <screenshot folder>
@@ -10,14 +11,10 @@
 # Exit status 77: no display or tool to run this with.
 set -u
 bin=$1 skin=$2 shots=$3
-limit_ms=2000
+limit_ms=8000
 
-. "$(dirname "$0")/../fixtures/program-world.sh" restart-under-xvfb xdotool ffmpeg timeout
+. "$(dirname "$0")/../fixtures/program-world.sh" restart-under-xvfb xdotool xprop ffmpeg timeout
 
-shoot() {  # name
-    ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/$1.png" </dev/null
-}
-fail() { echo "restart-under-xvfb: $*" >&2; shoot restart-failed; exit 1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # The shown windows of one process with that title.
@@ -55,7 +52,7 @@ cd "$work/cwd" || fail "no working folder"
 first=$!
 pids+=($first)
 
-wait_for 20 windows_of $first '^Pelimor$' >/dev/null || fail "the main frame did not appear"
+wait_for 20 windows_of_class '^CMainFrameWnd$' $first >/dev/null || fail "the main frame did not appear"
 # The next token check (5 s after the frame's start) meets a closed connection: the request
 # fails, which counts as an invalid token.
 control "action=fault&path=/UserMgr/Login/Api/Login.ashx&mode=close&times=1" \

@@ -1,0 +1,366 @@
+// The real program on a display (tests/kit_qt/qt-env.sh), ended by a real SIGTERM or SIGINT at
+// the moments a user can leave it in: a request of the start waiting, a failure box, the
+// login window waiting on its login, a loading window, a modal dialog. Each time the program
+// ends within 5 s through its normal road (the log drained, a logged-in session logged out),
+// and no message box opens after the signal. And the login window's × while its login waits.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CommonTools/CodePage.h"
+#include "CommonTools/RegistrySettings.h"
+#include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/ProgramProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char kBox[] = "^MyMessageBoxWnd$";
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Shell(const std::string& line) {
+    std::string out;
+    if (FILE* p = popen(line.c_str(), "r")) {
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The shown windows of a process whose X role (the kit's window class) matches, newest last.
+// Titles are the user's; the role names a window for look-ups.
+std::vector<std::string> Windows(const std::string& windowClass, pid_t pid) {
+    const std::string out = Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                " --name '' 2>/dev/null");
+    const std::regex wanted(windowClass);
+    std::vector<std::string> ids;
+    size_t at = 0;
+    while (at < out.size()) {
+        const size_t end = out.find('\n', at);
+        const std::string id = out.substr(at, end == std::string::npos ? end : end - at);
+        std::smatch role;
+        const std::string prop = id.empty() ? "" : Shell("xprop -id " + id + " WM_WINDOW_ROLE 2>/dev/null");
+        if (std::regex_search(prop, role, std::regex("\"(.*)\"")) &&
+            std::regex_search(role[1].str(), wanted))
+            ids.push_back(id);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return ids;
+}
+
+int WidthOf(const std::string& window) {
+    const std::string out = Shell("xdotool getwindowgeometry " + window + " 2>/dev/null");
+    std::smatch m;
+    return std::regex_search(out, m, std::regex(R"(Geometry: (\d+)x(\d+))")) ? std::stoi(m[1])
+                                                                           : 0;
+}
+
+void ClickIn(const std::string& window, int x, int y) {
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+        std::to_string(y) + " click 1 2>/dev/null");
+}
+
+void TypeIn(const std::string& window, int x, int y, const std::string& text) {
+    ClickIn(window, x, y);
+    Sleep(300);
+    Shell("xdotool type --delay 15 '" + text + "' 2>/dev/null");
+}
+
+// A picture of the whole display, kept under artifacts/shell_login.
+void Shoot(const std::string& name) {
+    const fs::path dir = fs::path(Env("PELIMOR_BIN_DIR")) / "../artifacts/shell_login";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    Shell("ffmpeg -loglevel error -y -f x11grab -i '" + Env("DISPLAY") + "' -frames:v 1 '" +
+          (dir / (name + ".png")).string() + "' </dev/null");
+}
+
+bool Within(int ms, const std::function<bool()>& done) {
+    for (int t = 0; t < ms; t += 100) {
+        if (done()) return true;
+        Sleep(100);
+    }
+    return done();
+}
+
+// A seed whose user has no unfinished live: no offer to answer at the frame's start.
+std::string SeedWithoutLive(const fs::path& folder) {
+    std::string seed = ReadBytes(fs::path(Env("PELIMOR_SOURCE_DIR")) / "devserver/seed/broadcast.json");
+    const size_t lives = seed.find("\"lives\"");
+    if (lives == std::string::npos) return std::string();
+    const size_t open = seed.find('[', lives);
+    size_t close = open;
+    for (int depth = 0; close < seed.size(); ++close) {
+        if (seed[close] == '[') ++depth;
+        if (seed[close] == ']' && --depth == 0) break;
+    }
+    seed.replace(open, close - open + 1, "[]");
+    const fs::path file = folder / "broadcast.json";
+    std::ofstream(file) << seed;
+    return file.string();
+}
+
+struct Moment {
+    const char* what;
+    bool interactive;         // the login window, else a start through a link
+    std::string token;        // of the link
+    int sig;
+    // Brings the running program to the moment; false when it never got there.
+    std::function<bool(class ProgramOnDisplay&)> reach;
+    int exitCode;
+    bool loggedIn;  // a session exists at the moment: its logout must go out
+};
+
+// The real program started on the display against the emulator, in a world of its own.
+class ProgramOnDisplay : public ::testing::Test {
+public:
+    void SetUp() override {
+        for (const char* tool : {"xdotool"})
+            if (Shell(std::string("command -v ") + tool).empty()) GTEST_SKIP() << tool << " is missing";
+        if (Env("DISPLAY").empty()) GTEST_SKIP() << "no display";
+        char name[] = "/tmp/pelimor-termination-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        home_ = name;
+        fs::create_directories(home_ / "work");
+        fs::create_directory_symlink(fs::path(Env("PELIMOR_SOURCE_DIR")) / "skin", home_ / "skin");
+        fs::copy_file(fs::path(Env("PELIMOR_BIN_DIR")) / "libsilentauth.so",
+                      home_ / "libsilentauth.so");
+        setenv("PELIMOR_HOME", home_.c_str(), 1);
+        setenv("PELIMOR_REGISTRY", (home_ / "registry").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", home_.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+        ASSERT_EQ(Status(Spawn(Env("PELIMOR_BIN_DIR") + "/pelimor-regsvr",
+                               {(home_ / "libsilentauth.so").string()}),
+                         20),
+                  0);
+        const std::string seed = SeedWithoutLive(home_);
+        ASSERT_FALSE(seed.empty());
+        server_ = std::make_unique<fixtures::DevServer>(std::vector<std::string>{
+            Env("PELIMOR_SOURCE_DIR") + "/devserver/seed/platform.json", seed});
+        ASSERT_TRUE(server_->Started());
+    }
+    void TearDown() override {
+        if (pid_ > 0 && Status(pid_, 0) == -1) {
+            kill(pid_, SIGKILL);
+            Status(pid_, 5);
+        }
+        server_.reset();
+        std::error_code ec;
+        if (!::testing::Test::HasFailure()) fs::remove_all(home_, ec);
+    }
+
+    pid_t Spawn(const std::string& program, const std::vector<std::string>& args) {
+        return fixtures::SpawnProgram(program, args, (home_ / "work").string());
+    }
+    static int Status(pid_t pid, double seconds) { return fixtures::ExitStatus(pid, seconds); }
+    std::string Logs() const {
+        std::string logs;
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(home_ / "logs", ec))
+            if (e.is_regular_file()) logs += ReadBytes(e.path());
+        return logs;
+    }
+    bool Seen(const std::string& part) {
+        for (const fixtures::SeenRequest& r : server_->Requests())
+            if (r.target.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::string Frame() {
+        std::vector<std::string> frames;
+        Within(30000, [&] { return !(frames = Windows("^CMainFrameWnd$", pid_)).empty(); });
+        return frames.empty() ? std::string() : frames.back();
+    }
+    // The frame up and the live page's start done (no loading window for two seconds): what
+    // comes next is the user's.
+    std::string SettledFrame() {
+        const std::string frame = Frame();
+        if (frame.empty()) return frame;
+        int quiet = 0;
+        Within(30000, [&] {
+            quiet = Windows("^LoadingGifWndUI$", pid_).empty() ? quiet + 1 : 0;
+            return quiet >= 20;
+        });
+        return frame;
+    }
+    // Clicks into the frame until `title` is shown (a click that came while the frame was
+    // busy is lost). `fromRight`: x counts from the frame's right end. The frame is looked up
+    // for every click: its native window may have been made again.
+    bool ClickUntilShown(int x, int y, const std::string& title, bool fromRight = false) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string frame = Frame();
+            ClickIn(frame, fromRight ? WidthOf(frame) - x : x, y);
+            if (Within(5000, [&] { return !Windows(title, pid_).empty(); })) return true;
+        }
+        return false;
+    }
+    void StoreAddresses() {
+        const std::string base = server_->Base();
+        CommonTools::WriteRegValue(L"BasicAddr", std::wstring(base.begin(), base.end()));
+        CommonTools::WriteRegValue(L"ServerIp", std::wstring(base.begin(), base.end()));
+    }
+
+    fs::path home_;
+    std::unique_ptr<fixtures::DevServer> server_;
+    pid_t pid_ = -1;
+};
+
+fixtures::DevFault Hang() {
+    fixtures::DevFault hang;
+    hang.mode = "hang";
+    return hang;
+}
+
+class TerminationTest : public ProgramOnDisplay, public ::testing::WithParamInterface<int> {};
+
+const Moment kMoments[] = {
+    {"a request of the link start waiting", false, "tk-admin-0001", SIGTERM,
+     [](ProgramOnDisplay& t) {
+         t.server_->SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", Hang());
+         return Within(20000, [&] { return t.Seen("WS_G_GetSubSystemServerInfo"); });
+     },
+     255, false},
+    {"the failure box of a link", false, "tk-forged", SIGINT,
+     [](ProgramOnDisplay& t) {
+         return Within(30000, [&] { return !Windows(kBox, t.pid_).empty(); });
+     },
+     255, false},
+    {"the login window waiting on its login", true, "", SIGINT,
+     [](ProgramOnDisplay& t) {
+         std::vector<std::string> login;
+         if (!Within(30000, [&] { return !(login = Windows("^LoginWnd$", t.pid_)).empty(); }))
+             return false;
+         Sleep(800);
+         t.server_->SetFault("/UserMgr/Login/Api/Login.ashx", Hang());
+         t.server_->ClearLog();
+         TypeIn(login.back(), 220, 216, "admin");
+         TypeIn(login.back(), 220, 282, "Admin@123");
+         Shell("xdotool key Return");
+         return Within(10000, [&] { return t.Seen("Login.ashx"); });
+     },
+     0, false},
+    {"a loading window over the frame", false, "tk-admin-0001", SIGTERM,
+     [](ProgramOnDisplay& t) {
+         if (t.SettledFrame().empty()) return false;
+         t.server_->SetFault("*", Hang());
+         // The monitor tab: its first load runs under the loading window.
+         return t.ClickUntilShown(248, 22, "^LoadingGifWndUI$");
+     },
+     0, true},
+    {"a modal dialog over the frame", false, "tk-admin-0001", SIGINT,
+     [](ProgramOnDisplay& t) {
+         if (t.SettledFrame().empty()) return false;
+         // The stream settings button, 191 pixels from the right end of the header.
+         return t.ClickUntilShown(191, 22, "^SettingWndUI$", true);
+     },
+     0, true},
+};
+
+TEST_P(TerminationTest, EndsWithinFiveSecondsThroughTheNormalRoad) {
+    const Moment& m = kMoments[GetParam()];
+    SCOPED_TRACE(m.what);
+    std::vector<std::string> args;
+    if (m.interactive)
+        StoreAddresses();
+    else
+        args.push_back("pelimor://" + m.token + "$" + server_->HostPort());
+    pid_ = Spawn(Env("PELIMOR_BIN_DIR") + "/pelimor", args);
+    if (!m.reach(*this)) {
+        Shoot("termination-" + std::to_string(GetParam()) + "-not-reached");
+        FAIL() << "the program did not reach the moment";
+    }
+    const size_t boxesBefore = Windows(kBox, pid_).size();
+    const auto signalled = Clock::now();
+    ASSERT_EQ(kill(pid_, m.sig), 0);
+    // Watched while it ends: no new box may open.
+    size_t mostBoxes = boxesBefore;
+    int status = -1;
+    while ((status = Status(pid_, 0.05)) == -1 &&
+           Clock::now() - signalled < std::chrono::seconds(10))
+        mostBoxes = std::max(mostBoxes, Windows(kBox, pid_).size());
+    const double took = std::chrono::duration<double>(Clock::now() - signalled).count();
+    std::cout << m.what << ": ended " << took << " s after the signal" << std::endl;
+    EXPECT_LT(took, 5.0);
+    EXPECT_EQ(status, m.exitCode);
+    EXPECT_LE(mostBoxes, boxesBefore) << "a box opened after the signal";
+    const std::string logs = Logs();
+    EXPECT_NE(logs.find(CommonTools::Utf8ToGbk("收到退出信号 " + std::to_string(m.sig))),
+              std::string::npos)
+        << "the log was not drained";
+    EXPECT_EQ(logs.find(CommonTools::Utf8ToGbk("强制结束")), std::string::npos);
+    if (m.loggedIn) {
+        server_->ClearFaults();
+        EXPECT_TRUE(Seen("method=Logout")) << "the session was not logged out";
+    }
+}
+
+// The login window's × while its login waits on a platform that does not answer: the
+// window shows that it is busy, and the click ends the wait and the program at once.
+using LoginWindowOnDisplay = ProgramOnDisplay;
+TEST_F(LoginWindowOnDisplay, TheCloseButtonEndsAWaitingLogin) {
+    StoreAddresses();
+    pid_ = Spawn(Env("PELIMOR_BIN_DIR") + "/pelimor", {});
+    std::vector<std::string> login;
+    ASSERT_TRUE(Within(30000, [&] { return !(login = Windows("^LoginWnd$", pid_)).empty(); }));
+    Sleep(800);
+    server_->SetFault("/UserMgr/Login/Api/Login.ashx", Hang());
+    server_->ClearLog();
+    TypeIn(login.back(), 220, 216, "admin");
+    TypeIn(login.back(), 220, 282, "Admin@123");
+    Shell("xdotool key Return");
+    ASSERT_TRUE(Within(10000, [&] { return Seen("Login.ashx"); }));
+    Sleep(1500);
+    Shoot("login-waiting");
+    EXPECT_EQ(Status(pid_, 0), -1) << "the program ended by itself";
+    const auto clicked = Clock::now();
+    // The × at the window's top right: 24 pixels, 10 in from the right and from the top.
+    ClickIn(login.back(), 398, 22);
+    const int status = Status(pid_, 10);
+    const double took = std::chrono::duration<double>(Clock::now() - clicked).count();
+    std::cout << "the login window ended " << took << " s after ×" << std::endl;
+    EXPECT_EQ(status, 255);
+    EXPECT_LT(took, 3.0) << "× waited for the platform";
+    EXPECT_NE(Logs().find(CommonTools::Utf8ToGbk("登录等待中关闭了登录窗口")), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, TerminationTest,
+                         ::testing::Range(0, static_cast<int>(std::size(kMoments))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param);
+                         });
+
+}  // namespace

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Two copies of the program started through a link at the same instant, ten times over, on a
+# real X display against the emulator: each time one of them shows its main frame and the
+# other hands over to it and ends with 0. Run inside tests/kit_qt/qt-env.sh.
+#
+#   two-copies-under-xvfb.sh <bin folder> <skin folder> <screenshot folder>
+#
+# Exit status 77: no display or tool to run this with.
+set -u
+bin=$1 skin=$2 shots=$3
+
+. "$(dirname "$0")/../fixtures/program-world.sh" two-copies-under-xvfb xdotool timeout
+
+frames() { windows_of_class '^CMainFrameWnd$' | wc -l; }
+
+start_emulator
+mkdir -p "$work/cwd"
+cd "$work/cwd" || fail "no working folder"
+link="pelimor://tk-admin-0001\$127.0.0.1:$port"
+
+for round in $(seq 10); do
+    # The last round's logout ended the seeded session: the emulator starts over.
+    control "action=reset" || fail "round $round: the emulator did not reset"
+    "$bin/pelimor" "$link" >"$work/a$round.log" 2>&1 &
+    a=$!
+    "$bin/pelimor" "$link" >"$work/b$round.log" 2>&1 &
+    b=$!
+    pids+=($a $b)
+    ended= status=
+    for _ in $(seq 450); do
+        for p in $a $b; do
+            if ! kill -0 $p 2>/dev/null; then
+                wait $p
+                status=$?
+                ended=$p
+                break 2
+            fi
+        done
+        sleep 0.1
+    done
+    [ -n "$ended" ] || fail "round $round: neither copy ended within 45 seconds"
+    [ "$status" = 0 ] || fail "round $round: the copy that ended did so with $status"
+    if [ "$ended" = "$a" ]; then running=$b; else running=$a; fi
+    kill -0 $running 2>/dev/null || fail "round $round: both copies ended"
+    # A loaded machine takes its time over the login and the live page's engine.
+    for _ in $(seq 400); do [ "$(frames)" -ge 1 ] && break; sleep 0.1; done
+    # Room for a second frame that would come late.
+    sleep 1
+    n=$(frames)
+    [ "$n" = 1 ] || fail "round $round: $n main frames are shown"
+    kill -TERM $running
+    for _ in $(seq 100); do kill -0 $running 2>/dev/null || break; sleep 0.1; done
+    kill -0 $running 2>/dev/null && fail "round $round: the copy with the frame did not end after SIGTERM"
+    wait $running
+    pids=()
+    echo "two-copies-under-xvfb: round $round: one frame, the other copy handed over"
+done
+exit 0
