@@ -262,6 +262,14 @@ void CBroadcastPanelUI2::BuildHeader() {
                                                        {L"align", L"left"}});
     name->SetText(m_strName.empty() ? L"未命名" : m_strName);
     if (!m_strName.empty()) name->SetToolTip(m_strName);
+    // Running terminals, edit and delete, on expired and live tasks alike.
+    AddCardControl<kit::CButtonUI>(*this, {{L"name", L"btnMoreOperation"},
+                                           {L"float", L"true"},
+                                           {L"pos", FloatPos(232, 10, 22, 20)},
+                                           {L"userdata", id},
+                                           {L"tooltip", L"更多操作"},
+                                           {L"normalimage", kDir + L"更多原始.png"},
+                                           {L"hotimage", kDir + L"更多经过.png"}});
 
     if (IsExpired()) {
         AddCardControl<kit::CLabelUI>(*this, {{L"float", L"true"},

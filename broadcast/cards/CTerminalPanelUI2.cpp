@@ -1,5 +1,6 @@
 #include "broadcast/cards/CTerminalPanelUI2.h"
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "broadcast/cards/CardControls.h"
 #include "broadcast/cards/TodayJobsFetch.h"
@@ -39,7 +40,7 @@ std::wstring Background(int state) {
 CTerminalPanelUI2::CTerminalPanelUI2(TerminalInfo info, int build, bool hasRight)
     : m_info(std::move(info)),
       m_nID(m_info.ID),
-      m_strDeviceName(CommonTools::StringToCString(m_info.DeviceName)),
+      m_strDeviceName(CommonTools::ShownServerText(m_info.DeviceNameUtf8, m_info.DeviceName)),
       m_nDeviceType(m_info.DeviceType),
       m_strName(CommonTools::StringToCString(m_info.Name)),
       m_nState(m_info.State),
@@ -145,6 +146,9 @@ void CTerminalPanelUI2::BuildHeader() {
                                                               {L"endellipsis", L"true"},
                                                               {L"align", L"center"}});
         playing->SetText(m_strName);
+        if (!m_strName.empty()) playing->SetToolTip(m_strName);
+        // Under the translucent hover panel it would show through the job rows.
+        m_statePictures.push_back(playing);
     }
 }
 
@@ -231,12 +235,9 @@ void CTerminalPanelUI2::DoEvent(kit::TEventUI& event) {
             m_pFunc->SetVisible(true);
             // The panel is translucent: the idle picture would show through the job rows.
             for (kit::CControlUI* picture : m_statePictures) picture->SetVisible(false);
-            if (m_jobsState == JobsState::Failed && NeedsTodayJobs()) {
-                if (m_refetch)
-                    m_refetch(*this);
-                else
-                    FetchTodayJobs({this}, g_strServerAddr);
-            }
+            // A failed fetch is asked again on the next mouse enter.
+            if (m_jobsState == JobsState::Failed && NeedsTodayJobs())
+                FetchTodayJobs({this}, g_strServerAddr);
         } else if (event.Type == kit::UIEVENT_MOUSELEAVE && m_pFunc) {
             m_pFunc->SetVisible(false);
             for (kit::CControlUI* picture : m_statePictures) picture->SetVisible(true);

@@ -39,11 +39,6 @@ public:
     // User-interface thread: the fetch began, or brought its result.
     void OnTodayJobsPending() { m_jobsState = JobsState::Pending; }
     void OnTodayJobs(bool ok, std::vector<DeviceJobInfo> jobs, LiveJobInfo liveJob);
-    // Who asks again after a failed fetch (on the next mouse enter); the default asks
-    // FetchTodayJobs for this card with g_strServerAddr.
-    void SetRefetch(std::function<void(CTerminalPanelUI2&)> refetch) {
-        m_refetch = std::move(refetch);
-    }
     // Lets a worker tell whether the card still exists; reset when the card is destroyed.
     std::weak_ptr<CTerminalPanelUI2*> Handle() const { return m_self; }
 
@@ -72,6 +67,5 @@ private:
     kit::CContainerUI* m_pFunc = nullptr;  // "vlFunc", built on the first mouse enter
     std::vector<kit::CControlUI*> m_jobRows;
     std::vector<kit::CControlUI*> m_statePictures;  // under the hover panel
-    std::function<void(CTerminalPanelUI2&)> m_refetch;
     std::shared_ptr<CTerminalPanelUI2*> m_self;
 };

@@ -11,7 +11,8 @@
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
-#include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
+#include "shell/dialogs/ShowMessageBox.h"
 #include "shell/tables/ListRows.h"
 
 namespace {
@@ -45,13 +46,10 @@ CBroadcastQueueWndUI::~CBroadcastQueueWndUI() = default;
 
 void CBroadcastQueueWndUI::InitWindow() { platform::SetTimer(GetHWND(), TIMER_QUEUE_LOAD, 100); }
 
-LRESULT CBroadcastQueueWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                                  BOOL& bHandled) {
-    if (uMsg == WM_TIMER && wParam == TIMER_QUEUE_LOAD) {
-        platform::KillTimer(GetHWND(), TIMER_QUEUE_LOAD);
-        LoadQueue();
-    }
-    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+void CBroadcastQueueWndUI::OnTimer(UINT_PTR id) {
+    if (id != TIMER_QUEUE_LOAD) return;
+    platform::KillTimer(GetHWND(), TIMER_QUEUE_LOAD);
+    LoadQueue();
 }
 
 void CBroadcastQueueWndUI::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kRows, msg, *this); }
@@ -67,18 +65,22 @@ void CBroadcastQueueWndUI::LoadQueue() {
     const int extend = m_nExtend;
     const std::string base = g_strServerAddr;
     // The worker fills its own result; the dialog adopts it only when it came in time.
-    RunUnderLoading<QueueResult>(
+    const ServerAnswer got = FetchUnderLoading<QueueResult>(
         GetHWND(), kLoadingSeconds,
-        [id, extend, base] {
-            QueueResult r;
+        [id, extend, base](QueueResult& r) {
             const std::string today = TodayText();
-            if (extend == 0)
-                GetDeviceJob(base, id, today, r.jobs, r.liveJob);
-            else if (extend == 1)
-                GetExtendJob(base, id, today, r.jobs, r.liveJob);
-            return r;
+            if (extend == 0) return GetDeviceJob(base, id, today, r.jobs, r.liveJob);
+            if (extend == 1) return GetExtendJob(base, id, today, r.jobs, r.liveJob);
+            return true;  // no kind of terminal that has jobs
         },
         m_result);
+    if (!got.ok) {
+        // "今日暂无广播" is for an answer without jobs; a failure is told and the dialog goes.
+        ShowMessageBox(GetHWND(), 1, LoadFailureText(L"今日广播队列", got.failure), L"提示", 5,
+                       false);
+        Close(kit::IDCANCEL);
+        return;
+    }
     FillList();
 }
 

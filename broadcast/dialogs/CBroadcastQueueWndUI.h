@@ -22,7 +22,7 @@ public:
     const wchar_t* GetWindowClassName() const override { return L"BroadDetailWndUI"; }
     void InitWindow() override;
     std::wstring GetSkinFile() override { return L"BroadcastQueue.xml"; }
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnTimer(UINT_PTR id) override;
     void Notify(kit::TNotifyUI& msg) override;
 
     // The jobs of one fetch; empty before it and after a failure.

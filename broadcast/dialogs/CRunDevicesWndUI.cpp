@@ -1,6 +1,6 @@
 #include "broadcast/dialogs/CRunDevicesWndUI.h"
 
-#include "CommonTools/StringConvert.h"
+#include "CommonTools/GbkFit.h"
 #include "broadcast/TerminalStateText.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CListUI.h"
@@ -23,15 +23,18 @@ CRunDevicesWndUI::~CRunDevicesWndUI() = default;
 void CRunDevicesWndUI::InitWindow() {
     auto* list = dynamic_cast<kit::CListUI*>(m_PaintManager.FindControl(L"listRunDevices"));
     if (!list) return;
-    using CommonTools::StringToCString;
+    using CommonTools::ShownServerText;
     for (const RunningDeviceInfo& device : m_devices) {
         const int row = InsertListRow(list, list->GetCount(), kRowHeight);
         if (row < 0) continue;
-        SetListCellText(list, row, 0, StringToCString(device.DeviceName), L"listItemTerminalName");
+        SetListCellText(list, row, 0, ShownServerText(device.DeviceNameUtf8, device.DeviceName),
+                        L"listItemTerminalName");
         SetListCellText(list, row, 1, std::to_wstring(device.ID), L"listItemTerminalId");
         SetListCellText(list, row, 2, TerminalStateText(device.State), L"listItemTerminalState");
-        SetListCellText(list, row, 3, StringToCString(device.BuildingName), L"listItemBuilding");
-        SetListCellText(list, row, 4, StringToCString(device.Position), L"listItemPosition");
+        SetListCellText(list, row, 3, ShownServerText(device.BuildingNameUtf8, device.BuildingName),
+                        L"listItemBuilding");
+        SetListCellText(list, row, 4, ShownServerText(device.PositionUtf8, device.Position),
+                        L"listItemPosition");
     }
     if (list->GetCount() == 0) {
         list->SetVisible(false);

@@ -10,10 +10,12 @@
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/ResourceService.h"
+#include "service/WebAddresses.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 constexpr int kMusicFileType = 3;
@@ -23,6 +25,7 @@ constexpr int kLoadingSeconds = 5;
 const CSelectBkMusicWnd::NotifyRow CSelectBkMusicWnd::kRows[] = {
     {L"btnClose", kit::kNotifyClick, &CSelectBkMusicWnd::OnClose},
     {L"btnCancel", kit::kNotifyClick, &CSelectBkMusicWnd::OnClose},
+    {L"btnMusicRetry", kit::kNotifyClick, &CSelectBkMusicWnd::OnRetry},
     {L"btnSpeak", kit::kNotifyClick, &CSelectBkMusicWnd::OnSpeak},
     {L"btnClearSearchFile", kit::kNotifyClick, &CSelectBkMusicWnd::OnClearSearch},
     {L"editSearchFile", kit::kNotifyTextChanged, &CSelectBkMusicWnd::OnSearchText},
@@ -38,37 +41,52 @@ void CSelectBkMusicWnd::InitWindow() {
     platform::SetTimer(GetHWND(), TIMER_MUSIC_LOAD, 100);
 }
 
-LRESULT CSelectBkMusicWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                               BOOL& bHandled) {
-    if (uMsg == WM_TIMER && wParam == TIMER_MUSIC_LOAD) {
-        platform::KillTimer(GetHWND(), TIMER_MUSIC_LOAD);
-        LoadMusic();
-    }
-    bHandled = FALSE;
-    return 0;
+void CSelectBkMusicWnd::OnTimer(UINT_PTR id) {
+    if (id != TIMER_MUSIC_LOAD) return;
+    platform::KillTimer(GetHWND(), TIMER_MUSIC_LOAD);
+    LoadMusic();
 }
 
 void CSelectBkMusicWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kRows, msg, *this); }
 
-void CSelectBkMusicWnd::LoadMusic() {
+bool CSelectBkMusicWnd::LoadMusic() {
+    struct Read {
+        bool read = false;
+        std::list<ResourceFileInfo> files;
+    } loaded;
     const std::string base = g_strServerAddr;
-    std::list<ResourceFileInfo> files;
-    RunUnderLoading<std::list<ResourceFileInfo>>(
+    const bool inTime = RunUnderLoading<Read>(
         GetMainFrameWindow(), kLoadingSeconds,
         [base] {
-            std::list<ResourceFileInfo> fetched;
-            GetAllFilesByFileType(base, kMusicFileType, fetched);
-            return fetched;
+            Read r;
+            r.read = GetAllFilesByFileType(base, kMusicFileType, r.files);
+            return r;
         },
-        files);
-    m_files = std::move(files);
+        loaded);
+    // A list that could not be read keeps the rows shown; with none, the failure view and
+    // its "重试" stand in for them.
+    if (inTime && loaded.read) {
+        m_files = std::move(loaded.files);
+        m_bRead = true;
+    }
     BuildMusicList();
+    return inTime && loaded.read;
 }
 
+void CSelectBkMusicWnd::OnRetry(kit::TNotifyUI&) { LoadMusic(); }
+
 void CSelectBkMusicWnd::BuildMusicList() {
-    if (m_files.empty()) return;
     auto* list = dynamic_cast<kit::CContainerUI*>(m_PaintManager.FindControl(L"tlMusic"));
     if (!list) return;
+    const bool none = m_files.empty();
+    if (kit::CControlUI* view = m_PaintManager.FindControl(L"vlMusicNoContent"))
+        view->SetVisible(none);
+    if (kit::CControlUI* text = m_PaintManager.FindControl(L"labMusicNoContent"))
+        text->SetText(m_bRead ? L"暂无背景音乐" : L"获取背景音乐列表失败！");
+    if (kit::CControlUI* retry = m_PaintManager.FindControl(L"btnMusicRetry"))
+        retry->SetVisible(!m_bRead);
+    list->SetVisible(!none);
+    if (none) return;
     list->RemoveAll();
     list->SetAttribute(L"focusbordercolor", L"0xFFB63816");
     int kept = 0;
@@ -84,7 +102,7 @@ void CSelectBkMusicWnd::BuildMusicList() {
                                                             {L"tooltip", L"试播"},
                                                             {L"normalimage", L"web/播放原始.png"},
                                                             {L"hotimage", L"web/播放经过.png"}});
-        speak->SetUserData(CommonTools::StringToWString(f->WebPath));
+        speak->SetUserData(platform::Utf8ToWide(f->WebPathUtf8));
         AddCardControl<kit::CLabelUI>(*row, {{L"width", L"300"},
                                              {L"text", name},
                                              {L"font", L"2"},
@@ -119,16 +137,21 @@ void CSelectBkMusicWnd::OnSelect(kit::TNotifyUI& msg) {
 
 void CSelectBkMusicWnd::OnSpeak(kit::TNotifyUI& msg) {
     // The system's player, through the desktop's handler; http and https only.
-    platform::OpenUrl(CommonTools::StringToWString(g_strServerAddr) + msg.pSender->GetUserData());
+    platform::OpenUrl(platform::Utf8ToWide(
+        ServerFileUrl(g_strServerAddr, platform::WideToUtf8(msg.pSender->GetUserData()))));
 }
 
+// Text set from code raises no "textchanged": the whole list comes back here.
 void CSelectBkMusicWnd::OnClearSearch(kit::TNotifyUI&) {
     if (kit::CControlUI* edit = m_PaintManager.FindControl(L"editSearchFile"))
         edit->SetText(std::wstring());
+    m_strSearch.clear();
+    if (m_pBtnClearSearch) m_pBtnClearSearch->SetVisible(false);
+    BuildMusicList();
 }
 
 void CSelectBkMusicWnd::OnSearchText(kit::TNotifyUI& msg) {
-    m_strSearch = LowerAscii(msg.pSender->GetText());
+    m_strSearch = msg.pSender->GetText();
     if (m_pBtnClearSearch) m_pBtnClearSearch->SetVisible(!m_strSearch.empty());
     BuildMusicList();
 }

@@ -24,17 +24,19 @@ public:
     const wchar_t* GetWindowClassName() const override { return L"CSelectBkMusicWnd"; }
     void InitWindow() override;
     std::wstring GetSkinFile() override { return L"SelectBkMusic.xml"; }
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnTimer(UINT_PTR id) override;
     void Notify(kit::TNotifyUI& msg) override;
 
     std::wstring GetMusicName() const { return m_strMusicName; }
     std::wstring GetMusicId() const { return m_strMusicId; }
 
     // The library's audio files on a worker under the loading window, then the rows.
-    void LoadMusic();
+    // False when the list could not be read: the rows stay, or the failure view shows.
+    bool LoadMusic();
     void BuildMusicList();
 
     std::list<ResourceFileInfo> m_files;
+    bool m_bRead = false;  // a whole answer came
     std::wstring m_strMusicName;
     std::wstring m_strMusicId;
     std::wstring m_strSearch;
@@ -45,6 +47,7 @@ private:
     static const NotifyRow kRows[];
 
     void OnClose(kit::TNotifyUI& msg);
+    void OnRetry(kit::TNotifyUI& msg);
     void OnSelect(kit::TNotifyUI& msg);
     void OnSpeak(kit::TNotifyUI& msg);
     void OnClearSearch(kit::TNotifyUI& msg);

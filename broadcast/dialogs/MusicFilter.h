@@ -7,9 +7,6 @@
 
 #include "service/ResourceRecords.h"
 
-// Letters A to Z in small letters; other characters as they are.
-std::wstring LowerAscii(std::wstring text);
-
 // The files whose Name holds `search` without regard to letter case, in list order; an
 // empty search keeps every file.
 std::vector<const ResourceFileInfo*> FilterMusicFiles(const std::list<ResourceFileInfo>& files,

@@ -5,13 +5,14 @@
 
 #include "CommonTools/StringConvert.h"
 #include "broadcast/editor/CAddBroadcastWndUI.h"
-#include "broadcast/editor/CTimesUI.h"
 #include "broadcast/editor/SlotRules.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CDateTimeUI.h"
 #include "kit/core/controls/CSliderUI.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
+#include "service/WebAddresses.h"
 #include "shell/browser/CCefBrowserUI.h"
 
 namespace {
@@ -42,24 +43,24 @@ void CAddBroadcastWndUI::FillForm() {
     auto setText = [this](const wchar_t* name, const std::wstring& text) {
         if (kit::CControlUI* c = Find(name)) c->SetText(text);
     };
-    m_nEditState = 1;
-    setText(L"labWndName", m_nMode == 0 ? L"编辑紧急通知" : L"编辑广播");
-    const std::wstring name = StringToWString(m_info.Name);
+    m_record.editState = 1;
+    setText(L"labWndName", m_record.mode == 0 ? L"编辑紧急通知" : L"编辑广播");
+    const std::wstring name = StringToWString(m_record.info.Name);
     setText(L"editBroadName", name);
     setText(L"labBroadName", name);
-    if (const wchar_t* type = TypeText(m_info.Type)) setText(L"labBroadType", type);
-    if (m_info.Type == 15) m_nRecordType = 15;
+    if (const wchar_t* type = TypeText(m_record.info.Type)) setText(L"labBroadType", type);
+    if (m_record.info.Type == 15) m_record.recordType = 15;
     if (kit::CControlUI* c = Find(L"hlBroadType")) c->SetEnabled(false);
 
     if (auto* mode = FindAs<kit::CComboUI>(L"comboPlayMode"))
         for (int i = 0; i < mode->GetCount(); ++i)
-            if (PlayModeOfText(mode->GetItemAt(i)->GetText()) == m_info.PlayMode) {
+            if (PlayModeOfText(mode->GetItemAt(i)->GetText()) == m_record.info.PlayMode) {
                 mode->SelectItem(i, false);
                 break;
             }
-    const int levelIndex = m_info.PLevel == 1     ? 0
-                           : m_info.PLevel == 50  ? 1
-                           : m_info.PLevel == 110 ? 2
+    const int levelIndex = m_record.info.PLevel == 1     ? 0
+                           : m_record.info.PLevel == 50  ? 1
+                           : m_record.info.PLevel == 110 ? 2
                                                   : -1;
     if (levelIndex >= 0) {
         if (auto* level = FindAs<kit::CComboUI>(L"comboLevel"))
@@ -78,54 +79,49 @@ void CAddBroadcastWndUI::FillForm() {
         }
         setText(label, text);
     };
-    setDay(L"dtStartDay", L"labStartDay", m_info.StartDay);
-    setDay(L"dtEndDay", L"labEndDay", m_info.EndDay);
+    setDay(L"dtStartDay", L"labStartDay", m_record.info.StartDay);
+    setDay(L"dtEndDay", L"labEndDay", m_record.info.EndDay);
 
-    if (m_pTimeList) {
-        for (const JobTimeInfo& t : m_info.JobTimes) {
-            const std::wstring text = StringToWString(t.BootTime.substr(0, 5)) + L"~" +
-                                      StringToWString(t.StopTime.substr(0, 5));
-            m_pTimeList->AddAt(new CTimesUI(text), 0);
-            UpdateSlotArea(3);
-        }
-    }
+    m_schedule.AddRecordSlots(m_record.info.JobTimes);
 
-    if (auto* slider = FindAs<kit::CSliderUI>(L"sliderVolume")) slider->SetValue(m_info.Volume);
-    setText(L"labVolume", std::to_wstring(m_info.Volume));
+    if (auto* slider = FindAs<kit::CSliderUI>(L"sliderVolume")) slider->SetValue(m_record.info.Volume);
+    setText(L"labVolume", std::to_wstring(m_record.info.Volume));
 
-    if (m_info.Pattern == 2) {
+    if (m_record.info.Pattern == 2) {
         if (auto* weekly = FindAs<kit::COptionUI>(L"optAsWeek")) weekly->Selected(true);
-        SetRepetition(2);
+        m_schedule.SetRepetition(2);
         for (int d = 1; d <= 7; ++d)
             if (auto* box = dynamic_cast<kit::CCheckBoxUI*>(
                     m_PaintManager.FindControl(L"ckWeek" + std::to_wstring(d))))
-                box->SetCheck(static_cast<int>(m_info.SelectDay.size()) >= d &&
-                              m_info.SelectDay[d - 1] == '1');
+                box->SetCheck(static_cast<int>(m_record.info.SelectDay.size()) >= d &&
+                              m_record.info.SelectDay[d - 1] == '1');
         setText(L"labIsPeriod", L"按周循环");
-        setText(L"labPeriod", PeriodText(m_info.SelectDay));
-    } else if (m_info.Pattern == 8) {
+        setText(L"labPeriod", PeriodText(m_record.info.SelectDay));
+    } else if (m_record.info.Pattern == 8) {
         if (auto* once = FindAs<kit::COptionUI>(L"optAsNoCycle")) once->Selected(true);
-        SetRepetition(8);
+        m_schedule.SetRepetition(8);
         setText(L"labIsPeriod", L"一次性广播");
         Show(L"labPeriod", false);
     }
 
-    if (!m_info.Musics.empty()) {
-        const std::wstring first = StringToWString(m_info.Musics.front().Name);
+    if (!m_record.info.Musics.empty()) {
+        const std::wstring first = StringToWString(m_record.info.Musics.front().Name);
         for (const wchar_t* field : {L"editMusic", L"labBGM"})
             if (kit::CControlUI* c = Find(field)) {
-                m_musics.assign(m_info.Musics.begin(), m_info.Musics.end());
+                m_content.KeepMusics(m_record.info.Musics);
                 c->SetText(first);
             }
+        // The stored music can be removed as one just chosen can.
+        if (Find(L"editMusic") && !m_record.info.Musics.front().ID.empty()) Show(L"btnClearMusic", true);
     }
-    const std::wstring title = StringToWString(m_info.Title);
+    const std::wstring title = StringToWString(m_record.info.Title);
     setText(L"editHeadTitle", title);
     setText(L"RichTitle", title);
-    setText(L"RichContent", StringToWString(m_info.Content));
+    setText(L"RichContent", StringToWString(m_record.info.Content));
     if (auto* web = FindAs<CCefBrowserUI>(L"cefBroaddetail"))
-        web->LoadURL(StringToWString(g_strServerAddr) + L"editor/display_green.html?id=" +
-                     std::to_wstring(m_info.ID));
-    const std::wstring switching = std::to_wstring(m_info.SwitchingTime);
+        web->LoadURL(platform::Utf8ToWide(ServerPageUrl(
+            g_strServerAddr, "editor/display_green.html", {{"id", std::to_string(m_record.info.ID)}})));
+    const std::wstring switching = std::to_wstring(m_record.info.SwitchingTime);
     setText(L"editSwitchTime", switching);
     setText(L"labSwitchTime", switching);
 }

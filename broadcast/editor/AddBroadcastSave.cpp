@@ -1,13 +1,16 @@
 // The broadcast editor's page checks, the record the save sends, and the save on a worker
 // under the loading window. A save whose wait timed out keeps "btnComplete" disabled until
 // its answer is in: a new broadcast the server did create is then updated by the next save,
-// never added a second time.
+// never added a second time. A save that failed, or whose answer was lost, reads the server:
+// a task it holds as sent counts as saved; otherwise the editor stays open with the form.
 
 #include <atomic>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "broadcast/editor/CAddBroadcastWndUI.h"
 #include "broadcast/editor/ContentKinds.h"
+#include "broadcast/editor/EditorOpeners.h"
 #include "broadcast/editor/SaveCollect.h"
 #include "broadcast/editor/SlotRules.h"
 #include "broadcast/editor/SlotSeconds.h"
@@ -19,6 +22,7 @@
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 
 struct CAddBroadcastWndUI::SaveAttempt {
     bool adding = false;
@@ -30,125 +34,50 @@ namespace {
 
 constexpr int kSaveSeconds = 5;
 
-std::string DayOf(const kit::KitDateTime& t) {
-    return DayText(CalendarDay{t.year, t.month, t.day});
-}
-
 }  // namespace
 
-int CAddBroadcastWndUI::CheckFirstPage() {
-    if (kit::CControlUI* name = Find(L"editBroadName")) {
-        m_strName = CommonTools::WStringToString(name->GetText());
-        if (m_strName.empty()) {
-            Tell(L"广播名称不能为空！");
-            return -1;
-        }
-    }
-    if (auto* start = FindAs<kit::CDateTimeUI>(L"dtStartDay"))
-        m_strStartDay = DayOf(start->GetTime());
-    if (auto* end = FindAs<kit::CDateTimeUI>(L"dtEndDay")) m_strEndDay = DayOf(end->GetTime());
-    if (m_strEndDay < m_strStartDay) {
-        Tell(L"开始日期不能大于结束日期！");
-        return -2;
-    }
-    if (m_pTimeList) {
-        m_jobTimes.clear();
-        const std::string seconds = SlotSecondsText(ReadSlotSeconds());
-        for (int i = 0; i < m_pTimeList->GetCount(); ++i) {
-            JobTimeInfo job;
-            if (JobTimeOfSlot(m_pTimeList->GetItemAt(i)->GetUserData(), seconds, job))
-                m_jobTimes.push_back(job);
-        }
-    }
-    if (m_jobTimes.empty()) {
-        Tell(L"请选择广播时段！");
-        return -3;
-    }
-    if (m_nTimeType == 2) {
-        m_strPattern = "0000000";
-        for (int i = 1; i <= 7; ++i)
-            if (auto* box = dynamic_cast<kit::CCheckBoxUI*>(
-                    m_PaintManager.FindControl(L"ckWeek" + std::to_wstring(i))))
-                if (box->GetCheck()) m_strPattern[i - 1] = '1';
-        if (m_nMode == 1 && m_strPattern == "0000000") {
-            Tell(L"请勾选周几！");
-            return -4;
-        }
-    }
-    if (auto* once = FindAs<kit::COptionUI>(L"optAsNoCycle"))
-        if (once->IsSelected() && m_strStartDay != m_strEndDay) {
-            Tell(L"一次性广播只能选择同一天！");
-            return -5;
-        }
-    if (kit::CControlUI* switching = Find(L"editSwitchTime"))
-        m_nSwitchingTime = LeadingInt(switching->GetText());
-    return 0;
-}
-
-int CAddBroadcastWndUI::CheckContent() {
-    if (m_selectedFiles.empty() && !m_bUseRich) {
-        Tell(L"请选择广播文件！");
-        return -1;
-    }
-    if (m_bUseRich && m_strRichText.empty()) {
-        Tell(L"自定义文本不能为空！");
-        return -1;
-    }
-    m_nFileType = ContentTypeOfFileKeys(m_selectedFiles, m_nFileType);
-    return 0;
-}
-
-int CAddBroadcastWndUI::CheckTerminals() {
-    if (m_selectedTerminalIds.empty()) {
-        Tell(L"请选择终端！");
-        return -1;
-    }
-    return 0;
-}
-
 BroadcastSaveInfo CAddBroadcastWndUI::CollectSaveInfo() {
-    if (m_bUseRich) m_nFileType = 15;
     BroadcastSaveInfo info;
-    info.Name = m_strName;
-    info.Type = m_nFileType;
+    m_schedule.FillSave(info);
+    m_content.FillSave(info);
+    m_terminals.FillSave(info);
     info.UserID = g_strRMLoginClusterUserID;
     auto* level = FindAs<kit::CComboUI>(L"comboLevel");
-    info.PLevel = SaveLevel(m_nMode, level ? level->GetCurSel() : -1);
+    info.PLevel = SaveLevel(m_record.mode, level ? level->GetCurSel() : -1);
+    // Every save is dated by its days, slots and pattern: another time type would make the
+    // server ignore the dates and weekdays the user chose.
     info.TimeType = 2;
     info.PlayMode = 0;
-    if (m_nEditState == 1) {
+    if (m_record.editState == 1) {
         // An edit keeps what this editor does not show.
-        if (m_info.TimeType != 0) info.TimeType = m_info.TimeType;
-        info.PlayMode = m_info.PlayMode;
-        info.ReSelectDay = m_info.ReSelectDay;
-        info.SMSRPath = m_info.SMSRPath;
+        info.PlayMode = m_record.info.PlayMode;
+        info.ReSelectDay = m_record.info.ReSelectDay;
+        info.SMSRPath = m_record.info.SMSRPath;
     }
-    info.StartDay = m_strStartDay;
-    info.EndDay = m_strEndDay;
-    info.JobTimes.assign(m_jobTimes.begin(), m_jobTimes.end());
-    info.Pattern = m_nTimeType;
-    info.PeriodicDay = m_nTimeType == 2 ? 1 : 0;
-    info.SelectDay = m_strPattern;
-    info.Title = m_strRichTitle;
-    info.Content = m_strRichText;
-    info.Files = FileIdsInOrder(ChosenFileKeys());
-    SplitTerminalKeys(m_selectedTerminalKeys, info.Devices, m_extendIds);
-    info.Extends.assign(m_extendIds.begin(), m_extendIds.end());
-    info.Musics.assign(m_musics.begin(), m_musics.end());
-    if (kit::CControlUI* volume = Find(L"labVolume")) info.Volume = LeadingInt(volume->GetText());
-    info.SwitchingTime = m_nSwitchingTime;
     return info;
 }
 
 void CAddBroadcastWndUI::SaveBroadcast() {
     if (m_pendingSave) return;  // "btnComplete" is disabled until the answer is in
-    if (m_nEditState != 0 && m_nEditState != 1) {
+    if (m_record.editState != 0 && m_record.editState != 1) {
         EndWith(8);
         return;
     }
     const BroadcastSaveInfo info = CollectSaveInfo();
-    const bool adding = m_nEditState == 0 && m_nCreatedId == 0;
-    const int id = m_nEditState == 1 ? m_info.ID : m_nCreatedId;
+    bool adding = m_record.editState == 0 && m_nCreatedId == 0;
+    if (adding && m_bSaveUnsure) {
+        // The last add may have been made: look before adding again.
+        bool holds = false;
+        int found = 0;
+        if (!ServerHoldsSave(info, 0, holds, found)) {
+            Tell(UnknownChangeText(false));
+            return;
+        }
+        m_bSaveUnsure = false;
+        if (holds) m_nCreatedId = found;
+        adding = !holds;
+    }
+    const int id = m_record.editState == 1 ? m_record.info.ID : m_nCreatedId;
     auto attempt = std::make_shared<SaveAttempt>();
     attempt->adding = adding;
     const std::string base = g_strServerAddr;
@@ -164,7 +93,11 @@ void CAddBroadcastWndUI::SaveBroadcast() {
         },
         kWorkerDelayMs, true);
     if (task.Wait(GetHWND(), kSaveSeconds) && attempt->done) {
-        EndWith(attempt->result > 0 ? 1 : 8);
+        if (attempt->result > 0) {
+            EndWith(1);
+            return;
+        }
+        AfterFailedSave(info, adding, id);
         return;
     }
     m_pendingSave = attempt;
@@ -172,9 +105,66 @@ void CAddBroadcastWndUI::SaveBroadcast() {
     AdoptSaveAnswer();  // it may have come just after the wait
 }
 
+void CAddBroadcastWndUI::AfterFailedSave(const BroadcastSaveInfo& info, bool adding, int id) {
+    bool holds = false;
+    int found = 0;
+    if (!ServerHoldsSave(info, adding ? 0 : id, holds, found)) {
+        m_bSaveUnsure = adding;
+        Tell(UnknownChangeText(false));
+        return;
+    }
+    if (holds) {
+        if (adding) m_nCreatedId = found;
+        Tell(UnknownChangeText(true));
+        EndWith(1);
+        return;
+    }
+    Tell(m_record.editState == 1 ? L"编辑广播任务失败！" : NewBroadcastFailureText(m_record.mode));
+}
+
+bool CAddBroadcastWndUI::ServerHoldsSave(const BroadcastSaveInfo& info, int id, bool& holds,
+                                         int& foundId) {
+    struct Read {
+        bool read = false;
+        std::list<BroadcastItemInfo> rows;
+        BroadcastInfo detail;
+    } loaded;
+    const std::string base = g_strServerAddr;
+    const bool inTime = RunUnderLoading<Read>(
+        GetHWND(), kSaveSeconds,
+        [base, id] {
+            Read r;
+            if (id > 0)
+                r.read = GetBroadDetailByBroadId(base, id, r.detail) && r.detail.ID == id;
+            else
+                r.read = SearchBroadcast(base, 0, 0, 0, 0, r.rows);
+            return r;
+        },
+        loaded);
+    if (!inTime || !loaded.read) return false;
+    holds = false;
+    if (id > 0) {
+        const BroadcastInfo& d = loaded.detail;
+        holds = d.Name == info.Name && d.Type == info.Type && d.StartDay == info.StartDay &&
+                d.EndDay == info.EndDay;
+        foundId = id;
+        return true;
+    }
+    // A new task is known by its name, kind, days and owner; the newest such one counts.
+    for (const BroadcastItemInfo& row : loaded.rows)
+        if (row.Name == info.Name && row.Type == info.Type && row.StartDay == info.StartDay &&
+            row.EndDay == info.EndDay && row.UserID == info.UserID && row.ID > foundId) {
+            holds = true;
+            foundId = row.ID;
+        }
+    return true;
+}
+
 void CAddBroadcastWndUI::AdoptSaveAnswer() {
     if (!m_pendingSave || !m_pendingSave->done) return;
     if (m_pendingSave->adding && m_pendingSave->result > 0) m_nCreatedId = m_pendingSave->result;
+    // A late no for an add may still hide a task the server made: the next save looks first.
+    if (m_pendingSave->adding && m_pendingSave->result <= 0) m_bSaveUnsure = true;
     m_pendingSave.reset();
     if (kit::CControlUI* complete = Find(L"btnComplete")) complete->SetEnabled(true);
 }

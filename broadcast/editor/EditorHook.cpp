@@ -2,8 +2,8 @@
 
 #include "broadcast/editor/ClassHours.h"
 #include "broadcast/editor/EditorOpeners.h"
-#include "broadcast/monitor/BroadcastEditorSeam.h"
 #include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -21,4 +21,4 @@ int OpenFromMonitor(HWND owner, const BroadcastEditorRequest& request) {
 
 }  // namespace
 
-void InstallBroadcastEditor() { SetBroadcastEditorHook(&OpenFromMonitor); }
+void InstallBroadcastEditor() { GetPageSeams().openBroadcastEditor = &OpenFromMonitor; }

@@ -1,5 +1,6 @@
 #include "broadcast/editor/TerminalTreeModel.h"
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 
 std::wstring TreeTerminalKey(int id, int extend) {
@@ -39,8 +40,8 @@ std::vector<AreaNodeModel> BuildTerminalTreeModel(const TerminalTreeInput& in) {
     for (const AreaInfo& a : areas) {
         AreaNodeModel area;
         area.buildingId = a.BuildingID;
-        area.tooltip = CommonTools::StringToWString(a.BuildingName);
-        area.name = a.BuildingName.empty() ? L"未分区" : area.tooltip;
+        area.tooltip = CommonTools::ShownServerText(a.BuildingNameUtf8, a.BuildingName);
+        area.name = area.tooltip.empty() ? L"未分区" : area.tooltip;
         const auto found = in.terminalsByArea.find(a.BuildingID);
         const std::size_t fetched = found == in.terminalsByArea.end() ? 0 : found->second.size();
         area.label = area.name + L"(" + std::to_wstring(fetched) + L")";
@@ -50,8 +51,8 @@ std::vector<AreaNodeModel> BuildTerminalTreeModel(const TerminalTreeInput& in) {
                 TerminalNodeModel node;
                 node.key = TreeTerminalKey(t.ID, t.Extend);
                 node.id = t.ID;
-                node.name =
-                    t.DeviceName.empty() ? L"未命名" : CommonTools::StringToWString(t.DeviceName);
+                node.name = CommonTools::ShownServerText(t.DeviceNameUtf8, t.DeviceName);
+                if (node.name.empty()) node.name = L"未命名";
                 node.permitted = !in.rightsApply || permitted.count(node.key) > 0;
                 node.text = node.permitted ? node.name : node.name + L": 无权限";
                 node.preselected = (t.Extend == 0 && in.devices.count(t.ID)) ||

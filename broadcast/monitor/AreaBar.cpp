@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CContainerUI.h"
@@ -52,7 +53,8 @@ AreaBarContent FillAreaBar(kit::CContainerUI& bar, const std::list<AreaInfo>& ar
     AddOption(bar, kAllAreasOption, 99, L"全部区域", kLeftEnd, false);
     int i = 0;
     for (const AreaInfo& area : areas) {
-        const std::wstring name = CommonTools::StringToCString(area.BuildingName);
+        const std::wstring name =
+            CommonTools::ShownServerText(area.BuildingNameUtf8, area.BuildingName);
         content.names[area.BuildingID] = name;
         if (overflow && i >= kAreaBarSlots - 1) {
             content.more.push_back(area);

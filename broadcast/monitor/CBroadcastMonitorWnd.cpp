@@ -4,13 +4,15 @@
 #include <cwchar>
 #include <set>
 
-#include "broadcast/CardGrid.h"
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/cards/CTerminalPanelUI2.h"
 #include "broadcast/cards/TodayJobsFetch.h"
 #include "broadcast/dialogs/CBroadcastQueueWndUI.h"
+#include "broadcast/monitor/MonitorCardGrid.h"
+#include "broadcast/monitor/MonitorPrompts.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
 #include "kit/core/window/CMenuWnd.h"
@@ -24,8 +26,7 @@
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/browser/CreateCefControl.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/frame/CMainFrameWnd.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -53,6 +54,16 @@ int FilterOf(const FilterOption (&options)[N], const std::wstring& name, int fal
     return fallback;
 }
 
+// A filter whose list could not be read again goes back to the one the cards were built
+// under: the option shown always names what the cards show.
+template <std::size_t N>
+void SelectFilterQuietly(kit::CPaintManagerUI& pm, const FilterOption (&options)[N], int filter) {
+    for (const FilterOption& o : options)
+        if (o.filter == filter)
+            if (auto* option = dynamic_cast<kit::COptionUI*>(pm.FindControl(o.name)))
+                option->Selected(true, false);
+}
+
 void Uncheck(kit::CPaintManagerUI& pm, const wchar_t* name) {
     if (auto* box = dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl(name)))
         box->SetCheck(false, false);
@@ -75,6 +86,8 @@ const CBroadcastMonitorWnd::NotifyRow CBroadcastMonitorWnd::kRows[] = {
     {L"btnAddBroad", kit::kNotifyClick, &CBroadcastMonitorWnd::OpenNewTask},
     {L"btnDing", kit::kNotifyClick, &CBroadcastMonitorWnd::OpenNewClassBell},
     {L"btnTerRefresh", kit::kNotifyClick, &CBroadcastMonitorWnd::OnTerminalRefresh},
+    {L"btnBroRetry", kit::kNotifyClick, &CBroadcastMonitorWnd::OnBroadcastRefresh},
+    {L"btnTerRetry", kit::kNotifyClick, &CBroadcastMonitorWnd::OnTerminalRefresh},
     {L"optBroadcastMonitor", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnBroadcastTab},
     {L"optTerminalMonitor", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnTerminalTab},
     {L"optTerStatus", kit::kNotifySelectChanged, &CBroadcastMonitorWnd::OnTerminalFilter,
@@ -104,7 +117,6 @@ void CBroadcastMonitorWnd::InitWindow() {
 
 LRESULT CBroadcastMonitorWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
                                                   BOOL& bHandled) {
-    if (uMsg == WM_TIMER) OnTimer(wParam);
     if (uMsg == WM_MENUCLICK && lParam) OnMenuClick(*reinterpret_cast<const kit::MenuCmd*>(lParam));
     return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
@@ -161,26 +173,50 @@ void CBroadcastMonitorWnd::SwitchSubPage(int index) {
     }
 }
 
-void CBroadcastMonitorWnd::LoadBroadcasts() {
+bool CBroadcastMonitorWnd::LoadBroadcasts() {
     const std::string base = g_strServerAddr;
     std::vector<BroadcastItemInfo> fetched;
-    RunUnderLoading<std::vector<BroadcastItemInfo>>(
+    const ServerAnswer got = FetchUnderLoading<std::vector<BroadcastItemInfo>>(
         GetMainFrameWindow(), kLoadingSeconds,
-        [base] {
+        [base](std::vector<BroadcastItemInfo>& out) {
             std::list<BroadcastItemInfo> rows;
-            SearchBroadcast(base, 0, 0, 0, 0, rows);
-            return std::vector<BroadcastItemInfo>(rows.begin(), rows.end());
+            if (!SearchBroadcast(base, 0, 0, 0, 0, rows)) return false;
+            out.assign(rows.begin(), rows.end());
+            return true;
         },
         fetched, kListDelayMs);
+    EndFirstLoad();
+    if (!got.ok) {
+        // The cards shown before stay; with none ever shown, the failure view.
+        if (!m_bBroadcastsLoaded)
+            ShowLoadFailedView(m_pBroadcasts, L"hlBroadcastNoContent", L"hlBroadcastLoadFailed");
+        TellOnMonitor(LoadFailureText(L"广播列表", got.failure).c_str());
+        return false;
+    }
+    m_bBroadcastsLoaded = true;
     m_broadcasts = std::move(fetched);
     RebuildBroadcastCards();
     Uncheck(m_PaintManager, L"cbAllBroadcast");
     ResetBroadcastChecks();
+    return true;
+}
+
+void CBroadcastMonitorWnd::EndFirstLoad() { MarkFirstLoadDone(); }
+
+void CBroadcastMonitorWnd::ShowLoadFailedView(kit::CContainerUI* grid, const wchar_t* emptyName,
+                                              const wchar_t* failedName) {
+    if (grid) {
+        grid->SetVisible(false);
+        if (kit::CControlUI* parent = grid->GetParent()) parent->SetVisible(false);
+    }
+    if (kit::CControlUI* empty = m_PaintManager.FindControl(emptyName)) empty->SetVisible(false);
+    if (kit::CControlUI* failed = m_PaintManager.FindControl(failedName)) failed->SetVisible(true);
 }
 
 void CBroadcastMonitorWnd::FinishGrid(kit::CContainerUI* grid, const wchar_t* emptyName,
-                                      int height) {
+                                      const wchar_t* failedName, int height) {
     const bool any = grid->GetCount() > 0;
+    if (kit::CControlUI* failed = m_PaintManager.FindControl(failedName)) failed->SetVisible(false);
     grid->SetFixedHeight(std::max(0, height));
     grid->SetVisible(any);
     if (kit::CControlUI* empty = m_PaintManager.FindControl(emptyName)) empty->SetVisible(!any);
@@ -191,8 +227,7 @@ void CBroadcastMonitorWnd::FinishGrid(kit::CContainerUI* grid, const wchar_t* em
 void CBroadcastMonitorWnd::RebuildBroadcastCards() {
     if (!m_pBroadcasts) return;
     m_pBroadcasts->RemoveAll();
-    const CardGrid grid = MakeCardGrid(platform::GetScreenMetrics().screen.cx,
-                                       CBroadcastPanelUI2::kWidth, CBroadcastPanelUI2::kHeight);
+    const CardGrid grid = MakeCardGrid(platform::GetScreenMetrics().screen.cx, kBroadcastCards);
     int k = 0;
     for (const BroadcastItemInfo& row : m_broadcasts) {
         if (m_nBroadcastFilter != 0 && row.State != m_nBroadcastFilter) continue;
@@ -202,39 +237,77 @@ void CBroadcastMonitorWnd::RebuildBroadcastCards() {
         card->SetFixedXY(SIZE{at.x, at.y});
         m_pBroadcasts->Add(card);
     }
-    FinishGrid(m_pBroadcasts, L"hlBroadcastNoContent", CardGridHeight(grid, k));
+    FinishGrid(m_pBroadcasts, L"hlBroadcastNoContent", L"hlBroadcastLoadFailed",
+               CardGridHeight(grid, k));
 }
 
-void CBroadcastMonitorWnd::LoadTerminalSubPage() {
+bool CBroadcastMonitorWnd::LoadTerminalSubPage() {
     struct Lists {
         std::list<TerminalInfo> terminals;
         std::list<AreaInfo> areas;
         std::vector<UserAuthDeviceInfo> devices;
+        ServerAnswer terminalsGot, areasGot, devicesGot;
     };
     const std::string base = g_strServerAddr;
     const std::string user = g_strRMLoginClusterUserID;
     Lists fetched;
-    RunUnderLoading<Lists>(
+    const bool inTime = RunUnderLoading<Lists>(
         GetMainFrameWindow(), kLoadingSeconds,
         [base, user] {
             Lists l;
-            SearchTerminal(base, l.terminals, -1, "");
-            GetAreas(base, l.areas);
-            GetUserAuth(base, user, l.devices);
+            {
+                RequestWatch watch;
+                l.terminalsGot = server_answer_detail::Judge(
+                    SearchTerminal(base, l.terminals, -1, ""), watch);
+            }
+            {
+                RequestWatch watch;
+                l.areasGot = server_answer_detail::Judge(GetAreas(base, l.areas), watch);
+            }
+            {
+                RequestWatch watch;
+                l.devicesGot =
+                    server_answer_detail::Judge(GetUserAuth(base, user, l.devices), watch);
+            }
             return l;
         },
         fetched);
-    m_terminals = std::move(fetched.terminals);
-    m_areas = std::move(fetched.areas);
-    m_controllable = std::move(fetched.devices);
-    m_checkedTerminals.clear();
-    Uncheck(m_PaintManager, L"cbAllTerminal");
-    BuildAreaBar();
-    ReselectArea();
-    if (g_bFirstLoad) {
-        g_bFirstLoad = false;
-        if (HWND frame = GetMainFrameWindow()) platform::SetTimer(frame, TIMER_RESUME_LIVE, 200);
+    if (!inTime)
+        fetched.terminalsGot = fetched.areasGot = fetched.devicesGot =
+            server_answer_detail::TimedOut();
+    EndFirstLoad();
+    // Each list is replaced only by a whole answer of its own: a failed area load keeps the
+    // area bar and its names, a failed rights load the cards' rights.
+    std::wstring failed;
+    RequestOutcome why;
+    auto note = [&](const ServerAnswer& got, const wchar_t* name) {
+        if (got.ok) return;
+        failed += (failed.empty() ? L"" : L"、") + std::wstring(name);
+        if (why.failure == RequestFailure::None) why = got.failure;
+    };
+    note(fetched.terminalsGot, L"终端列表");
+    note(fetched.areasGot, L"区域列表");
+    note(fetched.devicesGot, L"设备权限");
+    if (fetched.terminalsGot.ok) m_terminals = std::move(fetched.terminals);
+    if (fetched.areasGot.ok) m_areas = std::move(fetched.areas);
+    if (fetched.devicesGot.ok) m_controllable = std::move(fetched.devices);
+    const bool whole = failed.empty();
+    if (fetched.terminalsGot.ok) {
+        m_bTerminalsLoaded = true;
+        m_checkedTerminals.clear();
+        Uncheck(m_PaintManager, L"cbAllTerminal");
     }
+    if (fetched.areasGot.ok) BuildAreaBar();
+    if (fetched.terminalsGot.ok || fetched.areasGot.ok || fetched.devicesGot.ok) ReselectArea();
+    if (!m_bTerminalsLoaded)
+        ShowLoadFailedView(m_pTerminals, L"hlTerminalNoContent", L"hlTerminalLoadFailed");
+    // The resume-live offer keeps its moment: after the terminal view's first load.
+    if (!m_bResumeArmed) {
+        m_bResumeArmed = true;
+        RequestResumeLiveOffer();
+    }
+    if (!whole) TellOnMonitor(LoadFailureText(failed, why).c_str());
+    return whole;
 }
 
 void CBroadcastMonitorWnd::RebuildTerminalCards() {
@@ -242,8 +315,7 @@ void CBroadcastMonitorWnd::RebuildTerminalCards() {
     std::set<int> controllable;
     for (const UserAuthDeviceInfo& d : m_controllable) controllable.insert(d.ID);
     m_pTerminals->RemoveAll();
-    const CardGrid grid = MakeCardGrid(platform::GetScreenMetrics().screen.cx,
-                                       CTerminalPanelUI2::kWidth, CTerminalPanelUI2::kHeight);
+    const CardGrid grid = MakeCardGrid(platform::GetScreenMetrics().screen.cx, kTerminalCards);
     std::vector<CTerminalPanelUI2*> cards;
     for (const TerminalInfo& t : m_terminals) {
         const bool stateShown = m_nTerminalFilter == 0 || t.State == m_nTerminalFilter ||
@@ -257,7 +329,8 @@ void CBroadcastMonitorWnd::RebuildTerminalCards() {
         cards.push_back(card);
     }
     const int count = static_cast<int>(cards.size());
-    FinishGrid(m_pTerminals, L"hlTerminalNoContent", count ? CardGridHeight(grid, count) + 100 : 0);
+    FinishGrid(m_pTerminals, L"hlTerminalNoContent", L"hlTerminalLoadFailed",
+               count ? CardGridHeight(grid, count) + 100 : 0);
     SyncTerminalChecks();
     // The jobs of the day come later, on one worker, so that a slow server holds nothing.
     FetchTodayJobs(cards, g_strServerAddr);
@@ -278,13 +351,19 @@ void CBroadcastMonitorWnd::OnTerminalRefresh(kit::TNotifyUI&) { SwitchSubPage(1)
 void CBroadcastMonitorWnd::OnTerminalFilter(kit::TNotifyUI& msg) {
     const int filter = FilterOf(kTerminalFilters, msg.pSender->GetName(), m_nTerminalFilter);
     if (filter == m_nTerminalFilter) return;
+    const int shown = m_nTerminalFilter;
     m_nTerminalFilter = filter;
-    ReloadTerminals(false);
+    if (ReloadTerminals(false)) return;
+    m_nTerminalFilter = shown;
+    SelectFilterQuietly(m_PaintManager, kTerminalFilters, shown);
 }
 
 void CBroadcastMonitorWnd::OnBroadcastFilter(kit::TNotifyUI& msg) {
     const int filter = FilterOf(kBroadcastFilters, msg.pSender->GetName(), m_nBroadcastFilter);
     if (filter == m_nBroadcastFilter) return;
+    const int shown = m_nBroadcastFilter;
     m_nBroadcastFilter = filter;
-    LoadBroadcasts();
+    if (LoadBroadcasts()) return;
+    m_nBroadcastFilter = shown;
+    SelectFilterQuietly(m_PaintManager, kBroadcastFilters, shown);
 }

@@ -17,6 +17,7 @@
 #include "service/BroadcastRecords.h"
 #include "service/ManageRecords.h"
 #include "service/TerminalRecords.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/frame/IFramePage.h"
 
 namespace kit {
@@ -52,18 +53,47 @@ public:
     kit::CControlUI* CreateControl(const std::wstring& className) override;
 
     void SwitchSubPage(int index);
-    void OnTimer(UINT_PTR id);
-    void LoadBroadcasts();
-    void RebuildBroadcastCards();
-    void LoadTerminalSubPage();
-    void RebuildTerminalCards();
+    // Each load tells the user which list failed and keeps what was shown before; true
+    // when a whole answer was adopted.
+    bool LoadBroadcasts();
     void ShowTerminalQueue(const std::wstring& terminalKey);
+    // The checked terminals that are shown and may be switched: 1 switches off, 0 on.
+    void SwitchCheckedTerminals(int flag);
+    // Broadcast view: start/pause of the checked tasks, delete, detail, edit, running devices.
+    void StartOrPauseCheckedBroadcasts(int state);
+    void DeleteCurrentBroadcast(int broadcastId);
+    void DeleteCheckedBroadcasts();
+    void ShowBroadcastDetail(kit::CControlUI* sender);
+    void OpenBroadcastEdit(int broadcastId);
+    void ShowRunningDevices(int broadcastId);
+
+    // What the views hold, for the tests.
+    const std::vector<int>& CheckedBroadcasts() const { return m_checkedBroadcasts; }
+    const std::vector<int>& CheckedTerminals() const { return m_checkedTerminals; }
+    int CurrentBroadcastId() const { return m_nCurrentBroadcastId; }
+    int DetailBroadcastId() const { return m_nDetailBroadcastId; }
+    const std::vector<RunningDeviceInfo>& RunningDevices() const { return m_runningDevices; }
+    const OneKeyAlarm& Alarm() const { return m_alarm; }
+    bool DisplaySwitch() const { return m_bDisplaySwitch; }
+    const std::map<int, std::wstring>& AreaNames() const { return m_areaNames; }
+    const std::list<AreaInfo>& MoreAreas() const { return m_moreAreas; }
+    const std::vector<UserAuthDeviceInfo>& Controllable() const { return m_controllable; }
+    int AreaFilter() const { return m_nAreaFilter; }
+    int TerminalFilter() const { return m_nTerminalFilter; }
+
+private:
+    using NotifyRow = kit::NotifyRow<CBroadcastMonitorWnd>;
+    static const NotifyRow kRows[];
+
+    void OnTimer(UINT_PTR id) override;
+    void RebuildBroadcastCards();
+    bool LoadTerminalSubPage();
+    void RebuildTerminalCards();
 
     // Terminal view: check boxes, switching, the area bar and the pop-up menus.
-    void ReloadTerminals(bool fromTimer);
+    bool ReloadTerminals(bool fromTimer);
     void SelectAllTerminals(kit::TNotifyUI& msg);
     void SelectTerminal(kit::TNotifyUI& msg);
-    void SwitchCheckedTerminals(int flag);  // 1 switches off, 0 on
     void SwitchTerminalByCheckBox(kit::TNotifyUI& msg);
     void SwitchTerminalByButton(kit::TNotifyUI& msg);
     void BuildAreaBar();
@@ -73,16 +103,10 @@ public:
     void OnMenuClick(const kit::MenuCmd& cmd);
     // The terminal IDs of the checked boxes on shown cards that may be switched.
     std::vector<int> CheckedShownTerminals() const;
-    // Broadcast view: check boxes, start/pause, delete, detail, edit, running devices.
+    // Broadcast view: check boxes, start/pause of one task.
     void SelectAllBroadcasts();
     void SelectBroadcast(kit::CControlUI* sender);
     void StartOrPauseBroadcast(kit::CControlUI* sender, int state);
-    void StartOrPauseCheckedBroadcasts(int state);
-    void DeleteCurrentBroadcast();
-    void DeleteCheckedBroadcasts();
-    void ShowBroadcastDetail(kit::CControlUI* sender);
-    void OpenBroadcastEdit();
-    void ShowRunningDevices();
     void ToggleOneKeyAlarm() { m_alarm.Toggle(); }
     // Web sub-pages.
     void ShowDataCount();
@@ -94,27 +118,6 @@ public:
     void OpenNewTask(kit::TNotifyUI& msg);
     void OpenNewClassBell(kit::TNotifyUI& msg);
 
-    std::vector<BroadcastItemInfo> m_broadcasts;
-    int m_nBroadcastFilter = 0;
-    std::list<TerminalInfo> m_terminals;
-    std::list<AreaInfo> m_areas;
-    std::vector<UserAuthDeviceInfo> m_controllable;
-    int m_nTerminalFilter = 0;
-    int m_nAreaFilter = 0;
-    std::vector<int> m_checkedTerminals;
-    std::map<int, std::wstring> m_areaNames;
-    std::list<AreaInfo> m_moreAreas;
-    std::wstring m_strCurrentAreaOption = L"optArea_0";
-    int m_nDetailBroadcastId = -1;
-    int m_nCurrentBroadcastId = 0;
-    std::vector<int> m_checkedBroadcasts;
-    std::vector<RunningDeviceInfo> m_runningDevices;
-    bool m_bDisplaySwitch = false;
-    OneKeyAlarm m_alarm{*this};
-
-private:
-    using NotifyRow = kit::NotifyRow<CBroadcastMonitorWnd>;
-    static const NotifyRow kRows[];
 
     void OnQueue(kit::TNotifyUI& msg);
     void OnBroadcastTab(kit::TNotifyUI& msg);
@@ -166,7 +169,16 @@ private:
     // Start mode 2: the new-task editor, after the first broadcast load only.
     void OpenNewTaskOnStart();
     // Shows the grid or the empty-list control and sets the grid's height.
-    void FinishGrid(kit::CContainerUI* grid, const wchar_t* emptyName, int height);
+    void FinishGrid(kit::CContainerUI* grid, const wchar_t* emptyName, const wchar_t* failedName,
+                    int height);
+    // A list that never came: neither cards nor "no items", but what failed and a retry.
+    void ShowLoadFailedView(kit::CContainerUI* grid, const wchar_t* emptyName,
+                            const wchar_t* failedName);
+    // After the first load of whichever view shows first, time-outs are no longer silent.
+    void EndFirstLoad();
+    // A change whose answer did not confirm it: the broadcasts are read again and the user
+    // is told; a plain refusal keeps "操作失败！".
+    void AfterFailedBroadcastChange(const ServerAnswer& answer);
 
     RECT m_rcPage;
     int m_nStartMode;
@@ -176,4 +188,26 @@ private:
     std::unique_ptr<kit::CControlUI> m_menuSender;  // sender of kNotifyMenuCommand
     CCefBrowserUI* m_pCef = nullptr;
     bool m_bStartTaskOpened = false;
+    bool m_bResumeArmed = false;
+
+    std::vector<BroadcastItemInfo> m_broadcasts;
+    int m_nBroadcastFilter = 0;
+    std::list<TerminalInfo> m_terminals;
+    std::list<AreaInfo> m_areas;
+    std::vector<UserAuthDeviceInfo> m_controllable;
+    int m_nTerminalFilter = 0;
+    int m_nAreaFilter = 0;
+    std::vector<int> m_checkedTerminals;
+    std::map<int, std::wstring> m_areaNames;
+    std::list<AreaInfo> m_moreAreas;
+    std::wstring m_strCurrentAreaOption = L"optArea_0";
+    int m_nDetailBroadcastId = -1;
+    int m_nCurrentBroadcastId = 0;
+    std::vector<int> m_checkedBroadcasts;
+    std::vector<RunningDeviceInfo> m_runningDevices;
+    bool m_bDisplaySwitch = false;
+    // A whole list came once: a later failure keeps it; before, a failure view shows.
+    bool m_bBroadcastsLoaded = false;
+    bool m_bTerminalsLoaded = false;
+    OneKeyAlarm m_alarm{*this};
 };

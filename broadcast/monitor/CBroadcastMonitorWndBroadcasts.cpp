@@ -11,7 +11,6 @@
 
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/dialogs/CRunDevicesWndUI.h"
-#include "broadcast/monitor/BroadcastEditorSeam.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "broadcast/monitor/MonitorPrompts.h"
 #include "kit/core/NotifyTypes.h"
@@ -21,7 +20,8 @@
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/dialogs/ServerAnswer.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -102,22 +102,17 @@ void CBroadcastMonitorWnd::OnAlarm(kit::TNotifyUI&) { ToggleOneKeyAlarm(); }
 void CBroadcastMonitorWnd::OnDataCountTab(kit::TNotifyUI&) { SwitchSubPage(2); }
 void CBroadcastMonitorWnd::OnSwitchControlTab(kit::TNotifyUI&) { SwitchSubPage(3); }
 
-void CBroadcastMonitorWnd::OnEdit(kit::TNotifyUI& msg) {
-    m_nCurrentBroadcastId = IdOf(msg.pSender);
-    OpenBroadcastEdit();
-}
+void CBroadcastMonitorWnd::OnEdit(kit::TNotifyUI& msg) { OpenBroadcastEdit(IdOf(msg.pSender)); }
 
 void CBroadcastMonitorWnd::OnDelete(kit::TNotifyUI& msg) {
-    m_nCurrentBroadcastId = IdOf(msg.pSender);
-    DeleteCurrentBroadcast();
+    DeleteCurrentBroadcast(IdOf(msg.pSender));
 }
 
 void CBroadcastMonitorWnd::OnDeleteChecked(kit::TNotifyUI&) { DeleteCheckedBroadcasts(); }
 
 // A card's more-operations menu: each item carries the card's task ID.
 void CBroadcastMonitorWnd::OnMenuRunningDevices(kit::TNotifyUI& msg) {
-    m_nCurrentBroadcastId = IdOf(msg.pSender);
-    ShowRunningDevices();
+    ShowRunningDevices(IdOf(msg.pSender));
 }
 void CBroadcastMonitorWnd::OnMenuDelete(kit::TNotifyUI& msg) { OnDelete(msg); }
 void CBroadcastMonitorWnd::OnMenuEdit(kit::TNotifyUI& msg) { OnEdit(msg); }
@@ -188,15 +183,28 @@ void CBroadcastMonitorWnd::SelectBroadcast(kit::CControlUI* sender) {
 
 // ---- Start, pause, delete -----------------------------------------------------------------
 
+// A change the server refused is told as before; one whose answer did not confirm it (lost,
+// late, a server error) may have been made, so the list is read again first.
+void CBroadcastMonitorWnd::AfterFailedBroadcastChange(const ServerAnswer& answer) {
+    if (!ChangeMayHaveHappened(answer)) {
+        TellOnMonitor(L"操作失败！");
+        return;
+    }
+    const bool reread = LoadBroadcasts();
+    TellOnMonitor(UnknownChangeText(L"操作", answer.failure, reread).c_str());
+}
+
 void CBroadcastMonitorWnd::StartOrPauseBroadcast(kit::CControlUI* sender, int state) {
     const int id = IdOf(sender);
     if (!ConfirmOnMonitor(state == 1 ? L"确定要启动该广播吗？" : L"确定要暂停该广播吗？")) return;
     m_nDetailBroadcastId = id;
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
-    if (AskUnderLoading([base, id, state, user] { return ChangeBroadcastState(base, id, state, user); }))
+    const ServerAnswer got = AskChangeUnderLoading(
+        [base, id, state, user] { return ChangeBroadcastState(base, id, state, user); });
+    if (got.ok)
         platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_BROADCASTS, kReloadAfterOneMs);
     else
-        TellOnMonitor(L"操作失败！");
+        AfterFailedBroadcastChange(got);
 }
 
 void CBroadcastMonitorWnd::StartOrPauseCheckedBroadcasts(int state) {
@@ -205,20 +213,25 @@ void CBroadcastMonitorWnd::StartOrPauseCheckedBroadcasts(int state) {
     if (!ConfirmOnMonitor(state == 1 ? L"确定要启动所勾选的广播吗？" : L"确定要暂停所勾选的广播吗？"))
         return;
     const std::string base = g_strServerAddr;
-    if (AskUnderLoading([base, ids, state] { return ChangeBroadcastStates(base, ids, state); }))
+    const ServerAnswer got =
+        AskChangeUnderLoading([base, ids, state] { return ChangeBroadcastStates(base, ids, state); });
+    if (got.ok)
         platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_BROADCASTS, kReloadAfterManyMs);
     else
-        TellOnMonitor(L"操作失败！");
+        AfterFailedBroadcastChange(got);
 }
 
-void CBroadcastMonitorWnd::DeleteCurrentBroadcast() {
+void CBroadcastMonitorWnd::DeleteCurrentBroadcast(int broadcastId) {
+    m_nCurrentBroadcastId = broadcastId;
     const int id = m_nCurrentBroadcastId;
     if (!ConfirmOnMonitor(L"确定要删除该广播吗？", 3, true)) return;
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
-    if (AskUnderLoading([base, id, user] { return DeleteBroadcast(base, id, user); }))
+    const ServerAnswer got =
+        AskChangeUnderLoading([base, id, user] { return DeleteBroadcast(base, id, user); });
+    if (got.ok)
         platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_BROADCASTS, kReloadAfterManyMs);
     else
-        TellOnMonitor(L"操作失败！");
+        AfterFailedBroadcastChange(got);
 }
 
 void CBroadcastMonitorWnd::DeleteCheckedBroadcasts() {
@@ -230,9 +243,23 @@ void CBroadcastMonitorWnd::DeleteCheckedBroadcasts() {
     if (ids.empty()) return;
     if (!ConfirmOnMonitor(L"确定要删除选择广播吗？", 3, true)) return;
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
-    for (int id : ids)
-        if (!AskUnderLoading([base, id, user] { return DeleteBroadcast(base, id, user); })) TellOnMonitor(L"操作失败！");
-    platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_BROADCASTS, kReloadAfterManyMs);
+    // A refusal is told as it comes; one answer that did not confirm its delete makes the
+    // list be read again at the end, and is told once.
+    ServerAnswer unconfirmed;
+    unconfirmed.ok = true;
+    for (int id : ids) {
+        const ServerAnswer got =
+            AskChangeUnderLoading([base, id, user] { return DeleteBroadcast(base, id, user); });
+        if (got.ok) continue;
+        if (!ChangeMayHaveHappened(got))
+            TellOnMonitor(L"操作失败！");
+        else if (unconfirmed.ok)
+            unconfirmed = got;
+    }
+    if (unconfirmed.ok)
+        platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_BROADCASTS, kReloadAfterManyMs);
+    else
+        AfterFailedBroadcastChange(unconfirmed);
 }
 
 // ---- Detail, edit, running devices --------------------------------------------------------
@@ -251,7 +278,8 @@ void CBroadcastMonitorWnd::ShowBroadcastDetail(kit::CControlUI* sender) {
     RunBroadcastEditor(GetHWND(), request);
 }
 
-void CBroadcastMonitorWnd::OpenBroadcastEdit() {
+void CBroadcastMonitorWnd::OpenBroadcastEdit(int broadcastId) {
+    m_nCurrentBroadcastId = broadcastId;
     BroadcastEditorRequest request;
     request.windowName = L"新建广播";
     if (!HasBroadcastEditor()) {
@@ -282,17 +310,20 @@ void CBroadcastMonitorWnd::OpenNewTaskOnStart() {
         TellOnMonitor(L"添加广播任务失败！");
 }
 
-void CBroadcastMonitorWnd::ShowRunningDevices() {
-    m_runningDevices.clear();
+void CBroadcastMonitorWnd::ShowRunningDevices(int broadcastId) {
+    m_nCurrentBroadcastId = broadcastId;
     const std::string base = g_strServerAddr;
     const int id = m_nCurrentBroadcastId;
-    RunUnderLoading<std::vector<RunningDeviceInfo>>(
+    std::vector<RunningDeviceInfo> devices;
+    const ServerAnswer got = FetchUnderLoading<std::vector<RunningDeviceInfo>>(
         GetMainFrameWindow(), kLoadingSeconds,
-        [base, id] {
-            std::vector<RunningDeviceInfo> devices;
-            GetRunningDevices(base, id, devices);
-            return devices;
-        },
-        m_runningDevices);
+        [base, id](std::vector<RunningDeviceInfo>& out) { return GetRunningDevices(base, id, out); },
+        devices);
+    // "No terminal runs it" only for an answer that says so.
+    if (!got.ok) {
+        TellOnMonitor(LoadFailureText(L"正在广播的终端", got.failure).c_str());
+        return;
+    }
+    m_runningDevices = std::move(devices);
     ShowRunDevices(GetHWND(), m_runningDevices);
 }

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "broadcast/CardGrid.h"
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/cards/CTerminalPanelUI2.h"
 #include "broadcast/monitor/AreaBar.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
+#include "broadcast/monitor/MonitorCardGrid.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CLabelUI.h"
@@ -24,8 +24,9 @@
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -80,21 +81,26 @@ void SetVisible(kit::CPaintManagerUI& pm, const wchar_t* name, bool visible) {
 
 // ---- loading ----------------------------------------------------------------------------
 
-void CBroadcastMonitorWnd::ReloadTerminals(bool fromTimer) {
+bool CBroadcastMonitorWnd::ReloadTerminals(bool fromTimer) {
     const std::string base = g_strServerAddr;
     std::list<TerminalInfo> fetched;
-    RunUnderLoading<std::list<TerminalInfo>>(
+    const ServerAnswer got = FetchUnderLoading<std::list<TerminalInfo>>(
         GetMainFrameWindow(), kLoadingSeconds,
-        [base] {
-            std::list<TerminalInfo> rows;
-            SearchTerminal(base, rows, -1, "");
-            return rows;
-        },
+        [base](std::list<TerminalInfo>& rows) { return SearchTerminal(base, rows, -1, ""); },
         fetched, kReloadDelayMs);
+    if (!got.ok) {
+        // The cards shown before stay, with their checks.
+        if (!m_bTerminalsLoaded)
+            ShowLoadFailedView(m_pTerminals, L"hlTerminalNoContent", L"hlTerminalLoadFailed");
+        ShowMessageBox(0, 1, LoadFailureText(L"终端列表", got.failure), kTitle, 5, false);
+        return false;
+    }
+    m_bTerminalsLoaded = true;
     m_terminals = std::move(fetched);
     m_checkedTerminals.clear();
     if (fromTimer) SetCheck(m_PaintManager, L"cbAllTerminal", false);
     RebuildTerminalCards();
+    return true;
 }
 
 void CBroadcastMonitorWnd::SyncTerminalChecks() {
@@ -167,11 +173,18 @@ void CBroadcastMonitorWnd::SelectTerminal(kit::TNotifyUI& msg) {
 
 bool CBroadcastMonitorWnd::SwitchTerminals(const std::vector<int>& ids, int flag) {
     const std::string base = g_strServerAddr;
-    bool ok = false;
-    RunUnderLoading<bool>(
+    const ServerAnswer got = ChangeUnderLoading(
         GetMainFrameWindow(), kLoadingSeconds,
-        [base, ids, flag] { return SetOnOffScreen(base, ids, flag); }, ok);
-    return ok;
+        [base, ids, flag] { return SetOnOffScreen(base, ids, flag); });
+    if (got.ok) return true;
+    if (!ChangeMayHaveHappened(got)) {
+        ShowFailed();
+        return false;
+    }
+    // The server may have switched them: what it holds now is read before the user is told.
+    const bool reread = ReloadTerminals(true);
+    ShowMessageBox(0, 1, UnknownChangeText(L"开关终端", got.failure, reread), kTitle, 5, false);
+    return false;
 }
 
 void CBroadcastMonitorWnd::SwitchCheckedTerminals(int flag) {
@@ -179,10 +192,9 @@ void CBroadcastMonitorWnd::SwitchCheckedTerminals(int flag) {
     const std::vector<int> ids = CheckedShownTerminals();
     if (ids.empty()) return;
     if (!Confirm(flag == 1 ? L"确定要关闭所勾选的终端吗？" : L"确定要开启所勾选的终端吗？")) return;
-    if (SwitchTerminals(ids, flag))
-        platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_TERMINALS, kReloadTimerMs);
-    else
-        ShowFailed();
+    // Success or not, the reload shows what the server holds.
+    SwitchTerminals(ids, flag);
+    platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_TERMINALS, kReloadTimerMs);
     SwitchSubPage(1);
 }
 
@@ -198,10 +210,7 @@ void CBroadcastMonitorWnd::SwitchTerminalByCheckBox(kit::TNotifyUI& msg) {
         return;
     }
     const bool ok = SwitchTerminals({id}, wasOff ? 0 : 1);
-    if (!ok) {
-        ShowFailed();
-        ShowRealOnOffState(id);
-    }
+    if (!ok) ShowRealOnOffState(id);
     // A failure may still have switched it (a reply lost on the way): the reload shows.
     platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_TERMINALS, kReloadTimerMs);
 }
@@ -211,7 +220,7 @@ void CBroadcastMonitorWnd::SwitchTerminalByButton(kit::TNotifyUI& msg) {
     const int flag = msg.pSender->GetTag() == 1 ? 1 : 0;
     if (!ShownEligibleCard(id)) return;
     if (!Confirm(flag == 1 ? L"确定要关闭该终端吗？" : L"确定要开启该终端吗？")) return;
-    if (!SwitchTerminals({id}, flag)) ShowFailed();
+    SwitchTerminals({id}, flag);
     platform::SetTimer(GetHWND(), TIMER_MONITOR_RELOAD_TERMINALS, kReloadTimerMs);
 }
 
@@ -352,8 +361,7 @@ void CBroadcastMonitorWnd::ShowMoreOperationMenu(kit::TNotifyUI& msg) {
     POINT at = platform::GetCursorPos();
     // Cards at the right edge or in the last row open the menu towards the inside.
     if (m_pBroadcasts) {
-        const CardGrid grid = MakeCardGrid(platform::GetScreenMetrics().screen.cx,
-                                           CBroadcastPanelUI2::kWidth, CBroadcastPanelUI2::kHeight);
+        const CardGrid grid = MakeCardGrid(platform::GetScreenMetrics().screen.cx, kBroadcastCards);
         int index = -1, count = 0;
         for (int i = 0; i < m_pBroadcasts->GetCount(); ++i) {
             auto* card = dynamic_cast<CBroadcastPanelUI2*>(m_pBroadcasts->GetItemAt(i));

@@ -2,8 +2,9 @@
 
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 constexpr int kLoadingSeconds = 5;
@@ -19,4 +20,8 @@ bool AskUnderLoading(std::function<bool()> request) {
     bool ok = false;
     RunUnderLoading<bool>(GetMainFrameWindow(), kLoadingSeconds, std::move(request), ok);
     return ok;
+}
+
+ServerAnswer AskChangeUnderLoading(std::function<bool()> request) {
+    return ChangeUnderLoading(GetMainFrameWindow(), kLoadingSeconds, std::move(request));
 }

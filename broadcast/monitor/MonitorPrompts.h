@@ -5,6 +5,10 @@
 
 #include <functional>
 
+#include "shell/dialogs/ServerAnswer.h"
+
 bool ConfirmOnMonitor(const wchar_t* text, int fontIndex = 5, bool mark = false);
 void TellOnMonitor(const wchar_t* text);
 bool AskUnderLoading(std::function<bool()> request);
+// The same for a change, with why it failed (see shell/dialogs/ServerAnswer.h).
+ServerAnswer AskChangeUnderLoading(std::function<bool()> request);

@@ -15,6 +15,7 @@
 #include "service/LoginGlobals.h"
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/browser/CCustomWebEventHandler.h"
+#include "shell/dialogs/RunInBackground.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void CBroadcastMonitorWnd::ShowSwitchControl() {
             m_pCef = dynamic_cast<CCefBrowserUI*>(CreateControl(L"CefWebKit"));
             if (m_pCef) {
                 m_pCef->SetName(L"cef");
+                // The switch control is the whole tab: its page reaches the tab's bottom.
+                m_pCef->SetWholeHeight(true);
                 box->Add(m_pCef);
             }
         }
@@ -55,18 +58,19 @@ void CBroadcastMonitorWnd::ShowSwitchControl() {
 
 void CBroadcastMonitorWnd::CheckDisplaySwitch() {
     const std::string base = g_strServerAddr;
-    const kit::WindowLiveness alive = m_PaintManager.Liveness();
     // No loading window: this check must never end the wait of a request the user started.
-    std::thread([this, base, alive] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const bool on = IsDisplaySwitch(base);
-        platform::PostToLoop([this, alive, on] {
-            if (!alive) return;  // the page went while the check ran
+    // A page gone while the check ran drops the answer.
+    RunInBackground<bool>(
+        m_PaintManager.Liveness(),
+        [base] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return IsDisplaySwitch(base);
+        },
+        [this](bool& on) {
             m_bDisplaySwitch = on;
             if (!on) return;
             for (const wchar_t* name : {L"labSepSC", L"optSwitchControl"})
                 if (kit::CControlUI* control = m_PaintManager.FindControl(name))
                     control->SetVisible(true);
         });
-    }).detach();
 }

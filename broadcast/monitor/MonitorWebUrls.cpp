@@ -2,7 +2,8 @@
 
 #include <cctype>
 
-#include "service/UrlEncode.h"
+#include "CommonTools/UrlText.h"
+#include "service/WebAddresses.h"
 
 namespace {
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
@@ -13,12 +14,14 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 }
 }  // namespace
 
-std::string DataCountUrl(const std::string& serverAddr) { return serverAddr + "Monitor/Index"; }
+std::string DataCountUrl(const std::string& serverAddr) {
+    return CommonTools::JoinUrl(serverAddr, "Monitor/Index");
+}
 
 std::string SwitchControlUrl(const std::string& serverAddr, const std::string& userId,
                              const std::string& token) {
-    return serverAddr + "/editor/electric.html?userId=" + UrlEncodeValue(userId) +
-           "&qb_tk=" + UrlEncodeValue(token);
+    return ServerPageUrl(serverAddr, "editor/electric.html",
+                         {{"userId", userId}, {"qb_tk", token}});
 }
 
 bool IsWebPageUrl(const std::string& url) {

@@ -11,10 +11,10 @@
 
 namespace {
 
-// The request on a worker under the loading window; false also when it timed out.
-bool Ask(bool (*request)(const std::string&)) {
+// The request on a worker under the loading window, with why it failed.
+ServerAnswer Ask(bool (*request)(const std::string&)) {
     const std::string base = g_strServerAddr;
-    return AskUnderLoading([base, request] { return request(base); });
+    return AskChangeUnderLoading([base, request] { return request(base); });
 }
 
 }  // namespace
@@ -29,17 +29,35 @@ void OneKeyAlarm::Toggle() {
     kit::CButtonUI* button = Button();
     const std::wstring text = button ? button->GetText() : std::wstring();
     if (text == kAlarmRaiseText) {
-        const bool ok = Ask(&OnekeyAlarm);
-        TellOnMonitor(ok ? L"一键报警成功，广播警报3分钟！" : L"一键报警失败!");
-        if (ok) {
+        const ServerAnswer got = Ask(&OnekeyAlarm);
+        if (got.ok) {
+            TellOnMonitor(L"一键报警成功，广播警报3分钟！");
+        } else if (ChangeMayHaveHappened(got)) {
+            // The server has no question for the alarm's state: one that may sound is
+            // treated as sounding, with its stop offered.
+            TellOnMonitor((DescribeRequestFailure(got.failure, L"服务器") +
+                           L"，一键报警的结果未知，警报可能正在鸣响；如需停止请点击“停止报警”。")
+                              .c_str());
+        } else {
+            TellOnMonitor(L"一键报警失败!");
+        }
+        if (got.ok || ChangeMayHaveHappened(got)) {
             if (kit::CButtonUI* b = Button()) b->SetText(kAlarmStopText);
             SetOn(true);
         }
     } else if (text == kAlarmStopText) {
-        const bool ok = Ask(&OnekeyAlarmStop);
-        TellOnMonitor(ok ? L"停止报警成功！" : L"停止报警失败!");
-        // A refused stop leaves the alarm sounding: the display stays on.
-        if (ok) {
+        const ServerAnswer got = Ask(&OnekeyAlarmStop);
+        if (got.ok)
+            TellOnMonitor(L"停止报警成功！");
+        else if (ChangeMayHaveHappened(got))
+            TellOnMonitor((DescribeRequestFailure(got.failure, L"服务器") +
+                           L"，停止报警的结果未知，警报可能仍在鸣响，可再次点击“停止报警”。")
+                              .c_str());
+        else
+            TellOnMonitor(L"停止报警失败!");
+        // A stop that was refused or not confirmed may leave the alarm sounding: the
+        // display stays on, with the stop still offered.
+        if (got.ok) {
             if (kit::CButtonUI* b = Button()) b->SetText(kAlarmRaiseText);
             SetOn(false);
         }

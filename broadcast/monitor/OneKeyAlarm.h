@@ -2,8 +2,9 @@
 // The monitor page's one-key alarm button "btnAlarm": raises the school-wide alarm on the
 // broadcast server and stops it again. Its text says what the next click does; its image
 // blinks while the alarm is on, and the display ends by itself three minutes after the last
-// click. The alarm counts as on only once the server has confirmed a raise, and stays on
-// when a stop is refused. Requests run on a worker under the loading window.
+// click. The alarm counts as on once the server has confirmed a raise, or when a raise's
+// answer was lost or late (it may sound); it stays on when a stop is refused or unconfirmed.
+// Requests run on a worker under the loading window.
 
 #include "platform/loop/WinTypes.h"
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "CardFonts.h"
+#include "GrabChecks.h"
 #include "QtTestSupport.h"
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/cards/CTerminalPanelUI2.h"
@@ -78,26 +79,6 @@ struct CardHost {
 
 QPoint At(const kit::CControlUI* c, int dx, int dy) {
     return QPoint(c->GetPos().left + dx, c->GetPos().top + dy);
-}
-
-// Pixels of the region whose colour is within `tolerance` of `colour`.
-int PixelsNear(const QImage& image, const QRect& area, QColor colour, int tolerance = 45) {
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) <= tolerance &&
-                std::abs(c.green() - colour.green()) <= tolerance &&
-                std::abs(c.blue() - colour.blue()) <= tolerance)
-                ++n;
-        }
-    return n;
-}
-
-QRect RectOf(const kit::CControlUI* c) {
-    const RECT& rc = c->GetPos();
-    return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
 }
 
 BroadcastItemInfo Task(int id, const char* name, int state, int past, int type, int slotCount,
@@ -272,8 +253,15 @@ TEST(CardGrabs, TerminalCardsInEachStateWithTheirHoverPanel) {
               600);
     host.MoveTo(QPoint(1100, 488));
     host.MoveTo(At(locked, 160, 30));
-    host.Grab("terminal_hover_no_right");
+    QImage noRight = host.Grab("terminal_hover_no_right");
     EXPECT_EQ(locked->FindSubControl(L"vlFunc"), nullptr);
+    // Without the right nothing comes up: the card's lower part looks as it did unhovered.
+    const QRect lower = RectOf(locked).adjusted(2, 60, -2, -2);
+    int changed = 0;
+    for (int y = lower.top(); y <= lower.bottom(); ++y)
+        for (int x = lower.left(); x <= lower.right(); ++x)
+            changed += !Near(noRight.pixelColor(x, y), grab.pixelColor(x, y), 8);
+    EXPECT_LT(changed, lower.width() * lower.height() / 50);
 }
 
 TEST(CardGrabs, QueueAndRunningDevicesDialogs) {
@@ -390,8 +378,10 @@ TEST(CardGrabs, MonitorPageWithTheDemoSeed) {
         const std::string size = std::to_string(screen.cx);
         QImage grab = Grab(page.GetHWND(), "monitor_broadcasts_" + size);
         ASSERT_FALSE(grab.isNull());
-        // The first card's background is drawn where the grid puts it.
+        // The first card's background is drawn where the grid puts it; every card the view
+        // shows whole has its name, and none reaches past the view's side.
         EXPECT_GT(grab.pixelColor(At(broadcasts->GetItemAt(0), 8, 120)).blue(), 80);
+        EXPECT_GE(ExpectNamedCards(grab, broadcasts, L"labBroadcastName"), 6);
 
         page.SwitchSubPage(1);
         auto* terminals =
@@ -401,6 +391,7 @@ TEST(CardGrabs, MonitorPageWithTheDemoSeed) {
         grab = Grab(page.GetHWND(), "monitor_terminals_" + size);
         ASSERT_FALSE(grab.isNull());
         EXPECT_GT(grab.pixelColor(At(terminals->GetItemAt(0), 8, 120)).blue(), 80);
+        EXPECT_GE(ExpectNamedCards(grab, terminals, L"labTerminalName"), 6);
         page.Close(kit::IDCANCEL);
         RunFor(50);
     }

@@ -368,13 +368,21 @@ TEST_F(TerminalCard, HoverPanelOfAControllableTerminalThatIsOn) {
                 EXPECT_EQ(off->GetUserData(), L"12");
                 EXPECT_EQ(off->GetNormalImage(), kT + L"关机原始拷贝.png");
             }
-            // The translucent panel hides the idle picture and text under it while shown.
+            // The translucent panel hides the idle picture and text, or the name of the
+            // broadcast that plays, under it while shown.
             auto idleText = [card] {
                 kit::CControlUI* found = nullptr;
-                for (int i = 0; i < card->GetCount(); ++i)
-                    if (card->GetItemAt(i)->GetText() == L"空闲中...") found = card->GetItemAt(i);
+                for (int i = 0; i < card->GetCount(); ++i) {
+                    kit::CControlUI* c = card->GetItemAt(i);
+                    if (c->GetText() == L"空闲中..." ||
+                        (c->GetName() == L"labTerminalType" && !c->GetText().empty()))
+                        found = c;
+                }
                 return found;
             };
+            if (c.state == 2) {
+                EXPECT_NE(idleText(), nullptr) << "no broadcast name";
+            }
             if (kit::CControlUI* text = idleText()) {
                 EXPECT_FALSE(text->IsVisible());
             }

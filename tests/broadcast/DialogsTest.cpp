@@ -191,26 +191,27 @@ TEST_F(QueueDialog, AResultAfterTheWaitEndedIsDropped) {
     slow.mode = "slow";
     slow.delayMs = 700;
     ASSERT_TRUE(server_.SetFault("/api/broadcast/devicejob", slow));
-    std::wstring timeoutText;
-    driver_->AnswerNextModal([&](HWND dialog) {
+    std::wstring timeoutText, failureText;
+    auto note = [&](std::wstring& text) {
+        driver_->AnswerNextModal([&](HWND box) {
+            if (kit::CControlUI* content = driver_->Find(box, L"content")) text = content->GetText();
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
+        });
+    };
+    driver_->AnswerNextModal([&](HWND) {
         driver_->AnswerNextModal([&](HWND loading) {
             // The request is under way when the loading window's five seconds pass.
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            driver_->AnswerNextModal([&](HWND box) {
-                if (kit::CControlUI* content = driver_->Find(box, L"content"))
-                    timeoutText = content->GetText();
-                EXPECT_TRUE(driver_->Click(L"btnOk"));
-            });
+            note(timeoutText);
+            note(failureText);
             driver_->Advance(5000);
         });
         driver_->Advance(100);
-        kit::CListUI* list = List(dialog);
-        EXPECT_EQ(list->GetCount(), 0);
-        EXPECT_TRUE(driver_->Find(dialog, L"hlQueueNoContent")->IsVisible());
-        EXPECT_TRUE(driver_->Click(L"btnCancel"));
     });
+    // No queue came: that is told and the dialog goes, never "今日暂无广播".
     EXPECT_EQ(ShowBroadcastQueue(Window(), L"101_0"), kit::IDCANCEL);
     EXPECT_EQ(timeoutText, L"与服务器连接异常，请检查网络！");
+    EXPECT_EQ(failureText, L"获取今日广播队列失败！\n服务器未应答（超时）");
     // The worker finishes after the dialog is gone; nothing of it is touched.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     driver_->Pump();

@@ -49,8 +49,8 @@ TEST_F(EditorTest, DetailViewListsTheTaskReadOnly) {
     EXPECT_EQ(lines->GetItemAt(0)->GetText(), L"1、song.mp3");
     EXPECT_EQ(lines->GetItemAt(2)->GetText(), L"3、nodot");
     EXPECT_EQ(driver_->Find(L"labSelFileCount")->GetText(), L"3");
-    EXPECT_EQ(e->m_selectedTerminalKeys.count(L"110_1"), 1u);
-    EXPECT_EQ(e->m_nEditState, 2);
+    EXPECT_EQ(e->TerminalPage().SelectedKeys().count(L"110_1"), 1u);
+    EXPECT_EQ(e->Record().editState, 2);
     EXPECT_EQ(driver_->Find(L"labWndName")->GetText(), L"广播详情");
     auto* tiles = dynamic_cast<kit::CContainerUI*>(driver_->Find(L"tlSelFile"));
     EXPECT_FALSE(tiles->GetItemAt(0)->IsEnabled());

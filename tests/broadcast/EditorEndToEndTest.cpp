@@ -41,7 +41,7 @@ protected:
     }
     // The check box of the tree node whose key is `key`.
     kit::CCheckBoxUI* TreeBox(CAddBroadcastWndUI* e, const std::wstring& key) {
-        kit::CTreeViewUI* tree = e->m_pTerminalTree;
+        kit::CTreeViewUI* tree = e->TerminalPage().Tree();
         for (int i = 0; tree && i < tree->GetCount(); ++i)
             if (auto* n = dynamic_cast<kit::CTreeNodeUI*>(tree->GetItemAt(i)))
                 if (n->GetUserData() == key) return n->GetCheckBox();
@@ -104,7 +104,7 @@ TEST_F(EditorEndToEnd, TextTaskWithMusicAndTwoTerminalsReadsBackInTheDetailView)
     AddSlot(L"07", L"40", L"07", L"50");
     dynamic_cast<kit::CCheckBoxUI*>(driver_->Find(L"ckWeek1"))->SetCheck(true);
     ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
-    ASSERT_EQ(e->m_nStep, 1);
+    ASSERT_EQ(e->Step(), 1);
 
     // Page 2: the text files of the library as tiles (text is the first type), one chosen.
     kit::CCheckBoxUI* notice = Tile(e, L"通知.txt");
@@ -115,12 +115,12 @@ TEST_F(EditorEndToEnd, TextTaskWithMusicAndTwoTerminalsReadsBackInTheDetailView)
     PickMusic(L"校歌.mp3");
     Click(e, L"btnScan");
     EXPECT_EQ(driver_->Find(L"editMusic")->GetText(), L"校歌.mp3");
-    ASSERT_EQ(e->m_musics.size(), 1u);
+    ASSERT_EQ(e->ContentPage().Musics().size(), 1u);
 
     // Page 3: the tree from the emulator's areas; two terminals checked and added.
     ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
     driver_->Advance(10);
-    ASSERT_EQ(e->m_nStep, 2);
+    ASSERT_EQ(e->Step(), 2);
     for (const wchar_t* key : {L"102_0", L"103_0"}) {
         kit::CCheckBoxUI* box = TreeBox(e, key);
         ASSERT_NE(box, nullptr) << key;
@@ -128,10 +128,10 @@ TEST_F(EditorEndToEnd, TextTaskWithMusicAndTwoTerminalsReadsBackInTheDetailView)
     }
     Click(e, L"btnSelTerminal");
     EXPECT_EQ(List(e, L"tlTerminal")->GetCount(), 2);
-    EXPECT_TRUE(boxes_.empty()) << "neither terminal only plays sound";
+    EXPECT_TRUE(boxes_.All().empty()) << "neither terminal only plays sound";
     ASSERT_TRUE(driver_->Click(L"btnComplete"));
     driver_->Pump();
-    ASSERT_EQ(e->Result(), 1) << (boxes_.empty() ? L"" : boxes_.back());
+    ASSERT_EQ(e->Result(), 1) << (boxes_.All().empty() ? L"" : boxes_.All().back());
 
     const int id = IdOnServer(L"晨间通知");
     ASSERT_GT(id, 0);
@@ -181,21 +181,21 @@ TEST_F(EditorEndToEnd, AnAudioTaskKeepsItsExtensionTerminalThroughAnEdit) {
     editorAnswers_.push_back([&](HWND hwnd) {
         CAddBroadcastWndUI* e = EditorOf(hwnd);
         ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->m_nEditState, 1);
+        EXPECT_EQ(e->Record().editState, 1);
         e->GetPaintManager().FindControl(L"editBroadName")->SetText(L"任务5-音频（改）");
         dynamic_cast<kit::CCheckBoxUI*>(e->GetPaintManager().FindControl(L"ckWeek3"))
             ->SetCheck(true);
         Click(e, L"btnSecondStep");
-        ASSERT_EQ(e->m_nStep, 1) << (boxes_.empty() ? L"" : boxes_.back());
-        EXPECT_EQ(e->m_nFileType, 12);
+        ASSERT_EQ(e->Step(), 1) << (boxes_.All().empty() ? L"" : boxes_.All().back());
+        EXPECT_EQ(e->ContentPage().FileType(), 12);
         Click(e, L"btnThirdStep");
         driver_->Advance(10);
-        ASSERT_EQ(e->m_nStep, 2);
+        ASSERT_EQ(e->Step(), 2);
         // Audio content shows the extension node, preselected from the record.
         kit::CCheckBoxUI* extension = TreeBox(e, L"110_1");
         ASSERT_NE(extension, nullptr) << "no extension node for audio content";
         EXPECT_TRUE(extension->GetCheck());
-        EXPECT_EQ(e->m_selectedTerminalKeys.count(L"110_1"), 1u);
+        EXPECT_EQ(e->TerminalPage().SelectedKeys().count(L"110_1"), 1u);
         kit::CCheckBoxUI* more = TreeBox(e, L"101_0");
         ASSERT_NE(more, nullptr);
         more->SetCheck(true);

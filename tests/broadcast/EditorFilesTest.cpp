@@ -41,8 +41,8 @@ protected:
     }
     // Page 2 as "btnSecondStep" shows it (page 1's check is not what is tested here).
     void EnterContentPage() {
-        editor_->m_nStep = 1;
-        ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
+        editor_->ShowStep(1);
+        editor_->ContentPage().Enter();
         editor_->GetPaintManager().UpdateLayout();
     }
     kit::CContainerUI* Grid(const wchar_t* name) {
@@ -109,7 +109,7 @@ TEST_F(EditorFiles, TilesFromTheLibrarysFiles) {
     plain->SetCheck(true, false);
     ASSERT_TRUE(driver_->Click(L"btnSelFile"));
     EXPECT_EQ(Count(), L"1");
-    EXPECT_EQ(editor_->m_selectedFiles.count("4___README"), 1u);
+    EXPECT_EQ(editor_->ContentPage().ChosenFiles().count("4___README"), 1u);
 }
 
 TEST_F(EditorFiles, AddTwiceAddsOnceAndRemoveUnchecks) {
@@ -127,8 +127,8 @@ TEST_F(EditorFiles, AddTwiceAddsOnceAndRemoveUnchecks) {
     Tile(L"1___a.txt")->SetCheck(false, false);
     Notify(kit::kNotifyCheckBoxDbClick, Tile(L"2___b.txt"));
     EXPECT_EQ(Count(), L"3");
-    EXPECT_EQ(editor_->m_strDbClickFileId, L"2___b.txt");
-    EXPECT_EQ(editor_->ChosenFileKeys(),
+    EXPECT_EQ(editor_->ContentPage().DoubleClickedFile(), L"2___b.txt");
+    EXPECT_EQ(editor_->ContentPage().ChosenFileKeys(),
               (std::vector<std::string>{"1___a.txt", "3___c.txt", "2___b.txt"}));
 
     kit::CControlUI* remove = RemoveButton(L"3___c.txt");
@@ -139,7 +139,7 @@ TEST_F(EditorFiles, AddTwiceAddsOnceAndRemoveUnchecks) {
     EXPECT_EQ(Grid(L"tlSelFile")->GetCount(), 2);
     EXPECT_FALSE(Tile(L"3___c.txt")->GetCheck());
     EXPECT_EQ(RemoveButton(L"3___c.txt"), nullptr);
-    EXPECT_EQ(editor_->ChosenFileKeys(), (std::vector<std::string>{"1___a.txt", "2___b.txt"}));
+    EXPECT_EQ(editor_->ContentPage().ChosenFileKeys(), (std::vector<std::string>{"1___a.txt", "2___b.txt"}));
 
     // The choices survive going back to page 1 and on to page 2 again.
     ASSERT_TRUE(driver_->Click(L"btnFirstStep"));

@@ -11,6 +11,7 @@
 #include "kit/core/controls/CDateTimeUI.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "shell/frame/ShellGlobals.h"
 
@@ -45,7 +46,7 @@ void EditorTest::SetUp() {
             return;
         }
         if (kit::CControlUI* content = driver_->Find(hwnd, L"content"))
-            boxes_.push_back(content->GetText());
+            boxes_.Note(content->GetText());
         kit::CControlUI* ok = driver_->Find(hwnd, L"btnOk");
         if (ok) driver_->Click(L"btnOk");
     });
@@ -65,6 +66,8 @@ void EditorTest::TearDown() {
     g_strToken.clear();
     g_listScheduleHours.clear();
     EXPECT_TRUE(editorAnswers_.empty()) << "an editor that was to be answered never opened";
+    for (const std::wstring& text : boxes_.Unread())
+        ADD_FAILURE() << "a message box no test looked at: " << platform::WideToUtf8(text);
     driver_.reset();
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);
@@ -103,11 +106,10 @@ void EditorTest::SetDay(const wchar_t* picker, int y, int m, int d) {
 }
 
 void EditorTest::ChooseTerminal(const std::wstring& key) {
-    editor_->m_selectedTerminalIds[std::stoi(key)] = 1;
-    editor_->m_selectedTerminalKeys[key] = 1;
+    editor_->TerminalPage().Choose(key);
 }
 
-void EditorTest::ChooseFile(const std::string& key) { editor_->m_selectedFiles[key] = 1; }
+void EditorTest::ChooseFile(const std::string& key) { editor_->ContentPage().ChooseFile(key); }
 
 std::vector<fixtures::SeenRequest> EditorTest::RequestsTo(const std::string& path) {
     std::vector<fixtures::SeenRequest> out;

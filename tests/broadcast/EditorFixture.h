@@ -13,6 +13,7 @@
 #include "broadcast/editor/CAddBroadcastWndUI.h"
 #include "kit/core/test/Driver.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/NotedBoxes.h"
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -37,7 +38,7 @@ protected:
     std::unique_ptr<kit::test::Driver> driver_;
     kit::test::SkinWindow* frame_ = nullptr;
     std::unique_ptr<CAddBroadcastWndUI> editor_;
-    std::vector<std::wstring> boxes_;  // texts of the message boxes shown, in order
+    fixtures::NotedBoxes boxes_;  // texts of the message boxes shown, in order
     std::function<void(HWND)> onLoading_;
     std::deque<std::function<void(HWND)>> editorAnswers_;  // for modal editors
     std::function<void(HWND)> onMusicPicker_;  // answers the background-music picker

@@ -3,54 +3,41 @@
 // nothing; an edit whose detail did not come opens no editor.
 
 #include <algorithm>
+#include <utility>
 
-#include "BroadcastFixture.h"
 #include "CommonTools/StringConvert.h"
+#include "MonitorFixture.h"
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/editor/CAddBroadcastWndUI.h"
 #include "broadcast/editor/EditorHook.h"
-#include "broadcast/monitor/BroadcastEditorSeam.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
+#include "shell/frame/PageSeams.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
 
-class EditorOnMonitor : public BroadcastFixture {
+class EditorOnMonitor : public MonitorFixture {
 protected:
     void SetUp() override {
-        BroadcastFixture::SetUp();
-        ASSERT_TRUE(server_.Started());
-        g_strServerAddr = server_.Base();
-        g_strRMLoginClusterUserID = "admin";
-        saved_ = platform::GetScreenMetrics();
-        platform::ScreenMetrics wide = saved_;
-        wide.screen = SIZE{1920, 1080};
-        platform::SetScreenMetrics(wide);
-        SetMainFrameWindow(Window());
+        MonitorFixture::SetUp();
         driver_->SkipModalsOfClass(L"LoadingGifWndUI");
-        previous_ = SetBroadcastEditorHook(nullptr);
+        previous_ = std::exchange(GetPageSeams().openBroadcastEditor, nullptr);
         InstallBroadcastEditor();
-        page_ = std::make_unique<CBroadcastMonitorWnd>(RECT{0, 0, 1920, 1000}, 1);
-        ASSERT_NE(page_->Create(Window(), L"", 0x56000000, 0x100, RECT{0, 0, 1920, 1000}), 0u);
+        MakePage(RECT{0, 0, 1920, 1000});
         driver_->Advance(200);
     }
     void TearDown() override {
         page_.reset();
         driver_->Pump();
-        SetBroadcastEditorHook(previous_);
-        g_strServerAddr.clear();
-        g_strRMLoginClusterUserID.clear();
+        GetPageSeams().openBroadcastEditor = previous_;
         g_listScheduleHours.clear();
-        SetMainFrameWindow(0);
-        platform::SetScreenMetrics(saved_);
-        BroadcastFixture::TearDown();
+        MonitorFixture::TearDown();
     }
     int Cards() {
-        auto* grid =
-            dynamic_cast<kit::CContainerUI*>(page_->GetPaintManager().FindControl(L"tlBroadcast"));
+        kit::CContainerUI* grid = Grid(L"tlBroadcast");
         return grid ? grid->GetCount() : -1;
     }
     bool OnServer(const std::wstring& name) {
@@ -74,19 +61,15 @@ protected:
                 dynamic_cast<kit::CCheckBoxUI*>(e->GetPaintManager().FindControl(L"ckWeek1")))
             monday->SetCheck(true);
         ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
-        ASSERT_EQ(e->m_nStep, 1);
-        e->m_selectedFiles["12___a.mp3"] = 1;
+        ASSERT_EQ(e->Step(), 1);
+        e->ContentPage().ChooseFile("12___a.mp3");
         ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
         driver_->Advance(10);
-        ASSERT_EQ(e->m_nStep, 2);
-        e->m_selectedTerminalIds[5] = 1;
-        e->m_selectedTerminalKeys[L"5_0"] = 1;
+        ASSERT_EQ(e->Step(), 2);
+        e->TerminalPage().Choose(L"5_0");
         ASSERT_TRUE(driver_->Click(L"btnComplete"));
     }
-    fixtures::DevServer server_;
-    std::unique_ptr<CBroadcastMonitorWnd> page_;
-    platform::ScreenMetrics saved_;
-    BroadcastEditorHook previous_;
+    decltype(PageSeams::openBroadcastEditor) previous_;
 };
 
 TEST_F(EditorOnMonitor, ANewTaskSavedThroughTheEditorShowsAsACard) {
@@ -102,12 +85,17 @@ TEST_F(EditorOnMonitor, ANewTaskSavedThroughTheEditorShowsAsACard) {
 
 TEST_F(EditorOnMonitor, ARefusedNoticeSaysSoAndAClosedBellChangesNothing) {
     fixtures::DevFault refuse;
+    refuse.before = true;
+    refuse.status = 200;
     refuse.replaceBody = true;
     refuse.body = R"({"data":0,"error":0})";
     refuse.contentType = "application/json";
     ASSERT_TRUE(server_.SetFault("/api/broadcast/add", refuse));
     std::wstring told;
-    driver_->AnswerNextModal([this](HWND hwnd) { SaveThroughTheEditor(hwnd, L"演练"); });
+    driver_->AnswerNextModal([this](HWND hwnd) {
+        SaveThroughTheEditor(hwnd, L"演练");
+        driver_->Click(L"btnClose");  // the editor stays open after the no
+    });
     driver_->AnswerNextModal([&](HWND box) {
         told = driver_->Find(box, L"content")->GetText();
         driver_->Click(L"btnOk");
@@ -119,8 +107,8 @@ TEST_F(EditorOnMonitor, ARefusedNoticeSaysSoAndAClosedBellChangesNothing) {
     driver_->AnswerNextModal([this](HWND hwnd) {
         auto* e = dynamic_cast<CAddBroadcastWndUI*>(kit::WindowImplBase::FromHandle(hwnd));
         ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->m_nMode, 2);
-        EXPECT_EQ(e->m_pTimeList->GetCount(), 17);
+        EXPECT_EQ(e->Record().mode, 2);
+        EXPECT_EQ(e->SchedulePage().TimeList()->GetCount(), 17);
         driver_->Click(L"btnClose");
     });
     ASSERT_TRUE(driver_->Click(L"btnDing"));

@@ -146,26 +146,26 @@ TEST_F(EditorMusicTest, ChooseReplaceCancelAndClear) {
     Click(L"btnScan");
     const std::wstring first = driver_->Find(L"editMusic")->GetText();
     EXPECT_FALSE(first.empty());
-    ASSERT_EQ(editor_->m_musics.size(), 1u);
-    const std::string firstId = editor_->m_musics[0].ID;
+    ASSERT_EQ(editor_->ContentPage().Musics().size(), 1u);
+    const std::string firstId = editor_->ContentPage().Musics()[0].ID;
     EXPECT_FALSE(firstId.empty());
     EXPECT_TRUE(driver_->Find(L"btnClearMusic")->IsOwnVisible());
     // A second choice replaces the first.
     AnswerPicker(1);
     Click(L"btnScan");
-    ASSERT_EQ(editor_->m_musics.size(), 1u);
-    EXPECT_NE(editor_->m_musics[0].ID, firstId);
+    ASSERT_EQ(editor_->ContentPage().Musics().size(), 1u);
+    EXPECT_NE(editor_->ContentPage().Musics()[0].ID, firstId);
     EXPECT_NE(driver_->Find(L"editMusic")->GetText(), first);
     // Cancelling changes nothing.
     const std::wstring second = driver_->Find(L"editMusic")->GetText();
     AnswerPicker(-1);
     Click(L"btnScan");
     EXPECT_EQ(driver_->Find(L"editMusic")->GetText(), second);
-    EXPECT_EQ(editor_->m_musics.size(), 1u);
+    EXPECT_EQ(editor_->ContentPage().Musics().size(), 1u);
     // Clearing empties the field and the music sent.
     Click(L"btnClearMusic");
     EXPECT_TRUE(driver_->Find(L"editMusic")->GetText().empty());
-    EXPECT_TRUE(editor_->m_musics.empty());
-    EXPECT_FALSE(editor_->m_bHasMusic);
+    EXPECT_TRUE(editor_->ContentPage().Musics().empty());
+    EXPECT_FALSE(editor_->ContentPage().HasMusic());
     EXPECT_FALSE(driver_->Find(L"btnClearMusic")->IsOwnVisible());
 }

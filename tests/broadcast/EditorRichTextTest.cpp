@@ -49,20 +49,18 @@ TEST(RichTextExtract, ContentOfTheMarkedElement) {
 
 TEST_F(EditorTest, RichTextReadBackFromTheBrowser) {
     CAddBroadcastWndUI* e = Open(1);
-    // The browser control that the content page holds.
-    auto holder = std::make_unique<CCefBrowserUI>();
-    CCefBrowserUI* cef = holder.get();
-    e->m_pRichBrowser = cef;
+    // The skin's browser control, which the content page reads.
+    auto* cef = dynamic_cast<CCefBrowserUI*>(e->GetPaintManager().FindControl(L"cef"));
+    ASSERT_NE(cef, nullptr);
     cef->m_strPageText = L"<html><div class=\"text-elem\"><div>通知</div><p>下午<b>三点</b></p></div></html>";
     EXPECT_EQ(e->HandleMessage(WM_RICHTEXT_READY, 0x69A, 0), -1);  // lParam 0: not taken
-    EXPECT_TRUE(e->m_strRichText.empty());
+    EXPECT_TRUE(e->ContentPage().RichText().empty());
     e->HandleMessage(WM_RICHTEXT_READY, 0x69A, 1);
-    EXPECT_EQ(CommonTools::StringToWString(e->m_strRichText), L"<div>通知</div><p>下午<b>三点</b></p>");
+    EXPECT_EQ(CommonTools::StringToWString(e->ContentPage().RichText()), L"<div>通知</div><p>下午<b>三点</b></p>");
     // A page without the mark keeps the content it had.
     cef->m_strPageText = L"<html></html>";
     e->HandleMessage(WM_RICHTEXT_READY, 0x69A, 1);
-    EXPECT_FALSE(e->m_strRichText.empty());
-    e->m_pRichBrowser = nullptr;
+    EXPECT_FALSE(e->ContentPage().RichText().empty());
 }
 
 // The skin's own browser: the emulator's web editor loaded on choosing rich text, its text
@@ -73,16 +71,16 @@ TEST_F(EditorTest, RichTextTakenFromTheWebEditorAndSaved) {
     AddSlot(L"15", L"00", L"15", L"10");
     ASSERT_TRUE(driver_->Click(L"ckWeek4"));
     ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
-    ASSERT_EQ(e->m_nStep, 1);
+    ASSERT_EQ(e->Step(), 1);
     ASSERT_TRUE(driver_->Click(L"optUseRich"));
-    ASSERT_NE(e->m_pRichBrowser, nullptr) << "the skin holds no browser";
-    ASSERT_TRUE(PumpUntil([&] { return e->m_pRichBrowser->HasBrowser(); }, 3000));
+    ASSERT_NE(e->ContentPage().RichBrowser(), nullptr) << "the skin holds no browser";
+    ASSERT_TRUE(PumpUntil([&] { return e->ContentPage().RichBrowser()->HasBrowser(); }, 3000));
     driver_->Find(L"editHeadTitle")->SetText(L"消防演练");
     ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
-    EXPECT_EQ(CommonTools::StringToWString(e->m_strRichText),
+    EXPECT_EQ(CommonTools::StringToWString(e->ContentPage().RichText()),
               L"<p>请全体师生注意：下午三点举行消防演练。</p>");
     driver_->Advance(10);
-    ASSERT_EQ(e->m_nStep, 2);
+    ASSERT_EQ(e->Step(), 2);
     ChooseTerminal(L"102_0");
     ASSERT_TRUE(driver_->Click(L"btnComplete"));
     driver_->Pump();

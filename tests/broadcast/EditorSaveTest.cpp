@@ -16,6 +16,7 @@
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/ServerAnswer.h"
 
 namespace {
 
@@ -64,12 +65,12 @@ protected:
     void Walk(const std::vector<std::string>& files, const std::vector<std::wstring>& terminals,
               const std::function<void()>& onContentPage = nullptr) {
         ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
-        ASSERT_EQ(editor_->m_nStep, 1) << (boxes_.empty() ? L"" : boxes_.back());
+        ASSERT_EQ(editor_->Step(), 1) << (boxes_.All().empty() ? L"" : boxes_.All().back());
         if (onContentPage) onContentPage();
         for (const std::string& f : files) ChooseFile(f);
         ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
         driver_->Advance(10);
-        ASSERT_EQ(editor_->m_nStep, 2);
+        ASSERT_EQ(editor_->Step(), 2);
         for (const std::wstring& t : terminals) ChooseTerminal(t);
     }
     void Complete() {
@@ -207,8 +208,10 @@ TEST_F(EditorSave, EditsKeepWhatTheEditorDoesNotShow) {
         int mode, level, playMode, timeType;
         std::string expected;
     } cases[] = {
-        // A task keeps its play mode and time type; its level comes from the combo.
-        {"task", 1, 110, 4, 3, body(110, 4, 3)},
+        // A task keeps its play mode; its level comes from the combo. Its time type becomes 2
+        // whatever it was: the server reads the chosen dates and weekdays only under 2.
+        {"task", 1, 110, 4, 3, body(110, 4, 2)},
+        {"every-day task", 1, 50, 0, 1, body(50, 0, 2)},
         // A notice is sent with level 10; a record without a time type gets 2.
         {"notice", 0, 10, 0, 0, body(10, 0, 2)},
     };
@@ -248,8 +251,42 @@ TEST_F(EditorSave, EditsKeepWhatTheEditorDoesNotShow) {
     EXPECT_TRUE(RequestsTo("/api/broadcast/add").empty());
 }
 
-TEST_F(EditorSave, RefusedSavesEndWithEight) {
+// The music an edited task came with is shown with its clear button; cleared, the update
+// sends no music.
+TEST_F(EditorSave, AnEditedTasksMusicCanBeCleared) {
+    BroadcastInfo r;
+    r.ID = 1;
+    r.Name = "edited";
+    r.Type = 13;
+    r.PLevel = 50;
+    r.StartDay = "2024-03-01";
+    r.EndDay = "2024-06-30";
+    r.Pattern = 2;
+    r.SelectDay = "1100000";
+    r.JobTimes = {{"08:00:00", "08:40:00"}};
+    MusicInfo m;
+    m.ID = "21";
+    m.Name = "bgm.mp3";
+    r.Musics = {m};
+    Open(1, r, false, true);
+    Walk({"30___v.mp4"}, {L"5_0"}, [&] {
+        EXPECT_EQ(driver_->Find(L"editMusic")->GetText(), L"bgm.mp3");
+        ASSERT_TRUE(driver_->IsVisible(L"btnClearMusic")) << "the stored music cannot be removed";
+        ASSERT_TRUE(driver_->Click(L"btnClearMusic"));
+        EXPECT_TRUE(driver_->Find(L"editMusic")->GetText().empty());
+        EXPECT_FALSE(driver_->IsVisible(L"btnClearMusic"));
+    });
+    Complete();
+    EXPECT_EQ(editor_->Result(), 1);
+    const std::string body = LastBody("/api/broadcast/update");
+    ASSERT_NE(body.find(R"("Name":"edited")"), std::string::npos) << body;
+    EXPECT_EQ(body.find(R"("21")"), std::string::npos) << "the cleared music is sent: " << body;
+}
+
+TEST_F(EditorSave, ARefusedSaveIsToldAndTheFormStays) {
     fixtures::DevFault refuse;
+    refuse.before = true;  // a no: nothing is added
+    refuse.status = 200;
     refuse.replaceBody = true;
     refuse.body = R"({"data":0,"error":0})";
     refuse.contentType = "application/json";
@@ -259,10 +296,14 @@ TEST_F(EditorSave, RefusedSavesEndWithEight) {
         {L"拒绝", {2024, 5, 6}, {2024, 5, 6}, {{L"07", L"30", L"07", L"50"}}, "1000000", false});
     Walk({"12___a.mp3"}, {L"5_0"});
     Complete();
-    EXPECT_EQ(editor_->Result(), 8);
+    EXPECT_EQ(editor_->Result(), 0) << "still open";
+    EXPECT_EQ(boxes_.All().back(), L"添加广播任务失败！");
+    EXPECT_EQ(driver_->Find(L"editBroadName")->GetText(), L"拒绝");
+    EXPECT_EQ(TasksNamed(L"拒绝"), 0);
     editor_.reset();
     driver_->Pump();
 
+    // A task the server no longer has: neither the save nor the read-back finds it.
     BroadcastInfo gone;
     gone.ID = 987654;
     gone.Name = "gone";
@@ -273,7 +314,9 @@ TEST_F(EditorSave, RefusedSavesEndWithEight) {
     Open(1, gone, false, true);
     Walk({"12___a.mp3"}, {L"5_0"});
     Complete();
-    EXPECT_EQ(editor_->Result(), 8);
+    EXPECT_EQ(editor_->Result(), 0);
+    EXPECT_EQ(boxes_.All().back(), UnknownChangeText(false));
+    boxes_.Clear();
 }
 
 TEST_F(EditorSave, NoTerminalRefusesTheSave) {
@@ -281,9 +324,9 @@ TEST_F(EditorSave, NoTerminalRefusesTheSave) {
     FillPage1(
         {L"无终端", {2024, 5, 6}, {2024, 5, 6}, {{L"07", L"30", L"07", L"50"}}, "1000000", false});
     Walk({"12___a.mp3"}, {});
-    boxes_.clear();
+    boxes_.Clear();
     Complete();
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"请选择终端！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"请选择终端！"});
     EXPECT_EQ(editor_->Result(), 0);
     EXPECT_TRUE(RequestsTo("/api/broadcast/add").empty());
 }
@@ -326,5 +369,93 @@ TEST_F(EditorSave, TimedOutSaveThenCompleteMakesNoDuplicate) {
             EXPECT_EQ(b.Volume, 65);
         }
     // Extends are collected afresh, never appended to.
-    EXPECT_EQ(editor_->m_extendIds, std::vector<int>{9});
+    EXPECT_EQ(editor_->CollectSaveInfo().Extends, std::list<int>{9});
+}
+
+// The save under each fault: a task the server made although the answer was lost counts as
+// saved; a no leaves the form open; a second "完成" never adds the task twice.
+TEST_F(EditorSave, ASaveUnderEachFaultIsNeverAddedTwice) {
+    struct Row {
+        const char* what;
+        fixtures::DevFault fault;
+        bool made;  // the route ran
+    };
+    auto fault = [](const char* mode, int status, const char* body, bool before) {
+        fixtures::DevFault f;
+        f.mode = mode;
+        f.status = status;
+        f.replaceBody = body != nullptr;
+        f.body = body ? body : "";
+        f.before = before;
+        f.times = 1;
+        return f;
+    };
+    const Row rows[] = {
+        {"close", fault("close", 0, nullptr, true), false},
+        {"500", fault("", 500, "server error", false), true},
+        {"unreadable", fault("", 0, "<html>busy</html>", false), true},
+        {"refused-before", fault("", 0, nullptr, true), false},
+        {"lost-after", fault("close", 0, nullptr, false), true},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::wstring name = L"故障" + std::to_wstring(++n);
+        ASSERT_TRUE(server_.SetFault("/api/broadcast/add", row.fault));
+        Open(1);
+        FillPage1({name.c_str(), {2024, 5, 6}, {2024, 5, 6}, {{L"07", L"30", L"07", L"50"}},
+                   "1000000", false});
+        Walk({"12___a.mp3"}, {L"5_0"});
+        boxes_.Clear();
+        Complete();
+        EXPECT_EQ(TasksNamed(name), row.made ? 1 : 0);
+        ASSERT_FALSE(boxes_.All().empty());
+        if (row.made) {
+            EXPECT_EQ(boxes_.All().back(), UnknownChangeText(true));
+            EXPECT_EQ(editor_->Result(), 1) << "saved, as the server holds it";
+        } else {
+            EXPECT_EQ(boxes_.All().back(), L"添加广播任务失败！");
+            EXPECT_EQ(editor_->Result(), 0) << "the form stays";
+            EXPECT_EQ(driver_->Find(L"editBroadName")->GetText(), name);
+            server_.ClearFaults();
+            Complete();  // the second try
+            EXPECT_EQ(editor_->Result(), 1);
+        }
+        EXPECT_EQ(TasksNamed(name), 1);
+        boxes_.Clear();
+        server_.ClearFaults();
+        editor_.reset();
+        driver_->Pump();
+    }
+}
+
+// An add whose answer was lost and whose read-back failed too: the next "完成" looks first
+// and finds the task the server made.
+TEST_F(EditorSave, AfterAnUnreadableResultTheNextSaveLooksFirst) {
+    fixtures::DevFault lost;
+    lost.mode = "close";  // the route ran: the task is made
+    lost.times = 1;
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/add", lost));
+    fixtures::DevFault down;
+    down.status = 500;
+    down.replaceBody = true;
+    down.body = "server error";
+    down.before = true;
+    down.times = 1;
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/page", down));
+    Open(1);
+    FillPage1(
+        {L"未知", {2024, 5, 6}, {2024, 5, 6}, {{L"07", L"30", L"07", L"50"}}, "1000000", false});
+    Walk({"12___a.mp3"}, {L"5_0"});
+    boxes_.Clear();
+    Complete();
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{UnknownChangeText(false)});
+    EXPECT_EQ(editor_->Result(), 0);
+    server_.ClearFaults();
+    server_.ClearLog();
+    boxes_.Clear();
+    Complete();
+    EXPECT_TRUE(RequestsTo("/api/broadcast/add").empty()) << "found, not added again";
+    EXPECT_EQ(TasksNamed(L"未知"), 1);
+    EXPECT_EQ(editor_->Result(), 1);
 }

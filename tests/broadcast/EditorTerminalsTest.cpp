@@ -12,7 +12,10 @@
 #include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "platform/loop/WindowMessages.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/AreaService.h"
 #include "service/LoginGlobals.h"
+#include "service/TerminalService.h"
 
 namespace {
 
@@ -103,15 +106,18 @@ protected:
         g_nUserClass = 0;
         EditorTest::TearDown();
     }
-    // Reaches page 3's handler as the wizard does.
-    void BuildTree() {
-        BOOL handled = FALSE;
-        editor_->HandleCustomMessage(WM_TIMER, TIMER_EDITOR_TERMINAL_STEP, 0, handled);
+    // Reaches page 3's handler as the wizard does; with `fileType`, the page is shown for
+    // content of that type.
+    void BuildTree(int fileType = -1) {
+        if (fileType < 0)
+            editor_->SendMessage(WM_TIMER, TIMER_EDITOR_TERMINAL_STEP, 0);
+        else
+            editor_->TerminalPage().Enter(fileType);
         editor_->GetPaintManager().UpdateLayout();
-        ASSERT_NE(editor_->m_pTerminalTree, nullptr);
+        ASSERT_NE(editor_->TerminalPage().Tree(), nullptr);
     }
     kit::CTreeNodeUI* Node(const std::wstring& key) {
-        kit::CTreeViewUI* tree = editor_->m_pTerminalTree;
+        kit::CTreeViewUI* tree = editor_->TerminalPage().Tree();
         for (int i = 0; i < tree->GetCount(); ++i)
             if (auto* n = dynamic_cast<kit::CTreeNodeUI*>(tree->GetItemAt(i)))
                 if (n->GetUserData() == key) return n;
@@ -152,23 +158,48 @@ TEST_F(EditorTerminalsTest, TreeFromTheServerWithPreselection) {
     info.Devices = {{101, ""}};
     info.Extends = {{110, ""}};
     Open(1, info, false, true);
-    editor_->m_nFileType = 12;
-    BuildTree();
+    BuildTree(12);
     // Four areas of the seed, each with its terminals and count.
-    ASSERT_EQ(editor_->m_areaNodes.size(), 4u);
-    EXPECT_EQ(editor_->m_areaNodes[0]->GetItemText(), L"教学楼A(10)");
-    EXPECT_EQ(editor_->m_areaNodes[0]->GetExtraButton()->GetName(), L"cbAllOneAreaTerminal");
+    ASSERT_EQ(editor_->TerminalPage().AreaNodes().size(), 4u);
+    EXPECT_EQ(editor_->TerminalPage().AreaNodes()[0]->GetItemText(), L"教学楼A(10)");
+    EXPECT_EQ(editor_->TerminalPage().AreaNodes()[0]->GetExtraButton()->GetName(), L"cbAllOneAreaTerminal");
     ASSERT_NE(Node(L"110_1"), nullptr);  // audio: the extend terminal is offered
     EXPECT_EQ(Node(L"101_0")->GetCheckBox()->GetText(), L"音频-01号终端");
     EXPECT_EQ(Node(L"101_0")->GetName(), L"B_1");
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"101_0", L"110_1"}));
     EXPECT_EQ(Count(), L"2");
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.All().empty());
     // The areas, the rights and one list per area: 2 + 4 requests, once per editor.
     const std::size_t asked = server_.Requests().size();
     BuildTree();
     EXPECT_EQ(server_.Requests().size(), asked);
     EXPECT_EQ(Rows().size(), 2u);
+}
+
+// An area and a terminal whose names GBK cannot hold show in the editor's tree as the
+// server keeps them.
+TEST_F(EditorTerminalsTest, TreeShowsNamesGbkCannotHold) {
+    const std::string area = "新楼😀Ab", terminal = "Emoji终端😀🔊📢";
+    ASSERT_TRUE(UpdateAreaUtf8(server_.Base(), "3", area, "", 2, "admin", "S-DEMO-01", 1));
+    ASSERT_TRUE(EditDeviceUtf8(server_.Base(), 107, terminal, "", "admin", 2, 0));
+    BroadcastInfo info;
+    info.ID = 5;
+    info.Type = 12;
+    info.Devices = {{107, ""}};
+    Open(1, info, false, true);
+    BuildTree(12);
+    kit::CTreeNodeUI* areaNode = nullptr;
+    for (kit::CTreeNodeUI* node : editor_->TerminalPage().AreaNodes())
+        if (node->GetItemText().rfind(platform::Utf8ToWide(area) + L"(", 0) == 0) areaNode = node;
+    ASSERT_NE(areaNode, nullptr);
+    EXPECT_EQ(areaNode->GetToolTip(), platform::Utf8ToWide(area));
+    ASSERT_NE(Node(L"107_0"), nullptr);
+    EXPECT_EQ(Node(L"107_0")->GetCheckBox()->GetText(), platform::Utf8ToWide(terminal));
+    EXPECT_EQ(Node(L"107_0")->GetName(), L"B_3");
+    // The chosen terminal's row too.
+    auto* row = dynamic_cast<kit::CContainerUI*>(driver_->Find(L"cc107"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetItemAt(0)->GetText(), platform::Utf8ToWide(terminal));
 }
 
 TEST_F(EditorTerminalsTest, ExtendOfATextTaskIsKeptAndWarnings) {
@@ -184,15 +215,15 @@ TEST_F(EditorTerminalsTest, ExtendOfATextTaskIsKeptAndWarnings) {
     // A sound-only terminal for text: warned, listed all the same; twice adds nothing.
     Node(L"105_0")->GetCheckBox()->SetCheck(true, false);
     ASSERT_TRUE(driver_->Click(L"btnSelTerminal"));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], L"该音频终端只能播放声音");
+    ASSERT_EQ(boxes_.All().size(), 1u);
+    EXPECT_EQ(boxes_.All()[0], L"该音频终端只能播放声音");
     ASSERT_TRUE(driver_->Click(L"btnSelTerminal"));
-    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.All().size(), 1u);
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"110_1", L"105_0"}));
     EXPECT_EQ(Count(), L"2");
     // The save sends the extend as an Extend.
     editor_->CollectSaveInfo();
-    EXPECT_EQ(editor_->m_extendIds, std::vector<int>{110});
+    EXPECT_EQ(editor_->CollectSaveInfo().Extends, std::list<int>{110});
 }
 
 TEST_F(EditorTerminalsTest, RightsGreyAndGuard) {
@@ -211,8 +242,8 @@ TEST_F(EditorTerminalsTest, RightsGreyAndGuard) {
     // Preselected though outside the rights: listed, but its removal is refused.
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"101_0", L"109_0"}));
     Send(kit::kNotifyClick, RemoveButtonOf(L"109_0"));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], L"您没有权限移除该终端！");
+    ASSERT_EQ(boxes_.All().size(), 1u);
+    EXPECT_EQ(boxes_.All()[0], L"您没有权限移除该终端！");
     EXPECT_EQ(Rows().size(), 2u);
     // "全选" checks only what the rights allow (101..108 and the extend 110 are not offered
     // for text).
@@ -228,8 +259,8 @@ TEST_F(EditorTerminalsTest, RightsGreyAndGuard) {
     EXPECT_EQ(Count(), L"1");
     EXPECT_TRUE(Node(L"109_0")->GetCheckBox()->GetCheck());
     EXPECT_FALSE(Node(L"101_0")->GetCheckBox()->GetCheck());
-    EXPECT_EQ(editor_->m_selectedTerminalIds.count(109), 1u);
-    EXPECT_EQ(editor_->m_selectedTerminalIds.size(), 1u);
+    EXPECT_EQ(editor_->TerminalPage().SelectedIds().count(109), 1u);
+    EXPECT_EQ(editor_->TerminalPage().SelectedIds().size(), 1u);
 }
 
 TEST_F(EditorTerminalsTest, QuickSelectionsAndSharedIdRemoval) {
@@ -237,7 +268,7 @@ TEST_F(EditorTerminalsTest, QuickSelectionsAndSharedIdRemoval) {
     BuildTree();
     EXPECT_TRUE(Rows().empty());
     // One area's "全选": the terminals of 教学楼B (area 2).
-    Send(kit::kNotifyClick, editor_->m_areaNodes[1]->GetExtraButton());
+    Send(kit::kNotifyClick, editor_->TerminalPage().AreaNodes()[1]->GetExtraButton());
     EXPECT_EQ(Rows().size(), 8u);  // 10 in the area; the extends 110 and 130 not offered for text
     // An area that is not found still applies the checks made in the tree.
     Node(L"101_0")->GetCheckBox()->SetCheck(true, false);
@@ -252,19 +283,18 @@ TEST_F(EditorTerminalsTest, QuickSelectionsAndSharedIdRemoval) {
     EXPECT_EQ(Rows().size(), 10u);
     EXPECT_EQ(Count(), L"10");
     // The other key of terminal 101 stays: removing 101_0 keeps the id.
-    editor_->m_selectedTerminalKeys[L"101_1"] = 1;
+    editor_->TerminalPage().Choose(L"101_1");
     Send(kit::kNotifyClick, RemoveButtonOf(L"101_0"));
-    EXPECT_EQ(editor_->m_selectedTerminalIds.count(101), 1u);
+    EXPECT_EQ(editor_->TerminalPage().SelectedIds().count(101), 1u);
     EXPECT_FALSE(Node(L"101_0")->GetCheckBox()->GetCheck());
-    editor_->m_selectedTerminalKeys.erase(L"101_1");
     Send(kit::kNotifyClick, RemoveButtonOf(L"103_0"));
-    EXPECT_EQ(editor_->m_selectedTerminalIds.count(103), 0u);
-    EXPECT_EQ(Count(), std::to_wstring(editor_->m_selectedTerminalKeys.size()));
+    EXPECT_EQ(editor_->TerminalPage().SelectedIds().count(103), 0u);
+    EXPECT_EQ(Count(), std::to_wstring(editor_->TerminalPage().SelectedKeys().size()));
     // Clear all (no rights apply): nothing left, no box checked; the save then refuses.
     ASSERT_TRUE(driver_->Click(L"btnClearAllTerminal"));
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(Count(), L"0");
     EXPECT_FALSE(Node(L"102_0")->GetCheckBox()->GetCheck());
-    EXPECT_NE(editor_->CheckTerminals(), 0);
-    EXPECT_EQ(boxes_.back(), L"请选择终端！");
+    EXPECT_NE(editor_->TerminalPage().Check(), 0);
+    EXPECT_EQ(boxes_.All().back(), L"请选择终端！");
 }

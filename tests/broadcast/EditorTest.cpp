@@ -27,8 +27,8 @@ namespace {
 
 std::wstring Slots(CAddBroadcastWndUI* e) {
     std::wstring all;
-    for (int i = 0; i < e->m_pTimeList->GetCount(); ++i)
-        if (auto* row = dynamic_cast<CTimesUI*>(e->m_pTimeList->GetItemAt(i)))
+    for (int i = 0; i < e->SchedulePage().TimeList()->GetCount(); ++i)
+        if (auto* row = dynamic_cast<CTimesUI*>(e->SchedulePage().TimeList()->GetItemAt(i)))
             all += (all.empty() ? L"" : L" ") + row->GetTimeText();
     return all;
 }
@@ -57,15 +57,15 @@ TEST_F(EditorTest, SetUpByMode) {
         if (c.mode == 2) g_listScheduleHours.clear();
         CAddBroadcastWndUI* e = Open(c.mode);
         EXPECT_EQ(driver_->Find(L"labWndName")->GetText(), c.title);
-        EXPECT_EQ(e->m_nTimeType, c.timeType);
+        EXPECT_EQ(e->SchedulePage().TimeType(), c.timeType);
         EXPECT_EQ(driver_->IsVisible(L"hlWeek"), c.weekRowShown);
         EXPECT_EQ(driver_->IsVisible(L"hlPlayModeAndLevel"), c.mode != 0);
-        EXPECT_EQ(e->m_nStep, 0);
-        EXPECT_EQ(e->m_pTabStep->GetCurSel(), 0);
-        EXPECT_EQ(e->m_nFileType, 11);
-        EXPECT_EQ(e->m_nSwitchingTime, 0);
-        EXPECT_EQ(e->m_nShownFileType, -1);
-        EXPECT_EQ(e->m_nFileAreaHeight, 400);
+        EXPECT_EQ(e->Step(), 0);
+        EXPECT_EQ(dynamic_cast<kit::CTabLayoutUI*>(e->GetPaintManager().FindControl(L"tabStep"))->GetCurSel(), 0);
+        EXPECT_EQ(e->ContentPage().FileType(), 11);
+        EXPECT_EQ(e->SchedulePage().SwitchingTime(), 0);
+        EXPECT_EQ(e->ContentPage().ShownFileType(), -1);
+        EXPECT_EQ(e->ContentPage().FileAreaHeight(), 400);
         // Closing saves nothing.
         ASSERT_TRUE(driver_->Click(L"btnCancel"));
         EXPECT_EQ(e->Result(), 2);
@@ -87,6 +87,11 @@ TEST_F(EditorTest, FirstPageChecks) {
         const wchar_t* message;
     } cases[] = {
         {"no name", 1, L"", 1, 1, true, false, "1000000", -1, L"广播名称不能为空！"},
+        {"an emoji inside the name", 1, L"晨读🎵音乐", 1, 1, true, false, "1000000", -1,
+         L"广播名称中的“🎵”无法保存，请修改后重试。"},
+        {"emoji around the name", 1, L"🎉运动会🏃", 1, 1, true, false, "1000000", -1,
+         L"广播名称中的“🎉”无法保存，请修改后重试。"},
+        {"a name GBK holds", 1, L"Müller é 早操", 1, 1, true, false, "1000000", 0, nullptr},
         {"last day first", 1, L"早操", 2, 1, true, false, "1000000", -2,
          L"开始日期不能大于结束日期！"},
         {"no slot", 1, L"早操", 1, 3, false, false, "1000000", -3, L"请选择广播时段！"},
@@ -112,22 +117,23 @@ TEST_F(EditorTest, FirstPageChecks) {
             dynamic_cast<kit::CCheckBoxUI*>(driver_->Find(L"ckWeek" + std::to_wstring(i + 1)))
                 ->SetCheck(c.weekdays[i] == '1');
         driver_->Find(L"editSwitchTime")->SetText(L"12");
-        boxes_.clear();
-        EXPECT_EQ(e->CheckFirstPage(), c.code);
+        boxes_.Clear();
+        EXPECT_EQ(e->SchedulePage().Check(), c.code);
         if (c.message) {
-            EXPECT_EQ(boxes_, std::vector<std::wstring>{c.message});
+            EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{c.message});
+            EXPECT_EQ(driver_->Find(L"editBroadName")->GetText(), c.name) << "kept as typed";
         } else {
-            EXPECT_TRUE(boxes_.empty());
-            EXPECT_EQ(e->m_strStartDay, "2024-05-" + std::string(c.startDay < 10 ? "0" : "") +
+            EXPECT_TRUE(boxes_.All().empty());
+            EXPECT_EQ(e->SchedulePage().StartDay(), "2024-05-" + std::string(c.startDay < 10 ? "0" : "") +
                                             std::to_string(c.startDay));
-            EXPECT_EQ(e->m_nSwitchingTime, 12);
+            EXPECT_EQ(e->SchedulePage().SwitchingTime(), 12);
             if (!c.oneTime) {
-                EXPECT_EQ(e->m_strPattern, c.weekdays);
+                EXPECT_EQ(e->SchedulePage().Pattern(), c.weekdays);
             }
         }
         // A refused check keeps page 1; a passed one lets "btnSecondStep" on.
         ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
-        EXPECT_EQ(e->m_nStep, c.code == 0 ? 1 : 0);
+        EXPECT_EQ(e->Step(), c.code == 0 ? 1 : 0);
         editor_.reset();
         driver_->Pump();
     }
@@ -158,7 +164,7 @@ TEST_F(EditorTest, TimeSlotsStepConfirmAndRefuse) {
     }
     ASSERT_TRUE(driver_->Click(L"btnEditTimeCancel"));
     EXPECT_TRUE(driver_->IsVisible(L"btnAddTime"));
-    EXPECT_EQ(e->m_pTimeList->GetCount(), 1);
+    EXPECT_EQ(e->SchedulePage().TimeList()->GetCount(), 1);
 
     struct Slot {
         const wchar_t *sh, *sm, *eh, *em;
@@ -170,17 +176,17 @@ TEST_F(EditorTest, TimeSlotsStepConfirmAndRefuse) {
                  {L"24", L"00", L"25", L"00", L"请输入正确的时间！"},
                  {L"08", L"30", L"09", L"00", nullptr}};
     for (const Slot& s : slots) {
-        boxes_.clear();
+        boxes_.Clear();
         AddSlot(s.sh, s.sm, s.eh, s.em);
         if (s.refusal)
-            EXPECT_EQ(boxes_, std::vector<std::wstring>{s.refusal});
+            EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{s.refusal});
         else
-            EXPECT_TRUE(boxes_.empty());
+            EXPECT_TRUE(boxes_.All().empty());
         EXPECT_EQ(driver_->Find(L"EdStartHours"), nullptr) << "the editor row stays";
         EXPECT_TRUE(driver_->IsVisible(L"btnAddTime"));
     }
     EXPECT_EQ(Slots(e), L"08:00~08:45 08:30~09:00");
-    EXPECT_EQ(e->m_pTimeList->GetItemAt(e->m_pTimeList->GetCount() - 1)->GetClass(),
+    EXPECT_EQ(e->SchedulePage().TimeList()->GetItemAt(e->SchedulePage().TimeList()->GetCount() - 1)->GetClass(),
               L"HorizontalLayout");
 
     // Three to a line, 61 pixels each: the add row counts.
@@ -189,14 +195,14 @@ TEST_F(EditorTest, TimeSlotsStepConfirmAndRefuse) {
     EXPECT_EQ(driver_->Find(L"hlTime")->GetFixedHeight(), 122);
     AddSlot(L"11", L"00", L"11", L"45");
     AddSlot(L"12", L"00", L"12", L"45");
-    EXPECT_EQ(e->m_pTimeList->GetCount(), 6);
+    EXPECT_EQ(e->SchedulePage().TimeList()->GetCount(), 6);
     EXPECT_EQ(driver_->Find(L"hlTime")->GetFixedHeight(), 122);
     AddSlot(L"13", L"00", L"13", L"45");
     EXPECT_EQ(driver_->Find(L"hlTime")->GetFixedHeight(), 183);
     EXPECT_EQ(driver_->Find(L"labBroadTime")->GetAttribute(L"textpadding"), L"0,-12,0,0");
 
     // A slot's own delete button removes it.
-    kit::CControlUI* second = e->m_pTimeList->GetItemAt(1);
+    kit::CControlUI* second = e->SchedulePage().TimeList()->GetItemAt(1);
     kit::TNotifyUI click;
     click.sType = L"click";
     click.pSender = dynamic_cast<CTimesUI*>(second)->m_pBtnDelete;
@@ -211,7 +217,7 @@ TEST_F(EditorTest, ClassBellPreset) {
     ASSERT_EQ(g_listScheduleHours.size(), 8u) << "the defaults replace, never add";
     CAddBroadcastWndUI* e = Open(2);
     kit::CPaintManagerUI& pm = e->GetPaintManager();
-    ASSERT_EQ(e->m_pTimeList->GetCount(), 17);
+    ASSERT_EQ(e->SchedulePage().TimeList()->GetCount(), 17);
     const std::wstring slots = Slots(e);
     EXPECT_EQ(slots.substr(0, 23), L"08:00~08:01 08:45~08:46");
     EXPECT_EQ(slots.substr(slots.size() - 11), L"17:40~17:41");
@@ -229,9 +235,9 @@ TEST_F(EditorTest, ClassBellPreset) {
     EXPECT_EQ(last->GetText(), BellEndDayText(end));
     // A bell with no weekday passes the first page and collects its sixteen slots.
     driver_->Find(L"editBroadName")->SetText(L"上下课铃");
-    ASSERT_EQ(e->CheckFirstPage(), 0);
-    EXPECT_EQ(e->m_jobTimes.size(), 16u);
-    EXPECT_EQ(e->m_jobTimes[1].StopTime, "08:46:00");
+    ASSERT_EQ(e->SchedulePage().Check(), 0);
+    EXPECT_EQ(e->SchedulePage().JobTimes().size(), 16u);
+    EXPECT_EQ(e->SchedulePage().JobTimes()[1].StopTime, "08:46:00");
     editor_.reset();
     driver_->Pump();
 
@@ -244,9 +250,9 @@ TEST_F(EditorTest, ClassBellPreset) {
     e = Open(2);
     EXPECT_EQ(Slots(e), L"07:30~ 07:40~07:41");
     driver_->Find(L"editBroadName")->SetText(L"铃");
-    ASSERT_EQ(e->CheckFirstPage(), 0);
-    ASSERT_EQ(e->m_jobTimes.size(), 1u);
-    EXPECT_EQ(e->m_jobTimes[0].BootTime, "07:40:00");
+    ASSERT_EQ(e->SchedulePage().Check(), 0);
+    ASSERT_EQ(e->SchedulePage().JobTimes().size(), 1u);
+    EXPECT_EQ(e->SchedulePage().JobTimes()[0].BootTime, "07:40:00");
 }
 
 TEST_F(EditorTest, FillFormFromRecordsOfEveryKind) {
@@ -330,9 +336,9 @@ TEST_F(EditorTest, FillFormFromRecordsOfEveryKind) {
         SCOPED_TRACE(c.what);
         CAddBroadcastWndUI* e = Open(c.mode, *c.record, c.detail, true);
         kit::CPaintManagerUI& pm = e->GetPaintManager();
-        EXPECT_EQ(e->m_nEditState, 1);
+        EXPECT_EQ(e->Record().editState, 1);
         EXPECT_EQ(pm.FindControl(L"labWndName")->GetText(), c.title);
-        EXPECT_EQ(e->m_nRecordType, c.recordType);
+        EXPECT_EQ(e->Record().recordType, c.recordType);
         const wchar_t* nameField = c.detail ? L"labBroadName" : L"editBroadName";
         EXPECT_EQ(pm.FindControl(nameField)->GetText(),
                   CommonTools::StringToWString(c.record->Name));
@@ -366,14 +372,14 @@ TEST_F(EditorTest, FillFormFromRecordsOfEveryKind) {
             EXPECT_EQ(pm.FindControl(L"RichContent")->GetText(),
                       CommonTools::StringToWString(c.record->Content));
         }
-        EXPECT_EQ(e->m_musics.size(), c.record->Musics.size());
+        EXPECT_EQ(e->ContentPage().Musics().size(), c.record->Musics.size());
         if (c.slots) {
             EXPECT_EQ(Slots(e), c.slots);
         }
         if (c.slotHeight) {
             EXPECT_EQ(pm.FindControl(L"hlTime")->GetFixedHeight(), c.slotHeight);
         }
-        EXPECT_EQ(e->m_nTimeType, c.timeType);
+        EXPECT_EQ(e->SchedulePage().TimeType(), c.timeType);
         EXPECT_EQ(pm.FindControl(L"labVolume")->GetText(), std::to_wstring(c.record->Volume));
         editor_.reset();
         driver_->Pump();
@@ -398,12 +404,12 @@ TEST_F(EditorTest, OneMinuteSlotsEndAtTheConfiguredSeconds) {
         else
             std::remove((home_ + "/BasicSet.ini").c_str());
         CAddBroadcastWndUI* e = Open(0, notice, false, true);
-        ASSERT_EQ(e->CheckFirstPage(), 0);
-        ASSERT_EQ(e->m_jobTimes.size(), 2u);
+        ASSERT_EQ(e->SchedulePage().Check(), 0);
+        ASSERT_EQ(e->SchedulePage().JobTimes().size(), 2u);
         // The list shows the record's slots last first.
-        EXPECT_EQ(e->m_jobTimes[0].StopTime, "10:30:00");
-        EXPECT_EQ(e->m_jobTimes[1].BootTime, "09:00:00");
-        EXPECT_EQ(e->m_jobTimes[1].StopTime, c.stop);
+        EXPECT_EQ(e->SchedulePage().JobTimes()[0].StopTime, "10:30:00");
+        EXPECT_EQ(e->SchedulePage().JobTimes()[1].BootTime, "09:00:00");
+        EXPECT_EQ(e->SchedulePage().JobTimes()[1].StopTime, c.stop);
         editor_.reset();
         driver_->Pump();
     }
@@ -415,17 +421,16 @@ TEST_F(EditorTest, OpenersRunTheEditorModally) {
         auto* e = dynamic_cast<CAddBroadcastWndUI*>(kit::WindowImplBase::FromHandle(hwnd));
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->GetWindowText(), L"新建广播");
-        EXPECT_EQ(e->m_nMode, 1);
+        EXPECT_EQ(e->Record().mode, 1);
         e->GetPaintManager().FindControl(L"editBroadName")->SetText(L"开门广播");
         ASSERT_TRUE(driver_->Click(L"btnAddTime"));
         e->GetPaintManager().FindControl(L"EdEndMinutes")->SetText(L"30");
         ASSERT_TRUE(driver_->Click(L"btnEditTimeOK"));
         dynamic_cast<kit::CCheckBoxUI*>(e->GetPaintManager().FindControl(L"ckWeek1"))
             ->SetCheck(true);
-        ASSERT_EQ(e->CheckFirstPage(), 0);
-        e->m_selectedFiles["12___a.mp3"] = 1;
-        e->m_selectedTerminalIds[5] = 1;
-        e->m_selectedTerminalKeys[L"5_0"] = 1;
+        ASSERT_EQ(e->SchedulePage().Check(), 0);
+        e->ContentPage().ChooseFile("12___a.mp3");
+        e->TerminalPage().Choose(L"5_0");
         e->SaveBroadcast();
     });
     EXPECT_EQ(OpenNewBroadcast(frame_->GetHWND(), 1), 1);
@@ -438,7 +443,7 @@ TEST_F(EditorTest, OpenersRunTheEditorModally) {
     for (int round = 0; round < 2; ++round) {
         editorAnswers_.push_back([this](HWND hwnd) {
             auto* e = dynamic_cast<CAddBroadcastWndUI*>(kit::WindowImplBase::FromHandle(hwnd));
-            EXPECT_EQ(e->m_pTimeList->GetCount(), 17);
+            EXPECT_EQ(e->SchedulePage().TimeList()->GetCount(), 17);
             ASSERT_TRUE(driver_->Click(L"btnClose"));
         });
         EXPECT_EQ(OpenNewBroadcast(frame_->GetHWND(), 2), 2);
@@ -454,8 +459,8 @@ TEST_F(EditorTest, EditOpenerFillsFromTheDetailOrTellsItFailed) {
     ASSERT_TRUE(GetBroadDetailByBroadId(server_.Base(), 1, seeded));
     editorAnswers_.push_back([this, seeded](HWND hwnd) {
         auto* e = dynamic_cast<CAddBroadcastWndUI*>(kit::WindowImplBase::FromHandle(hwnd));
-        EXPECT_EQ(e->m_nEditState, 1);
-        EXPECT_EQ(e->m_info.ID, 1);
+        EXPECT_EQ(e->Record().editState, 1);
+        EXPECT_EQ(e->Record().info.ID, 1);
         EXPECT_EQ(e->GetPaintManager().FindControl(L"editBroadName")->GetText(),
                   CommonTools::StringToWString(seeded.Name));
         ASSERT_TRUE(driver_->Click(L"btnCancel"));
@@ -463,15 +468,15 @@ TEST_F(EditorTest, EditOpenerFillsFromTheDetailOrTellsItFailed) {
     EXPECT_EQ(OpenBroadcastForEdit(frame_->GetHWND(), 1), 2);
 
     // No such task: a message, and no editor with an empty record.
-    boxes_.clear();
+    boxes_.Clear();
     EXPECT_EQ(OpenBroadcastForEdit(frame_->GetHWND(), 424242), 0);
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"获取广播详情失败！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取广播详情失败！"});
     fixtures::DevFault down;
     down.mode = "close";
     ASSERT_TRUE(server_.SetFault("/api/broadcast/detail", down));
-    boxes_.clear();
+    boxes_.Clear();
     EXPECT_EQ(OpenBroadcastDetail(frame_->GetHWND(), 1), 0);
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"获取广播详情失败！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取广播详情失败！"});
 }
 
 TEST_F(EditorTest, ContentSwitchesBetweenFilesAndRichText) {
@@ -481,7 +486,7 @@ TEST_F(EditorTest, ContentSwitchesBetweenFilesAndRichText) {
     AddSlot(L"08", L"00", L"08", L"30");
     dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl(L"ckWeek2"))->SetCheck(true);
     ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
-    ASSERT_EQ(e->m_nStep, 1);
+    ASSERT_EQ(e->Step(), 1);
     auto* use = dynamic_cast<kit::CTabLayoutUI*>(pm.FindControl(L"tabUse"));
     EXPECT_EQ(use->GetCurSel(), 0);
     EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 400);
@@ -493,30 +498,30 @@ TEST_F(EditorTest, ContentSwitchesBetweenFilesAndRichText) {
     empty.contentType = "text/html; charset=utf-8";
     ASSERT_TRUE(server_.SetFault("/editor/editor.html", empty));
     ASSERT_TRUE(driver_->Click(L"optUseRich"));
-    EXPECT_TRUE(e->m_bUseRich);
-    EXPECT_EQ(e->m_nFileType, 15);
+    EXPECT_TRUE(e->ContentPage().UsesRich());
+    EXPECT_EQ(e->ContentPage().FileType(), 15);
     EXPECT_EQ(use->GetCurSel(), 1);
     EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 1);
     EXPECT_TRUE(pm.FindControl(L"editHeadTitle")->IsVisible());
     // Rich text without a text is refused on the way to page 3.
-    boxes_.clear();
+    boxes_.Clear();
     ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"自定义文本不能为空！"});
-    EXPECT_EQ(e->m_nStep, 1);
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"自定义文本不能为空！"});
+    EXPECT_EQ(e->Step(), 1);
 
     ASSERT_TRUE(driver_->Click(L"optUseFile"));
-    EXPECT_FALSE(e->m_bUseRich);
+    EXPECT_FALSE(e->ContentPage().UsesRich());
     EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 394);
     driver_->Advance(100);
     EXPECT_EQ(use->GetCurSel(), 0);
     EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 400);
-    boxes_.clear();
+    boxes_.Clear();
     ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"请选择广播文件！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"请选择广播文件！"});
 
     // Back to page 1 with no check; the page text message without text is swallowed.
     ASSERT_TRUE(driver_->Click(L"btnFirstStep"));
-    EXPECT_EQ(e->m_nStep, 0);
+    EXPECT_EQ(e->Step(), 0);
     EXPECT_EQ(e->SendMessage(WM_RICHTEXT_READY, 0x69A, 0), -1);
 }
 
@@ -527,19 +532,19 @@ TEST_F(EditorTest, ChangingTheContentTypeEmptiesTheChosenFiles) {
     dynamic_cast<kit::CCheckBoxUI*>(driver_->Find(L"ckWeek3"))->SetCheck(true);
     ASSERT_TRUE(driver_->Click(L"btnSecondStep"));  // fetches the page's own files first
     ASSERT_TRUE(server_.ClearLog());
-    e->m_selectedFiles["12___a.mp3"] = 1;
+    e->ContentPage().ChooseFile("12___a.mp3");
     driver_->Find(L"labSelFileCount")->SetText(L"1");
     struct Case {
         int index, type;
     } cases[] = {{2, 12}, {1, 13}, {3, 14}, {4, 99}, {0, 11}};
     for (const Case& c : cases) {
         ASSERT_TRUE(driver_->SelectItem(L"comboFileType", c.index));
-        EXPECT_EQ(e->m_nFileType, c.type);
-        EXPECT_TRUE(e->m_selectedFiles.empty());
+        EXPECT_EQ(e->ContentPage().FileType(), c.type);
+        EXPECT_TRUE(e->ContentPage().ChosenFiles().empty());
         EXPECT_EQ(driver_->Find(L"labSelFileCount")->GetText(), L"0");
     }
     // Four typed fetches and one of every file, each under the loading window.
     EXPECT_EQ(RequestsTo("/api/resource/typefiles").size(), 4u);
     EXPECT_EQ(RequestsTo("/api/resource/filesByfolder").size(), 1u);
-    EXPECT_FALSE(e->m_files.empty());
+    EXPECT_FALSE(e->ContentPage().Files().empty());
 }

@@ -7,100 +7,61 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <utility>
 
-#include "BroadcastFixture.h"
+#include "MonitorFixture.h"
 #include "broadcast/cards/CBroadcastPanelUI2.h"
-#include "broadcast/monitor/BroadcastEditorSeam.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "broadcast/monitor/MonitorWebUrls.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
-#include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/core/controls/CListUI.h"
+#include "kit/core/controls/CWebBrowserUI.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/screen/ScreenMetrics.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/AreaService.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
+#include "service/TerminalService.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
 
 namespace {
 
-POINT Center(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
-
 // Records what the page asked of the editor and answers with a close code.
 struct EditorStandIn {
     std::vector<BroadcastEditorRequest> requests;
     int result = 2;
-    BroadcastEditorHook previous;
+    decltype(PageSeams::openBroadcastEditor) previous;
     EditorStandIn() {
-        previous = SetBroadcastEditorHook([this](HWND, const BroadcastEditorRequest& r) {
+        previous = std::exchange(GetPageSeams().openBroadcastEditor,
+                                 [this](HWND, const BroadcastEditorRequest& r) {
             requests.push_back(r);
             return result;
         });
     }
-    ~EditorStandIn() { SetBroadcastEditorHook(previous); }
+    ~EditorStandIn() { GetPageSeams().openBroadcastEditor = previous; }
 };
 
 }  // namespace
 
-class MonitorBroadcasts : public BroadcastFixture {
+class MonitorBroadcasts : public MonitorFixture {
 protected:
     void SetUp() override {
-        BroadcastFixture::SetUp();
-        ASSERT_TRUE(server_.Started());
-        g_strServerAddr = server_.Base();
-        g_strRMLoginClusterUserID = "admin";
+        MonitorFixture::SetUp();
         g_strToken = "tok en/&=";
-        saved_ = platform::GetScreenMetrics();
-        platform::ScreenMetrics wide = saved_;
-        wide.screen = SIZE{1920, 1080};
-        platform::SetScreenMetrics(wide);
-        SetMainFrameWindow(Window());
         driver_->SkipModalsOfClass(L"LoadingGifWndUI");
-    }
-    void TearDown() override {
-        page_.reset();
-        driver_->Pump();
-        g_strServerAddr.clear();
-        g_strRMLoginClusterUserID.clear();
-        g_strToken.clear();
-        g_bFirstLoad = true;
-        SetMainFrameWindow(0);
-        platform::SetScreenMetrics(saved_);
-        BroadcastFixture::TearDown();
     }
     // The page as the frame makes it on a 1920 screen, with its broadcast cards loaded.
     void OpenPage(int startMode = 1) {
-        page_ = std::make_unique<CBroadcastMonitorWnd>(RECT{0, 0, 1920, 1000}, startMode);
-        ASSERT_NE(page_->Create(Window(), L"", 0x56000000, 0x100, RECT{0, 0, 1920, 1000}), 0u);
+        MakePage(RECT{0, 0, 1920, 1000}, startMode);
         driver_->Advance(200);
     }
-    kit::CPaintManagerUI& Pm() { return page_->GetPaintManager(); }
-    kit::CContainerUI* Grid() {
-        return dynamic_cast<kit::CContainerUI*>(Pm().FindControl(L"tlBroadcast"));
-    }
-    CBroadcastPanelUI2* Card(int id) {
-        for (int i = 0; i < Grid()->GetCount(); ++i)
-            if (auto* c = dynamic_cast<CBroadcastPanelUI2*>(Grid()->GetItemAt(i)); c && c->m_nID == id)
-                return c;
-        return nullptr;
-    }
-    // A real click on a control of a task's card, with the pointer over the card first so that
-    // its hover buttons show.
-    bool ClickOnCard(int id, const wchar_t* name) {
-        CBroadcastPanelUI2* card = Card(id);
-        if (!card) return false;
-        Pm().UpdateLayout();
-        driver_->MoveTo(page_->GetHWND(), POINT{card->GetPos().left + 5, card->GetPos().bottom - 5});
-        Pm().UpdateLayout();
-        kit::CControlUI* control = card->FindSubControl(name);
-        if (!control || !control->IsVisible()) return false;
-        return driver_->ClickAt(page_->GetHWND(), Center(control->GetPos()));
-    }
     bool Checked(int id) {
-        auto* box = dynamic_cast<kit::CCheckBoxUI*>(Card(id)->FindSubControl(L"cbSelectBroadcast"));
+        auto* box =
+            dynamic_cast<kit::CCheckBoxUI*>(TaskCard(id)->FindSubControl(L"cbSelectBroadcast"));
         return box && box->GetCheck();
     }
     // The next message box is answered with `button`; its text lands in `text`.
@@ -111,19 +72,6 @@ protected:
             EXPECT_TRUE(driver_->Click(button));
         });
     }
-    std::map<int, int> ServerStates() {
-        std::list<BroadcastItemInfo> rows;
-        EXPECT_TRUE(SearchBroadcast(g_strServerAddr, 0, 0, 0, 0, rows));
-        std::map<int, int> states;
-        for (const auto& r : rows) states[r.ID] = r.State;
-        return states;
-    }
-    int RequestsTo(const std::string& path) {
-        int n = 0;
-        for (const auto& r : server_.Requests())
-            if (r.target.find(path) != std::string::npos) ++n;
-        return n;
-    }
     bool WaitFor(const std::function<bool()>& done) {
         for (int i = 0; i < 300; ++i) {
             driver_->Pump();
@@ -132,10 +80,6 @@ protected:
         }
         return false;
     }
-
-    fixtures::DevServer server_;
-    std::unique_ptr<CBroadcastMonitorWnd> page_;
-    platform::ScreenMetrics saved_;
 };
 
 TEST_F(MonitorBroadcasts, StartOrPauseOneTaskAfterConfirmation) {
@@ -153,13 +97,13 @@ TEST_F(MonitorBroadcasts, StartOrPauseOneTaskAfterConfirmation) {
     for (const Case& c : cases) {
         std::wstring question;
         AnswerBox(c.button, &question);
-        ASSERT_TRUE(ClickOnCard(c.id, c.control)) << c.id;
+        ASSERT_TRUE(ClickOnTask(c.id, c.control)) << c.id;
         EXPECT_EQ(question, c.question);
         driver_->Advance(300);  // the reload after a change of one task
-        EXPECT_EQ(ServerStates()[c.id], c.stateAfter) << c.id;
-        EXPECT_EQ(Card(c.id)->m_nState, c.stateAfter) << c.id;
+        EXPECT_EQ(TaskStates()[c.id], c.stateAfter) << c.id;
+        EXPECT_EQ(TaskCard(c.id)->m_nState, c.stateAfter) << c.id;
     }
-    EXPECT_EQ(page_->m_nDetailBroadcastId, 3);
+    EXPECT_EQ(page_->DetailBroadcastId(), 3);
 
     // A refused change (the reply says so; the emulator's state is not what is tested)
     // is told and reloads nothing.
@@ -170,10 +114,10 @@ TEST_F(MonitorBroadcasts, StartOrPauseOneTaskAfterConfirmation) {
     std::wstring failure;
     AnswerBox(L"btnOk");
     AnswerBox(L"btnOk", &failure);
-    ASSERT_TRUE(ClickOnCard(4, L"cbStop"));
+    ASSERT_TRUE(ClickOnTask(4, L"cbStop"));
     EXPECT_EQ(failure, L"操作失败！");
     driver_->Advance(300);
-    EXPECT_EQ(Card(4)->m_nState, 1);
+    EXPECT_EQ(TaskCard(4)->m_nState, 1);
 }
 
 TEST_F(MonitorBroadcasts, CheckBoxesDriveTheBatchBarAndExpiredTasksBlockStartAndPause) {
@@ -184,42 +128,42 @@ TEST_F(MonitorBroadcasts, CheckBoxesDriveTheBatchBarAndExpiredTasksBlockStartAnd
     ASSERT_FALSE(bar->IsVisible());
 
     // Task 5 is expired.
-    ASSERT_TRUE(ClickOnCard(1, L"cbSelectBroadcast"));
+    ASSERT_TRUE(ClickOnTask(1, L"cbSelectBroadcast"));
     EXPECT_TRUE(bar->IsVisible());
     EXPECT_TRUE(start->IsEnabled());
-    ASSERT_TRUE(ClickOnCard(5, L"cbSelectBroadcast"));
+    ASSERT_TRUE(ClickOnTask(5, L"cbSelectBroadcast"));
     EXPECT_FALSE(start->IsEnabled());
     EXPECT_FALSE(pause->IsEnabled());
-    EXPECT_EQ(page_->m_checkedBroadcasts, (std::vector<int>{1, 5}));
-    ASSERT_TRUE(ClickOnCard(5, L"cbSelectBroadcast"));
+    EXPECT_EQ(page_->CheckedBroadcasts(), (std::vector<int>{1, 5}));
+    ASSERT_TRUE(ClickOnTask(5, L"cbSelectBroadcast"));
     EXPECT_TRUE(start->IsEnabled());
-    ASSERT_TRUE(ClickOnCard(1, L"cbSelectBroadcast"));
+    ASSERT_TRUE(ClickOnTask(1, L"cbSelectBroadcast"));
     EXPECT_FALSE(bar->IsVisible());  // the last one unchecked
-    EXPECT_TRUE(page_->m_checkedBroadcasts.empty());
+    EXPECT_TRUE(page_->CheckedBroadcasts().empty());
 
     // Check all: every card, expired ones included; unchecking all enables both again.
-    ASSERT_TRUE(ClickOnCard(2, L"cbSelectBroadcast"));
+    ASSERT_TRUE(ClickOnTask(2, L"cbSelectBroadcast"));
     ASSERT_TRUE(driver_->Click(L"cbAllBroadcast"));
-    const int cards = Grid()->GetCount();
-    EXPECT_EQ(static_cast<int>(page_->m_checkedBroadcasts.size()), cards);
+    const int cards = Grid(L"tlBroadcast")->GetCount();
+    EXPECT_EQ(static_cast<int>(page_->CheckedBroadcasts().size()), cards);
     EXPECT_TRUE(Checked(18));
     EXPECT_TRUE(bar->IsVisible());
     EXPECT_FALSE(start->IsEnabled());
-    ASSERT_TRUE(ClickOnCard(2, L"cbSelectBroadcast"));  // one unchecked: "all" goes off
+    ASSERT_TRUE(ClickOnTask(2, L"cbSelectBroadcast"));  // one unchecked: "all" goes off
     EXPECT_FALSE(driver_->FindAs<kit::CCheckBoxUI>(L"cbAllBroadcast")->GetCheck());
-    ASSERT_TRUE(ClickOnCard(2, L"cbSelectBroadcast"));  // every card checked again: "all" on
+    ASSERT_TRUE(ClickOnTask(2, L"cbSelectBroadcast"));  // every card checked again: "all" on
     EXPECT_TRUE(driver_->FindAs<kit::CCheckBoxUI>(L"cbAllBroadcast")->GetCheck());
     ASSERT_TRUE(driver_->Click(L"cbAllBroadcast"));
-    EXPECT_TRUE(page_->m_checkedBroadcasts.empty());
+    EXPECT_TRUE(page_->CheckedBroadcasts().empty());
     EXPECT_FALSE(Checked(18));
     EXPECT_FALSE(bar->IsVisible());
     EXPECT_TRUE(start->IsEnabled());
     EXPECT_TRUE(pause->IsEnabled());
 
     // A filter change reloads: nothing stays checked, the bar goes.
-    ASSERT_TRUE(ClickOnCard(1, L"cbSelectBroadcast"));
+    ASSERT_TRUE(ClickOnTask(1, L"cbSelectBroadcast"));
     ASSERT_TRUE(driver_->Click(L"optBroStatusRun"));
-    EXPECT_TRUE(page_->m_checkedBroadcasts.empty());
+    EXPECT_TRUE(page_->CheckedBroadcasts().empty());
     EXPECT_FALSE(bar->IsVisible());
 }
 
@@ -229,26 +173,26 @@ TEST_F(MonitorBroadcasts, BatchStartAndPauseSendTheCheckedTasks) {
     page_->StartOrPauseCheckedBroadcasts(1);
     EXPECT_EQ(RequestsTo("statechanges"), 0);
 
-    for (int id : {1, 3, 4}) ASSERT_TRUE(ClickOnCard(id, L"cbSelectBroadcast"));
+    for (int id : {1, 3, 4}) ASSERT_TRUE(ClickOnTask(id, L"cbSelectBroadcast"));
     std::wstring question;
     AnswerBox(L"btnOk", &question);
     ASSERT_TRUE(driver_->Click(L"btnStopBroad"));
     EXPECT_EQ(question, L"确定要暂停所勾选的广播吗？");
     driver_->Advance(200);
-    std::map<int, int> states = ServerStates();
+    std::map<int, int> states = TaskStates();
     EXPECT_EQ(states[1], 2);
     EXPECT_EQ(states[3], 2);
     EXPECT_EQ(states[4], 2);
     EXPECT_EQ(states[7], 1);  // not checked
-    EXPECT_TRUE(page_->m_checkedBroadcasts.empty());
+    EXPECT_TRUE(page_->CheckedBroadcasts().empty());
     EXPECT_FALSE(Pm().FindControl(L"HlBatchOperatorBroad")->IsVisible());
 
-    for (int id : {1, 3}) ASSERT_TRUE(ClickOnCard(id, L"cbSelectBroadcast"));
+    for (int id : {1, 3}) ASSERT_TRUE(ClickOnTask(id, L"cbSelectBroadcast"));
     AnswerBox(L"btnOk", &question);
     ASSERT_TRUE(driver_->Click(L"btnStartBroad"));
     EXPECT_EQ(question, L"确定要启动所勾选的广播吗？");
     driver_->Advance(200);
-    states = ServerStates();
+    states = TaskStates();
     EXPECT_EQ(states[1], 1);
     EXPECT_EQ(states[3], 1);
     EXPECT_EQ(states[4], 2);
@@ -256,7 +200,7 @@ TEST_F(MonitorBroadcasts, BatchStartAndPauseSendTheCheckedTasks) {
 
 TEST_F(MonitorBroadcasts, DeleteOneAndManyWithIdsTakenBeforeAnyModalLoop) {
     OpenPage();
-    const std::size_t before = ServerStates().size();
+    const std::size_t before = TaskStates().size();
     // Nothing checked: no question, no request.
     ASSERT_TRUE(driver_->Click(L"cbAllBroadcast"));
     ASSERT_TRUE(driver_->Click(L"cbAllBroadcast"));
@@ -267,16 +211,16 @@ TEST_F(MonitorBroadcasts, DeleteOneAndManyWithIdsTakenBeforeAnyModalLoop) {
     std::wstring question;
     bool mark = false;
     AnswerBox(L"btnOk", &question, &mark);
-    ASSERT_TRUE(ClickOnCard(1, L"deleteBroadcast"));
+    ASSERT_TRUE(ClickOnTask(1, L"deleteBroadcast"));
     EXPECT_EQ(question, L"确定要删除该广播吗？");
     EXPECT_TRUE(mark);
     driver_->Advance(200);
-    EXPECT_EQ(ServerStates().count(1), 0u);
-    EXPECT_EQ(Card(1), nullptr);
+    EXPECT_EQ(TaskStates().count(1), 0u);
+    EXPECT_EQ(TaskCard(1), nullptr);
 
     // Three checked; while the question is open the cards are rebuilt and another user
     // deletes task 2, so its delete is refused and said so; the walk goes on, one reload.
-    for (int id : {2, 3, 4}) ASSERT_TRUE(ClickOnCard(id, L"cbSelectBroadcast"));
+    for (int id : {2, 3, 4}) ASSERT_TRUE(ClickOnTask(id, L"cbSelectBroadcast"));
     driver_->AnswerNextModal([&](HWND box) {
         EXPECT_EQ(driver_->Find(box, L"content")->GetText(), L"确定要删除选择广播吗？");
         page_->LoadBroadcasts();  // as the page's timers may do inside any modal loop
@@ -290,10 +234,10 @@ TEST_F(MonitorBroadcasts, DeleteOneAndManyWithIdsTakenBeforeAnyModalLoop) {
     EXPECT_EQ(failure, L"操作失败！");
     EXPECT_EQ(RequestsTo("broadcast/delete"), 1 + 3);  // the other user's and the page's three
     driver_->Advance(200);
-    std::map<int, int> states = ServerStates();
+    std::map<int, int> states = TaskStates();
     EXPECT_EQ(states.size(), before - 4);
     for (int id : {1, 2, 3, 4}) EXPECT_EQ(states.count(id), 0u) << id;
-    EXPECT_EQ(Grid()->GetCount(), static_cast<int>(before) - 4);
+    EXPECT_EQ(Grid(L"tlBroadcast")->GetCount(), static_cast<int>(before) - 4);
 }
 
 TEST_F(MonitorBroadcasts, RunningDevicesOfTheCurrentTask) {
@@ -301,17 +245,39 @@ TEST_F(MonitorBroadcasts, RunningDevicesOfTheCurrentTask) {
     for (int id : {3, 999}) {
         std::vector<RunningDeviceInfo> expected;
         GetRunningDevices(g_strServerAddr, id, expected);
-        page_->m_nCurrentBroadcastId = id;
         int rows = -1;
         driver_->AnswerNextModal([&](HWND dialog) {
             auto* list = dynamic_cast<kit::CListUI*>(driver_->Find(dialog, L"listRunDevices"));
             rows = list ? list->GetCount() : -1;
             EXPECT_TRUE(driver_->Click(L"btnClose"));
         });
-        page_->ShowRunningDevices();
-        EXPECT_EQ(page_->m_runningDevices.size(), expected.size()) << id;
+        page_->ShowRunningDevices(id);
+        EXPECT_EQ(page_->RunningDevices().size(), expected.size()) << id;
         EXPECT_EQ(rows, static_cast<int>(expected.size())) << id;
     }
+}
+
+// The running terminals of a task list a terminal's name and position and its area's name
+// as the server keeps them, characters GBK cannot hold included.
+TEST_F(MonitorBroadcasts, RunningDevicesShowNamesGbkCannotHold) {
+    const std::string area = "新楼😀Ab", terminal = "Emoji终端😀🔊📢", where = "3层😀";
+    // Task 3 runs terminal 107 first, which stands in area 3.
+    ASSERT_TRUE(UpdateAreaUtf8(g_strServerAddr, "3", area, "", 2, "admin", "S-DEMO-01", 1));
+    ASSERT_TRUE(EditDeviceUtf8(g_strServerAddr, 107, terminal, where, "admin", 2, 0));
+    OpenPage();
+    std::map<std::string, std::wstring> cells;
+    driver_->AnswerNextModal([&](HWND dialog) {
+        for (const char* name : {"listItemTerminalName", "listItemBuilding", "listItemPosition"}) {
+            kit::CControlUI* cell = driver_->Find(dialog, platform::Utf8ToWide(name).c_str());
+            cells[name] = cell ? cell->GetText() : L"<missing>";
+        }
+        EXPECT_TRUE(driver_->Click(L"btnClose"));
+    });
+    page_->ShowRunningDevices(3);
+    EXPECT_EQ(cells, (std::map<std::string, std::wstring>{
+                         {"listItemTerminalName", platform::Utf8ToWide(terminal)},
+                         {"listItemBuilding", platform::Utf8ToWide(area)},
+                         {"listItemPosition", platform::Utf8ToWide(where)}}));
 }
 
 TEST_F(MonitorBroadcasts, CardMenuCommandsActOnTheirTask) {
@@ -329,7 +295,7 @@ TEST_F(MonitorBroadcasts, CardMenuCommandsActOnTheirTask) {
     AnswerBox(L"btnOk", &question);
     command(L"menuMore_Delete", 6);
     EXPECT_EQ(question, L"确定要删除该广播吗？");
-    EXPECT_EQ(ServerStates().count(6), 0u);
+    EXPECT_EQ(TaskStates().count(6), 0u);
     bool shown = false;
     driver_->AnswerNextModal([&](HWND) {
         shown = true;
@@ -337,7 +303,7 @@ TEST_F(MonitorBroadcasts, CardMenuCommandsActOnTheirTask) {
     });
     command(L"menuMore_Terminal", 3);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(page_->m_nCurrentBroadcastId, 3);
+    EXPECT_EQ(page_->CurrentBroadcastId(), 3);
     EditorStandIn editor;
     command(L"menuMore_Edit", 7);
     ASSERT_EQ(editor.requests.size(), 1u);
@@ -348,32 +314,32 @@ TEST_F(MonitorBroadcasts, DetailAndEditGoThroughTheEditorSeam) {
     OpenPage();
     server_.ClearLog();
     // No editor yet: logged, nothing fetched, nothing shown.
-    ASSERT_TRUE(ClickOnCard(1, L"btnDetail"));
-    ASSERT_TRUE(ClickOnCard(1, L"editBroadcast"));
+    ASSERT_TRUE(ClickOnTask(1, L"btnDetail"));
+    ASSERT_TRUE(ClickOnTask(1, L"editBroadcast"));
     EXPECT_EQ(RequestsTo("broadcast/detail"), 0);
     EXPECT_EQ(driver_->PendingAnswers(), 0u);
     EXPECT_TRUE(driver_->LogContains("no editor installed"));
 
     EditorStandIn editor;
-    ASSERT_TRUE(ClickOnCard(2, L"btnDetail"));
+    ASSERT_TRUE(ClickOnTask(2, L"btnDetail"));
     ASSERT_EQ(editor.requests.size(), 1u);
     EXPECT_TRUE(editor.requests[0].detail);
     EXPECT_EQ(editor.requests[0].mode, 1);
     EXPECT_EQ(editor.requests[0].record.ID, 2);
-    EXPECT_EQ(page_->m_nDetailBroadcastId, 2);
+    EXPECT_EQ(page_->DetailBroadcastId(), 2);
 
     // Saving failed: said so. Saved: the cards again 200 ms later.
     editor.result = 8;
     std::wstring said;
     AnswerBox(L"btnOk", &said);
-    ASSERT_TRUE(ClickOnCard(3, L"editBroadcast"));
+    ASSERT_TRUE(ClickOnTask(3, L"editBroadcast"));
     EXPECT_EQ(said, L"编辑广播任务失败！");
     ASSERT_EQ(editor.requests.size(), 2u);
     EXPECT_FALSE(editor.requests[1].detail);
     EXPECT_EQ(editor.requests[1].windowName, L"新建广播");
     EXPECT_EQ(editor.requests[1].record.ID, 3);
     editor.result = 1;
-    ASSERT_TRUE(ClickOnCard(4, L"editBroadcast"));
+    ASSERT_TRUE(ClickOnTask(4, L"editBroadcast"));
     const int loads = RequestsTo("broadcast/page");
     driver_->Advance(200);
     EXPECT_EQ(RequestsTo("broadcast/page"), loads + 1);
@@ -385,11 +351,10 @@ TEST_F(MonitorBroadcasts, DetailAndEditGoThroughTheEditorSeam) {
     const int id = AddBroadcast(g_strServerAddr, notice);
     ASSERT_GT(id, 0);
     page_->LoadBroadcasts();
-    ASSERT_NE(Card(id), nullptr);
-    page_->ShowBroadcastDetail(Card(id)->FindSubControl(L"btnDetail"));
+    ASSERT_NE(TaskCard(id), nullptr);
+    page_->ShowBroadcastDetail(TaskCard(id)->FindSubControl(L"btnDetail"));
     EXPECT_EQ(editor.requests.back().mode, 0);
-    page_->m_nCurrentBroadcastId = id;
-    page_->OpenBroadcastEdit();
+    page_->OpenBroadcastEdit(id);
     EXPECT_EQ(editor.requests.back().mode, 0);
     EXPECT_FALSE(editor.requests.back().detail);
 }
@@ -403,7 +368,7 @@ TEST_F(MonitorBroadcasts, StartModeTwoOpensTheNewTaskEditorOnce) {
     EXPECT_FALSE(editor.requests[0].detail);
     EXPECT_EQ(editor.requests[0].record.ID, 0);
     EXPECT_EQ(editor.requests[0].windowName, L"新建广播");
-    EXPECT_EQ(Grid()->GetCount(), 18);
+    EXPECT_EQ(Grid(L"tlBroadcast")->GetCount(), 18);
     driver_->Advance(200);  // saved: the cards again, no second editor
     ASSERT_TRUE(driver_->Click(L"btnBroRefresh"));
     EXPECT_EQ(editor.requests.size(), 1u);
@@ -428,7 +393,7 @@ TEST_F(MonitorAlarm, RaiseBlinksUntilTheDisplayEndsThreeMinutesLater) {
     EXPECT_EQ(Alarm()->GetText(), L"一键报警");
     EXPECT_EQ(ClickAlarm(), L"一键报警成功，广播警报3分钟！");
     EXPECT_EQ(Alarm()->GetText(), L"停止报警");
-    EXPECT_TRUE(page_->m_alarm.IsOn());
+    EXPECT_TRUE(page_->Alarm().IsOn());
     std::vector<std::wstring> images;
     for (int step : {50, 100, 100, 100}) {
         driver_->Advance(step);
@@ -441,7 +406,7 @@ TEST_F(MonitorAlarm, RaiseBlinksUntilTheDisplayEndsThreeMinutesLater) {
     EXPECT_EQ(Alarm()->GetText(), L"停止报警");
     driver_->Advance(1);
     EXPECT_EQ(Alarm()->GetText(), L"一键报警");
-    EXPECT_FALSE(page_->m_alarm.IsOn());
+    EXPECT_FALSE(page_->Alarm().IsOn());
     EXPECT_EQ(Alarm()->GetNormalImage(), kAlarmImage);
     driver_->Advance(1000);
     EXPECT_EQ(Alarm()->GetNormalImage(), kAlarmImage);
@@ -454,7 +419,7 @@ TEST_F(MonitorAlarm, StopEndsTheBlinkAtOnceAndEveryClickRestartsTheEnd) {
     driver_->Advance(60000);
     EXPECT_EQ(ClickAlarm(), L"停止报警成功！");
     EXPECT_EQ(Alarm()->GetText(), L"一键报警");
-    EXPECT_FALSE(page_->m_alarm.IsOn());
+    EXPECT_FALSE(page_->Alarm().IsOn());
     EXPECT_EQ(Alarm()->GetNormalImage(), kAlarmImage);
     driver_->Advance(kAlarmEndMs);  // the end timer of the stop changes nothing
     EXPECT_EQ(Alarm()->GetText(), L"一键报警");
@@ -468,12 +433,12 @@ TEST_F(MonitorAlarm, StopEndsTheBlinkAtOnceAndEveryClickRestartsTheEnd) {
     ASSERT_TRUE(server_.SetFault("/api/broadcast/alarmstop", refuse));
     EXPECT_EQ(ClickAlarm(), L"停止报警失败!");
     EXPECT_EQ(Alarm()->GetText(), L"停止报警");
-    EXPECT_TRUE(page_->m_alarm.IsOn());
+    EXPECT_TRUE(page_->Alarm().IsOn());
     driver_->Advance(kAlarmEndMs - 1);
     EXPECT_EQ(Alarm()->GetText(), L"停止报警");
     driver_->Advance(1);
     EXPECT_EQ(Alarm()->GetText(), L"一键报警");
-    EXPECT_FALSE(page_->m_alarm.IsOn());
+    EXPECT_FALSE(page_->Alarm().IsOn());
 }
 
 TEST_F(MonitorAlarm, ARaiseTheServerDidNotConfirmNeitherShowsOnNorBlinks) {
@@ -484,8 +449,7 @@ TEST_F(MonitorAlarm, ARaiseTheServerDidNotConfirmNeitherShowsOnNorBlinks) {
         const char* body;
     } cases[] = {{"no error member", 0, R"({"data":0})"},
                  {"error", 0, R"({"data":0,"error":1})"},
-                 {"not json", 0, "<html>busy</html>"},
-                 {"server error", 500, ""}};
+                 {"readable, not confirming", 0, R"({"data":false})"}};
     for (const Case& c : cases) {
         fixtures::DevFault fault;
         fault.status = c.status;
@@ -494,7 +458,7 @@ TEST_F(MonitorAlarm, ARaiseTheServerDidNotConfirmNeitherShowsOnNorBlinks) {
         ASSERT_TRUE(server_.SetFault("/api/broadcast/alarm", fault));
         EXPECT_EQ(ClickAlarm(), L"一键报警失败!") << c.label;
         EXPECT_EQ(Alarm()->GetText(), L"一键报警") << c.label;
-        EXPECT_FALSE(page_->m_alarm.IsOn()) << c.label;
+        EXPECT_FALSE(page_->Alarm().IsOn()) << c.label;
         driver_->Advance(250);
         EXPECT_EQ(Alarm()->GetNormalImage(), kAlarmImage) << c.label;
     }
@@ -505,7 +469,7 @@ TEST_F(MonitorAlarm, ARaiseTheServerDidNotConfirmNeitherShowsOnNorBlinks) {
 TEST(MonitorWebUrls, AddressesOfTheEmbeddedPages) {
     EXPECT_EQ(DataCountUrl("http://s:8/"), "http://s:8/Monitor/Index");
     EXPECT_EQ(SwitchControlUrl("http://s:8/", "u 1", "a+b/c&d=e"),
-              "http://s:8//editor/electric.html?userId=u%201&qb_tk=a%2Bb%2Fc%26d%3De");
+              "http://s:8/editor/electric.html?userId=u%201&qb_tk=a%2Bb%2Fc%26d%3De");
     struct Case {
         const char* url;
         bool web;
@@ -523,8 +487,8 @@ TEST_F(MonitorBroadcasts, WebSubPagesLoadTheirAddressesAndTheRefreshLeavesSwitch
     slow.times = 1;
     ASSERT_TRUE(server_.SetFault("/api/broadcast/page", slow));
     OpenPage();
-    EXPECT_EQ(Grid()->GetCount(), 18);
-    ASSERT_TRUE(WaitFor([&] { return page_->m_bDisplaySwitch; }));
+    EXPECT_EQ(Grid(L"tlBroadcast")->GetCount(), 18);
+    ASSERT_TRUE(WaitFor([&] { return page_->DisplaySwitch(); }));
     EXPECT_TRUE(Pm().FindControl(L"optSwitchControl")->IsVisible());
     EXPECT_TRUE(Pm().FindControl(L"labSepSC")->IsVisible());
 
@@ -577,7 +541,7 @@ TEST_F(MonitorBroadcasts, ADisplaySwitchThatIsOffOrFailsKeepsSwitchControlHidden
         ASSERT_TRUE(WaitFor([&] { return RequestsTo("IsDisplaySwitch") == 1; })) << c.label;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         driver_->Pump();
-        EXPECT_FALSE(page_->m_bDisplaySwitch) << c.label;
+        EXPECT_FALSE(page_->DisplaySwitch()) << c.label;
         EXPECT_FALSE(Pm().FindControl(L"optSwitchControl")->IsVisible()) << c.label;
         page_.reset();
     }

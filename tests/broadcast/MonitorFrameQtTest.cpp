@@ -2,13 +2,18 @@
 // the program does it, in media-env.sh's world (the live page starts its engine): the live
 // page with its native preview comes first, then the data-count and the switch-control
 // pages show inside the frame at their controls' places, and the preview's window lives on.
-// Grabs under artifacts/monitor.
+// Grabs under artifacts/monitor, checked where a user reads them: the lit sub-page option,
+// each page drawn (white, with its text) where its view stands, and below the cut nothing
+// of it.
 #include <QString>
+#include <algorithm>
+#include <cwchar>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
 
+#include "GrabChecks.h"
 #include "QtTestSupport.h"
 #include "XWindowProbe.h"
 #include "app/RegisterPages.h"
@@ -16,11 +21,11 @@
 #include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
+#include "kit/core/window/WindowImplBase.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "live/CLivingWnd.h"
 #include "live/CPlayWndUI.h"
 #include "live/engine/PelimorOBS.h"
-#include "kit/core/window/WindowImplBase.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "service/LoginGlobals.h"
@@ -51,6 +56,32 @@ void ExpectPlacedOver(kit::qt::WebBrowserHost& host, const kit::CControlUI& cont
     EXPECT_EQ(view.bottom, bottom);
     EXPECT_GT(view.right - view.left, 600);
     EXPECT_GT(view.bottom - view.top, 400);
+}
+
+// The web page shows in the frame's grab where its view stands: white with text in it.
+void ExpectPageShown(const QImage& grab, const kit::WindowImplBase& page,
+                     const kit::qt::WebBrowserHost& host) {
+    const RECT v = host.ViewRect();
+    const RECT at = page.GetWindowRect();  // the page inside the frame
+    const QRect view(at.left + v.left, at.top + v.top, v.right - v.left, v.bottom - v.top);
+    EXPECT_GT(PixelsNear(grab, view, QColor(255, 255, 255), 8),
+              view.width() * view.height() * 8 / 10)
+        << "the page is not drawn where its view stands";
+    EXPECT_GT(Ink(grab, QRect(view.topLeft(), QSize(300, 160)), QColor(255, 255, 255), 60), 200)
+        << "the page shows no text";
+}
+
+// Only the option of the shown sub-page is lit.
+void ExpectLitOption(const QImage& grab, const kit::WindowImplBase& page, kit::CPaintManagerUI& pm,
+                     const wchar_t* lit) {
+    const RECT at = page.GetWindowRect();
+    for (const wchar_t* name :
+         {L"optBroadcastMonitor", L"optTerminalMonitor", L"optDataCount", L"optSwitchControl"}) {
+        const RECT& r = pm.FindControl(name)->GetPos();
+        const QColor c = grab.pixelColor(at.left + r.left + 4, at.top + r.top + 4);
+        EXPECT_EQ(Near(c, QColor(0x2f, 0x7b, 0xe5), 12), std::wstring(name) == lit)
+            << std::string(name, name + std::wcslen(name));
+    }
 }
 
 }  // namespace
@@ -115,7 +146,12 @@ TEST(MonitorInFrame, WebSubPagesShowAfterTheLivePagesPreview) {
     RunFor(800);
     EXPECT_NE(host->CurrentUrl().find(L"Monitor/Index"), std::wstring::npos) << "data count page";
     ExpectPlacedOver(*host, *web, web->GetPos().bottom);
-    Grab(frame.GetHWND(), "monitor_data_count_in_frame");
+    {
+        const QImage grab = Grab(frame.GetHWND(), "monitor_data_count_in_frame");
+        ASSERT_FALSE(grab.isNull());
+        ExpectLitOption(grab, *monitor, pm, L"optDataCount");
+        ExpectPageShown(grab, *monitor, *host);
+    }
 
     // The emulator's display-switch check says yes: the option shows.
     kit::CControlUI* option = pm.FindControl(L"optSwitchControl");
@@ -134,10 +170,23 @@ TEST(MonitorInFrame, WebSubPagesShowAfterTheLivePagesPreview) {
         },
         30000));
     RunFor(800);
-    // The embedded browser's window ends at 600 once its control reaches below 620.
-    ExpectPlacedOver(*cefHost, *cef, cef->GetPos().bottom > 620 ? 600 : cef->GetPos().bottom);
+    // The switch control fills its tab: the browser's window reaches the tab's bottom.
+    ASSERT_GT(cef->GetPos().bottom, 620) << "a tall screen";
+    ExpectPlacedOver(*cefHost, *cef, cef->GetPos().bottom);
     EXPECT_FALSE(host->IsViewVisible()) << "the data-count view stays behind its hidden tab";
-    Grab(frame.GetHWND(), "monitor_switch_control_in_frame");
+    {
+        const QImage grab = Grab(frame.GetHWND(), "monitor_switch_control_in_frame");
+        ASSERT_FALSE(grab.isNull());
+        ExpectLitOption(grab, *monitor, pm, L"optSwitchControl");
+        ExpectPageShown(grab, *monitor, *cefHost);
+        // The page's white reaches the tab's bottom: no empty band under the page.
+        const RECT at = monitor->GetWindowRect();
+        const RECT v = cefHost->ViewRect();
+        const QRect lowest(at.left + v.left + 10, at.top + v.bottom - 60, v.right - v.left - 20, 50);
+        EXPECT_GT(PixelsNear(grab, lowest, QColor(255, 255, 255), 8),
+                  lowest.width() * lowest.height() / 2)
+            << "the page ends above the tab's bottom";
+    }
 
     // Neither view remade the preview's window.
     EXPECT_EQ(live->PlayWnd()->NativeId(), preview);

@@ -1,10 +1,10 @@
-// The monitor page against the emulator: the broadcast cards 200 ms after set-up, the
-// terminal view's first load (which ends the first-load state), the state filters, and
+// The monitor page against the emulator: the broadcast cards 200 ms after set-up (whose
+// load ends the first-load state), the terminal view's first load, the state filters, and
 // today's queue from a card.
 
 #include <algorithm>
 
-#include "BroadcastFixture.h"
+#include "MonitorFixture.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/ScreenMetrics.h"
@@ -14,36 +14,12 @@
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
 
-class MonitorPage : public BroadcastFixture {
+class MonitorPage : public MonitorFixture {
 protected:
     void SetUp() override {
-        BroadcastFixture::SetUp();
-        ASSERT_TRUE(server_.Started());
-        g_strServerAddr = server_.Base();
-        g_strRMLoginClusterUserID = "admin";
-        saved_ = platform::GetScreenMetrics();
-        platform::ScreenMetrics wide = saved_;
-        wide.screen = SIZE{1920, 1080};
-        platform::SetScreenMetrics(wide);
-        SetMainFrameWindow(Window());
-        page_ = std::make_unique<CBroadcastMonitorWnd>(RECT{0, 0, 1280, 662}, 1);
-        ASSERT_NE(page_->Create(Window(), L"", 0x56000000, 0x100, RECT{0, 0, 1280, 662}), 0u);
+        MonitorFixture::SetUp();
+        MakePage(RECT{0, 0, 1280, 662});
     }
-    void TearDown() override {
-        page_.reset();
-        g_strServerAddr.clear();
-        g_strRMLoginClusterUserID.clear();
-        g_bFirstLoad = true;
-        SetMainFrameWindow(0);
-        platform::SetScreenMetrics(saved_);
-        BroadcastFixture::TearDown();
-    }
-    kit::CContainerUI* Grid(const wchar_t* name) {
-        return dynamic_cast<kit::CContainerUI*>(page_->GetPaintManager().FindControl(name));
-    }
-    fixtures::DevServer server_;
-    std::unique_ptr<CBroadcastMonitorWnd> page_;
-    platform::ScreenMetrics saved_;
 };
 
 TEST_F(MonitorPage, BroadcastCardsComeTwoHundredMillisecondsAfterSetUp) {
@@ -73,12 +49,13 @@ TEST_F(MonitorPage, BroadcastCardsComeTwoHundredMillisecondsAfterSetUp) {
 }
 
 TEST_F(MonitorPage, TerminalViewLoadsTerminalsRightsAndEndsTheFirstLoad) {
+    // The first shown view's load ends the program's start: later time-outs are told.
+    ASSERT_TRUE(g_bFirstLoad);
     driver_->Advance(200);
+    EXPECT_FALSE(g_bFirstLoad);
     std::list<TerminalInfo> all;
     ASSERT_TRUE(SearchTerminal(g_strServerAddr, all, -1, ""));
-    ASSERT_TRUE(g_bFirstLoad);
     ASSERT_TRUE(driver_->Click(L"optTerminalMonitor"));
-    EXPECT_FALSE(g_bFirstLoad);
     kit::CContainerUI* grid = Grid(L"tlTerminal");
     ASSERT_EQ(grid->GetCount(), static_cast<int>(all.size()));
     EXPECT_EQ(grid->GetItemAt(0)->GetClass(), L"TerminalPanelUI2");

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "BroadcastFixture.h"
+#include "MonitorFixture.h"
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/cards/CTerminalPanelUI2.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
@@ -17,10 +17,13 @@
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/CursorPos.h"
 #include "platform/screen/ScreenMetrics.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/AreaService.h"
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/NotedBoxes.h"
 
 namespace {
 
@@ -40,49 +43,27 @@ std::string AreasReply(const std::vector<Area>& areas) {
     return body + "]}";
 }
 
-// The rights of an administrator who may control every terminal of the demo seed.
-std::string AllRightsReply() {
-    std::string body = "{\"data\":[";
-    for (int id = 101; id <= 140; ++id)
-        body += (id > 101 ? "," : "") + std::string("{\"ID\":") + std::to_string(id) +
-                ",\"DeviceName\":\"t\",\"Extend\":0}";
-    return body + "]}";
-}
-
 }  // namespace
 
-class MonitorTerminals : public BroadcastFixture {
+class MonitorTerminals : public MonitorFixture {
 protected:
     void SetUp() override {
-        BroadcastFixture::SetUp();
-        ASSERT_TRUE(server_.Started());
-        g_strServerAddr = server_.Base();
-        g_strRMLoginClusterUserID = "admin";
-        saved_ = platform::GetScreenMetrics();
-        platform::ScreenMetrics wide = saved_;
-        wide.screen = SIZE{1920, 1080};
-        wide.workArea = RECT{0, 0, 1920, 1040};
-        platform::SetScreenMetrics(wide);
-        SetMainFrameWindow(Window());
-        Arm();
+        MonitorFixture::SetUp();
+        driver_->AnswerEveryModal([this](HWND w) { OnModal(w); });
     }
     void TearDown() override {
+        for (const std::wstring& text : boxes_.Unread())
+            ADD_FAILURE() << "a message box no test looked at: " << platform::WideToUtf8(text);
         kit::CMenuWnd::CloseAll();
         driver_->Pump();
         page_.reset();
         platform::SetCursorPosSource(nullptr);
-        g_strServerAddr.clear();
-        g_strRMLoginClusterUserID.clear();
-        g_bFirstLoad = true;
-        SetMainFrameWindow(0);
-        platform::SetScreenMetrics(saved_);
-        BroadcastFixture::TearDown();
+        MonitorFixture::TearDown();
     }
 
     // The page on its terminal view (the broadcast view loads first, 200 ms after set-up).
     void OpenTerminalView() {
-        page_ = std::make_unique<CBroadcastMonitorWnd>(RECT{0, 0, 1920, 1000}, 1);
-        ASSERT_NE(page_->Create(Window(), L"", 0x56000000, 0x100, RECT{0, 0, 1920, 1000}), 0u);
+        MakePage(RECT{0, 0, 1920, 1000});
         driver_->Advance(200);
         ASSERT_TRUE(driver_->Click(L"optTerminalMonitor"));
         Layout();
@@ -90,71 +71,34 @@ protected:
     void Layout() { page_->GetPaintManager().UpdateLayout(); }
 
     // Message boxes: their texts are kept; OK unless a cancel was asked for.
-    void Arm() {
-        driver_->AnswerNextModal([this](HWND w) { OnModal(w); });
-    }
     void OnModal(HWND window) {
-        Arm();
         if (platform::UiLoop::Instance().GetClassName(window) == L"LoadingGifWndUI") return;
         if (platform::UiLoop::Instance().GetClassName(window) == L"BroadDetailWndUI") {
             EXPECT_TRUE(driver_->Click(L"btnClose"));  // the running devices of a card's task
             return;
         }
         kit::CControlUI* content = driver_->Find(window, L"content");
-        boxes_.push_back(content ? content->GetText() : L"?");
+        boxes_.Note(content ? content->GetText() : L"?");
         const bool cancel = cancelNext_;
         cancelNext_ = false;
         EXPECT_TRUE(driver_->Click(cancel ? L"btnCancel" : L"btnOk"));
     }
 
-    kit::CContainerUI* Grid() {
-        return dynamic_cast<kit::CContainerUI*>(
-            page_->GetPaintManager().FindControl(L"tlTerminal"));
-    }
     std::vector<int> ShownIds() {
         std::vector<int> ids;
-        for (int i = 0; i < Grid()->GetCount(); ++i)
-            if (auto* card = dynamic_cast<CTerminalPanelUI2*>(Grid()->GetItemAt(i)))
+        for (int i = 0; i < Grid(L"tlTerminal")->GetCount(); ++i)
+            if (auto* card = dynamic_cast<CTerminalPanelUI2*>(Grid(L"tlTerminal")->GetItemAt(i)))
                 ids.push_back(card->m_nID);
         return ids;
     }
-    CTerminalPanelUI2* Card(int id) {
-        for (int i = 0; i < Grid()->GetCount(); ++i)
-            if (auto* card = dynamic_cast<CTerminalPanelUI2*>(Grid()->GetItemAt(i)))
-                if (card->m_nID == id) return card;
-        return nullptr;
-    }
-    POINT Centre(kit::CControlUI* c) {
-        const RECT& rc = c->GetPos();
-        return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    }
-    // Clicks a control of one card (names repeat from card to card).
-    bool ClickIn(int terminalId, const wchar_t* name) {
-        CTerminalPanelUI2* card = Card(terminalId);
-        kit::CControlUI* control = card ? FindIn(card, name) : nullptr;
-        if (!control) return false;
-        Layout();
-        return driver_->ClickAt(page_->GetHWND(), Centre(control));
-    }
     bool Checked(int terminalId, const wchar_t* box = L"cbSelectTerminal") {
-        CTerminalPanelUI2* card = Card(terminalId);
+        CTerminalPanelUI2* card = TerminalCard(terminalId);
         auto* b = card ? dynamic_cast<kit::CCheckBoxUI*>(FindIn(card, box)) : nullptr;
         return b && b->GetCheck();
     }
     bool IsChecked(const wchar_t* name) {
         auto* b = dynamic_cast<kit::CCheckBoxUI*>(page_->GetPaintManager().FindControl(name));
         return b && b->GetCheck();
-    }
-    bool Visible(const wchar_t* name) {
-        kit::CControlUI* c = page_->GetPaintManager().FindControl(name);
-        return c && c->IsVisible();
-    }
-    std::map<int, int> ServerStates() {
-        std::list<TerminalInfo> all;
-        EXPECT_TRUE(SearchTerminal(g_strServerAddr, all, -1, ""));
-        std::map<int, int> states;
-        for (const TerminalInfo& t : all) states[t.ID] = t.State;
-        return states;
     }
     std::vector<std::string> SwitchBodies() {
         std::vector<std::string> bodies;
@@ -170,10 +114,6 @@ protected:
             names.push_back(bar->GetItemAt(i)->GetName());
         return names;
     }
-    std::wstring Text(const wchar_t* name) {
-        kit::CControlUI* c = page_->GetPaintManager().FindControl(name);
-        return c ? c->GetText() : L"(missing)";
-    }
     bool Selected(const wchar_t* name) {
         auto* o = dynamic_cast<kit::COptionUI*>(page_->GetPaintManager().FindControl(name));
         return o && o->IsSelected();
@@ -188,10 +128,7 @@ protected:
         return ids;
     }
 
-    fixtures::DevServer server_;
-    std::unique_ptr<CBroadcastMonitorWnd> page_;
-    platform::ScreenMetrics saved_;
-    std::vector<std::wstring> boxes_;
+    fixtures::NotedBoxes boxes_;
     bool cancelNext_ = false;
 };
 
@@ -222,18 +159,18 @@ TEST_F(MonitorTerminals, FiltersByAreaAndStateTogether) {
         std::vector<int> shown = ShownIds();
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, InAreaAndState(all, c.area, c.state)) << c.area << "/" << c.state;
-        EXPECT_EQ(page_->m_nAreaFilter, c.area);
-        EXPECT_EQ(page_->m_nTerminalFilter, c.state);
+        EXPECT_EQ(page_->AreaFilter(), c.area);
+        EXPECT_EQ(page_->TerminalFilter(), c.state);
     }
     // Terminals of no area show only under all areas.
-    EXPECT_NE(Card(139), nullptr);
+    EXPECT_NE(TerminalCard(139), nullptr);
 }
 
 TEST_F(MonitorTerminals, BatchSwitchReachesOnlyTheCheckedTerminalsThatAreShown) {
     OpenTerminalView();
     ASSERT_TRUE(driver_->Click(L"cbAllTerminal"));
     // The administrator controls 101 to 108 and 110; 107 is no switchable kind.
-    EXPECT_EQ(page_->m_checkedTerminals,
+    EXPECT_EQ(page_->CheckedTerminals(),
               (std::vector<int>{101, 102, 103, 104, 105, 106, 108, 110}));
     EXPECT_TRUE(Visible(L"HlBatchOperatorTerminate"));
     EXPECT_FALSE(Checked(107));
@@ -253,8 +190,8 @@ TEST_F(MonitorTerminals, BatchSwitchReachesOnlyTheCheckedTerminalsThatAreShown) 
          {{101, 4}, {105, 4}, {102, 1}, {103, 1}, {106, 2}, {110, 4}}},
         {"closed ones checked and switched on",
          [&] {
-             ASSERT_TRUE(ClickIn(101, L"cbSelectTerminal"));
-             ASSERT_TRUE(ClickIn(105, L"cbSelectTerminal"));
+             ASSERT_TRUE(ClickOnTerminal(101, L"cbSelectTerminal"));
+             ASSERT_TRUE(ClickOnTerminal(105, L"cbSelectTerminal"));
          },
          L"btnShoot",
          "101|105",
@@ -262,7 +199,7 @@ TEST_F(MonitorTerminals, BatchSwitchReachesOnlyTheCheckedTerminalsThatAreShown) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes_.clear();
+        boxes_.Clear();
         ASSERT_TRUE(server_.ClearLog());
         c.act();
         ASSERT_TRUE(driver_->Click(c.button));
@@ -270,52 +207,52 @@ TEST_F(MonitorTerminals, BatchSwitchReachesOnlyTheCheckedTerminalsThatAreShown) 
         const std::vector<std::string> bodies = SwitchBodies();
         ASSERT_EQ(bodies.size(), 1u);
         EXPECT_NE(bodies[0].find("\"ID\":\"" + c.sent + "\""), std::string::npos) << bodies[0];
-        ASSERT_FALSE(boxes_.empty());
-        const std::map<int, int> states = ServerStates();
+        ASSERT_FALSE(boxes_.All().empty());
+        const std::map<int, int> states = TerminalStates();
         for (const auto& [id, state] : c.states) EXPECT_EQ(states.at(id), state) << id;
     }
-    EXPECT_EQ(boxes_.front(), L"确定要开启所勾选的终端吗？");
-    EXPECT_TRUE(page_->m_checkedTerminals.empty()) << "the reload clears the checks";
+    EXPECT_EQ(boxes_.All().front(), L"确定要开启所勾选的终端吗？");
+    EXPECT_TRUE(page_->CheckedTerminals().empty()) << "the reload clears the checks";
     EXPECT_FALSE(Visible(L"HlBatchOperatorTerminate"));
 
     // A terminal checked, then hidden by the area: the batch asks nothing and sends nothing.
     ASSERT_TRUE(driver_->Click(L"optArea_0"));
-    ASSERT_TRUE(ClickIn(102, L"cbSelectTerminal"));
+    ASSERT_TRUE(ClickOnTerminal(102, L"cbSelectTerminal"));
     ASSERT_TRUE(driver_->Click(L"optArea_1"));
-    boxes_.clear();
+    boxes_.Clear();
     ASSERT_TRUE(server_.ClearLog());
     page_->SwitchCheckedTerminals(1);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.All().empty());
     EXPECT_TRUE(SwitchBodies().empty());
-    EXPECT_EQ(ServerStates().at(102), 1);
+    EXPECT_EQ(TerminalStates().at(102), 1);
 }
 
 TEST_F(MonitorTerminals, CheckBoxesFollowTheShownEligibleCards) {
     OpenTerminalView();
     ASSERT_TRUE(driver_->Click(L"optArea_1"));  // eligible here: 101 and 105
-    ASSERT_TRUE(ClickIn(101, L"cbSelectTerminal"));
+    ASSERT_TRUE(ClickOnTerminal(101, L"cbSelectTerminal"));
     EXPECT_TRUE(Visible(L"HlBatchOperatorTerminate"));
     EXPECT_FALSE(IsChecked(L"cbAllTerminal"));
-    ASSERT_TRUE(ClickIn(105, L"cbSelectTerminal"));
+    ASSERT_TRUE(ClickOnTerminal(105, L"cbSelectTerminal"));
     EXPECT_TRUE(IsChecked(L"cbAllTerminal")) << "every eligible card is checked";
-    ASSERT_TRUE(ClickIn(101, L"cbSelectTerminal"));
+    ASSERT_TRUE(ClickOnTerminal(101, L"cbSelectTerminal"));
     EXPECT_FALSE(IsChecked(L"cbAllTerminal"));
-    EXPECT_EQ(page_->m_checkedTerminals, std::vector<int>{105});
-    ASSERT_TRUE(ClickIn(105, L"cbSelectTerminal"));
+    EXPECT_EQ(page_->CheckedTerminals(), std::vector<int>{105});
+    ASSERT_TRUE(ClickOnTerminal(105, L"cbSelectTerminal"));
     EXPECT_FALSE(Visible(L"HlBatchOperatorTerminate")) << "the last one unchecked";
 
     ASSERT_TRUE(driver_->Click(L"cbAllTerminal"));
-    EXPECT_EQ(page_->m_checkedTerminals, (std::vector<int>{101, 105}));
+    EXPECT_EQ(page_->CheckedTerminals(), (std::vector<int>{101, 105}));
     // Area 2 shows none of them: they are unchecked, and so is the select-all box.
     ASSERT_TRUE(driver_->Click(L"optArea_2"));
-    EXPECT_TRUE(page_->m_checkedTerminals.empty());
+    EXPECT_TRUE(page_->CheckedTerminals().empty());
     EXPECT_FALSE(IsChecked(L"cbAllTerminal"));
     EXPECT_FALSE(Visible(L"HlBatchOperatorTerminate"));
     ASSERT_TRUE(driver_->Click(L"optArea_1"));
     EXPECT_FALSE(Checked(101));
     ASSERT_TRUE(driver_->Click(L"cbAllTerminal"));
     ASSERT_TRUE(driver_->Click(L"cbAllTerminal"));
-    EXPECT_TRUE(page_->m_checkedTerminals.empty());
+    EXPECT_TRUE(page_->CheckedTerminals().empty());
     EXPECT_FALSE(Checked(105));
 }
 
@@ -347,7 +284,7 @@ TEST_F(MonitorTerminals, SingleSwitchAsksThenSendsAndAFailureShowsTheRealState) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(driver_->Click(L"optTerStatusAll"));
-        boxes_.clear();
+        boxes_.Clear();
         ASSERT_TRUE(server_.ClearLog());
         cancelNext_ = c.cancel;
         if (c.fail) {
@@ -359,11 +296,11 @@ TEST_F(MonitorTerminals, SingleSwitchAsksThenSendsAndAFailureShowsTheRealState) 
         }
         if (c.hover) {
             Layout();
-            driver_->MoveTo(page_->GetHWND(), Centre(Card(c.id)));
+            driver_->MoveTo(page_->GetHWND(), Centre(TerminalCard(c.id)));
         }
-        ASSERT_TRUE(ClickIn(c.id, L"BtnOnOff"));
-        ASSERT_FALSE(boxes_.empty());
-        EXPECT_EQ(boxes_[0], c.question);
+        ASSERT_TRUE(ClickOnTerminal(c.id, L"BtnOnOff"));
+        ASSERT_FALSE(boxes_.All().empty());
+        EXPECT_EQ(boxes_.All()[0], c.question);
         const std::vector<std::string> bodies = SwitchBodies();
         if (!c.flag) {
             EXPECT_TRUE(bodies.empty());
@@ -372,11 +309,11 @@ TEST_F(MonitorTerminals, SingleSwitchAsksThenSendsAndAFailureShowsTheRealState) 
             EXPECT_NE(bodies[0].find(std::string("\"Config\":") + c.flag), std::string::npos);
             EXPECT_NE(bodies[0].find("\"ID\":\"" + std::to_string(c.id) + "\""), std::string::npos);
         }
-        EXPECT_EQ(boxes_.size() == 2 && boxes_[1] == L"操作失败！", c.fail);
+        EXPECT_EQ(boxes_.All().size() == 2 && boxes_.All()[1] == L"操作失败！", c.fail);
         driver_->Advance(250);
-        EXPECT_EQ(ServerStates().at(c.id), c.stateAfter);
-        ASSERT_NE(Card(c.id), nullptr);
-        EXPECT_EQ(Card(c.id)->m_nState, c.stateAfter);
+        EXPECT_EQ(TerminalStates().at(c.id), c.stateAfter);
+        ASSERT_NE(TerminalCard(c.id), nullptr);
+        EXPECT_EQ(TerminalCard(c.id)->m_nState, c.stateAfter);
     }
 }
 
@@ -385,7 +322,7 @@ TEST_F(MonitorTerminals, OnOffBoxShowsTheTerminalsStateAfterACancelOrAFailure) {
     ASSERT_TRUE(driver_->Click(L"optArea_1"));
     // A skin with an on/off box on the card: checked means the terminal is off.
     auto addBox = [&](int id) {
-        CTerminalPanelUI2* card = Card(id);
+        CTerminalPanelUI2* card = TerminalCard(id);
         auto* box = new kit::CCheckBoxUI;
         box->SetName(L"cbOnOff");
         box->SetUserData(std::to_wstring(id));
@@ -403,16 +340,16 @@ TEST_F(MonitorTerminals, OnOffBoxShowsTheTerminalsStateAfterACancelOrAFailure) {
         int stateAfter;     // the emulator's, and the card's after the reload
     } cases[] = {
         {"cancelled", true, false, L"确定要关闭该终端吗？", false, 1},
-        // The emulator switches, then the reply is lost: the box keeps what was known, the
-        // reload shows what the server did.
-        {"reply lost", false, true, L"确定要关闭该终端吗？", false, 4},
+        // The emulator switches, then the reply is lost: the terminals are read again and
+        // the box shows what the server did.
+        {"reply lost", false, true, L"确定要关闭该终端吗？", true, 4},
         {"switched on", false, false, L"确定要开启该终端吗？", false, 1},
         {"switched off", false, false, L"确定要关闭该终端吗？", true, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         addBox(101);
-        boxes_.clear();
+        boxes_.Clear();
         cancelNext_ = c.cancel;
         if (c.loseReply) {
             fixtures::DevFault cut;
@@ -420,16 +357,23 @@ TEST_F(MonitorTerminals, OnOffBoxShowsTheTerminalsStateAfterACancelOrAFailure) {
             cut.times = 1;
             ASSERT_TRUE(server_.SetFault("/api/manage/OnOffScreen", cut));
         }
-        ASSERT_TRUE(ClickIn(101, L"cbOnOff"));
+        ASSERT_TRUE(ClickOnTerminal(101, L"cbOnOff"));
         driver_->Pump();
-        ASSERT_FALSE(boxes_.empty());
-        EXPECT_EQ(boxes_[0], c.question);
-        EXPECT_EQ(boxes_.size() == 2 && boxes_[1] == L"操作失败！", c.loseReply);
-        EXPECT_EQ(Checked(101, L"cbOnOff"), c.checkedAfter);
-        EXPECT_EQ(ServerStates().at(101), c.stateAfter);
+        ASSERT_FALSE(boxes_.All().empty());
+        EXPECT_EQ(boxes_.All()[0], c.question);
+        // A lost reply is no failure: the terminals are read again and the user told so.
+        const std::wstring lost = L"的结果未知，页面已按服务器的当前状态显示。";
+        EXPECT_EQ(boxes_.All().size() == 2 && boxes_.All()[1].size() > lost.size() &&
+                      boxes_.All()[1].compare(boxes_.All()[1].size() - lost.size(), lost.size(),
+                                              lost) == 0,
+                  c.loseReply);
+        // After a lost reply the cards are rebuilt from the server's answer at once (the box
+        // added here goes with them): the card's state below tells.
+        if (!c.loseReply) EXPECT_EQ(Checked(101, L"cbOnOff"), c.checkedAfter);
+        EXPECT_EQ(TerminalStates().at(101), c.stateAfter);
         driver_->Advance(250);
-        ASSERT_NE(Card(101), nullptr);
-        EXPECT_EQ(Card(101)->m_nState, c.stateAfter);
+        ASSERT_NE(TerminalCard(101), nullptr);
+        EXPECT_EQ(TerminalCard(101)->m_nState, c.stateAfter);
         ASSERT_TRUE(server_.ClearFaults());
     }
 }
@@ -480,7 +424,7 @@ TEST_F(MonitorTerminals, AreaBarWithFewAndManyAreasInAnyOrder) {
             EXPECT_EQ(driver_->Attribute(c.bar[i], L"normalimage"), c.images[i]) << i;
         EXPECT_TRUE(Selected(L"optArea_0"));
         std::vector<std::wstring> more;
-        for (const AreaInfo& a : page_->m_moreAreas)
+        for (const AreaInfo& a : page_->MoreAreas())
             more.push_back(L"optArea_" + std::to_wstring(a.BuildingID));
         EXPECT_EQ(more, c.menu);
 
@@ -490,7 +434,7 @@ TEST_F(MonitorTerminals, AreaBarWithFewAndManyAreasInAnyOrder) {
         for (const std::wstring& name : c.bar) {
             if (name == L"optAreaMore") continue;
             ASSERT_TRUE(driver_->Click(name));
-            EXPECT_EQ(page_->m_nAreaFilter, std::stoi(name.substr(8)));
+            EXPECT_EQ(page_->AreaFilter(), std::stoi(name.substr(8)));
             for (const auto& [other, text] : texts) EXPECT_EQ(Text(other.c_str()), text) << other;
         }
         ASSERT_TRUE(server_.ClearFaults());
@@ -507,15 +451,15 @@ TEST_F(MonitorTerminals, MoreAreasMenuChoosesDismissesAndSurvivesARefresh) {
     OpenTerminalView();
     auto shownAreas = [&] {
         std::set<int> buildings;
-        for (int i = 0; i < Grid()->GetCount(); ++i)
-            buildings.insert(
-                dynamic_cast<CTerminalPanelUI2*>(Grid()->GetItemAt(i))->m_info.BuildingID);
+        for (int i = 0; i < Grid(L"tlTerminal")->GetCount(); ++i)
+            buildings.insert(dynamic_cast<CTerminalPanelUI2*>(Grid(L"tlTerminal")->GetItemAt(i))
+                                 ->m_info.BuildingID);
         return buildings;
     };
 
     ASSERT_TRUE(driver_->Click(L"optArea_4"));
     ASSERT_EQ(shownAreas(), std::set<int>{4});
-    const int cards = Grid()->GetCount();
+    const int cards = Grid(L"tlTerminal")->GetCount();
 
     // Dismissed: the cards of area 4 stay and its button is the chosen one again.
     ASSERT_TRUE(driver_->Click(L"optAreaMore"));
@@ -524,7 +468,7 @@ TEST_F(MonitorTerminals, MoreAreasMenuChoosesDismissesAndSurvivesARefresh) {
     EXPECT_EQ(menu->GetWindowRect().left, 700);
     EXPECT_EQ(menu->GetWindowRect().top, 300);
     EXPECT_EQ(menu->GetMenuUI()->GetCount(), 3);
-    EXPECT_EQ(Grid()->GetCount(), cards);
+    EXPECT_EQ(Grid(L"tlTerminal")->GetCount(), cards);
     ASSERT_TRUE(driver_->ClickAt(page_->GetHWND(), POINT{1900, 990}));  // outside the menu
     driver_->Pump();
     EXPECT_TRUE(kit::CMenuWnd::OpenMenus().empty());
@@ -536,7 +480,7 @@ TEST_F(MonitorTerminals, MoreAreasMenuChoosesDismissesAndSurvivesARefresh) {
     ASSERT_TRUE(driver_->Click(L"optAreaMore"));
     ASSERT_TRUE(driver_->Click(L"optArea_3"));
     driver_->Pump();
-    EXPECT_EQ(page_->m_nAreaFilter, 3);
+    EXPECT_EQ(page_->AreaFilter(), 3);
     EXPECT_EQ(shownAreas(), std::set<int>{3});
     EXPECT_EQ(Text(L"optAreaMore"), L"行政楼");
     EXPECT_EQ(Text(L"optArea_7"), L"体育馆");
@@ -567,38 +511,35 @@ TEST_F(MonitorTerminals, MoreAreasMenuChoosesDismissesAndSurvivesARefresh) {
     areas.body = AreasReply({{4, "操场"}, {7, "体育馆"}});
     ASSERT_TRUE(server_.SetFault("/api/broadcast/areas", areas));
     ASSERT_TRUE(driver_->Click(L"btnTerRefresh"));
-    EXPECT_EQ(page_->m_nAreaFilter, 0);
+    EXPECT_EQ(page_->AreaFilter(), 0);
     EXPECT_TRUE(Selected(L"optArea_0"));
-    EXPECT_NE(Card(139), nullptr);
+    EXPECT_NE(TerminalCard(139), nullptr);
 }
 
 TEST_F(MonitorTerminals, CardMenuOpensTowardsTheInsideAndSendsItsCommands) {
     platform::SetCursorPosSource([] { return POINT{900, 600}; });
-    page_ = std::make_unique<CBroadcastMonitorWnd>(RECT{0, 0, 1920, 1000}, 1);
-    ASSERT_NE(page_->Create(Window(), L"", 0x56000000, 0x100, RECT{0, 0, 1920, 1000}), 0u);
+    MakePage(RECT{0, 0, 1920, 1000});
     driver_->Advance(200);
     auto* grid =
         dynamic_cast<kit::CContainerUI*>(page_->GetPaintManager().FindControl(L"tlBroadcast"));
     ASSERT_EQ(grid->GetCount(), 18) << "the demo seed's tasks, four to a row";
-    // A skin may give the cards a more-operations button.
+    // Every card has its more-operations button, carrying the card's task.
     for (int i = 0; i < grid->GetCount(); ++i) {
         auto* card = dynamic_cast<CBroadcastPanelUI2*>(grid->GetItemAt(i));
-        auto* more = new kit::CButtonUI;
-        more->SetName(L"btnMoreOperation");
-        more->SetUserData(std::to_wstring(card->m_nID));
-        more->SetFloat(true);
-        more->SetAttribute(L"pos", L"300,10,330,30");
-        card->Add(more);
+        kit::CControlUI* more = FindIn(card, L"btnMoreOperation");
+        ASSERT_NE(more, nullptr) << "card " << i;
+        EXPECT_EQ(more->GetUserData(), std::to_wstring(card->m_nID));
     }
     struct Case {
         int card;
         POINT at;
         const wchar_t* item;
+        std::vector<std::wstring> asked;  // the message boxes the command opens
     } cases[] = {
-        {0, {900, 600}, L"menuMore_Edit"},
-        {3, {770, 600}, L"menuMore_Delete"},     // right column
-        {16, {900, 450}, L"menuMore_Terminal"},  // last row
-        {17, {900, 450}, L"menuMore_Edit"},
+        {0, {900, 600}, L"menuMore_Edit", {}},
+        {3, {770, 600}, L"menuMore_Delete", {L"确定要删除该广播吗？"}},  // right column
+        {16, {900, 450}, L"menuMore_Terminal", {}},                      // last row
+        {17, {900, 450}, L"menuMore_Edit", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
@@ -625,5 +566,28 @@ TEST_F(MonitorTerminals, CardMenuOpensTowardsTheInsideAndSendsItsCommands) {
         ASSERT_NE(command, seen.end());
         EXPECT_EQ(command->sender, c.item);
         EXPECT_EQ(command->control->GetUserData(), std::to_wstring(card->m_nID));
+        EXPECT_EQ(boxes_.All(), c.asked);
+        boxes_.Clear();
     }
+}
+
+// An area and a terminal whose names GBK cannot hold: the area bar's option and the card
+// show them as the server keeps them.
+TEST_F(MonitorTerminals, AreaAndTerminalNamesGbkCannotHoldShowWhole) {
+    const std::string area = "新楼😀Ab", terminal = "Emoji终端😀🔊📢";
+    ASSERT_TRUE(UpdateAreaUtf8(g_strServerAddr, "3", area, "", 2, "admin", "S-DEMO-01", 1));
+    ASSERT_TRUE(EditDeviceUtf8(g_strServerAddr, 107, terminal, "", "admin", 2, 0));
+    OpenTerminalView();
+    kit::CControlUI* option = page_->GetPaintManager().FindControl(L"optArea_3");
+    ASSERT_NE(option, nullptr);
+    struct Shown {
+        const char* what;
+        std::wstring text;
+        std::string expected;
+    } shown[] = {
+        {"area option", option->GetText(), area},
+        {"area option tip", option->GetToolTip(), area},
+        {"terminal card", TerminalCard(107) ? TerminalCard(107)->m_strDeviceName : L"<missing>", terminal},
+    };
+    for (const Shown& s : shown) EXPECT_EQ(s.text, platform::Utf8ToWide(s.expected)) << s.what;
 }

@@ -1,15 +1,22 @@
 // The monitor page's broadcast view on a real X display (Xvfb) with the demo seed, at the two
 // common screen sizes: every card checked through "全选", so the batch bar shows, and the
-// alarm raised, so its button reads "停止报警". Grabs under artifacts/monitor.
+// alarm raised, so its button reads "停止报警". Grabs under artifacts/monitor, checked where a
+// user reads them: the lit tab, every box ticked, the batch buttons an expired task forbids
+// greyed, the red alarm button with its text.
 
+#include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <string>
 
+#include "GrabChecks.h"
 #include "QtTestSupport.h"
+#include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/qt/KitWidget.h"
 #include "kit/core/window/WindowImplBase.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
@@ -57,10 +64,52 @@ TEST(MonitorGrabs, BroadcastViewAtTwoScreenSizes) {
         ClickAt(page.GetHWND(), CenterOf(alarm));
         ASSERT_TRUE(RunUntil([&] { return answered && alarm->GetText() == L"停止报警"; }, 5000));
         platform::UiLoop::Instance().SetModalHook(nullptr);
+        // The pointer leaves the page: the grab shows the button as nobody hovers it (hovered,
+        // it is drawn in its lighter hot colour).
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(kit::qt::KitWidget::ForWindow(page.GetHWND()), &leave);
         RunFor(300);
         const QImage grab = Grab(page.GetHWND(), "monitor_broadcasts_" + std::to_string(screen.cx));
         ASSERT_FALSE(grab.isNull());
         EXPECT_EQ(grab.width(), screen.cx);
+        const QColor lit(0x2f, 0x7b, 0xe5), tick(0x2f, 0x8c, 0xff), white(255, 255, 255);
+        const QRect tab = RectOf(pm.FindControl(L"optBroadcastMonitor"));
+        EXPECT_TRUE(Near(grab.pixelColor(tab.left() + 4, tab.top() + 4), lit, 12));
+        // "全选" and every card the view shows whole: ticked.
+        const QRect all = RectOf(pm.FindControl(L"cbAllBroadcast"));
+        EXPECT_GT(PixelsNear(grab, QRect(all.left(), all.top(), 20, all.height()), tick, 30), 40);
+        const QRect view = RectOf(grid->GetParent());
+        int whole = 0;
+        for (int i = 0; i < grid->GetCount(); ++i) {
+            auto* card = dynamic_cast<CBroadcastPanelUI2*>(grid->GetItemAt(i));
+            if (!card || !view.contains(RectOf(card))) continue;
+            ++whole;
+            EXPECT_GT(
+                PixelsNear(grab, RectOf(card->FindSubControl(L"cbSelectBroadcast")), tick, 30), 60)
+                << "card " << i;
+        }
+        EXPECT_GE(whole, 6);
+        // An expired task is among them: start and pause are greyed, delete is not.
+        for (const wchar_t* name : {L"btnStartBroad", L"btnStopBroad"}) {
+            EXPECT_FALSE(pm.FindControl(name)->IsEnabled());
+            EXPECT_EQ(PixelsNear(grab, RectOf(pm.FindControl(name)), white, 40), 0);
+        }
+        EXPECT_GT(PixelsNear(grab, RectOf(pm.FindControl(L"btnBatchDeleteBroad")), white, 40), 30);
+        // The alarm is raised: its button blinks between red and its own colour, and reads
+        // what it now does. The blink is fast, so the button is grabbed until both were seen.
+        const QRect button = RectOf(alarm);
+        const QColor red(0xd8, 0x40, 0x40);
+        bool redSeen = false, ownSeen = false;
+        for (int i = 0; i < 40 && !(redSeen && ownSeen); ++i) {
+            const QImage shot = i == 0 ? grab : Grab(page.GetHWND(), "monitor_alarm_blink");
+            const bool red_now =
+                PixelsNear(shot, button, red, 40) > button.width() * button.height() / 2;
+            (red_now ? redSeen : ownSeen) = true;
+            EXPECT_GT(PixelsNear(shot, button, white, 40), 40);
+            RunFor(30);
+        }
+        EXPECT_TRUE(redSeen);
+        EXPECT_TRUE(ownSeen);
         SetMainFrameWindow(0);
         page.Close(kit::IDCANCEL);
         RunFor(50);

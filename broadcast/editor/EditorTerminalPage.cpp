@@ -1,12 +1,17 @@
 // The editor's page 3: the terminal tree, the selected-terminal list and the quick
 // selections around them.
 
+#include "broadcast/editor/EditorTerminalPage.h"
+
+#include <algorithm>
 #include <set>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "broadcast/cards/CardControls.h"
-#include "broadcast/editor/CAddBroadcastWndUI.h"
+#include "broadcast/editor/SaveCollect.h"
 #include "broadcast/editor/TerminalTreeModel.h"
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CLabelUI.h"
@@ -25,6 +30,7 @@ namespace {
 constexpr int kTreeLoadingSeconds = 5;
 
 struct TreeReplies {
+    bool read = false;
     std::list<AreaInfo> areas;
     std::map<int, std::list<TerminalInfo>> terminalsByArea;
     std::vector<UserAuthDeviceInfo> rights;
@@ -118,37 +124,136 @@ kit::CTreeNodeUI* MakeTerminalNode(kit::CTreeNodeUI* area, int buildingId,
 
 }  // namespace
 
-void CAddBroadcastWndUI::BuildTerminalTree() {
-    if (!m_pTerminalTree) {
-        m_pTerminalTree = FindAs<kit::CTreeViewUI>(L"treeTerminal_AddBroad");
-        if (m_pTerminalTree) FillTerminalTree();
+const EditorTerminalPage::NotifyRow EditorTerminalPage::kRows[] = {
+    {L"btnTerminalDelete", kit::kNotifyClick, &EditorTerminalPage::OnTerminalDelete},
+    {L"btnSelTerminal", kit::kNotifyClick, &EditorTerminalPage::OnSelTerminal},
+    {L"btnSelectAll", kit::kNotifyClick, &EditorTerminalPage::OnSelectAllTerminals},
+    {L"btnClearAllTerminal", kit::kNotifyClick, &EditorTerminalPage::OnClearAllTerminals},
+    {L"cbAllOneAreaTerminal", kit::kNotifyClick, &EditorTerminalPage::OnAreaSelectAll},
+    {L"TreeCombo", kit::kNotifyCheckBoxDbClick, &EditorTerminalPage::OnTerminalBoxDbClick},
+    {L"", kit::kNotifyTreeItemDbClick, &EditorTerminalPage::OnTreeItemDbClick,
+     kit::NameMatch::Prefix},
+};
+
+EditorTerminalPage::EditorTerminalPage(kit::WindowImplBase& wnd, const EditorRecord& record)
+    : EditorPage(wnd, record) {}
+
+bool EditorTerminalPage::Notify(kit::TNotifyUI& msg) {
+    return kit::DispatchNotify(kRows, msg, *this);
+}
+
+void EditorTerminalPage::Enter(int fileType) {
+    m_nFileType = fileType;
+    BuildTerminalTree();
+}
+
+int EditorTerminalPage::Check() {
+    if (m_selectedTerminalIds.empty()) {
+        Tell(L"请选择终端！");
+        return -1;
     }
+    return 0;
+}
+
+void EditorTerminalPage::FillSave(BroadcastSaveInfo& info) const {
+    std::vector<int> extendIds;
+    SplitTerminalKeys(m_selectedTerminalKeys, info.Devices, extendIds);
+    info.Extends.assign(extendIds.begin(), extendIds.end());
+}
+
+void EditorTerminalPage::Choose(const std::wstring& key) {
+    m_selectedTerminalIds[TerminalIdOfKey(key)] = 1;
+    m_selectedTerminalKeys[key] = 1;
+}
+
+void EditorTerminalPage::AddDetailRows() {
+    if (auto* list = FindAs<kit::CContainerUI>(L"tlTerminal")) {
+        auto addRows = [&](const std::list<DeviceRefInfo>& refs, const wchar_t* flag) {
+            for (const DeviceRefInfo& d : refs) {
+                const std::wstring id = std::to_wstring(d.ID);
+                const std::wstring name = CommonTools::StringToWString(d.DeviceName);
+                auto* row = new kit::CContainerUI;
+                ApplyAttributes(*row, {{L"name", L"cc" + id},
+                                       {L"width", L"128"},
+                                       {L"height", L"36"},
+                                       {L"bkimage", L"web/已选择背景.png"},
+                                       {L"padding", L"0,10,0,0"}});
+                row->SetUserData(id);
+                AddCardControl<kit::CLabelUI>(*row, {{L"text", name},
+                                                     {L"tooltip", name},
+                                                     {L"width", L"100"},
+                                                     {L"height", L"36"},
+                                                     {L"font", L"4"},
+                                                     {L"textcolor", L"0x26FDFD"},
+                                                     {L"endellipsis", L"true"},
+                                                     {L"align", L"center"},
+                                                     {L"textpadding", L"10,0,10,0"}});
+                list->Add(row);
+                m_selectedTerminalIds[d.ID] = 1;
+                m_selectedTerminalKeys[id + flag] = 1;
+            }
+        };
+        addRows(Record().info.Devices, L"_0");
+        addRows(Record().info.Extends, L"_1");
+    }
+}
+
+void EditorTerminalPage::BuildTerminalTree() {
+    // A tree that could not be read is asked for again each time the page comes back.
+    if (!m_pTerminalTree) m_pTerminalTree = FindAs<kit::CTreeViewUI>(L"treeTerminal_AddBroad");
+    if (m_pTerminalTree && !m_bTreeRead) FillTerminalTree();
     ShowTerminalCount();
 }
 
-void CAddBroadcastWndUI::FillTerminalTree() {
+void EditorTerminalPage::FillTerminalTree() {
     TerminalTreeInput in;
-    for (const DeviceRefInfo& d : m_info.Devices) in.devices.insert(d.ID);
-    for (const DeviceRefInfo& d : m_info.Extends) in.extends.insert(d.ID);
+    for (const DeviceRefInfo& d : Record().info.Devices) in.devices.insert(d.ID);
+    for (const DeviceRefInfo& d : Record().info.Extends) in.extends.insert(d.ID);
     in.fileType = m_nFileType;
     in.rightsApply = RightsApplyTo(g_nUserClass);
-    m_pTerminalTree->RemoveAll();
 
-    // The area list, the rights and one terminal list per area, off the UI thread.
+    // The area list and the rights, then one terminal list per area, off the UI thread; each
+    // request has its own five seconds, so a school with many areas is not cut short.
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
     TreeReplies replies;
-    RunUnderLoading<TreeReplies>(
-        GetHWND(), kTreeLoadingSeconds,
-        [base, user] {
-            TreeReplies r;
-            GetNotPartArea(base, r.areas);
-            GetUserAuth(base, user, r.rights);
-            for (const AreaInfo& a : r.areas)
-                GetTerminalInfoByAreaId(base, r.terminalsByArea[a.BuildingID], a.BuildingID);
-            if (r.areas.empty()) r.terminalsByArea[-1];
-            return r;
-        },
-        replies);
+    const bool rightsApply = in.rightsApply;
+    bool read = RunUnderLoading<TreeReplies>(
+                    Hwnd(), kTreeLoadingSeconds,
+                    [base, user, rightsApply] {
+                        TreeReplies r;
+                        // The rights only matter to a user they apply to.
+                        r.read = GetNotPartArea(base, r.areas) &&
+                                 (GetUserAuth(base, user, r.rights) || !rightsApply);
+                        return r;
+                    },
+                    replies) &&
+                replies.read;
+    if (read) {
+        const std::list<AreaInfo> areas = replies.areas;
+        TreeReplies terminals;
+        read = RunUnderLoading<TreeReplies>(
+                   Hwnd(), kTreeLoadingSeconds * std::max<int>(1, areas.size()),
+                   [base, areas] {
+                       TreeReplies r;
+                       r.read = true;
+                       for (const AreaInfo& a : areas)
+                           r.read = r.read && GetTerminalInfoByAreaId(
+                                                  base, r.terminalsByArea[a.BuildingID],
+                                                  a.BuildingID);
+                       if (areas.empty()) r.terminalsByArea[-1];
+                       return r;
+                   },
+                   terminals) &&
+               terminals.read;
+        replies.terminalsByArea = std::move(terminals.terminalsByArea);
+    }
+    if (!read) {
+        // An empty tree would say the school has no terminals: say what failed instead.
+        Tell(L"获取终端列表失败！");
+        return;
+    }
+    m_bTreeRead = true;
+    m_pTerminalTree->RemoveAll();
     in.areas = std::move(replies.areas);
     in.terminalsByArea = std::move(replies.terminalsByArea);
     if (in.rightsApply) {
@@ -158,13 +263,13 @@ void CAddBroadcastWndUI::FillTerminalTree() {
     in.rights = std::move(replies.rights);
 
     for (const AreaNodeModel& area : BuildTerminalTreeModel(in)) {
-        const int width = m_PaintManager.MeasureText(area.name, 3).cx;
+        const int width = Paint().MeasureText(area.name, 3).cx;
         kit::CTreeNodeUI* areaNode = MakeAreaNode(area, width);
         m_areaNodes.push_back(areaNode);
         for (const TerminalNodeModel& t : area.terminals) {
             areaNode->AddChildNode(MakeTerminalNode(areaNode, area.buildingId, t));
             m_terminalsById[t.id] = t.info;
-            m_terminalNames[t.key] = t.info.DeviceName;
+            m_terminalNames[t.key] = t.name;
             m_terminalDeviceTypes[t.id] = t.info.DeviceType;
         }
         m_pTerminalTree->Add(areaNode);
@@ -172,24 +277,23 @@ void CAddBroadcastWndUI::FillTerminalTree() {
     AddCheckedTerminals(true);
 }
 
-bool CAddBroadcastWndUI::IsPermittedKey(const std::wstring& key) const {
+bool EditorTerminalPage::IsPermittedKey(const std::wstring& key) const {
     if (!RightsApplyTo(g_nUserClass)) return true;
     const auto it = m_permittedTerminalKeys.find(key);
     return it != m_permittedTerminalKeys.end() && it->second == 1;
 }
 
-void CAddBroadcastWndUI::ShowTerminalCount() {
+void EditorTerminalPage::ShowTerminalCount() {
     if (kit::CControlUI* count = Find(L"labSelTerminalCount"))
         count->SetText(std::to_wstring(m_selectedTerminalKeys.size()));
 }
 
-void CAddBroadcastWndUI::AddSelectedRow(const std::wstring& key, int id, int width,
+void EditorTerminalPage::AddSelectedRow(const std::wstring& key, int id, int width,
                                         const std::wstring& tooltip) {
     auto* list = FindAs<kit::CContainerUI>(L"tlTerminal");
     if (!list) return;
     const auto named = m_terminalNames.find(key);
-    std::wstring name =
-        named == m_terminalNames.end() ? L"" : CommonTools::StringToWString(named->second);
+    std::wstring name = named == m_terminalNames.end() ? L"" : named->second;
     if (name.empty()) name = L"未命名";
     auto* row = new kit::CHorizontalLayoutUI;
     ApplyAttributes(*row, {{L"name", L"cc" + std::to_wstring(id)},
@@ -200,13 +304,15 @@ void CAddBroadcastWndUI::AddSelectedRow(const std::wstring& key, int id, int wid
     row->SetUserData(key);
     AddCardControl<kit::CLabelUI>(*row, {{L"text", name},
                                          {L"tooltip", tooltip.empty() ? name : tooltip},
-                                         {L"width", L"100"},
+                                         // Up to the remove button: a longer name
+                                         // ends in "…", read whole in the tooltip.
+                                         {L"width", std::to_wstring(width - 26)},
                                          {L"height", L"36"},
                                          {L"font", L"4"},
                                          {L"textcolor", L"0x26FDFD"},
-                                         {L"textpadding", L"10,0,20,0"},
+                                         {L"textpadding", L"10,0,4,0"},
                                          {L"endellipsis", L"true"}});
-    if (m_nEditState != 2) {
+    if (Record().editState != 2) {
         auto* remove = AddCardControl<kit::CButtonUI>(*row, {{L"name", L"btnTerminalDelete"},
                                                              {L"float", L"true"},
                                                              {L"pos", FloatPos(125, 9, 18, 18)},
@@ -220,7 +326,7 @@ void CAddBroadcastWndUI::AddSelectedRow(const std::wstring& key, int id, int wid
     m_selectedTerminalKeys[key] = 1;
 }
 
-void CAddBroadcastWndUI::AddCheckedTerminals(bool bQuiet) {
+void EditorTerminalPage::AddCheckedTerminals(bool bQuiet) {
     if (!FindAs<kit::CContainerUI>(L"tlTerminal")) return;
     for (kit::CTreeNodeUI* node : TreeNodes(m_pTerminalTree)) {
         kit::CCheckBoxUI* box = node->GetCheckBox();
@@ -238,7 +344,7 @@ void CAddBroadcastWndUI::AddCheckedTerminals(bool bQuiet) {
     ShowTerminalCount();
 }
 
-void CAddBroadcastWndUI::RemoveSelectedTerminal(kit::TNotifyUI& msg) {
+void EditorTerminalPage::RemoveSelectedTerminal(kit::TNotifyUI& msg) {
     auto* list = FindAs<kit::CContainerUI>(L"tlTerminal");
     if (list && msg.pSender) {
         const std::wstring key = msg.pSender->GetUserData();
@@ -265,7 +371,7 @@ void CAddBroadcastWndUI::RemoveSelectedTerminal(kit::TNotifyUI& msg) {
     ShowTerminalCount();
 }
 
-void CAddBroadcastWndUI::AddTerminalRow(kit::TNotifyUI& msg) {
+void EditorTerminalPage::AddTerminalRow(kit::TNotifyUI& msg) {
     if (FindAs<kit::CContainerUI>(L"tlTerminal") && msg.pSender && msg.pSender->GetParent()) {
         auto* node = dynamic_cast<kit::CTreeNodeUI*>(msg.pSender->GetParent()->GetParent());
         if (node) {
@@ -275,9 +381,11 @@ void CAddBroadcastWndUI::AddTerminalRow(kit::TNotifyUI& msg) {
                 !m_selectedTerminalKeys.count(key)) {
                 const int id = TerminalIdOfKey(key.substr(0, bar) + L"_");
                 const auto known = m_terminalsById.find(id);
-                const std::wstring tip = known == m_terminalsById.end()
-                                             ? L""
-                                             : CommonTools::StringToWString(known->second.DeviceName);
+                const std::wstring tip =
+                    known == m_terminalsById.end()
+                        ? L""
+                        : CommonTools::ShownServerText(known->second.DeviceNameUtf8,
+                                                       known->second.DeviceName);
                 AddSelectedRow(key, id, 148, tip);
             }
         }
@@ -285,7 +393,7 @@ void CAddBroadcastWndUI::AddTerminalRow(kit::TNotifyUI& msg) {
     ShowTerminalCount();
 }
 
-void CAddBroadcastWndUI::CheckAllPermittedTerminals() {
+void EditorTerminalPage::CheckAllPermittedTerminals() {
     for (kit::CTreeNodeUI* node : TreeNodes(m_pTerminalTree)) {
         const std::wstring key = node->GetUserData();
         if (!IsTerminalKey(key)) continue;
@@ -296,7 +404,7 @@ void CAddBroadcastWndUI::CheckAllPermittedTerminals() {
     AddCheckedTerminals(true);
 }
 
-void CAddBroadcastWndUI::CheckAreaTerminals(kit::TNotifyUI& msg) {
+void EditorTerminalPage::CheckAreaTerminals(kit::TNotifyUI& msg) {
     const std::wstring area = msg.pSender ? msg.pSender->GetUserData() : L"";
     for (kit::CTreeNodeUI* areaNode : m_areaNodes) {
         if (areaNode->GetUserData() != area) continue;
@@ -312,7 +420,7 @@ void CAddBroadcastWndUI::CheckAreaTerminals(kit::TNotifyUI& msg) {
     AddCheckedTerminals(true);
 }
 
-void CAddBroadcastWndUI::ClearChosenTerminals() {
+void EditorTerminalPage::ClearChosenTerminals() {
     if (auto* list = FindAs<kit::CContainerUI>(L"tlTerminal")) {
         // Terminals outside the user's rights cannot be removed one by one, nor all at once.
         std::set<std::wstring> kept;
@@ -337,17 +445,17 @@ void CAddBroadcastWndUI::ClearChosenTerminals() {
 
 // ---- Dispatch ----------------------------------------------------------------------------
 
-void CAddBroadcastWndUI::OnTerminalDelete(kit::TNotifyUI& msg) { RemoveSelectedTerminal(msg); }
-void CAddBroadcastWndUI::OnSelTerminal(kit::TNotifyUI&) { AddCheckedTerminals(false); }
-void CAddBroadcastWndUI::OnSelectAllTerminals(kit::TNotifyUI&) { CheckAllPermittedTerminals(); }
-void CAddBroadcastWndUI::OnClearAllTerminals(kit::TNotifyUI&) { ClearChosenTerminals(); }
-void CAddBroadcastWndUI::OnAreaSelectAll(kit::TNotifyUI& msg) { CheckAreaTerminals(msg); }
+void EditorTerminalPage::OnTerminalDelete(kit::TNotifyUI& msg) { RemoveSelectedTerminal(msg); }
+void EditorTerminalPage::OnSelTerminal(kit::TNotifyUI&) { AddCheckedTerminals(false); }
+void EditorTerminalPage::OnSelectAllTerminals(kit::TNotifyUI&) { CheckAllPermittedTerminals(); }
+void EditorTerminalPage::OnClearAllTerminals(kit::TNotifyUI&) { ClearChosenTerminals(); }
+void EditorTerminalPage::OnAreaSelectAll(kit::TNotifyUI& msg) { CheckAreaTerminals(msg); }
 
-void CAddBroadcastWndUI::OnTreeItemDbClick(kit::TNotifyUI& msg) {
+void EditorTerminalPage::OnTreeItemDbClick(kit::TNotifyUI& msg) {
     if (dynamic_cast<kit::CTreeNodeUI*>(msg.pSender)) AddCheckedTerminals(false);
 }
 
-void CAddBroadcastWndUI::OnTerminalBoxDbClick(kit::TNotifyUI& msg) {
+void EditorTerminalPage::OnTerminalBoxDbClick(kit::TNotifyUI& msg) {
     auto* box = dynamic_cast<kit::CCheckBoxUI*>(msg.pSender);
     if (!box) return;
     // Every user class whose rights apply is held to them here too.

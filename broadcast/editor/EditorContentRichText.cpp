@@ -3,21 +3,31 @@
 #include <chrono>
 #include <thread>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
-#include "broadcast/editor/CAddBroadcastWndUI.h"
+#include "broadcast/editor/EditorContentPage.h"
 #include "broadcast/editor/RichTextExtract.h"
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/dialogs/LoadingTask.h"
 
-void CAddBroadcastWndUI::OnRichTextReady() {
+void EditorContentPage::OnRichTextReady() {
     if (!m_pRichBrowser) m_pRichBrowser = FindAs<CCefBrowserUI>(L"cef");
     if (m_pRichBrowser) m_strPageText = m_pRichBrowser->m_strPageText;
-    if (const std::optional<std::wstring> content = ExtractRichText(m_strPageText))
+    if (const std::optional<std::wstring> content = ExtractRichText(m_strPageText)) {
+        if (m_strRichRefusal.empty())
+            m_strRichRefusal = CommonTools::OutsideGbkRefusal({{L"自定义文本", *content}});
         m_strRichText = CommonTools::WStringToString(*content);
+    }
     if (m_richTextArrived) *m_richTextArrived = true;
 }
 
-void CAddBroadcastWndUI::RequestRichText() {
+namespace {
+// The page answers at once when the machine is idle, but a busy one took over a second; a
+// shorter wait would report the typed text as empty ("自定义文本不能为空！").
+constexpr int kRichTextWaitSeconds = 5;
+}  // namespace
+
+void EditorContentPage::RequestRichText() {
     if (!m_pRichBrowser) return;
     auto arrived = std::make_shared<std::atomic<bool>>(false);
     m_richTextArrived = arrived;
@@ -25,10 +35,10 @@ void CAddBroadcastWndUI::RequestRichText() {
     // The answer comes as a window message inside the wait; it sets the flag the worker watches.
     LoadingTask task = LoadingTask::Start(
         [arrived] {
-            for (int waited = 0; waited < 1000 && !*arrived; waited += 5)
+            for (int waited = 0; waited < kRichTextWaitSeconds * 1000 && !*arrived; waited += 5)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         },
         0);
-    task.Wait(GetHWND(), 1);
+    task.Wait(Hwnd(), kRichTextWaitSeconds);
     m_richTextArrived.reset();
 }

@@ -2,13 +2,13 @@
 
 #include "CommonTools/StringConvert.h"
 #include "broadcast/dialogs/CSelectBkMusicWnd.h"
-#include "broadcast/editor/CAddBroadcastWndUI.h"
+#include "broadcast/editor/EditorContentPage.h"
 
-void CAddBroadcastWndUI::ChooseBackgroundMusic() {
+void EditorContentPage::ChooseBackgroundMusic() {
     kit::CControlUI* field = Find(L"editMusic");
     if (!field) return;
     CSelectBkMusicWnd picker;
-    if (!picker.Create(GetHWND(), L"选择背景音乐", 0x96C80000, 0x110)) return;
+    if (!picker.Create(Hwnd(), L"选择背景音乐", 0x96C80000, 0x110)) return;
     picker.CenterWindow();
     if (picker.ShowModal() != 1) return;
     field->SetText(picker.GetMusicName());
@@ -20,4 +20,4 @@ void CAddBroadcastWndUI::ChooseBackgroundMusic() {
     Show(L"btnClearMusic", true);
 }
 
-void CAddBroadcastWndUI::OnScanMusic(kit::TNotifyUI&) { ChooseBackgroundMusic(); }
+void EditorContentPage::OnScanMusic(kit::TNotifyUI&) { ChooseBackgroundMusic(); }

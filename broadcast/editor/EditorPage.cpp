@@ -1,0 +1,12 @@
+#include "broadcast/editor/EditorPage.h"
+
+#include "kit/core/controls/CControlUI.h"
+#include "shell/dialogs/ShowMessageBox.h"
+
+void EditorPage::Show(const wchar_t* name, bool visible) {
+    if (kit::CControlUI* c = Find(name)) c->SetVisible(visible);
+}
+
+void EditorPage::Tell(const std::wstring& text) {
+    ShowMessageBox(Hwnd(), 1, text, L"提示", 5, false);
+}

@@ -1,0 +1,528 @@
+// The broadcast editor under a user's hand: a real pointer and keyboard through the X server
+// (Xvfb with openbox), the editor window against the emulator. The kind of file chosen in the
+// drop list with the mouse, and the file search typed and cleared by its button.
+
+#include <QImage>
+#include <algorithm>
+#include <set>
+#include <QRect>
+#include <cwchar>
+#include <gtest/gtest.h>
+
+#include "QtTestSupport.h"
+#include "RealHand.h"
+#include "XInput.h"
+#include "broadcast/dialogs/CSelectBkMusicWnd.h"
+#include "broadcast/editor/CAddBroadcastWndUI.h"
+#include "kit/core/controls/CCheckBoxUI.h"
+#include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CTreeNodeUI.h"
+#include "kit/core/layout/CContainerUI.h"
+#include "kit/qt/KitWidget.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
+#include "service/BroadcastService.h"
+#include "service/LoginGlobals.h"
+#include "shell/dialogs/ServerAnswer.h"
+#include "tests/fixtures/DevServer.h"
+
+using namespace kitqt_test;
+
+namespace {
+
+// Where the control stands in its window.
+QRect ControlRect(const kit::CControlUI* c) {
+    const RECT& rc = c->GetPos();
+    return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
+}
+
+bool EndsWith(const std::wstring& s, const std::wstring& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::vector<std::wstring> TileNames(kit::CContainerUI* tiles) {
+    std::vector<std::wstring> names;
+    for (int i = 0; tiles && i < tiles->GetCount(); ++i)
+        names.push_back(tiles->GetItemAt(i)->GetToolTip());  // the full file name
+    return names;
+}
+
+}  // namespace
+
+class EditorByHand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HandAvailable()) GTEST_SKIP() << "no X server with XTest";
+        ASSERT_TRUE(server_.Started());
+        g_strServerAddr = server_.Base();
+        g_strRMLoginClusterUserID = "admin";
+    }
+    void TearDown() override {
+        platform::UiLoop::Instance().SetModalHook(nullptr);
+        if (editor_ && platform::UiLoop::Instance().IsWindow(editor_->GetHWND())) {
+            editor_->Close(2);
+            RunFor(100);
+        }
+        g_strServerAddr.clear();
+        g_strRMLoginClusterUserID.clear();
+    }
+    // The editor of a new task on its content page, reached with the mouse.
+    CAddBroadcastWndUI& OpenOnContentPage() {
+        editor_ = std::make_unique<CAddBroadcastWndUI>(1, BroadcastInfo{}, false);
+        CAddBroadcastWndUI& e = *editor_;
+        e.Create(0, L"新建广播", 0x96C80000, 0x100);
+        e.CenterWindow();
+        kit::CPaintManagerUI& pm = e.GetPaintManager();
+        pm.FindControl(L"editBroadName")->SetText(L"课间音乐");
+        dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl(L"ckWeek1"))->SetCheck(true);
+        kit::TNotifyUI add;
+        add.sType = L"click";
+        add.pSender = pm.FindControl(L"btnAddTime");
+        e.Notify(add);
+        pm.FindControl(L"EdStartHours")->SetText(L"10");
+        pm.FindControl(L"EdStartMinutes")->SetText(L"00");
+        pm.FindControl(L"EdEndHours")->SetText(L"10");
+        pm.FindControl(L"EdEndMinutes")->SetText(L"10");
+        add.pSender = pm.FindControl(L"btnEditTimeOK");
+        e.Notify(add);
+        e.ShowWindow(true);
+        RunFor(300);
+        HandClickControl(pm.FindControl(L"btnSecondStep"));
+        EXPECT_TRUE(RunUntil([&] { return e.Step() == 1; }, 3000));
+        // The first load of the tiles runs under the loading window.
+        RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 5000);
+        RunFor(200);
+        return e;
+    }
+    // Opens "文件类型" with the mouse and picks the row (30 pixels each) of that index.
+    void PickFileType(CAddBroadcastWndUI& e, int index) {
+        auto* combo =
+            dynamic_cast<kit::CComboUI*>(e.GetPaintManager().FindControl(L"comboFileType"));
+        ASSERT_NE(combo, nullptr);
+        kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(e.GetHWND());
+        ASSERT_NE(widget, nullptr);
+        HandClickControl(combo);
+        ASSERT_TRUE(RunUntil([&] { return widget->IsDropListOpen(); }, 2000)) << "no drop list";
+        const RECT rc = combo->GetPos();
+        HandClick(e.GetHWND(), QPoint((rc.left + rc.right) / 2, rc.bottom + index * 30 + 15));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return combo->GetCurSel() == index &&
+                       platform::UiLoop::Instance().ModalDepth() == 0 &&
+                       e.ContentPage().FileTiles()->GetCount() > 0;
+            },
+            8000))
+            << "chosen: " << QString::fromStdWString(combo->GetText()).toStdString();
+        RunFor(200);
+    }
+    fixtures::DevServer server_;
+    std::unique_ptr<CAddBroadcastWndUI> editor_;
+};
+
+// The handler of the pick opens the loading window's modal loop while the drop list closes.
+TEST_F(EditorByHand, FileTypeAudioPickedWithTheMouseShowsTheAudioFiles) {
+    CAddBroadcastWndUI& e = OpenOnContentPage();
+    ASSERT_EQ(e.Step(), 1);
+    kit::CPaintManagerUI& pm = e.GetPaintManager();
+    auto* combo = dynamic_cast<kit::CComboUI*>(pm.FindControl(L"comboFileType"));
+    kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(e.GetHWND());
+    PickFileType(e, 2);  // "音频"
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(combo->GetText(), L"音频");
+    EXPECT_TRUE(platform::UiLoop::Instance().IsWindow(e.GetHWND()));
+    EXPECT_FALSE(widget->IsDropListOpen());
+    const std::vector<std::wstring> names = TileNames(e.ContentPage().FileTiles());
+    EXPECT_EQ(names.size(), 4u);
+    for (const std::wstring& name : names)
+        EXPECT_TRUE(EndsWith(name, L".mp3")) << QString::fromStdWString(name).toStdString();
+
+    // The first tile is drawn where the layout put it: its audio icon is not the empty list.
+    const QImage grab = Grab(e.GetHWND(), "editor-hand-audio");
+    ASSERT_FALSE(grab.isNull());
+    const RECT tile = e.ContentPage().FileTiles()->GetItemAt(0)->GetPos();
+    const QColor list = grab.pixelColor(tile.right + 4, tile.bottom - 4);
+    int differing = 0;
+    for (int y = tile.top; y < tile.top + 60; y += 3)
+        for (int x = tile.left; x < tile.right; x += 3)
+            if (grab.pixelColor(x, y) != list) ++differing;
+    EXPECT_GT(differing, 40) << "the first tile looks like the empty list";
+}
+
+// The search narrows the tiles; its clear button empties it and brings every tile back.
+TEST_F(EditorByHand, FileSearchClearedByItsButtonShowsEveryFileAgain) {
+    CAddBroadcastWndUI& e = OpenOnContentPage();
+    ASSERT_EQ(e.Step(), 1);
+    PickFileType(e, 4);  // "混合": every kind
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::wstring> all = TileNames(e.ContentPage().FileTiles());
+    kit::CPaintManagerUI& pm = e.GetPaintManager();
+    HandClickControl(pm.FindControl(L"editSearchFile"));
+    HandType("mp4");
+    RunFor(100);
+    const std::vector<std::wstring> found = TileNames(e.ContentPage().FileTiles());
+    ASSERT_FALSE(found.empty());
+    EXPECT_LT(found.size(), all.size());
+    for (const std::wstring& name : found)
+        EXPECT_TRUE(EndsWith(name, L".mp4")) << QString::fromStdWString(name).toStdString();
+    kit::CControlUI* clear = pm.FindControl(L"btnClearSearchFile");
+    ASSERT_TRUE(clear->IsVisible());
+    HandClickControl(clear);
+    RunFor(100);
+    EXPECT_EQ(pm.FindControl(L"editSearchFile")->GetText(), L"");
+    EXPECT_FALSE(clear->IsVisible());
+    EXPECT_EQ(TileNames(e.ContentPage().FileTiles()), all);
+}
+
+TEST_F(EditorByHand, MusicSearchClearedByItsButtonShowsEveryFileAgain) {
+    const QColor kPrompt(0x8f, 0xa3, 0xb8);
+    CSelectBkMusicWnd picker;
+    ASSERT_NE(picker.Create(0, L"选择背景音乐", 0x96C80000, 0x110), 0u);
+    picker.CenterWindow();
+    picker.ShowWindow(true);
+    kit::CPaintManagerUI& pm = picker.GetPaintManager();
+    auto* rows = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"tlMusic"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return rows->GetCount() > 0; }, 5000));
+    RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 5000);
+    RunFor(200);
+    const int all = rows->GetCount();
+    ASSERT_GE(all, 2);
+    {
+        // Each row's trial-play button and its blue select button are drawn; every second row
+        // has its stripe.
+        const QImage shot = ScreenOf(picker.GetHWND(), "music-dialog");
+        ASSERT_FALSE(shot.isNull());
+        const QColor list(0x0f, 0x2a, 0x52), stripe(0x18, 0x3d, 0x72), blue(0x2f, 0x7b, 0xe5);
+        for (int i = 0; i < 2; ++i) {
+            auto* row = dynamic_cast<kit::CContainerUI*>(rows->GetItemAt(i));
+            ASSERT_NE(row, nullptr);
+            const QRect speak = ControlRect(row->GetItemAt(0)), select = ControlRect(row->GetItemAt(2));
+            EXPECT_GT(PixelsNear(shot, speak, QColor(255, 255, 255), 60), 20) << "no 试播 " << i;
+            EXPECT_GT(PixelsNear(shot, select, blue, 12), select.width() * select.height() / 3)
+                << "选择 bare " << i;
+            const QRect gap(ControlRect(row).right() - 12, ControlRect(row).top() + 2, 8,
+                            ControlRect(row).height() - 4);
+            EXPECT_GT(PixelsNear(shot, gap, i % 2 ? stripe : list, 4), gap.width() * gap.height() / 2)
+                << "row " << i;
+        }
+        // The empty search box says what it is for.
+        EXPECT_GT(PixelsNear(shot, ControlRect(pm.FindControl(L"editSearchFile")), kPrompt, 30), 40)
+            << "no prompt in the search box";
+    }
+    HandClickControl(pm.FindControl(L"editSearchFile"));
+    HandType("zz");  // no file's name holds it
+    RunFor(100);
+    EXPECT_EQ(rows->GetCount(), 0);
+    kit::CControlUI* clear = pm.FindControl(L"btnClearSearchFile");
+    ASSERT_TRUE(clear->IsVisible());
+    HandClickControl(clear);
+    RunFor(100);
+    EXPECT_EQ(rows->GetCount(), all);
+    EXPECT_FALSE(clear->IsVisible());
+    RunFor(150);
+    EXPECT_GT(PixelsNear(ScreenOf(picker.GetHWND(), "music-dialog-cleared"),
+                         ControlRect(pm.FindControl(L"editSearchFile")), kPrompt, 30),
+              40)
+        << "the prompt did not come back after the clear";
+    picker.Close(2);
+    RunFor(100);
+}
+
+// An edited task with its music: 清除 is offered, the volume stays whole beside it, and the
+// volume label follows the thumb while it is dragged, before the button is let go.
+TEST_F(EditorByHand, EditedTasksMusicAndTheVolumeDrag) {
+    BroadcastInfo r;
+    r.ID = 1;
+    r.Name = "edited";
+    r.Type = 13;
+    r.PLevel = 50;
+    r.StartDay = "2024-03-01";
+    r.EndDay = "2099-06-30";
+    r.Pattern = 2;
+    r.SelectDay = "1100000";
+    r.JobTimes = {{"08:00:00", "08:40:00"}};
+    r.Volume = 50;
+    MusicInfo m;
+    m.ID = "21";
+    m.Name = "bgm.mp3";
+    r.Musics = {m};
+    editor_ = std::make_unique<CAddBroadcastWndUI>(1, r, false);
+    CAddBroadcastWndUI& e = *editor_;
+    e.Create(0, L"新建广播", 0x96C80000, 0x100);
+    e.CenterWindow();
+    e.FillForm();
+    e.ShowWindow(true);
+    RunFor(300);
+    kit::CPaintManagerUI& pm = e.GetPaintManager();
+    HandClickControl(pm.FindControl(L"btnSecondStep"));
+    ASSERT_TRUE(RunUntil([&] { return e.Step() == 1; }, 3000));
+    RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 5000);
+    RunFor(300);
+    kit::CControlUI* clear = pm.FindControl(L"btnClearMusic");
+    kit::CControlUI* volume = pm.FindControl(L"labVolume");
+    ASSERT_TRUE(clear && volume);
+    EXPECT_TRUE(clear->IsVisible()) << "the stored music cannot be removed";
+    EXPECT_EQ(volume->GetText(), L"50");
+    {
+        const QImage shot = ScreenOf(e.GetHWND(), "editor-hand-music-volume");
+        ASSERT_FALSE(shot.isNull());
+        const QColor cyan(0x26, 0xfd, 0xfd);
+        const QRect label = ControlRect(volume);
+        EXPECT_EQ(label.width(), 40) << "the volume is squeezed";
+        EXPECT_LE(label.right(), ControlRect(volume->GetParent()).right());
+        EXPECT_GT(PixelsNear(shot, label, cyan, 60), 25) << "no volume drawn";
+        EXPECT_GT(PixelsNear(shot, ControlRect(clear), QColor(255, 255, 255), 60), 15)
+            << "清除 not drawn";
+    }
+    // The thumb dragged towards the left: the label follows before the release.
+    kit::CControlUI* slider = pm.FindControl(L"sliderVolume");
+    ASSERT_NE(slider, nullptr);
+    const QRect track = ControlRect(slider);
+    HandMove(e.GetHWND(), track.center());
+    xinput::Press(1);
+    HandSettle();
+    HandMove(e.GetHWND(), QPoint(track.left() + track.width() / 5, track.center().y()));
+    HandMove(e.GetHWND(), QPoint(track.left() + track.width() / 5 + 1, track.center().y()));
+    const std::wstring during = volume->GetText();
+    xinput::Release(1);
+    HandSettle();
+    EXPECT_NE(during, L"50") << "the label waits for the release";
+    EXPECT_LT(std::wcstol(during.c_str(), nullptr, 10), 40) << "moved to the left";
+}
+
+// A file list that could not be read, under the hand: the user is told in a box he closes
+// with the mouse, no empty list stands for the library, and coming back asks again.
+TEST_F(EditorByHand, AFailedFileListIsToldAndAskedAgainOnReturn) {
+    fixtures::DevFault down;
+    down.status = 500;
+    down.replaceBody = true;
+    down.body = "server error";
+    down.times = 1;
+    ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", down));
+    std::vector<std::wstring> told;
+    AnswerBoxesByHand(told);
+    CAddBroadcastWndUI& e = OpenOnContentPage();
+    platform::UiLoop::Instance().SetModalHook(nullptr);
+    ASSERT_EQ(e.Step(), 1);
+    EXPECT_EQ(told, std::vector<std::wstring>{L"获取文件列表失败！"});
+    EXPECT_EQ(e.ContentPage().FileTiles()->GetCount(), 0);
+
+    kit::CPaintManagerUI& pm = e.GetPaintManager();
+    HandClickControl(pm.FindControl(L"btnFirstStep"));
+    ASSERT_TRUE(RunUntil([&] { return e.Step() == 0; }, 3000));
+    RunFor(200);
+    HandClickControl(pm.FindControl(L"btnSecondStep"));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return e.Step() == 1 && platform::UiLoop::Instance().ModalDepth() == 0 &&
+                   e.ContentPage().FileTiles()->GetCount() > 0;
+        },
+        8000))
+        << "the files were not asked again";
+    RunFor(200);
+    EXPECT_EQ(told.size(), 1u);
+}
+
+namespace {
+
+// The boxes the editor shows, each read and closed with the pointer on its OK.
+class BoxesByHand {
+public:
+    BoxesByHand() { AnswerBoxesByHand(told); }
+    ~BoxesByHand() { platform::UiLoop::Instance().SetModalHook(nullptr); }
+    std::vector<std::wstring> told;
+};
+
+std::vector<fixtures::SeenRequest> SentTo(fixtures::DevServer& server, const std::string& path) {
+    std::vector<fixtures::SeenRequest> out;
+    for (fixtures::SeenRequest& r : server.Requests())
+        if (r.target.find(path) != std::string::npos) out.push_back(std::move(r));
+    return out;
+}
+
+}  // namespace
+
+// A new task made with the pointer and keys: the name typed, a weekday and a slot, an audio
+// file ticked and taken, the first area's terminals by its "全选", then "完成". Then the same
+// under the faults of the save: a refusal before anything was made, a 500 and a reply lost
+// after the server made the task, the last with and without a readable list behind it.
+class EditorSaveByHand : public EditorByHand {
+protected:
+    // Opens a new editor and walks it by hand to the terminal page, all chosen.
+    CAddBroadcastWndUI& WalkToTheLastPage(const std::string& name) {
+        editor_ = std::make_unique<CAddBroadcastWndUI>(1, BroadcastInfo{}, false);
+        CAddBroadcastWndUI& e = *editor_;
+        e.Create(0, L"新建广播", 0x96C80000, 0x100);
+        e.CenterWindow();
+        e.ShowWindow(true);
+        RunFor(300);
+        kit::CPaintManagerUI& pm = e.GetPaintManager();
+        HandClickControl(pm.FindControl(L"editBroadName"));
+        HandType(name);
+        RunFor(100);
+        EXPECT_EQ(pm.FindControl(L"editBroadName")->GetText(), QString::fromStdString(name).toStdWString());
+        HandClickControl(pm.FindControl(L"ckWeek3"));
+        HandClickControl(pm.FindControl(L"btnAddTime"));
+        RunFor(200);
+        pm.FindControl(L"EdStartHours")->SetText(L"09");
+        pm.FindControl(L"EdStartMinutes")->SetText(L"15");
+        pm.FindControl(L"EdEndHours")->SetText(L"09");
+        pm.FindControl(L"EdEndMinutes")->SetText(L"20");
+        HandClickControl(pm.FindControl(L"btnEditTimeOK"));
+        RunFor(200);
+        HandClickControl(pm.FindControl(L"btnSecondStep"));
+        EXPECT_TRUE(RunUntil([&] { return e.Step() == 1; }, 3000)) << "still on the first page";
+        RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 5000);
+        RunFor(200);
+        PickFileType(e, 2);  // "音频"
+        if (HasFatalFailure()) return e;
+        kit::CControlUI* tile = e.ContentPage().FileTiles()->GetItemAt(0);
+        const std::wstring key = tile->GetUserData();  // "<id>___<name>"
+        fileId_ = QString::fromStdWString(key.substr(0, key.find(L"___"))).toStdString();
+        HandClickControl(tile);
+        HandClickControl(pm.FindControl(L"btnSelFile"));
+        RunFor(100);
+        EXPECT_EQ(pm.FindControl(L"labSelFileCount")->GetText(), L"1");
+        HandClickControl(pm.FindControl(L"btnThirdStep"));
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                return e.Step() == 2 && !e.TerminalPage().AreaNodes().empty() &&
+                       platform::UiLoop::Instance().ModalDepth() == 0;
+            },
+            8000))
+            << "no terminal tree";
+        RunFor(200);
+        auto* first = dynamic_cast<kit::CTreeNodeUI*>(e.TerminalPage().AreaNodes().front());
+        EXPECT_NE(first, nullptr);
+        if (!first) return e;
+        HandClickControl(first->GetExtraButton());  // "全选"
+        HandClickControl(pm.FindControl(L"btnSelTerminal"));
+        RunFor(100);
+        EXPECT_NE(e.TerminalPage().SelectedKeys().size(), 0u) << "no terminal taken";
+        return e;
+    }
+    void Complete(CAddBroadcastWndUI& e) {
+        HandClickControl(e.GetPaintManager().FindControl(L"btnComplete"));
+        RunUntil([&] { return e.Result() != 0 || platform::UiLoop::Instance().ModalDepth() == 0; },
+                 8000);
+        RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 8000);
+        RunFor(300);
+    }
+    int TasksNamed(const std::string& name) {
+        std::list<BroadcastItemInfo> all;
+        EXPECT_TRUE(SearchBroadcast(server_.Base(), 0, 0, 0, 0, all));
+        return static_cast<int>(std::count_if(all.begin(), all.end(),
+                                              [&](const BroadcastItemInfo& b) { return b.Name == name; }));
+    }
+    std::string fileId_;
+};
+
+TEST_F(EditorSaveByHand, ANewTaskMadeByHandIsWhatTheServerReceives) {
+    BoxesByHand boxes;
+    CAddBroadcastWndUI& e = WalkToTheLastPage("HandTask");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::set<std::wstring> keys = [&] {
+        std::set<std::wstring> k;
+        for (const auto& entry : e.TerminalPage().SelectedKeys()) k.insert(entry.first);
+        return k;
+    }();
+    Complete(e);
+    EXPECT_EQ(e.Result(), 1);
+    EXPECT_FALSE(platform::UiLoop::Instance().IsWindow(e.GetHWND())) << "saved: the editor goes";
+    EXPECT_TRUE(boxes.told.empty());
+    const std::vector<fixtures::SeenRequest> adds = SentTo(server_, "/api/broadcast/add");
+    ASSERT_EQ(adds.size(), 1u);
+    const std::string& body = adds[0].body;
+    auto has = [&body](const std::string& part) {
+        return body.find(part) != std::string::npos;
+    };
+    EXPECT_TRUE(has(R"("Name":"HandTask")")) << body;
+    EXPECT_TRUE(has(R"("SelectDay":"0010000")")) << body;
+    EXPECT_TRUE(has(R"("JobTimes":[{"BootTime":"09:15:00","StopTime":"09:20:00"}])")) << body;
+    EXPECT_TRUE(has(R"("Files":[")" + fileId_ + R"("])")) << body;
+    // The terminals taken by "全选", each once.
+    std::set<int> wanted, sent;
+    for (const std::wstring& key : keys)
+        if (key.size() > 2 && key.compare(key.size() - 2, 2, L"_0") == 0)
+            wanted.insert(std::stoi(key));
+    const size_t at = body.find(R"("Devices":[)");
+    ASSERT_NE(at, std::string::npos) << body;
+    const size_t from = at + 11, to = body.find(']', from);
+    for (size_t p = from; p < to;) {
+        sent.insert(std::stoi(body.substr(p)));
+        p = body.find(',', p);
+        p = p == std::string::npos || p > to ? to : p + 1;
+    }
+    EXPECT_FALSE(wanted.empty());
+    EXPECT_EQ(sent, wanted);
+    EXPECT_EQ(TasksNamed("HandTask"), 1);
+}
+
+TEST_F(EditorSaveByHand, AFailedSaveFollowsTheServerAndIsNeverMadeTwice) {
+    struct Row {
+        const char* label;
+        fixtures::DevFault fault;
+        bool made;          // the server made the task before the reply was spoilt
+        bool listUnread;    // the read-back of the task list fails too
+        std::wstring told;
+    };
+    auto fault = [](const char* mode, int status, bool before) {
+        fixtures::DevFault f;
+        f.mode = mode;
+        f.status = status;
+        f.replaceBody = status != 0;
+        f.body = status ? "server error" : "";
+        f.before = before;
+        f.times = 1;
+        return f;
+    };
+    const Row rows[] = {
+        {"refused before the route", fault("", 0, true), false, false, L"添加广播任务失败！"},
+        {"500 after the route", fault("", 500, false), true, false, UnknownChangeText(true)},
+        {"reply lost after the route", fault("close", 0, false), true, false, UnknownChangeText(true)},
+        {"reply lost, list unread", fault("close", 0, false), true, true, UnknownChangeText(false)},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string name = "HandFault" + std::to_string(++n);
+        BoxesByHand boxes;
+        CAddBroadcastWndUI& e = WalkToTheLastPage(name);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(server_.ClearLog());
+        ASSERT_TRUE(server_.SetFault("/api/broadcast/add", row.fault));
+        if (row.listUnread) {
+            fixtures::DevFault down = fault("", 500, true);
+            ASSERT_TRUE(server_.SetFault("/api/broadcast/page", down));
+        }
+        Complete(e);
+        server_.ClearFaults();
+        EXPECT_EQ(boxes.told, std::vector<std::wstring>{row.told});
+        EXPECT_EQ(TasksNamed(name), row.made ? 1 : 0);
+        EXPECT_GE(SentTo(server_, "/api/broadcast/page").size(), 1u) << "the list is read again";
+        const bool open = platform::UiLoop::Instance().IsWindow(e.GetHWND());
+        EXPECT_EQ(open, !row.made || row.listUnread);
+        if (open) {
+            // What was typed stays; the second "完成" saves once.
+            EXPECT_EQ(e.GetPaintManager().FindControl(L"editBroadName")->GetText(),
+                      QString::fromStdString(name).toStdWString());
+            boxes.told.clear();
+            Complete(e);
+            EXPECT_TRUE(boxes.told.empty());
+            EXPECT_EQ(e.Result(), 1);
+            EXPECT_FALSE(platform::UiLoop::Instance().IsWindow(e.GetHWND()));
+        } else {
+            EXPECT_EQ(e.Result(), 1) << "made: saved as the server holds it";
+        }
+        EXPECT_EQ(TasksNamed(name), 1) << "one task, however many tries";
+        EXPECT_EQ(SentTo(server_, "/api/broadcast/add").size(), row.made ? 1u : 2u);
+        editor_.reset();
+        RunFor(100);
+    }
+}
+
+int main(int argc, char** argv) {
+    StartBackend(argc, argv, "xcb");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
