@@ -1,9 +1,9 @@
 #include "admin/BasicSettingsSave.h"
 
 #include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/ServerAnswer.h"
 
 const wchar_t kSaveNoLocationText[] = L"未选择完整的天气位置，天气位置未保存！";
-const wchar_t kSaveTimeoutText[] = L"保存设置超时，请稍后重新保存！";
 
 BasicSaveRequests PlanBasicSave(const BasicSaveInput& input) {
     BasicSaveRequests r;
@@ -17,7 +17,7 @@ BasicSaveOutcome JudgeBasicSave(const BasicSaveInput& input, const BasicSaveRequ
                                 bool inTime, const BasicSaveResults& results) {
     BasicSaveOutcome out;
     if (!inTime) {
-        out.messages.push_back({MSGBOX_OK, kSaveTimeoutText});
+        out.reread = true;  // the server may have taken any of them
         return out;
     }
     out.adoptFullScreen = sent.fullScreen && results.fullScreen;
@@ -30,6 +30,42 @@ BasicSaveOutcome JudgeBasicSave(const BasicSaveInput& input, const BasicSaveRequ
         out.messages.push_back(
             {MSGBOX_OK, input.fullScreen ? L"开启全屏失败！" : L"关闭全屏失败！"});
     if (sent.onScreen && !results.onScreen) out.messages.push_back({MSGBOX_OK, L"定时设置失败！"});
+    // A failed answer may still come from a server that made the change.
+    out.reread = (sent.weather && !results.weather) || (sent.fullScreen && !results.fullScreen) ||
+                 (sent.onScreen && !results.onScreen);
     if (out.messages.empty()) out.messages.push_back({MSGBOX_NOTICE, L"保存设置成功！"});
+    return out;
+}
+
+BasicSaveOutcome JudgeBasicSaveAfterReread(const BasicSaveInput& input,
+                                           const BasicSaveRequests& sent, bool inTime,
+                                           const BasicSaveResults& results, bool read,
+                                           const BasicSaveResults& held) {
+    BasicSaveOutcome out;
+    if (!read) {
+        if (inTime) out = JudgeBasicSave(input, sent, true, results);
+        out.adoptFullScreen = out.adoptOnScreen = false;
+        out.reread = false;
+        out.messages.push_back({MSGBOX_OK, UnknownChangeText(false)});
+        return out;
+    }
+    BasicSaveResults now;
+    now.weather = !sent.weather || held.weather;
+    now.fullScreen = !sent.fullScreen || held.fullScreen;
+    now.onScreen = !sent.onScreen || held.onScreen;
+    out = JudgeBasicSave(input, sent, true, now);
+    out.adoptFullScreen = out.adoptOnScreen = false;  // the page shows what it read
+    out.reread = false;
+    auto unconfirmed = [](bool wasSent, bool answered, bool holds) {
+        return wasSent && !answered && holds;
+    };
+    const bool confirmed = unconfirmed(sent.weather, results.weather, held.weather) ||
+                           unconfirmed(sent.fullScreen, results.fullScreen, held.fullScreen) ||
+                           unconfirmed(sent.onScreen, results.onScreen, held.onScreen);
+    if (confirmed) {
+        if (out.messages.size() == 1 && out.messages[0].kind == MSGBOX_NOTICE)
+            out.messages.clear();
+        out.messages.push_back({MSGBOX_OK, UnknownChangeText(true)});
+    }
     return out;
 }

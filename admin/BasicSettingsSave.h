@@ -41,12 +41,24 @@ struct BasicSaveOutcome {
     bool adoptFullScreen = false;
     bool adoptOnScreen = false;
     std::vector<BasicSaveMessage> messages;
+    // Read the settings again: an answer was lost or said no, and the server's state is not
+    // known. With no answer at all the page tells that the result is unknown.
+    bool reread = false;
 };
 
 // `inTime`: the worker answered before the loading window gave up; otherwise nothing is
-// adopted, since the server may or may not have taken the changes.
+// adopted and nothing told, since the server may or may not have taken the changes.
 BasicSaveOutcome JudgeBasicSave(const BasicSaveInput& input, const BasicSaveRequests& sent,
                                 bool inTime, const BasicSaveResults& results);
 
+// After the settings were read again (`read` false: they could not be): `held` tells, for
+// each request sent, whether the server now holds what it asked; `results` are the answers
+// that came in time (with `inTime` false: true only where nothing could have changed). What the server holds
+// counts; a change it holds although its answer was lost or late is told as unknown and now
+// shown as the server has it.
+BasicSaveOutcome JudgeBasicSaveAfterReread(const BasicSaveInput& input,
+                                           const BasicSaveRequests& sent, bool inTime,
+                                           const BasicSaveResults& results, bool read,
+                                           const BasicSaveResults& held);
+
 extern const wchar_t kSaveNoLocationText[];
-extern const wchar_t kSaveTimeoutText[];

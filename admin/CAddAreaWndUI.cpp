@@ -1,12 +1,15 @@
 #include "admin/CAddAreaWndUI.h"
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "admin/AreaDialogRules.h"
 #include "kit/core/NotifyTypes.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/AreaService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
 
 using CommonTools::CStringToString;
@@ -32,6 +35,8 @@ void CAddAreaWndUI::SetEditMode(int areaId, const std::wstring& name, const std:
         }
     }
     if (kit::CControlUI* edit = Find(L"editAddAreaAddr")) edit->SetText(address);
+    m_strName = name;
+    m_strAddress = address;
     m_nFloorNumber = floorNumber;
     if (kit::CControlUI* edit = Find(L"editAddFloorNumber"))
         edit->SetText(std::to_wstring(floorNumber));
@@ -49,6 +54,37 @@ void CAddAreaWndUI::OnFloorChanged(kit::TNotifyUI& msg) {
     msg.pSender->SetText(std::to_wstring(m_nFloorNumber));
 }
 
+struct CAddAreaWndUI::Sent {
+    int areaId;
+    std::string name, addr;
+    int floors;
+};
+
+bool CAddAreaWndUI::ServerHas(const Sent& sent, bool& has) {
+    struct Read {
+        bool read = false;
+        std::list<AreaInfo> areas;
+    } loaded;
+    const std::string base = g_strServerAddr;
+    const bool inTime = RunUnderLoading<Read>(
+        GetHWND(), 5,
+        [base] {
+            Read r;
+            r.read = GetAreas(base, r.areas);
+            return r;
+        },
+        loaded);
+    if (!inTime || !loaded.read) return false;
+    has = false;
+    for (const AreaInfo& a : loaded.areas) {
+        const bool same = a.BuildingNameUtf8 == sent.name && a.BuildingAddrUtf8 == sent.addr &&
+                          a.FloorNumber == sent.floors;
+        // An add is found by what it carried; an edit by its id as well.
+        if (same && (sent.areaId < 0 || a.BuildingID == sent.areaId)) has = true;
+    }
+    return true;
+}
+
 void CAddAreaWndUI::OnOk(kit::TNotifyUI&) {
     kit::CControlUI* nameEdit = Find(L"editAddAreaName");
     kit::CControlUI* addrEdit = Find(L"editAddAreaAddr");
@@ -58,21 +94,62 @@ void CAddAreaWndUI::OnOk(kit::TNotifyUI&) {
         ShowMessageBox(GetHWND(), MSGBOX_OK, L"区域名称不能为空!", L"提示", 5, false);
         return;
     }
+    const bool editing = m_nEditMode == 1;
+    // What the server sent goes back as it came; only a typed text must fit GBK.
+    const bool nameKept = editing && name == m_strName, addrKept = editing && addr == m_strAddress;
+    const std::wstring refusal = CommonTools::OutsideGbkRefusal(
+        {{L"区域名称", nameKept ? L"" : name}, {L"区域地址", addrKept ? L"" : addr}});
+    if (!refusal.empty()) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal, L"提示", 5, false);
+        return;
+    }
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
-    const std::string buildingName = CStringToString(name), buildingAddr = CStringToString(addr);
+    const std::string buildingName = platform::WideToUtf8(name),
+                      buildingAddr = platform::WideToUtf8(addr);
     const std::string schoolId = m_strSchoolId, areaId = std::to_string(m_nAreaId);
     const int floors = m_nFloorNumber, flag = m_nFlag;
+    const Sent sent{editing ? m_nAreaId : -1, buildingName, buildingAddr, floors};
+    bool has = false;
+    if (!editing && m_bUnsure) {
+        // The last add may have been made: look before adding again.
+        if (!ServerHas(sent, has)) {
+            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false), L"提示", 5, false);
+            return;
+        }
+        m_bUnsure = false;
+        if (has) {
+            Close(1);
+            return;
+        }
+    }
     std::function<bool()> work;
-    if (m_nEditMode == 1)
+    if (editing)
         work = [=] {
-            return UpdateArea(base, areaId, buildingName, buildingAddr, floors, user, schoolId,
-                              flag);
+            return UpdateAreaUtf8(base, areaId, buildingName, buildingAddr, floors, user, schoolId,
+                                  flag);
         };
     else
         work = [=] {
-            return AddArea(base, buildingName, buildingAddr, floors, schoolId, user, flag) > 0;
+            return AddArea(base, CStringToString(name), CStringToString(addr), floors, schoolId,
+                           user, flag) > 0;
         };
     bool saved = false;
     RunUnderLoading<bool>(GetHWND(), 5, work, saved);
-    Close(saved ? 1 : 8);
+    if (saved) {
+        Close(1);
+        return;
+    }
+    // Failed, late or lost: the server may still have made it. What it holds decides.
+    if (!ServerHas(sent, has)) {
+        m_bUnsure = !editing;
+        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false), L"提示", 5, false);
+        return;
+    }
+    if (has) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true), L"提示", 5, false);
+        Close(1);
+        return;
+    }
+    ShowMessageBox(GetHWND(), MSGBOX_OK, editing ? L"编辑区域失败！" : L"添加区域失败！", L"提示", 5,
+                   false);
 }

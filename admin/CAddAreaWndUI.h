@@ -1,6 +1,8 @@
 #pragma once
 // Adds an area (name, address, floors) or edits one, and sends the request itself. Closes
-// with 1 after success, 8 when the request failed or timed out, 2 when closed.
+// with 1 after success (also when a lost answer turns out to have been a success on the
+// server) and 2 when closed; a save that failed or whose answer was lost leaves the dialog
+// open with what the user typed, after its own message.
 
 #include <string>
 
@@ -17,7 +19,6 @@ public:
                      int floorNumber);
     // The school the area belongs to (the logged-in school unless set): sent by add and update.
     void SetSchoolId(const std::string& schoolId) { m_strSchoolId = schoolId; }
-    int GetFloorNumber() const { return m_nFloorNumber; }
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"AddAreaWndUI"; }
@@ -31,10 +32,19 @@ private:
     void OnClose(kit::TNotifyUI& msg);
     void OnFloorChanged(kit::TNotifyUI& msg);
     kit::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
+    struct Sent;  // texts in UTF-8
+    // After a failed save: reads the areas and tells whether the server holds what was sent;
+    // false when they could not be read.
+    bool ServerHas(const Sent& sent, bool& has);
 
     int m_nEditMode = 0;  // 0 add, 1 edit
     int m_nAreaId = -1;
     int m_nFloorNumber = 1;
     int m_nFlag = 0;
+    // The edited area's name and address as the server sent them.
+    std::wstring m_strName, m_strAddress;
     std::string m_strSchoolId;
+    // An add whose answer was lost and whose result could not be read: the next OK looks
+    // for the area first, so that it is not added twice.
+    bool m_bUnsure = false;
 };

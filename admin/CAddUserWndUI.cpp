@@ -1,23 +1,27 @@
 #include "admin/CAddUserWndUI.h"
 
+#include "CommonTools/CodePage.h"
 #include "CommonTools/StringConvert.h"
+#include "admin/ReadAdministrators.h"
 #include "admin/TerminalKey.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CListLabelElementUI.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
 constexpr int kLoadingSeconds = 5;
 constexpr wchar_t kTitle[] = L"提示";
-constexpr int kSaved = 1, kClosed = 2, kFailed = 8;
+constexpr int kSaved = 1, kClosed = 2;
 
 }  // namespace
 
@@ -57,13 +61,10 @@ void CAddUserWndUI::InitWindow() {
     platform::SetTimer(GetHWND(), TIMER_ADD_USER_FIRST_LOAD, 100);
 }
 
-LRESULT CAddUserWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                           BOOL& bHandled) {
-    if (uMsg == WM_TIMER && wParam == TIMER_ADD_USER_FIRST_LOAD) {
-        platform::KillTimer(GetHWND(), TIMER_ADD_USER_FIRST_LOAD);
-        FirstLoad();
-    }
-    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+void CAddUserWndUI::OnTimer(UINT_PTR id) {
+    if (id != TIMER_ADD_USER_FIRST_LOAD) return;
+    platform::KillTimer(GetHWND(), TIMER_ADD_USER_FIRST_LOAD);
+    FirstLoad();
 }
 
 void CAddUserWndUI::FirstLoad() {
@@ -71,7 +72,7 @@ void CAddUserWndUI::FirstLoad() {
         FillUserCombo(1);
     } else {
         // A user the platform no longer lists keeps his account: the entry carries it.
-        const std::wstring id = CommonTools::StringToCString(m_strUserId);
+        const std::wstring id = platform::Utf8ToWide(m_strUserId);
         PlatformUserInfo& user = m_mapPlatformUsers[id];
         if (user.UserID.empty()) {
             user.UserID = id;
@@ -79,11 +80,15 @@ void CAddUserWndUI::FirstLoad() {
         }
         FillUserCombo(user.Kind);
     }
-    std::vector<PickerArea> areas;
+    PickerLoad load;
     const std::string base = g_strServerAddr;
-    if (RunUnderLoading<std::vector<PickerArea>>(
-            GetHWND(), kLoadingSeconds, [base] { return LoadPickerAreas(base); }, areas))
-        BuildTerminalTree(areas);
+    if (!RunUnderLoading<PickerLoad>(
+            GetHWND(), kLoadingSeconds, [base] { return LoadPickerAreas(base); }, load))
+        return;  // the loading window has told the time-out
+    BuildTerminalTree(load.areas);
+    // Rights in an area that could not be read are kept by the save; the user is told why
+    // its terminals are missing.
+    if (!load.whole) ShowMessageBox(GetHWND(), MSGBOX_OK, L"获取终端列表失败！", kTitle, 5, false);
 }
 
 void CAddUserWndUI::BuildTerminalTree(const std::vector<PickerArea>& areas) {
@@ -105,7 +110,7 @@ void CAddUserWndUI::FillUserCombo(int listKind) {
             item->SetAttribute(L"align", L"center");
             item->SetUserData(user.UserID);
             users->Add(item);
-            if (CommonTools::CStringToString(user.UserID) == m_strUserId) position = added;
+            if (platform::WideToUtf8(user.UserID) == m_strUserId) position = added;
             ++added;
         }
         if (!m_mapPlatformUsers.empty()) users->SelectItem(position, false, false);
@@ -139,8 +144,7 @@ void CAddUserWndUI::OnOk() {
     if (!IsEditMode()) {
         auto* users = dynamic_cast<kit::CComboUI*>(m_PaintManager.FindControl(L"combo_User"));
         if (users && users->GetCurSel() >= 0)
-            userId =
-                CommonTools::CStringToString(users->GetItemAt(users->GetCurSel())->GetUserData());
+            userId = platform::WideToUtf8(users->GetItemAt(users->GetCurSel())->GetUserData());
     }
     if (userId.empty()) {
         ShowMessageBox(GetHWND(), MSGBOX_OK, L"请选择用户！", kTitle, 5, false);
@@ -150,18 +154,73 @@ void CAddUserWndUI::OnOk() {
         ShowMessageBox(GetHWND(), MSGBOX_OK, L"已选终端不能为空！", kTitle, 5, false);
         return;
     }
-    const UserRightInfo rights = RightsFromKeys(
-        userId, m_picker.SelectedKeys(), m_picker.LoadedKeys(), m_vecDeviceIds, m_vecExtendIds);
+    UserRightInfo rights = RightsFromKeys(
+        CommonTools::Utf8ToGbk(userId, CommonTools::BadChar::Skip), m_picker.SelectedKeys(),
+        m_picker.LoadedKeys(), m_vecDeviceIds, m_vecExtendIds);
+    rights.UserIdUtf8 = userId;  // goes out as the server or the platform wrote it
+    auto sameRights = [&rights](const UserRightInfo& held) {
+        auto keys = [](const std::map<int, std::string>& m) {
+            std::vector<int> k;
+            for (const auto& entry : m) k.push_back(entry.first);
+            return k;
+        };
+        return keys(held.Devices) == keys(rights.Devices) &&
+               keys(held.Extends) == keys(rights.Extends);
+    };
+    bool listed = false;
+    UserRightInfo held;
+    if (!IsEditMode() && m_bUnsure) {
+        // The last add may have been made: look before adding again.
+        if (!ReadServerRights(userId, listed, held)) {
+            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false), kTitle, 5, false);
+            return;
+        }
+        m_bUnsure = false;
+        m_bListed = listed;
+        if (listed && sameRights(held)) {
+            Close(kSaved);
+            return;
+        }
+    }
     const std::string base = g_strServerAddr;
-    const int mode = IsEditMode() ? 2 : 1;
+    const int mode = IsEditMode() || m_bListed ? 2 : 1;
     bool saved = false;
     RunUnderLoading<bool>(
         GetMainFrameWindow(), kLoadingSeconds,
-        [base, rights, mode] { return SaveUserAuth(base, rights, mode); }, saved);
+        [base, rights, mode] {
+            RequestWatch watch;  // an error status confirms nothing, whatever its body says
+            return server_answer_detail::Judge(SaveUserAuth(base, rights, mode), watch).ok;
+        },
+        saved);
     if (saved) {
         Close(kSaved);
         return;
     }
-    ShowMessageBox(0, MSGBOX_OK, L"操作失败！", kTitle, 5, false);
-    Close(kFailed);
+    // Failed, late or lost: what the server holds decides; the choices stay for another try.
+    if (!ReadServerRights(userId, listed, held)) {
+        m_bUnsure = !IsEditMode();
+        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false), kTitle, 5, false);
+        return;
+    }
+    m_bListed = listed;
+    if (listed && sameRights(held)) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true), kTitle, 5, false);
+        Close(kSaved);
+        return;
+    }
+    ShowMessageBox(GetHWND(), MSGBOX_OK, L"操作失败！", kTitle, 5, false);
+}
+
+bool CAddUserWndUI::ReadServerRights(const std::string& userId, bool& listed,
+                                     UserRightInfo& rights) {
+    std::vector<UserRightInfo> users;
+    if (!ReadAdministrators(users).ok) return false;
+    listed = false;
+    for (const UserRightInfo& u : users)
+        if (UserIdUtf8Of(u) == userId) {
+            listed = true;
+            rights = u;
+            break;
+        }
+    return true;
 }

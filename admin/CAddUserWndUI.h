@@ -1,7 +1,8 @@
 #pragma once
 // The rights editor: makes a platform user (an administrator or a teacher) a broadcast
 // administrator with the terminals he may control, or changes the terminals of one.
-// Ends with 1 after a save, 8 after a failed one (after its own message), 2 when closed.
+// Ends with 1 after a save (also one the server turns out to hold after a lost answer) and 2
+// when closed; a save that failed tells so and leaves the dialog open with the choices.
 
 #include <string>
 #include <vector>
@@ -9,12 +10,14 @@
 #include "admin/TerminalPicker.h"
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
+#include "service/ManageRecords.h"
 #include "service/PlatformRecords.h"
 
 constexpr UINT_PTR TIMER_ADD_USER_FIRST_LOAD = 1001;
 
 class CAddUserWndUI : public kit::WindowImplBase {
 public:
+    // User ids in UTF-8, as the server or the platform wrote them.
     // Add mode (an empty user id).
     CAddUserWndUI(std::vector<int> deviceIds, std::string userId, PlatformUserMap users);
     // Edit mode: the user's current device ids and extend ids.
@@ -40,7 +43,7 @@ protected:
     const wchar_t* GetWindowClassName() const override { return L"AddUserWndUI"; }
     void InitWindow() override;
     std::wstring GetSkinFile() override { return L"AddUserWnd.xml"; }
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnTimer(UINT_PTR id) override;
     void Notify(kit::TNotifyUI& msg) override;
 
 private:
@@ -54,8 +57,12 @@ private:
     void OnClearAll(kit::TNotifyUI&) { ClearSelectedTerminals(); }
     void OnAreaAll(kit::TNotifyUI& msg) { SelectAreaTerminals(msg); }
     void OnUserType(kit::TNotifyUI&);
-    void OnTreeDbClick(kit::TNotifyUI& msg) { m_picker.OnNodeDoubleClick(msg.pSender); }
-    void OnToggleDbClick(kit::TNotifyUI& msg) { m_picker.OnToggleDoubleClick(msg.pSender); }
+    void OnTreeDbClick(kit::TNotifyUI& msg) {
+        m_picker.OnNodeDoubleClick(msg.pSender, [&] { AddSelectedTerminal(msg); });
+    }
+    void OnToggleDbClick(kit::TNotifyUI& msg) {
+        m_picker.OnToggleDoubleClick(msg.pSender, [&] { AddSelectedTerminal(msg); });
+    }
     void FirstLoad();
 
     std::string m_strUserId;
@@ -63,4 +70,11 @@ private:
     std::vector<int> m_vecDeviceIds;
     std::vector<int> m_vecExtendIds;
     TerminalPicker m_picker;
+    // Reads the administrators after a save went wrong: whether `userId` is listed, and with
+    // which rights. False when the list could not be read.
+    bool ReadServerRights(const std::string& userId, bool& listed, UserRightInfo& rights);
+    // The server already lists the user being added (an earlier answer was lost): the next
+    // save updates his rights instead of adding him a second time.
+    bool m_bListed = false;
+    bool m_bUnsure = false;  // an add whose result could not be read: look first
 };

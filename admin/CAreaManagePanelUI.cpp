@@ -1,18 +1,19 @@
 #include "admin/CAreaManagePanelUI.h"
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
-#include "admin/CardGrid.h"
+#include "admin/ManageCardGrid.h"
 #include "admin/ManageCardParts.h"
 
 CAreaManagePanelUI::CAreaManagePanelUI(AreaInfo area)
     : m_nAreaId(area.BuildingID), m_area(std::move(area)) {
     const std::wstring id = std::to_wstring(m_nAreaId);
     SetName(L"AreaPanel_" + id);
-    SetFixedWidth(kCardWidth);
-    SetFixedHeight(kCardHeight);
+    SetFixedWidth(kManageCards.cardWidth);
+    SetFixedHeight(kManageCards.cardHeight);
     SetBkImage(CardBackground());
 
-    const std::wstring name = CommonTools::StringToCString(m_area.BuildingName);
+    const std::wstring name = GetAreaName();
     kit::CLabelUI* title =
         Floating(CardLabel(L"labAreaName", 9, 0xFFFFFFFF, L"center"), 10, 0, 240, 50);
     title->SetText(name);
@@ -50,6 +51,14 @@ CAreaManagePanelUI::CAreaManagePanelUI(AreaInfo area)
     Add(Floating(
         CardButton(L"btnDeleteArea", L"删除区域", id, L"web/删除原始2.png", L"web/删除经过.png"),
         225, 150, 20, 23));
+}
+
+std::wstring CAreaManagePanelUI::GetAreaName() const {
+    return CommonTools::ShownServerText(m_area.BuildingNameUtf8, m_area.BuildingName);
+}
+
+std::wstring CAreaManagePanelUI::GetAreaAddress() const {
+    return CommonTools::ShownServerText(m_area.BuildingAddrUtf8, m_area.BuildingAddr);
 }
 
 void CAreaManagePanelUI::DoEvent(kit::TEventUI& event) {

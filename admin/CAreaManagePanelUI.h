@@ -14,10 +14,10 @@ public:
     std::wstring GetClass() const override { return L"AreaManagePanelUI"; }
     void DoEvent(kit::TEventUI& event) override;
 
-    std::string GetAreaName() const { return m_area.BuildingName; }
-    std::string GetAreaAddress() const { return m_area.BuildingAddr; }
+    // As the server sent them.
+    std::wstring GetAreaName() const;
+    std::wstring GetAreaAddress() const;
     const AreaInfo& GetAreaInfo() const { return m_area; }
-    int GetAreaId() const { return m_nAreaId; }
 
     // The rights list's rows: "labAuther" of `row` reads "有权限" or "无权限".
     static void SetRightLabel(kit::CContainerUI* row, bool hasRight);

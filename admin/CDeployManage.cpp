@@ -7,13 +7,13 @@
 #include "kit/core/layout/CContainerUI.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
-#include "platform/screen/ScreenMetrics.h"
 #include "service/DeployService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -47,13 +47,10 @@ void CDeployManage::InitWindow() {
     platform::SetTimer(GetHWND(), TIMER_DEPLOY_BUILD, 100);
 }
 
-LRESULT CDeployManage::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    if (uMsg == WM_TIMER && wParam == TIMER_DEPLOY_BUILD) {
-        platform::KillTimer(GetHWND(), TIMER_DEPLOY_BUILD);
-        BuildDeviceGrid();
-    }
-    return 0;
+void CDeployManage::OnTimer(UINT_PTR id) {
+    if (id != TIMER_DEPLOY_BUILD) return;
+    platform::KillTimer(GetHWND(), TIMER_DEPLOY_BUILD);
+    BuildDeviceGrid();
 }
 
 void CDeployManage::BuildDeviceGrid() {
@@ -73,32 +70,54 @@ void CDeployManage::BuildDeviceGrid() {
     int k = 0;
     for (const DeployDeviceInfo& device : m_vecDevices) {
         auto* tile = new CDeployDevicePanelUI(device);
-        const CardPlace place = PlaceDeployTile(k++);
+        const POINT place = PlaceDeployTile(k++);
         tile->SetFloat(true);
         tile->SetFixedXY(SIZE{place.x, place.y});
         m_pDevices->Add(tile);
     }
-    m_pDevices->SetFixedHeight(
-        DeployGridHeight(platform::GetScreenMetrics().screen.cx, static_cast<int>(k)));
+    m_pDevices->SetFixedHeight(DeployGridHeight(static_cast<int>(k)));
     // Built from a timer, with no input to follow: the new tiles must be painted now.
     if (kit::CControlUI* root = m_PaintManager.GetRoot()) root->Invalidate();
 }
 
-void CDeployManage::RefreshDevices() {
-    m_vecDevices.clear();
+bool CDeployManage::RefreshDevices() {
     DeviceLoad loaded;
     const std::string base = g_strServerAddr;
     const bool inTime = RunUnderLoading<DeviceLoad>(
         GetMainFrameWindow(), 5,
         [base] {
             DeviceLoad r;
-            r.read = GetAllDeploy(base, r.devices);
+            RequestWatch watch;  // an error status is no list, whatever its body says
+            r.read = server_answer_detail::Judge(GetAllDeploy(base, r.devices), watch).ok;
             return r;
         },
         loaded);
+    if (!inTime || !loaded.read) {
+        // The tiles of the last whole answer stay; an empty window says what failed.
+        ShowMessageBox(0, MSGBOX_OK, L"获取设备列表失败！", kTitle, kFont, false);
+        return false;
+    }
     m_vecDevices = std::move(loaded.devices);
-    m_bLoadFailed = !inTime || !loaded.read;
+    m_bLoadFailed = false;
+    m_bStale = false;
     BuildDeviceGrid();
+    return true;
+}
+
+void CDeployManage::TellAfterFailure(const std::string& uid, bool wantDeployed,
+                                     const wchar_t* failure) {
+    if (!RefreshDevices()) {
+        m_bStale = true;
+        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false), kTitle, kFont, false);
+        return;
+    }
+    bool done = false;
+    for (const DeployDeviceInfo& d : m_vecDevices)
+        if (d.Uid == uid) {
+            done = (d.ID != 0) == wantDeployed;
+            break;
+        }
+    ShowMessageBox(0, MSGBOX_OK, done ? UnknownChangeText(true) : failure, kTitle, kFont, false);
 }
 
 void CDeployManage::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
@@ -110,6 +129,11 @@ void CDeployManage::OnDeployOrDelete(kit::TNotifyUI& msg) {
     auto* tile = dynamic_cast<CDeployDevicePanelUI*>(msg.pSender->GetParent());
     if (!tile) return;
     const DeployDeviceInfo device = tile->GetDevice();
+    // A tile that may no longer tell the truth is read again before anything is sent.
+    if (m_bStale) {
+        RefreshDevices();  // the new tiles show what the server holds; the user clicks again
+        return;
+    }
     if (device.ID == 0)
         Deploy(device);
     else
@@ -131,13 +155,14 @@ void CDeployManage::Deploy(const DeployDeviceInfo& device) {
         GetMainFrameWindow(), 5,
         [base, request] {
             DeployReply r;
-            r.read = AddDeploy(base, request, r.result);
+            RequestWatch watch;
+            r.read = server_answer_detail::Judge(AddDeploy(base, request, r.result), watch).ok;
             return r;
         },
         reply);
-    // No reply, or one without a positive result, deployed nothing.
+    // No reply, or one without a positive result: the server may still have deployed it.
     if (!inTime || !reply.read || reply.result <= 0) {
-        ShowMessageBox(0, MSGBOX_OK, L"部署失败", kTitle, kFont, false);
+        TellAfterFailure(request.Uid, true, L"部署失败");
         return;
     }
     RefreshDevices();
@@ -153,12 +178,13 @@ void CDeployManage::Delete(const DeployDeviceInfo& device) {
         GetMainFrameWindow(), 5,
         [base, ids] {
             DeployReply r;
-            r.read = DeleteDeploy(base, ids, r.result);
+            RequestWatch watch;
+            r.read = server_answer_detail::Judge(DeleteDeploy(base, ids, r.result), watch).ok;
             return r;
         },
         reply);
-    if (!inTime || reply.result != 1) {
-        ShowMessageBox(0, MSGBOX_OK, L"删除失败", kTitle, kFont, false);
+    if (!inTime || !reply.read || reply.result != 1) {
+        TellAfterFailure(device.Uid, false, L"删除失败");
         return;
     }
     RefreshDevices();

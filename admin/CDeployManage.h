@@ -22,14 +22,14 @@ public:
     // Before Create: the list could not be read, which the empty view then says.
     void SetLoadFailed(bool failed) { m_bLoadFailed = failed; }
     void BuildDeviceGrid();
-    void RefreshDevices();
-    const std::vector<DeployDeviceInfo>& GetDevices() const { return m_vecDevices; }
+    // Reads the devices again; false when they could not be read (told; the tiles stay).
+    bool RefreshDevices();
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"DeployManage"; }
     void InitWindow() override;
     std::wstring GetSkinFile() override { return L"DeployManage.xml"; }
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnTimer(UINT_PTR id) override;
     void Notify(kit::TNotifyUI& msg) override;
 
 private:
@@ -44,4 +44,10 @@ private:
     std::vector<DeployDeviceInfo> m_vecDevices;
     kit::CContainerUI* m_pDevices = nullptr;  // "DeployManager"
     bool m_bLoadFailed = false;
+    // A change whose answer was lost and whose result could not be read: the tiles may be
+    // stale, so the next click reads the devices before it sends anything.
+    bool m_bStale = false;
+    // After a change that failed or went unanswered: reads the devices and tells what the
+    // server holds for `uid` (deployed or not) against what the change wanted.
+    void TellAfterFailure(const std::string& uid, bool wantDeployed, const wchar_t* failure);
 };

@@ -1,16 +1,19 @@
 #include "admin/CEditTerminalWndUI.h"
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "admin/TerminalDialogRules.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CEditUI.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
+#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/frame/ShellGlobals.h"
-
-using CommonTools::CStringToString;
+#include "shell/dialogs/ServerAnswer.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/PageSeams.h"
 
 const CEditTerminalWndUI::NotifyRow CEditTerminalWndUI::kNotifyRows[] = {
     {L"btnOk", kit::kNotifyClick, &CEditTerminalWndUI::OnOk},
@@ -56,14 +59,53 @@ void CEditTerminalWndUI::OnOk(kit::TNotifyUI&) {
     kit::CControlUI* posEdit = Find(L"editTerminalPosition");
     auto* combo = dynamic_cast<kit::CComboUI*>(Find(L"comboDeviceType"));
     const std::wstring name = m_nNameLocked == 1 || !nameEdit ? m_strName : nameEdit->GetText();
-    const std::string deviceName = CStringToString(name);
-    const std::string position = CStringToString(posEdit ? posEdit->GetText() : m_strPosition);
+    const std::wstring where = posEdit ? posEdit->GetText() : m_strPosition;
+    // What the server sent goes back as it came; only a changed text must fit GBK.
+    const std::wstring refusal =
+        CommonTools::OutsideGbkRefusal({{L"终端名称", name == m_strName ? L"" : name},
+                                        {L"位置", where == m_strPosition ? L"" : where}});
+    if (!refusal.empty()) {
+        ShowMessageBox(GetHWND(), 1, refusal, L"提示", 5, false);
+        return;
+    }
+    const std::string deviceName = platform::WideToUtf8(name);
+    const std::string position = platform::WideToUtf8(where);
     const int type = DeviceTypeToSave(combo ? combo->GetCurSel() : -1, m_nDeviceType);
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
     const int id = m_nTerminalId, extend = m_nExtend;
     bool saved = false;
     RunUnderLoading<bool>(
         GetMainFrameWindow(), 5,
-        [=] { return EditDevice(base, id, deviceName, position, user, type, extend); }, saved);
-    Close(saved ? 1 : 8);
+        [=] { return EditDeviceUtf8(base, id, deviceName, position, user, type, extend); }, saved);
+    if (saved) {
+        Close(1);
+        return;
+    }
+    // Failed, late or lost: what the server holds now decides. The dialog keeps what the
+    // user typed for another try.
+    struct Read {
+        bool read = false;
+        std::list<TerminalInfo> terminals;
+    } loaded;
+    const bool inTime = RunUnderLoading<Read>(
+        GetMainFrameWindow(), 5,
+        [base] {
+            Read r;
+            r.read = SearchTerminal(base, r.terminals, -1, "");
+            return r;
+        },
+        loaded);
+    if (!inTime || !loaded.read) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false), L"提示", 5, false);
+        return;
+    }
+    for (const TerminalInfo& t : loaded.terminals)
+        if (t.ID == id && CommonTools::ShownServerText(t.DeviceNameUtf8, t.DeviceName) == name &&
+            CommonTools::ShownServerText(t.PositionUtf8, t.Position) == where &&
+            t.DeviceType == type) {
+            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true), L"提示", 5, false);
+            Close(1);
+            return;
+        }
+    ShowMessageBox(GetHWND(), MSGBOX_OK, L"编辑终端失败！", L"提示", 5, false);
 }

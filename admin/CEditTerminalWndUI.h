@@ -1,7 +1,8 @@
 #pragma once
 // Edits one terminal's name, position and type, and sends the request itself. Closes with 1
-// after success, 8 when the request failed or timed out, 2 when closed. The name of a
-// terminal whose extend is 1 stays as it is.
+// after success (also when the server turns out to hold the edit after a lost answer) and 2
+// when closed; after a failure it tells so and stays open with what was typed. The name of
+// a terminal whose extend is 1 stays as it is.
 
 #include <string>
 

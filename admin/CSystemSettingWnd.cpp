@@ -12,7 +12,7 @@
 #include "service/DeployService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -108,13 +108,6 @@ bool CSystemSettingWnd::IsDeployAvailable() const {
     return deploy && deploy->IsVisible();
 }
 
-LRESULT CSystemSettingWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                               BOOL& bHandled) {
-    if (uMsg == WM_TIMER) OnTimer(static_cast<UINT_PTR>(wParam));
-    bHandled = FALSE;
-    return 0;
-}
-
 void CSystemSettingWnd::OnTimer(UINT_PTR id) {
     switch (id) {
     case TIMER_SETTINGS_FIRST_LOAD:
@@ -139,8 +132,7 @@ void CSystemSettingWnd::FirstLoad() {
     // moves here: the options keep what the skin selected.
     LoadAreaCards();
     SelectTab(0);
-    LoadBasicSettings();
-    UpdateServerClock(true);
+    LoadBasicSettings();  // with the server clock
 }
 
 void CSystemSettingWnd::SelectTab(int index) {

@@ -51,9 +51,8 @@ struct TimedScreenDefault {
 TimedScreenDefault TimedScreenDefaultFor(int hour, int minute);
 
 // Whether a terminal is shown for the area filter (-1 all, 0 none, else an area id) and the
-// lower-cased search text on its name.
-bool TerminalPassesFilter(const TerminalInfo& terminal, int areaId,
-                          const std::wstring& lowerSearch);
+// search text on its name (letter case aside).
+bool TerminalPassesFilter(const TerminalInfo& terminal, int areaId, const std::wstring& search);
 
 class CSystemSettingWnd : public kit::WindowImplBase, public IFramePage {
 public:
@@ -62,47 +61,11 @@ public:
 
     kit::WindowImplBase& PageWindow() override { return *this; }
 
-    // Basic settings.
-    void LoadBasicSettings();
-    void OnFullScreenClicked(kit::TNotifyUI& msg);
-    void OnTimedScreenClicked(kit::TNotifyUI& msg);
-    bool ReadTimedScreen(OnScreenInfo& info);
-    void SaveBasicSettings();
-    void SelectRecordFolder();
-    void UpdateServerClock(bool first);
-
-    // Area tab.
-    void LoadAreaCards();
-    void OnAddArea(kit::TNotifyUI& msg);
-    void OnEditArea(kit::TNotifyUI& msg);
-    void OnDeleteArea(kit::TNotifyUI& msg);
-
-    // Terminal tab.
-    void LoadTerminalTab();
-    void BuildTerminalCards();
-    void OnAreaFilterSelected(kit::TNotifyUI& msg);
-    void OnEditTerminal(kit::TNotifyUI& msg);
-    void OnDeleteTerminal(kit::TNotifyUI& msg);
-    void OnTerminalCount(kit::TNotifyUI& msg);
+    // Read by the tests: what the page holds.
     int CurrentAreaFilter() const { return m_nCurAreaId; }
-
-    // Weather location lists.
-    void FillLocationCombos(const std::vector<std::string>& parts);
-    void OnProvinceSelected();
-    void OnCitySelected();
-
-    // Administrators' rights tab.
-    void ReloadAdministrators();
-    void ShowUserAuthList();
-    void OnAddUserAuth();
-    void OnEditUserAuth(kit::TNotifyUI& msg);
-    void OnDeleteUserAuth(kit::TNotifyUI& msg);
     const std::vector<UserRightInfo>& GetUserRights() const { return m_vecUserRights; }
     const PlatformUserMap& PlatformUsers() const { return m_mapPlatformUsers; }
-
     bool IsDeployAvailable() const;
-    // The device-deployment window, with the devices fetched first.
-    void OpenDeployManage();
     const ServerClock& GetServerClock() const { return m_serverClock; }
     bool IsServerClockRunning() const { return m_bClockRunning; }
     bool FullScreenSetting() const { return m_bFullScreen; }
@@ -113,12 +76,54 @@ protected:
     const wchar_t* GetWindowClassName() const override { return L"CSystemSettingWnd"; }
     void InitWindow() override;
     std::wstring GetSkinFile() override { return L"SystemSettingWnd.xml"; }
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(kit::TNotifyUI& msg) override;
 
 private:
     using NotifyRow = kit::NotifyRow<CSystemSettingWnd>;
     static const NotifyRow kNotifyRows[];
+
+    // Basic settings.
+    // False when a part could not be read (the user was told which).
+    bool LoadBasicSettings();
+    void OnFullScreenClicked(kit::TNotifyUI& msg);
+    void OnTimedScreenClicked(kit::TNotifyUI& msg);
+    bool ReadTimedScreen(OnScreenInfo& info);
+    void SaveBasicSettings();
+    void SelectRecordFolder();
+    void UpdateServerClock(bool first);
+
+    // Area tab.
+    // False when the list could not be read (the user was told; the cards stay).
+    bool LoadAreaCards();
+    void OnAddArea(kit::TNotifyUI& msg);
+    void OnEditArea(kit::TNotifyUI& msg);
+    void OnDeleteArea(kit::TNotifyUI& msg);
+
+    // Terminal tab.
+    // False when the terminals or the rights could not be read (told; the cards stay).
+    bool LoadTerminalTab();
+    void BuildTerminalCards();
+    void OnAreaFilterSelected(kit::TNotifyUI& msg);
+    void OnEditTerminal(kit::TNotifyUI& msg);
+    void OnDeleteTerminal(kit::TNotifyUI& msg);
+    void OnTerminalCount(kit::TNotifyUI& msg);
+
+    // Weather location lists.
+    void FillLocationCombos(const std::vector<std::string>& parts);
+    void OnProvinceSelected();
+    void OnCitySelected();
+
+    // Administrators' rights tab.
+    // False when the list could not be read (told; the rows stay).
+    bool ReloadAdministrators();
+    void ShowUserAuthList();
+    void OnAddUserAuth();
+    void OnEditUserAuth(kit::TNotifyUI& msg);
+    void OnDeleteUserAuth(kit::TNotifyUI& msg);
+
+    // The device-deployment window, with the devices fetched first.
+    void OpenDeployManage();
+
     void OnTabOptionClick(kit::TNotifyUI& msg);
     void OnAreaRefresh(kit::TNotifyUI& msg);
     void OnTerminalSearchChanged(kit::TNotifyUI& msg);
@@ -140,7 +145,8 @@ private:
     void LoadPlatformUsers();
     int RunRightsEditor(CAddUserWndUI& editor);
 
-    void OnTimer(UINT_PTR id);
+    void ShowAreaFailureView();
+    void OnTimer(UINT_PTR id) override;
     void FirstLoad();
     void CheckDeploy();
     void ApplySmallScreenLayout();
@@ -172,16 +178,21 @@ private:
     kit::CControlUI* m_pClearSearchUser = nullptr;
 
     std::list<AreaInfo> m_listAreas;
-    std::map<int, std::string> m_mapAreaNames;
+    std::map<int, std::wstring> m_mapAreaNames;  // as shown
     int m_nCurAreaId = -1;
     int m_nJumpAreaId = 0;
     std::vector<int> m_vecAreaFilterIds;  // the area id of each item of "comboArea"
     std::wstring m_strTerminalSearch;
     std::list<TerminalInfo> m_listTerminals;
+    bool m_bTerminalsRead = false;  // a whole answer came at least once
     std::vector<UserAuthDeviceInfo> m_vecAuthDevices;
     std::wstring m_strUserSearch;
+    // The character GBK cannot hold that the stream-name field was last refused for: told
+    // once, not at every keystroke after it.
+    std::wstring m_strRefusedStreamChar;
     std::vector<ProvinceRecord> m_vecProvinces;
     bool m_bFillingLocation = true;
+    std::string m_strWeather;  // the weather location as last read from the server
     bool m_bFullScreen = false;
     bool m_bFullScreenNew = false;
     OnScreenInfo m_onScreen;
@@ -189,5 +200,6 @@ private:
     ServerClock m_serverClock;
     bool m_bClockRunning = false;
     std::vector<UserRightInfo> m_vecUserRights;
+    bool m_bUserRightsRead = false;  // a whole answer came at least once
     PlatformUserMap m_mapPlatformUsers;
 };

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "CommonTools/CodePage.h"
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
@@ -23,8 +24,9 @@
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/PickFolder.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -32,13 +34,30 @@ constexpr int kLoadingSeconds = 5;
 constexpr wchar_t kTitle[] = L"提示";
 constexpr int kFont = 5;
 
-// What the load's worker reads from the server.
+// What the load's worker reads from the server; a part that could not be read is not taken.
 struct BasicLoad {
     std::string streamAddr;
     std::string weather;
     bool fullScreen = false;
     OnScreenInfo onScreen;
+    bool streamAddrRead = false, weatherRead = false, fullScreenRead = false,
+         onScreenRead = false;
 };
+
+// "获取天气位置、全屏设置失败！": the parts that could not be read, in the tab's order.
+std::wstring BasicLoadFailure(const BasicLoad& r) {
+    std::wstring parts;
+    auto add = [&parts](bool read, const wchar_t* what) {
+        if (read) return;
+        if (!parts.empty()) parts += L"、";
+        parts += what;
+    };
+    add(r.weatherRead, L"天气位置");
+    add(r.fullScreenRead, L"全屏设置");
+    add(r.onScreenRead, L"定时开关设置");
+    add(r.streamAddrRead, L"流媒体服务器地址");
+    return parts.empty() ? parts : L"获取" + parts + L"失败！";
+}
 
 // "HH:MM" as two numbers; a part that does not read stays 0.
 void ReadTimeOfDay(const std::string& text, int& hour, int& minute) {
@@ -69,34 +88,42 @@ int ItemCount(kit::CComboUI* combo) { return combo ? combo->GetCount() : 0; }
 
 }  // namespace
 
-void CSystemSettingWnd::LoadBasicSettings() {
+bool CSystemSettingWnd::LoadBasicSettings() {
     BasicLoad loaded;
-    loaded.onScreen = m_onScreen;
     const std::string base = g_strServerAddr;
     const OnScreenInfo current = m_onScreen;
     const bool inTime = RunUnderLoading<BasicLoad>(
         GetMainFrameWindow(), kLoadingSeconds,
         [base, current] {
             BasicLoad r;
-            r.streamAddr = GetStreamMediaServerAddr(base);
-            r.weather = GetWeatherAddr(base);
-            r.fullScreen = GetFullScreen(base) != 0;
+            r.streamAddrRead = ReadStreamMediaServerAddr(base, r.streamAddr);
+            r.weatherRead = ReadWeatherAddr(base, r.weather);
+            r.fullScreenRead = ReadFullScreen(base, r.fullScreen);
             r.onScreen = current;
-            GetOnScreen(base, r.onScreen);
+            r.onScreenRead = ReadOnScreen(base, r.onScreen);
             return r;
         },
         loaded);
-    if (inTime) {
-        m_bFullScreen = loaded.fullScreen;
-        m_onScreen = loaded.onScreen;
+    // What could not be read keeps what the tab showed: a blank or "off" would pass for the
+    // server's setting.
+    if (loaded.fullScreenRead) m_bFullScreen = loaded.fullScreen;
+    if (loaded.onScreenRead) m_onScreen = loaded.onScreen;
+    if (loaded.streamAddrRead)
         if (kit::CControlUI* addr = Find(L"editAddr"))
             addr->SetText(CommonTools::StringToWString(loaded.streamAddr));
+    if (loaded.weatherRead) {
+        m_strWeather = loaded.weather;
         FillLocationCombos(SplitWeatherLocation(loaded.weather));
     }
     ShowFullScreen(m_bFullScreen);
     ShowTimedScreen();
     ShowRecordFolder();
     ShowStreamName();
+    if (!m_bClockRunning) UpdateServerClock(true);  // a clock that failed is asked again
+    const std::wstring failure =
+        inTime ? BasicLoadFailure(loaded) : std::wstring(L"获取基本设置失败！");
+    if (!failure.empty()) ShowMessageBox(0, MSGBOX_OK, failure.c_str(), kTitle, kFont, false);
+    return failure.empty();
 }
 
 void CSystemSettingWnd::ShowFullScreen(bool on) {
@@ -218,6 +245,7 @@ void CSystemSettingWnd::SaveBasicSettings() {
     input.onScreen = m_onScreenNew;
     input.onScreenOld = m_onScreen;
     const BasicSaveRequests plan = PlanBasicSave(input);
+    const std::string weatherBefore = m_strWeather;
 
     BasicSaveResults results;
     const std::string base = g_strServerAddr;
@@ -236,9 +264,25 @@ void CSystemSettingWnd::SaveBasicSettings() {
             return r;
         },
         results);
-    const BasicSaveOutcome outcome = JudgeBasicSave(input, plan, inTime, results);
+    BasicSaveOutcome outcome = JudgeBasicSave(input, plan, inTime, results);
     if (outcome.adoptFullScreen) m_bFullScreen = m_bFullScreenNew;
     if (outcome.adoptOnScreen) m_onScreen = m_onScreenNew;
+    if (outcome.reread) {
+        // An answer was lost, late or a no: the tab shows what the server holds now, and
+        // that decides what the user is told.
+        const bool read = LoadBasicSettings();
+        BasicSaveResults held;
+        held.weather = m_strWeather == location;
+        held.fullScreen = m_bFullScreen == input.fullScreen;
+        held.onScreen = m_onScreen == input.onScreen;
+        BasicSaveResults answered = results;
+        if (!inTime) {
+            // No answer came: only a location the server already held is known.
+            answered.weather = weatherBefore == location;
+            answered.fullScreen = answered.onScreen = false;
+        }
+        outcome = JudgeBasicSaveAfterReread(input, plan, inTime, answered, read, held);
+    }
     for (const BasicSaveMessage& m : outcome.messages)
         ShowMessageBox(0, m.kind, m.text, kTitle, kFont, false);
 }
@@ -259,8 +303,20 @@ void CSystemSettingWnd::SelectRecordFolder() {
 }
 
 void CSystemSettingWnd::OnStreamNameChanged(kit::TNotifyUI& msg) {
+    const std::wstring name = msg.pSender->GetText();
+    // The profile keeps the name in GBK: one it cannot hold stays in the field, the stored
+    // name is left as it was, and the user is told which character it is.
+    const std::wstring outside = CommonTools::FirstCharOutsideGbk(name);
+    if (!outside.empty()) {
+        if (outside == m_strRefusedStreamChar) return;
+        m_strRefusedStreamChar = outside;
+        ShowMessageBox(GetHWND(), MSGBOX_OK, CommonTools::OutsideGbkMessage(L"流名称", outside),
+                       kTitle, kFont, false);
+        return;
+    }
+    m_strRefusedStreamChar.clear();
     // A name with a line break is refused by the profile and the previous one stays.
-    CommonTools::WriteBasicSetting(L"StreamName", msg.pSender->GetText());
+    CommonTools::WriteBasicSetting(L"StreamName", name);
 }
 
 void CSystemSettingWnd::UpdateServerClock(bool first) {
@@ -268,13 +324,24 @@ void CSystemSettingWnd::UpdateServerClock(bool first) {
         std::string text;
         const std::string base = g_strServerAddr;
         RunUnderLoading<std::string>(
-            GetMainFrameWindow(), kLoadingSeconds, [base] { return GetServerTime(base); }, text);
-        if (text.empty()) return;
+            GetMainFrameWindow(), kLoadingSeconds,
+            [base] {
+                std::string read;
+                ReadServerTime(base, read);
+                return read;
+            },
+            text);
+        if (text.empty()) {
+            // In the clock's own place: a blank would look like a clock not yet started.
+            if (m_pSystemTime && !m_bClockRunning) m_pSystemTime->SetText(L"获取服务器时间失败");
+            return;
+        }
         CommonTools::log_helper::instance()->write(CommonTools::LOG_NORMAL, text);
         ServerClock clock;
         if (!ParseServerClock(text, clock)) {
             CommonTools::log_helper::instance()->write(
                 CommonTools::LOG_WARNING, CommonTools::Utf8ToGbk("服务器时间无法识别：") + text);
+            if (m_pSystemTime && !m_bClockRunning) m_pSystemTime->SetText(L"获取服务器时间失败");
             return;
         }
         m_serverClock = clock;

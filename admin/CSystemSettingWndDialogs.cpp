@@ -1,7 +1,6 @@
 // The dialogs the settings page opens: the area dialog from the area tab, the terminal
 // dialog from the terminal tab, and the device-deployment window.
 
-#include "CommonTools/StringConvert.h"
 #include "admin/CAddAreaWndUI.h"
 #include "admin/CAreaManagePanelUI.h"
 #include "admin/CDeployManage.h"
@@ -16,15 +15,14 @@
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
 constexpr DWORD kDialogStyle = 0x96C80000;
 constexpr DWORD kDialogExStyle = 0x100;
-
-void Failed(const wchar_t* text) { ShowMessageBox(0, MSGBOX_OK, text, L"提示", 5, false); }
 
 struct DeviceLoad {
     bool read = false;
@@ -37,11 +35,8 @@ void CSystemSettingWnd::OnAddArea(kit::TNotifyUI&) {
     CAddAreaWndUI dialog;
     dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
     dialog.CenterWindow();
-    const int result = dialog.ShowModal();
-    if (result == 1)
-        LoadAreaCards();
-    else if (result == 8)
-        Failed(L"添加区域失败！");
+    // The dialog tells its own failures and stays open for another try.
+    if (dialog.ShowModal() == 1) LoadAreaCards();
 }
 
 void CSystemSettingWnd::OnEditArea(kit::TNotifyUI& msg) {
@@ -53,15 +48,10 @@ void CSystemSettingWnd::OnEditArea(kit::TNotifyUI& msg) {
     CAddAreaWndUI dialog;
     dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
     dialog.CenterWindow();
-    dialog.SetEditMode(id, CommonTools::StringToCString(card->GetAreaName()),
-                       CommonTools::StringToCString(card->GetAreaAddress()), area.FloorNumber);
+    dialog.SetEditMode(id, card->GetAreaName(), card->GetAreaAddress(), area.FloorNumber);
     // The area keeps its own school; one the list did not name gets the logged-in school.
     if (!area.Schoolid.empty()) dialog.SetSchoolId(area.Schoolid);
-    const int result = dialog.ShowModal();
-    if (result == 1)
-        platform::SetTimer(GetHWND(), TIMER_SETTINGS_AREAS, 100);
-    else if (result == 8)
-        Failed(L"编辑区域失败！");
+    if (dialog.ShowModal() == 1) platform::SetTimer(GetHWND(), TIMER_SETTINGS_AREAS, 100);
 }
 
 void CSystemSettingWnd::OnEditTerminal(kit::TNotifyUI& msg) {
@@ -75,11 +65,7 @@ void CSystemSettingWnd::OnEditTerminal(kit::TNotifyUI& msg) {
                               IsTerminalNameLocked(extend) ? 1 : 0, t.Extend);
     dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
     dialog.CenterWindow();
-    const int result = dialog.ShowModal();
-    if (result == 1)
-        platform::SetTimer(GetHWND(), TIMER_SETTINGS_TERMINALS, 100);
-    else if (result == 8)
-        Failed(L"编辑终端失败！");
+    if (dialog.ShowModal() == 1) platform::SetTimer(GetHWND(), TIMER_SETTINGS_TERMINALS, 100);
 }
 
 void CSystemSettingWnd::OpenDeployManage() {
@@ -89,12 +75,15 @@ void CSystemSettingWnd::OpenDeployManage() {
         GetMainFrameWindow(), 5,
         [base] {
             DeviceLoad r;
-            r.read = GetAllDeploy(base, r.devices);
+            RequestWatch watch;  // an error status is no list, whatever its body says
+            r.read = server_answer_detail::Judge(GetAllDeploy(base, r.devices), watch).ok;
             return r;
         },
         loaded);
-    CDeployManage window(std::move(loaded.devices));
-    window.SetLoadFailed(!inTime || !loaded.read);
+    const bool read = inTime && loaded.read;
+    // A failed list shows nothing of what came with it.
+    CDeployManage window(read ? std::move(loaded.devices) : std::vector<DeployDeviceInfo>());
+    window.SetLoadFailed(!read);
     window.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
     window.CenterWindow();
     window.ShowModal();

@@ -1,50 +1,40 @@
 // The administrators' rights tab of the settings page: the list of broadcast administrators
 // with their devices, the name search, and add, edit and delete through the rights editor.
 
-#include <cwctype>
-
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "admin/CAddUserWndUI.h"
 #include "admin/CSystemSettingWnd.h"
 #include "admin/CUserAuthUI.h"
+#include "admin/ReadAdministrators.h"
 #include "admin/ShowFrameMessageBox.h"
 #include "admin/UserAuthLayout.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/layout/CTileLayoutUI.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "service/PlatformService.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
 constexpr int kLoadingSeconds = 5;
 constexpr wchar_t kTitle[] = L"提示";
 
-std::wstring LowerUserSearch(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
 }  // namespace
 
-void CSystemSettingWnd::ReloadAdministrators() {
-    std::vector<UserRightInfo> users;
-    const std::string base = g_strServerAddr;
-    RunUnderLoading<std::vector<UserRightInfo>>(
-        GetMainFrameWindow(), kLoadingSeconds,
-        [base] {
-            std::vector<UserRightInfo> r;
-            GetUsers(base, r);
-            return r;
-        },
-        users);
-    // A failed or late load shows an empty list, as a failed reply does.
-    m_vecUserRights = std::move(users);
+bool CSystemSettingWnd::ReloadAdministrators() {
+    // A failed or late load keeps the rows of the last whole answer.
+    const bool read = ReadAdministrators(m_vecUserRights).ok;
+    if (read) m_bUserRightsRead = true;
     ShowUserAuthList();
+    if (!read) ShowMessageBox(0, MSGBOX_OK, L"获取管理员列表失败！", kTitle, 5, false);
+    return read;
 }
 
 void CSystemSettingWnd::ShowUserAuthList() {
@@ -64,12 +54,14 @@ void CSystemSettingWnd::ShowUserAuthList() {
     }
     list->SetFixedHeight(height);
     list->Invalidate();  // new rows only ask for a layout
+    // Never read: no rows and a count of 0 would pass for the server's answer.
+    if (kit::CControlUI* failed = Find(L"labRightNoContent")) failed->SetVisible(!m_bUserRightsRead);
     if (kit::CControlUI* count = Find(L"labManagerCount"))
-        count->SetText(std::to_wstring(list->GetCount()));
+        count->SetText(m_bUserRightsRead ? std::to_wstring(list->GetCount()) : L"-");
 }
 
 void CSystemSettingWnd::OnUserSearchChanged(kit::TNotifyUI& msg) {
-    m_strUserSearch = LowerUserSearch(msg.pSender->GetText());
+    m_strUserSearch = msg.pSender->GetText();
     if (m_pClearSearchUser) m_pClearSearchUser->SetVisible(!m_strUserSearch.empty());
     ShowUserAuthList();
 }
@@ -104,25 +96,29 @@ void CSystemSettingWnd::OnAddUserClick(kit::TNotifyUI&) { OnAddUserAuth(); }
 
 void CSystemSettingWnd::OnAddUserAuth() {
     LoadPlatformUsers();
-    CAddUserWndUI editor(std::vector<int>(), std::string(), m_mapPlatformUsers);
+    // Only users who are not administrators yet: an administrator's rights are edited in his row.
+    PlatformUserMap users = m_mapPlatformUsers;
+    for (const UserRightInfo& u : m_vecUserRights) users.erase(ShownUserId(u));
+    CAddUserWndUI editor(std::vector<int>(), std::string(), std::move(users));
     if (RunRightsEditor(editor) == 1) ReloadAdministrators();
 }
 
 void CSystemSettingWnd::OnEditUserAuth(kit::TNotifyUI& msg) {
-    const std::string userId = CommonTools::CStringToString(msg.pSender->GetUserData());
+    // The row carries the id as the server sent it; it goes back so.
+    const std::wstring id = msg.pSender->GetUserData();
+    const std::string userId = platform::WideToUtf8(id);
     LoadPlatformUsers();
     std::vector<int> devices, extends;
     PlatformUserMap users = m_mapPlatformUsers;
     for (const UserRightInfo& u : m_vecUserRights) {
-        if (u.UserId != userId) continue;
-        for (const auto& [id, name] : u.Devices) devices.push_back(id);
-        for (const auto& [id, name] : u.Extends) extends.push_back(id);
+        if (UserIdUtf8Of(u) != userId) continue;
+        for (const auto& [device, name] : u.Devices) devices.push_back(device);
+        for (const auto& [device, name] : u.Extends) extends.push_back(device);
         // One the platform no longer lists is still offered, under his own account.
-        const std::wstring id = CommonTools::StringToCString(userId);
         if (!users.count(id)) {
             PlatformUserInfo& missing = users[id];
             missing.UserID = id;
-            missing.UserName = CommonTools::StringToCString(u.UserName);
+            missing.UserName = CommonTools::ShownServerText(u.UserNameUtf8, u.UserName);
             missing.Kind = u.UserType == 1 ? 2 : 1;
         }
         break;
@@ -133,15 +129,28 @@ void CSystemSettingWnd::OnEditUserAuth(kit::TNotifyUI& msg) {
 
 void CSystemSettingWnd::OnDeleteUserAuth(kit::TNotifyUI& msg) {
     // Read before the question: the row belongs to the list, not to this handler.
-    const std::string userId = CommonTools::CStringToString(msg.pSender->GetUserData());
+    const std::string userId = platform::WideToUtf8(msg.pSender->GetUserData());
     if (!ShowFrameMessageBox(0, L"确定要删除该管理员吗？", MSGBOX_OKCANCEL, kTitle, 2)) return;
     bool deleted = false;
     const std::string base = g_strServerAddr;
     RunUnderLoading<bool>(
         GetMainFrameWindow(), kLoadingSeconds,
-        [base, userId] { return DeleteUserAuth(base, userId); }, deleted);
-    if (deleted)
+        [base, userId] {
+            RequestWatch watch;
+            return server_answer_detail::Judge(DeleteUserAuth(base, userId), watch).ok;
+        },
+        deleted);
+    if (deleted) {
         ReloadAdministrators();
-    else
-        ShowMessageBox(0, MSGBOX_OK, L"操作失败！", kTitle, 5, false);
+        return;
+    }
+    // No answer, or a no: the rows show what the server holds now.
+    if (!ReloadAdministrators()) {
+        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false), kTitle, 5, false);
+        return;
+    }
+    bool present = false;
+    for (const UserRightInfo& u : m_vecUserRights) present = present || UserIdUtf8Of(u) == userId;
+    ShowMessageBox(0, MSGBOX_OK, present ? L"操作失败！" : UnknownChangeText(true), kTitle, 5,
+                   false);
 }

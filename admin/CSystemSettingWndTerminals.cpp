@@ -1,13 +1,13 @@
 // The terminal tab of the settings page: the area filter, the name search, one card per
 // terminal with the right to manage it, and the delete of a terminal.
 
-#include <cwctype>
 #include <set>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "admin/CSystemSettingWnd.h"
 #include "admin/CTerminalManagePanelUI.h"
-#include "admin/CardGrid.h"
+#include "admin/ManageCardGrid.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/controls/CListLabelElementUI.h"
@@ -15,14 +15,16 @@
 #include "kit/core/layout/CTileLayoutUI.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/screen/ScreenMetrics.h"
+#include "platform/strings/CaseFold.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "service/TerminalService.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -30,26 +32,20 @@ constexpr wchar_t kTitle[] = L"提示";
 constexpr int kFont = 5;
 
 struct TerminalLoad {
+    bool read = false;  // both lists came whole
     std::list<TerminalInfo> terminals;
     std::vector<UserAuthDeviceInfo> rights;
 };
 
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
 }  // namespace
 
-bool TerminalPassesFilter(const TerminalInfo& terminal, int areaId,
-                          const std::wstring& lowerSearch) {
+bool TerminalPassesFilter(const TerminalInfo& terminal, int areaId, const std::wstring& search) {
     if (areaId != -1 && terminal.BuildingID != areaId) return false;
-    return lowerSearch.empty() ||
-           Lower(CommonTools::StringToCString(terminal.DeviceName)).find(lowerSearch) !=
-               std::wstring::npos;
+    return platform::ContainsCaseBlind(
+        CommonTools::ShownServerText(terminal.DeviceNameUtf8, terminal.DeviceName), search);
 }
 
-void CSystemSettingWnd::LoadTerminalTab() {
+bool CSystemSettingWnd::LoadTerminalTab() {
     if (m_pAreaCombo) {
         m_vecAreaFilterIds = {-1, 0};
         m_pAreaCombo->RemoveAll();
@@ -65,29 +61,31 @@ void CSystemSettingWnd::LoadTerminalTab() {
         for (const auto& [id, name] : m_mapAreaNames) {
             if (name.empty()) continue;
             m_vecAreaFilterIds.push_back(id);
-            add(CommonTools::StringToCString(name), id);
+            add(name, id);
         }
         if (m_pAreaCombo->GetCurSel() < 0) m_pAreaCombo->SelectItem(0);
     }
     m_nJumpAreaId = 0;
     TerminalLoad loaded;
-    loaded.terminals = m_listTerminals;
-    loaded.rights = m_vecAuthDevices;
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
     const bool inTime = RunUnderLoading<TerminalLoad>(
         GetMainFrameWindow(), 5,
         [base, user] {
             TerminalLoad r;
-            SearchTerminal(base, r.terminals, -1, "");
-            GetUserAuth(base, user, r.rights);
+            r.read = SearchTerminal(base, r.terminals, -1, "") &&
+                     GetUserAuth(base, user, r.rights);
             return r;
         },
         loaded);
-    if (inTime) {
+    const bool read = inTime && loaded.read;
+    if (read) {
         m_listTerminals = std::move(loaded.terminals);
         m_vecAuthDevices = std::move(loaded.rights);
+        m_bTerminalsRead = true;
     }
     BuildTerminalCards();
+    if (!read) ShowMessageBox(0, MSGBOX_OK, L"获取终端列表失败！", kTitle, kFont, false);
+    return read;
 }
 
 void CSystemSettingWnd::OnAreaFilterSelected(kit::TNotifyUI&) {
@@ -106,11 +104,12 @@ void CSystemSettingWnd::BuildTerminalCards() {
     if (kit::CControlUI* none = Find(L"hlTerminalNoContent")) none->SetVisible(false);
     m_pTerminalList->RemoveAll();
     const int width = platform::GetScreenMetrics().screen.cx;
+    const CardGrid grid = MakeCardGrid(width, kManageCards);
     int shown = 0;
     for (const TerminalInfo& t : m_listTerminals) {
         if (!TerminalPassesFilter(t, m_nCurAreaId, m_strTerminalSearch)) continue;
         auto* card = new CTerminalManagePanelUI(t, rights.count(t.ID) > 0);
-        const CardPlace place = PlaceCard(width, shown++);
+        const POINT place = CardGridPosition(grid, shown++);
         card->SetFloat(true);
         card->SetFixedXY(SIZE{place.x, place.y});
         m_pTerminalList->Add(card);
@@ -121,11 +120,15 @@ void CSystemSettingWnd::BuildTerminalCards() {
     } else {
         m_pTerminalList->SetFixedHeight(TerminalListHeight(width, shown));
     }
-    if (kit::CControlUI* count = Find(L"labTerminalNum")) count->SetText(std::to_wstring(shown));
+    // Never read: "暂无终端" and a count of 0 would pass for the server's answer.
+    if (kit::CControlUI* text = Find(L"labTerminalNoContent"))
+        text->SetText(m_bTerminalsRead ? L"暂无终端" : L"获取终端列表失败！");
+    if (kit::CControlUI* count = Find(L"labTerminalNum"))
+        count->SetText(m_bTerminalsRead ? std::to_wstring(shown) : L"-");
 }
 
 void CSystemSettingWnd::OnTerminalSearchChanged(kit::TNotifyUI& msg) {
-    m_strTerminalSearch = Lower(msg.pSender->GetText());
+    m_strTerminalSearch = msg.pSender->GetText();
     if (m_pClearSearchTerminal) m_pClearSearchTerminal->SetVisible(!m_strTerminalSearch.empty());
     BuildTerminalCards();
 }
@@ -157,8 +160,17 @@ void CSystemSettingWnd::OnDeleteTerminal(kit::TNotifyUI& msg) {
     const bool inTime = RunUnderLoading<bool>(
         GetMainFrameWindow(), 5, [base, id, user] { return DeleteDevice(base, id, user); },
         deleted);
-    if (inTime && deleted)
+    if (inTime && deleted) {
         platform::SetTimer(GetHWND(), TIMER_SETTINGS_TERMINALS, 100);
-    else
-        ShowMessageBox(0, MSGBOX_OK, L"删除终端失败！", kTitle, kFont, false);
+        return;
+    }
+    // No answer, or a no: the cards show what the server holds now.
+    if (!LoadTerminalTab()) {
+        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false), kTitle, kFont, false);
+        return;
+    }
+    bool present = false;
+    for (const TerminalInfo& t : m_listTerminals) present = present || t.ID == id;
+    ShowMessageBox(0, MSGBOX_OK, present ? L"删除终端失败！" : UnknownChangeText(true), kTitle,
+                   kFont, false);
 }

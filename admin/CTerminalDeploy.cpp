@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CComboUI.h"
@@ -12,7 +13,7 @@
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 using CommonTools::CStringToString;
 using CommonTools::StringToCString;
@@ -64,7 +65,8 @@ void CTerminalDeploy::InitWindow() {
     if (kit::CControlUI* l = Find(L"labTerminateName")) l->SetText(StringToCString(m_device.Name));
     auto* areas = dynamic_cast<kit::CComboUI*>(Find(L"comboArea"));
     if (!areas || m_vecAreas.empty()) return;
-    for (const AreaInfo& area : m_vecAreas) AddItem(*areas, StringToCString(area.BuildingName));
+    for (const AreaInfo& area : m_vecAreas)
+        AddItem(*areas, CommonTools::ShownServerText(area.BuildingNameUtf8, area.BuildingName));
     areas->SelectItem(0, false, false);
     FillFloors(m_vecAreas.front().FloorNumber);
 }

@@ -22,7 +22,6 @@ public:
     // After a result of 1: the device, the chosen area and floor and the position. False
     // (and the request untouched) when no area was chosen.
     bool FillDeployRequest(DeployDeviceInfo& request);
-    bool HasAreas() const { return !m_vecAreas.empty(); }
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"TerminalDeploy"; }

@@ -1,9 +1,11 @@
 #include "admin/CTerminalManagePanelUI.h"
 
-#include "CommonTools/StringConvert.h"
-#include "admin/CardGrid.h"
+#include "CommonTools/GbkFit.h"
+#include "admin/ManageCardGrid.h"
 #include "admin/ManageCardParts.h"
 #include "kit/core/layout/CHorizontalLayoutUI.h"
+
+using CommonTools::ShownServerText;
 
 TerminalTypeLook TerminalTypeLookFor(int deviceType) {
     switch (deviceType) {
@@ -16,7 +18,7 @@ TerminalTypeLook TerminalTypeLookFor(int deviceType) {
 
 CTerminalManagePanelUI::CTerminalManagePanelUI(TerminalInfo terminal, bool hasRight)
     : m_nTerminalId(terminal.ID),
-      m_strDeviceName(CommonTools::StringToCString(terminal.DeviceName)),
+      m_strDeviceName(ShownServerText(terminal.DeviceNameUtf8, terminal.DeviceName)),
       m_nDeviceType(terminal.DeviceType),
       m_bHasRight(hasRight),
       m_nExtend(terminal.Extend),
@@ -24,8 +26,8 @@ CTerminalManagePanelUI::CTerminalManagePanelUI(TerminalInfo terminal, bool hasRi
     const std::wstring id = std::to_wstring(m_nTerminalId);
     const std::wstring key = id + L"_" + std::to_wstring(m_nExtend);
     SetName(key);
-    SetFixedWidth(kCardWidth);
-    SetFixedHeight(kCardHeight);
+    SetFixedWidth(kManageCards.cardWidth);
+    SetFixedHeight(kManageCards.cardHeight);
     SetBkImage(CardBackground());
 
     kit::CLabelUI* title =
@@ -80,7 +82,7 @@ CTerminalManagePanelUI::CTerminalManagePanelUI(TerminalInfo terminal, bool hasRi
 }
 
 std::wstring CTerminalManagePanelUI::GetPosition() const {
-    return CommonTools::StringToCString(m_terminal.Position);
+    return ShownServerText(m_terminal.PositionUtf8, m_terminal.Position);
 }
 
 void CTerminalManagePanelUI::DoEvent(kit::TEventUI& event) {

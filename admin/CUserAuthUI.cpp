@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CLabelUI.h"
@@ -57,15 +58,14 @@ CUserAuthUI::CUserAuthUI(UserRightInfo info, int number, int iconsPerLine)
 CUserAuthUI::~CUserAuthUI() = default;
 
 void CUserAuthUI::Build() {
-    using CommonTools::StringToCString;
     const int devices = static_cast<int>(m_info.Devices.size() + m_info.Extends.size());
     const UserAuthRowLayout layout = RowLayoutFor(devices, m_nIconsPerLine);
     SetFixedHeight(layout.height);
 
     Add(Cell(100, std::to_wstring(m_nNumber), 0xFF898E91));
     Add(Cell(100, UserTypeText(m_info.UserType), 0xFFFFFFFF));
-    Add(Cell(200, StringToCString(m_info.UserName), 0xFFFFFFFF));
-    Add(Cell(200, StringToCString(m_info.UserId), 0xFF52A2D7));
+    Add(Cell(200, CommonTools::ShownServerText(m_info.UserNameUtf8, m_info.UserName), 0xFFFFFFFF));
+    Add(Cell(200, ShownUserId(m_info), 0xFF52A2D7));
 
     m_pDeviceTiles = new kit::CTileLayoutUI;
     m_pDeviceTiles->SetColumns(m_nIconsPerLine);
@@ -73,8 +73,11 @@ void CUserAuthUI::Build() {
     // The grid sits in the middle of the row's height.
     const int grid = layout.tileRows * (kTileHeight + 2 + kTileGap) - kTileGap;
     m_pDeviceTiles->SetInset(RECT{0, std::max(0, (layout.height - grid) / 2), 0, 0});
-    auto addTile = [this](const std::string& gbkName) {
-        const std::wstring name = StringToCString(gbkName);
+    auto addTile = [this](const std::map<int, std::string>& utf8, int id,
+                          const std::string& gbkName) {
+        const auto own = utf8.find(id);
+        const std::wstring name =
+            CommonTools::ShownServerText(own == utf8.end() ? std::string() : own->second, gbkName);
         auto* tile = new kit::CLabelUI;
         tile->SetFixedWidth(120);
         tile->SetFixedHeight(kTileHeight);
@@ -88,15 +91,15 @@ void CUserAuthUI::Build() {
         tile->SetFont(3);
         m_pDeviceTiles->Add(tile);
     };
-    for (const auto& [id, name] : m_info.Devices) addTile(name);
-    for (const auto& [id, name] : m_info.Extends) addTile(name);
+    for (const auto& [id, name] : m_info.Devices) addTile(m_info.DevicesUtf8, id, name);
+    for (const auto& [id, name] : m_info.Extends) addTile(m_info.ExtendsUtf8, id, name);
     Add(m_pDeviceTiles);
 
     auto* buttons = new kit::CHorizontalLayoutUI;
     buttons->SetFixedWidth(100);
     // Level with the text of a one-line row; the padding below moves them on in tall rows.
     buttons->SetInset(RECT{0, (kLineHeight - 24) / 2, 0, 0});
-    const std::wstring user = StringToCString(m_info.UserId);
+    const std::wstring user = ShownUserId(m_info);
     kit::CButtonUI* edit =
         RowButton(L"btnEditUserAuth", L"编辑", user, L"file='web/修改原始2.png' dest='14,0,36,24'",
                   L"file='web/修改经过.png' dest='14,0,36,24'", 24);

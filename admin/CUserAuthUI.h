@@ -25,7 +25,6 @@ public:
     kit::CTileLayoutUI* GetDeviceTiles() const { return m_pDeviceTiles; }
     const UserRightInfo& GetInfo() const { return m_info; }
     int GetNumber() const { return m_nNumber; }
-    int GetIconsPerLine() const { return m_nIconsPerLine; }
 
 private:
     void Build();

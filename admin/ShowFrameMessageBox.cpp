@@ -1,7 +1,7 @@
 #include "admin/ShowFrameMessageBox.h"
 
 #include "shell/dialogs/CMyMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 bool ShowFrameMessageBox(HWND, const std::wstring& text, int kind, const std::wstring& title,
                          int fontIndex) {

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "admin/TerminalKey.h"
 #include "kit/core/controls/CButtonUI.h"
@@ -12,6 +13,7 @@
 #include "kit/core/window/CPaintManagerUI.h"
 #include "service/AreaService.h"
 #include "service/TerminalService.h"
+#include "shell/dialogs/ServerAnswer.h"
 
 namespace {
 
@@ -31,23 +33,34 @@ void Check(kit::CTreeNodeUI* node, bool checked) {
 
 }  // namespace
 
-std::vector<PickerArea> LoadPickerAreas(const std::string& base) {
+PickerLoad LoadPickerAreas(const std::string& base) {
+    PickerLoad load;
     std::list<AreaInfo> areas;
-    GetAreas(base, areas);
+    // An error status is no list, whatever its body says; no answer is no "未归类".
+    {
+        RequestWatch watch;
+        if (!server_answer_detail::Judge(GetAreas(base, areas), watch).ok) return load;
+    }
+    load.whole = true;
     if (areas.empty()) {
         AreaInfo own;
         own.BuildingID = -1;
         own.BuildingName = CommonTools::CStringToString(L"未归类");
         areas.push_back(own);
     }
-    std::vector<PickerArea> out;
     for (const AreaInfo& area : areas) {
         PickerArea p;
         p.area = area;
-        GetTerminalInfoByAreaId(base, p.terminals, area.BuildingID);
-        out.push_back(std::move(p));
+        RequestWatch watch;
+        if (!server_answer_detail::Judge(
+                 GetTerminalInfoByAreaId(base, p.terminals, area.BuildingID), watch)
+                 .ok) {
+            p.terminals.clear();
+            load.whole = false;
+        }
+        load.areas.push_back(std::move(p));
     }
-    return out;
+    return load;
 }
 
 void TerminalPicker::Build(kit::CPaintManagerUI& manager, const std::vector<PickerArea>& areas,
@@ -78,7 +91,8 @@ void TerminalPicker::Build(kit::CPaintManagerUI& manager, const std::vector<Pick
 }
 
 kit::CTreeNodeUI* TerminalPicker::AreaNode(kit::CPaintManagerUI& manager, const AreaInfo& area) {
-    const std::wstring name = StringToCString(area.BuildingName);
+    const std::wstring name =
+        CommonTools::ShownServerText(area.BuildingNameUtf8, area.BuildingName);
     const std::wstring id = std::to_wstring(area.BuildingID);
     auto* node = new kit::CTreeNodeUI;
     node->SetUserData(id);
@@ -116,8 +130,8 @@ kit::CTreeNodeUI* TerminalPicker::AreaNode(kit::CPaintManagerUI& manager, const 
 
 kit::CTreeNodeUI* TerminalPicker::TerminalNode(const AreaInfo& area, const TerminalInfo& terminal) {
     const std::wstring key = TerminalKey(terminal.ID, terminal.Extend);
-    const std::wstring shown =
-        terminal.DeviceName.empty() ? L"未命名" : StringToCString(terminal.DeviceName);
+    std::wstring shown = CommonTools::ShownServerText(terminal.DeviceNameUtf8, terminal.DeviceName);
+    if (shown.empty()) shown = L"未命名";
     auto* node = new kit::CTreeNodeUI;
     node->SetUserData(key);
     node->SetName(L"B_" + std::to_wstring(area.BuildingID));
@@ -272,18 +286,19 @@ void TerminalPicker::Clear() {
     for (kit::CTreeNodeUI* node : Nodes()) Check(node, false);  // collapsed areas open again
 }
 
-void TerminalPicker::OnNodeDoubleClick(kit::CControlUI* node) {
+void TerminalPicker::OnNodeDoubleClick(kit::CControlUI* node, const std::function<void()>& add) {
     auto* tn = dynamic_cast<kit::CTreeNodeUI*>(node);
     if (!tn || !IsTerminalName(tn->GetName())) return;
     Check(tn, true);  // the kit flipped it already; the end state is checked
-    AddSelected(tn);
+    add();
 }
 
-void TerminalPicker::OnToggleDoubleClick(kit::CControlUI* toggle) {
+void TerminalPicker::OnToggleDoubleClick(kit::CControlUI* toggle,
+                                         const std::function<void()>& add) {
     auto* box = dynamic_cast<kit::CCheckBoxUI*>(toggle);
     if (!box) return;
     // The release that ends the double click flips the toggle once more.
     box->Selected(true, false);
-    AddSelected(box);
+    add();
     box->Selected(!box->IsSelected(), false);
 }

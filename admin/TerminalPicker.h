@@ -4,6 +4,7 @@
 // save sends) with a remove button on each row and their count.
 // A terminal's toggle is its check mark; an area's toggle checked means collapsed.
 
+#include <functional>
 #include <list>
 #include <map>
 #include <set>
@@ -27,10 +28,16 @@ struct PickerArea {
     std::list<TerminalInfo> terminals;
 };
 
-// Worker side: the areas, then each area's terminals, one request after the other. No area
-// (also a failed list) gives the one area "未归类" (-1); an area whose request fails has no
-// terminals.
-std::vector<PickerArea> LoadPickerAreas(const std::string& base);
+// What the worker read: `whole` is false when the area list or an area's terminals could not
+// be read (that area then has no terminals; a failed area list gives no area at all).
+struct PickerLoad {
+    std::vector<PickerArea> areas;
+    bool whole = false;
+};
+
+// Worker side: the areas, then each area's terminals, one request after the other. An empty
+// area list gives the one area "未归类" (-1).
+PickerLoad LoadPickerAreas(const std::string& base);
 
 class TerminalPicker {
 public:
@@ -49,9 +56,10 @@ public:
     // The sender's user data is an area id: that area's terminals are checked.
     void SelectArea(kit::CControlUI* sender);
     void Clear();
-    // The kit's double clicks: each ends with the terminal checked and listed.
-    void OnNodeDoubleClick(kit::CControlUI* node);
-    void OnToggleDoubleClick(kit::CControlUI* toggle);
+    // The kit's double clicks: each ends with the terminal checked and listed; `add` lists
+    // it (the dialog's own add, which calls AddSelected).
+    void OnNodeDoubleClick(kit::CControlUI* node, const std::function<void()>& add);
+    void OnToggleDoubleClick(kit::CControlUI* toggle, const std::function<void()>& add);
 
     const std::set<std::wstring>& SelectedKeys() const { return m_setSelectedKeys; }
     // Keys of every terminal the tree holds.

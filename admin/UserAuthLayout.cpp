@@ -1,9 +1,9 @@
 #include "admin/UserAuthLayout.h"
 
 #include <algorithm>
-#include <cwctype>
 
-#include "CommonTools/StringConvert.h"
+#include "CommonTools/GbkFit.h"
+#include "platform/strings/CaseFold.h"
 
 int IconsPerLineFor(int screenWidth) { return screenWidth < 1667 ? 4 : 7; }
 
@@ -19,17 +19,17 @@ UserAuthRowLayout RowLayoutFor(int devices, int iconsPerLine) {
 }
 
 std::vector<int> ShownUserIndexes(const std::vector<UserRightInfo>& users,
-                                  const std::wstring& lowerSearch) {
+                                  const std::wstring& search) {
     std::vector<int> shown;
-    for (int i = 0; i < static_cast<int>(users.size()); ++i) {
-        if (!lowerSearch.empty()) {
-            std::wstring name = CommonTools::StringToCString(users[i].UserName);
-            for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
-            if (name.find(lowerSearch) == std::wstring::npos) continue;
-        }
-        shown.push_back(i);
-    }
+    for (int i = 0; i < static_cast<int>(users.size()); ++i)
+        if (platform::ContainsCaseBlind(
+                CommonTools::ShownServerText(users[i].UserNameUtf8, users[i].UserName), search))
+            shown.push_back(i);
     return shown;
+}
+
+std::wstring ShownUserId(const UserRightInfo& user) {
+    return CommonTools::ShownServerText(user.UserIdUtf8, user.UserId);
 }
 
 int DeviceColumnWidth(int pageWidth) { return std::max(0, pageWidth - 740); }

@@ -17,10 +17,13 @@ struct UserAuthRowLayout {
 };
 UserAuthRowLayout RowLayoutFor(int devices, int iconsPerLine);
 
-// The indexes into `users` of the users shown for the search (lower case; empty: all).
+// The indexes into `users` of the users shown for the search (letter case aside; empty: all).
 // A row's number is its index + 1, so numbers count hidden users too.
 std::vector<int> ShownUserIndexes(const std::vector<UserRightInfo>& users,
-                                  const std::wstring& lowerSearch);
+                                  const std::wstring& search);
+
+// An administrator's id as the server sent it: shown, and the rows' buttons carry it.
+std::wstring ShownUserId(const UserRightInfo& user);
 
 // The width of the device column in a page this wide (never below 0).
 int DeviceColumnWidth(int pageWidth);

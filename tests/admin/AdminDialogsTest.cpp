@@ -1,6 +1,7 @@
 // The area and terminal dialogs: the floor rule, the fixed area names, the type and extend a
 // save sends, and add, edit and save through the page against the emulator's state.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "CommonTools/CodePage.h"
@@ -11,11 +12,13 @@
 #include "admin/TerminalDialogRules.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CEditUI.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/AreaService.h"
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/admin/SettingsPageFixture.h"
+#include "tests/fixtures/SentBody.h"
 
 TEST(AreaDialogRules, FloorFieldIsBoundedAndClamped) {
     EXPECT_TRUE(IsDigitsOnly(""));
@@ -181,7 +184,7 @@ TEST_F(AdminDialogs, AddAnAreaWithItsFloorsClamped) {
     // The cards reload at once.
     EXPECT_EQ(Text(L"labRecordCount"), L"5");
     EXPECT_NE(Control((L"AreaPanel_" + std::to_wstring(added->BuildingID)).c_str()), nullptr);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.All().empty());
 }
 
 TEST_F(AdminDialogs, AnEmptyNameIsRefusedAndAFailedAddIsTold) {
@@ -193,17 +196,21 @@ TEST_F(AdminDialogs, AnEmptyNameIsRefusedAndAFailedAddIsTold) {
         EXPECT_TRUE(driver_->Click(L"btnCancel"));  // then closed
     });
     EXPECT_TRUE(driver_->Click(L"btnAddArea"));
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"区域名称不能为空!"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"区域名称不能为空!"});
     EXPECT_EQ(RequestsTo("/api/broadcast/addarea").size(), 0u);
 
-    ReplyWith("/api/broadcast/addarea", R"({"data":0})");
-    boxes_.clear();
-    OnDialog(L"AddAreaWndUI", [&](HWND) {
+    RefuseWith("/api/broadcast/addarea", R"({"data":0})");  // a no, and nothing added
+    boxes_.Clear();
+    std::wstring kept;
+    OnDialog(L"AddAreaWndUI", [&](HWND w) {
         EXPECT_TRUE(driver_->Type(L"editAddAreaName", L"  "));  // blanks are a name
         EXPECT_TRUE(driver_->Click(L"btnOk"));
+        kept = In(w, L"editAddAreaName")->GetText();  // still open, as typed
+        EXPECT_TRUE(driver_->Click(L"btnCancel"));
     });
     EXPECT_TRUE(driver_->Click(L"btnAddArea"));
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"添加区域失败！"});
+    EXPECT_EQ(kept, L"  ");
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"添加区域失败！"});
     EXPECT_EQ(RequestsTo("/api/broadcast/addarea").size(), 1u);
     EXPECT_EQ(Text(L"labRecordCount"), L"4");
 }
@@ -246,12 +253,16 @@ TEST_F(AdminDialogs, EditAnAreaKeepsItsFloorsAndSchool) {
     driver_->Advance(100);
     EXPECT_EQ(label(), L"教学楼C");
 
-    // A refused update is told.
-    ReplyWith("/api/broadcast/updatearea", R"({"data":{"Success":false}})");
-    OnDialog(L"AddAreaWndUI", [&](HWND) { EXPECT_TRUE(driver_->Click(L"btnOk")); });
+    // A refused update is told, and the dialog stays for another try.
+    RefuseWith("/api/broadcast/updatearea", R"({"data":{"Success":false}})");
+    OnDialog(L"AddAreaWndUI", [&](HWND) {
+        EXPECT_TRUE(driver_->Type(L"editAddAreaAddr", L"东区"));
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+        EXPECT_TRUE(driver_->Click(L"btnCancel"));
+    });
     card = dynamic_cast<CAreaManagePanelUI*>(Control(L"AreaPanel_2"));
     ClickOn(card->FindSubControl(L"btnEditArea"));
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"编辑区域失败！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"编辑区域失败！"});
 }
 
 TEST_F(AdminDialogs, TheFixedAreasNamesCannotBeEdited) {
@@ -273,7 +284,7 @@ TEST_F(AdminDialogs, TheFixedAreasNamesCannotBeEdited) {
     EXPECT_FALSE(nameEnabled);
     EXPECT_TRUE(addrEnabled);
     EXPECT_EQ(RequestsTo("/api/broadcast/updatearea").size(), 0u);  // closed: nothing sent
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.All().empty());
 }
 
 TEST_F(AdminDialogs, EditATerminalFromItsCard) {
@@ -303,10 +314,14 @@ TEST_F(AdminDialogs, EditATerminalFromItsCard) {
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->GetDeviceName(), L"网络-大厅");
 
-    ReplyWith("/api/broadcast/editdevice", R"({"data":{"Success":false}})");
-    OnDialog(L"AddAreaWndUI", [&](HWND) { EXPECT_TRUE(driver_->Click(L"btnOk")); });
+    RefuseWith("/api/broadcast/editdevice", R"({"data":{"Success":false}})");
+    OnDialog(L"AddAreaWndUI", [&](HWND) {
+        EXPECT_TRUE(driver_->Type(L"editTerminalPosition", L"大厅"));
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+        EXPECT_TRUE(driver_->Click(L"btnCancel"));  // still open after the no
+    });
     ClickOn(TerminalCard(L"103_0")->FindSubControl(L"btnEditTerminal"));
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"编辑终端失败！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"编辑终端失败！"});
 }
 
 // The dialog as the tab opens it, for terminals the seed lacks (type 5, extend 2).
@@ -348,4 +363,165 @@ TEST_F(AdminDialogs, SavesKeepTypesAndExtendsTheComboCannotShow) {
     OnDialog(L"AddAreaWndUI", [&](HWND) { EXPECT_TRUE(driver_->Click(L"btnClose")); });
     EXPECT_EQ(dialog.ShowModal(), 2);
     EXPECT_EQ(RequestsTo("/api/broadcast/editdevice").size(), 0u);
+}
+
+// A terminal's name with characters GBK cannot hold shows as the server keeps it, and goes
+// back byte for byte when the user confirms it unchanged; a changed name that GBK cannot hold
+// is refused, naming the character, and the dialog keeps what was typed.
+TEST_F(AdminDialogs, TerminalNamesKeepWhatGbkCannotHold) {
+    const std::string emoji = "Emoji终端😀🔊📢", where = "3层😀";
+    ASSERT_TRUE(EditDeviceUtf8(server_->Base(), 103, emoji, where, "admin", 2, 0));
+    OpenPage();
+    EXPECT_TRUE(driver_->Click(L"optTerminalManager"));
+    auto* card = dynamic_cast<CTerminalManagePanelUI*>(Control(L"103_0"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetDeviceName(), platform::Utf8ToWide(emoji));
+
+    struct Case {
+        const char* what;
+        const wchar_t* typed;  // nullptr: left as shown
+        const wchar_t* box;    // nullptr: saved
+        const char* sent;
+    } cases[] = {
+        {"unchanged", nullptr, nullptr, "Emoji终端😀🔊📢"},
+        {"a new name GBK holds", L"大厅终端", nullptr, "大厅终端"},
+        {"a new name with an emoji", L"新名😀", L"终端名称中的“😀”无法保存，请修改后重试。", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_->ClearLog();
+        boxes_.Clear();
+        std::wstring shown, kept;
+        OnDialog(L"AddAreaWndUI", [&](HWND w) {
+            shown = In(w, L"editTerminalName")->GetText();
+            if (c.typed) In(w, L"editTerminalName")->SetText(c.typed);
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
+            if (c.box) {
+                kept = In(w, L"editTerminalName")->GetText();
+                EXPECT_TRUE(driver_->Click(L"btnCancel"));
+            }
+        });
+        ClickOn(TerminalCard(L"103_0")->FindSubControl(L"btnEditTerminal"));
+        driver_->Advance(100);  // the tab reloads after a save
+        const auto sent = RequestsTo("/api/broadcast/editdevice");
+        if (c.box) {
+            EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{c.box});
+            EXPECT_EQ(kept, c.typed);
+            EXPECT_TRUE(sent.empty());
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(fixtures::SentDataText(sent[0].body, "DeviceName"), c.sent);
+        EXPECT_EQ(fixtures::SentDataText(sent[0].body, "Position"), where);
+        EXPECT_EQ(ServerTerminal(103).DeviceNameUtf8, c.sent);
+        if (!c.typed) EXPECT_EQ(shown, platform::Utf8ToWide(emoji));
+    }
+}
+
+// Names typed into the area dialog that GBK cannot hold are refused before anything is sent.
+TEST_F(AdminDialogs, AnAreaNameGbkCannotHoldIsRefusedAndKept) {
+    OpenPage();
+    EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* addr;
+        const wchar_t* box;
+    } cases[] = {
+        {L"新楼😀Ab", L"北门", L"区域名称中的“😀”无法保存，请修改后重试。"},
+        {L"新楼", L"Señor路", L"区域地址中的“ñ”无法保存，请修改后重试。"},
+    };
+    for (const Case& c : cases) {
+        server_->ClearLog();
+        boxes_.Clear();
+        std::wstring kept;
+        OnDialog(L"AddAreaWndUI", [&](HWND w) {
+            EXPECT_TRUE(driver_->Type(L"editAddAreaName", c.name));
+            EXPECT_TRUE(driver_->Type(L"editAddAreaAddr", c.addr));
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
+            kept =
+                In(w, L"editAddAreaName")->GetText() + L"|" + In(w, L"editAddAreaAddr")->GetText();
+            EXPECT_TRUE(driver_->Click(L"btnCancel"));
+        });
+        EXPECT_TRUE(driver_->Click(L"btnAddArea"));
+        EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{c.box});
+        EXPECT_EQ(kept, std::wstring(c.name) + L"|" + c.addr);
+        EXPECT_EQ(RequestsTo("/api/broadcast/addarea").size(), 0u);
+    }
+}
+
+// An area's name and address that GBK cannot hold show whole on its card and in the terminal
+// tab's area filter, and go back byte for byte when the user confirms them unchanged; a typed
+// change that GBK cannot hold is refused, naming the character, and kept in the dialog.
+TEST_F(AdminDialogs, AreaNamesKeepWhatGbkCannotHold) {
+    const std::string name = "新楼😀Ab", address = "东侧ñ";
+    struct Case {
+        const char* what;
+        const wchar_t* typedName;  // nullptr: left as shown
+        const wchar_t* typedAddress;
+        const wchar_t* box;  // nullptr: saved
+        const char* sentName;
+        const char* sentAddress;
+    } cases[] = {
+        {"unchanged", nullptr, nullptr, nullptr, "新楼😀Ab", "东侧ñ"},
+        {"a new name GBK holds", L"新楼B", nullptr, nullptr, "新楼B", "东侧ñ"},
+        {"a new address GBK holds", nullptr, L"东侧", nullptr, "新楼😀Ab", "东侧"},
+        {"a new name with an emoji", L"新楼🎵", nullptr, L"区域名称中的“🎵”无法保存，请修改后重试。",
+         nullptr, nullptr},
+        {"a new address GBK cannot hold", nullptr, L"西侧ø",
+         L"区域地址中的“ø”无法保存，请修改后重试。", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            UpdateAreaUtf8(server_->Base(), "3", name, address, 2, "admin", "S-DEMO-01", 1));
+        OpenPage();
+        EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+        auto* card = dynamic_cast<CAreaManagePanelUI*>(Control(L"AreaPanel_3"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->FindSubControl(L"labAreaName")->GetText(), platform::Utf8ToWide(name));
+        server_->ClearLog();
+        boxes_.Clear();
+        std::wstring shown, kept;
+        OnDialog(L"AddAreaWndUI", [&](HWND w) {
+            shown =
+                In(w, L"editAddAreaName")->GetText() + L"|" + In(w, L"editAddAreaAddr")->GetText();
+            if (c.typedName) In(w, L"editAddAreaName")->SetText(c.typedName);
+            if (c.typedAddress) In(w, L"editAddAreaAddr")->SetText(c.typedAddress);
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
+            if (c.box) {
+                kept = In(w, L"editAddAreaName")->GetText() + L"|" +
+                       In(w, L"editAddAreaAddr")->GetText();
+                EXPECT_TRUE(driver_->Click(L"btnCancel"));
+            }
+        });
+        ClickOn(card->FindSubControl(L"btnEditArea"));
+        driver_->Advance(100);  // the tab reloads after a save
+        EXPECT_EQ(shown, platform::Utf8ToWide(name + "|" + address));
+        const auto sent = RequestsTo("/api/broadcast/updatearea");
+        if (c.box) {
+            EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{c.box});
+            const std::wstring typed =
+                (c.typedName ? std::wstring(c.typedName) : platform::Utf8ToWide(name)) + L"|" +
+                (c.typedAddress ? std::wstring(c.typedAddress) : platform::Utf8ToWide(address));
+            EXPECT_EQ(kept, typed);
+            EXPECT_TRUE(sent.empty());
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(fixtures::SentDataText(sent[0].body, "BuildingName"), c.sentName);
+        EXPECT_EQ(fixtures::SentDataText(sent[0].body, "BuildingAddr"), c.sentAddress);
+        EXPECT_TRUE(boxes_.All().empty());
+        for (const AreaInfo& a : ServerAreas())
+            if (a.BuildingID == 3) EXPECT_EQ(a.BuildingNameUtf8, c.sentName);
+    }
+    // The terminal tab's area filter names it whole too.
+    ASSERT_TRUE(UpdateAreaUtf8(server_->Base(), "3", name, address, 2, "admin", "S-DEMO-01", 1));
+    OpenPage();
+    EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+    EXPECT_TRUE(driver_->Click(L"optTerminalManager"));
+    auto* filter = dynamic_cast<kit::CComboUI*>(Control(L"comboArea"));
+    ASSERT_NE(filter, nullptr);
+    std::vector<std::wstring> items;
+    for (int i = 0; i < filter->GetCount(); ++i) items.push_back(filter->GetItemAt(i)->GetText());
+    EXPECT_NE(std::find(items.begin(), items.end(), platform::Utf8ToWide(name)), items.end());
 }

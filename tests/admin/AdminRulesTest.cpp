@@ -198,7 +198,7 @@ TEST(BasicSaveRules, WhatIsSentAdoptedAndSaid) {
          {true, true, true},
          false,
          false,
-         {{MSGBOX_OK, kSaveTimeoutText}}},
+         {}},  // the page reads the settings again and tells that the result is unknown
         {"timer times differ",
          {L"A", false, false, {1, "07:30", "18:01"}, on},
          true,

@@ -6,35 +6,34 @@
 #include "CommonTools/CodePage.h"
 #include "admin/CAreaManagePanelUI.h"
 #include "admin/CTerminalManagePanelUI.h"
-#include "admin/CardGrid.h"
+#include "admin/ManageCardGrid.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/layout/CTileLayoutUI.h"
 #include "service/AreaService.h"
 #include "tests/admin/SettingsPageFixture.h"
 
-TEST(CardGridRules, PlacesAndHeightsPerScreenWidth) {
+// Where the cards stand is the shared grid's (tests/shell_tables); here the lists' heights.
+TEST(CardGridRules, ListHeightsPerScreenWidth) {
     struct Case {
-        int width, perRow, xStep, yStep, areaHeight7, areaHeight1, terminalHeight7, terminalHeight1;
+        int width, areaHeight7, areaHeight1, terminalHeight7, terminalHeight1;
     } cases[] = {
-        {1920, 6, 288, 208, 425, 268, 402, 190}, {1800, 5, 326, 251, 464, 268, 445, 190},
-        {1366, 4, 298, 218, 426, 268, 412, 190}, {1024, 2, 555, 480, 1390, 268, 1642, 190},
-        {640, 1, 0, 208, 1516, 268, 1438, 190},  // one card a row, no division by zero
+        // 640: one card a row, no division by zero.
+        {1920, 425, 268, 402, 190},   {1800, 464, 268, 445, 190},  {1366, 426, 268, 412, 190},
+        {1024, 1630, 268, 1642, 190}, {640, 1516, 268, 1438, 190},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        EXPECT_EQ(CardsPerRow(c.width), c.perRow);
-        EXPECT_EQ(PlaceCard(c.width, 0).x, 0);
-        EXPECT_EQ(PlaceCard(c.width, 0).y, 0);
-        if (c.perRow > 1) {
-            EXPECT_EQ(PlaceCard(c.width, 1).x, c.xStep);
-            EXPECT_EQ(PlaceCard(c.width, c.perRow - 1).x, c.xStep * (c.perRow - 1));
-        }
-        EXPECT_EQ(PlaceCard(c.width, c.perRow).x, 0);
-        EXPECT_EQ(PlaceCard(c.width, c.perRow).y, c.yStep);
         EXPECT_EQ(AreaListHeight(c.width, 7), c.areaHeight7);
         EXPECT_EQ(AreaListHeight(c.width, 1), c.areaHeight1);
         EXPECT_EQ(TerminalListHeight(c.width, 7), c.terminalHeight7);
         EXPECT_EQ(TerminalListHeight(c.width, 1), c.terminalHeight1);
+        // Many cards: the list still holds the last one.
+        const CardGrid grid = MakeCardGrid(c.width, kManageCards);
+        for (int count : {30, 40, 520}) {
+            const int bottom = CardGridPosition(grid, count - 1).y + kManageCards.cardHeight;
+            EXPECT_GE(AreaListHeight(c.width, count), bottom) << count << " areas";
+            EXPECT_GE(TerminalListHeight(c.width, count), bottom) << count << " terminals";
+        }
     }
 }
 
@@ -131,10 +130,10 @@ TEST_F(AreaTab, DeleteAsksTwiceForAnAreaWithTerminals) {
     // Cancel the first question, then the second: nothing is sent.
     CancelNextBox();
     ClickOnCard(4, L"btnDeleteArea");
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"确定要删除该区域吗？"});
-    boxes_.clear();
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"确定要删除该区域吗？"});
+    boxes_.Clear();
     ClickOnCard(4, L"btnDeleteArea");  // OK, then
-    EXPECT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_.All().size(), 2u);
     EXPECT_EQ(RequestsTo("/api/broadcast/deletearea").size(), 1u);
     EXPECT_EQ(AreasOnServer(), 3u);
     EXPECT_EQ(Text(L"labRecordCount"), L"4");  // corrected by the reload 100 ms later
@@ -147,27 +146,34 @@ TEST_F(AreaTab, CancelOnTheSecondQuestionSendsNothing) {
     OpenPage();
     EXPECT_TRUE(driver_->Click(L"optAreaManager"));
     server_->ClearLog();
-    boxes_.clear();
+    boxes_.Clear();
     cancelAfter_ = 1;
     ClickOnCard(3, L"btnDeleteArea");
-    EXPECT_EQ(boxes_, (std::vector<std::wstring>{
-                          L"确定要删除该区域吗？",
-                          L"此区域下有广播终端，删除后将需要重新注册，确定继续吗？"}));
+    EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>{
+                                L"确定要删除该区域吗？",
+                                L"此区域下有广播终端，删除后将需要重新注册，确定继续吗？"}));
     EXPECT_EQ(RequestsTo("/api/broadcast/deletearea").size(), 0u);
 }
 
 TEST_F(AreaTab, FailedLoadsAndDeletesAreTold) {
     OpenPage();
     EXPECT_TRUE(driver_->Click(L"optAreaManager"));
-    ReplyWith("/api/broadcast/deletearea", R"({"data":{"Success":false}})");
-    boxes_.clear();
+    fixtures::DevFault refused;
+    refused.before = true;  // the server says no and deletes nothing
+    refused.replaceBody = true;
+    refused.status = 200;
+    refused.body = R"({"data":{"Success":false}})";
+    ASSERT_TRUE(server_->SetFault("/api/broadcast/deletearea", refused));
+    boxes_.Clear();
     ClickOnCard(1, L"btnDeleteArea");
-    EXPECT_EQ(boxes_.back(), L"删除区域失败！");
+    EXPECT_EQ(boxes_.All().back(), L"删除区域失败！");
     EXPECT_EQ(List()->GetCount(), 4);
     ReplyWith("/api/broadcast/areas", "not json");
-    boxes_.clear();
+    boxes_.Clear();
     EXPECT_TRUE(driver_->Click(L"btnAreaRefresh"));
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"获取区域列表失败！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取区域列表失败！"});
+    EXPECT_EQ(List()->GetCount(), 4);  // the last whole answer stays
+    EXPECT_EQ(Text(L"labRecordCount"), L"4");
     ReplyWith("/api/broadcast/areas", R"({"data":[]})");
     EXPECT_TRUE(driver_->Click(L"btnAreaRefresh"));
     EXPECT_EQ(List()->GetCount(), 0);

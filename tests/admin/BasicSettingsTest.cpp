@@ -13,6 +13,7 @@
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "shell/dialogs/PickFolder.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "tests/admin/SettingsPageFixture.h"
 
 namespace {
@@ -25,8 +26,10 @@ protected:
                RequestsTo("/api/manage/UpdateFullScreen").size() +
                RequestsTo("/api/manage/UpdateOnScreen").size();
     }
-    void Fault(const std::string& path, int status, const std::string& mode = "", int delayMs = 0) {
+    void Fault(const std::string& path, int status, const std::string& mode = "", int delayMs = 0,
+               bool before = false) {
         fixtures::DevFault fault;
+        fault.before = before;
         fault.status = status;
         // The status alone is not a failure: a reply that was read counts.
         fault.replaceBody = status >= 400;
@@ -55,7 +58,7 @@ TEST_F(BasicSettings, ChangedSettingsReachTheServerAndComeBack) {
     Pick(L"comboStartTimeHour", 6);
     Pick(L"comboStopTimeMinu", 15);
     Save();
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{kSaved});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{kSaved});
     EXPECT_EQ(Updates(), 3u);
 
     const std::string base = server_->Base();
@@ -83,7 +86,7 @@ TEST_F(BasicSettings, UnchangedSaveSendsOnlyTheLocation) {
     OpenPage();
     server_->ClearLog();
     Save();
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{kSaved});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{kSaved});
     const auto weather = RequestsTo("/api/manage/UpdateWeatherAddr");
     ASSERT_EQ(weather.size(), 1u);
     Json::Value body;
@@ -98,7 +101,7 @@ TEST_F(BasicSettings, EqualTimesStopTheSave) {
     Pick(L"comboStopTimeHour", 7);
     Pick(L"comboStopTimeMinu", 30);
     Save();
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"关机时间不能与开机时间一样！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"关机时间不能与开机时间一样！"});
     EXPECT_EQ(Updates(), 0u);
 }
 
@@ -117,51 +120,66 @@ TEST_F(BasicSettings, TickingTheTimerProposesThisHourToTheNext) {
     EXPECT_EQ(Text(L"labDisplayTimmingOnScreenStatus"), L"已关闭定时开关");
     server_->ClearLog();
     Save();
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{kSaved});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{kSaved});
     EXPECT_EQ(RequestsTo("/api/manage/UpdateOnScreen").size(), 0u);  // still off, as on the server
 }
 
 TEST_F(BasicSettings, EachFailureIsToldAndSentAgainNextTime) {
     OpenPage();
-    Fault("/api/manage/UpdateWeatherAddr", 500);
+    // Refused before anything changed: each is told, and the tab shows the server's state.
+    Fault("/api/manage/UpdateWeatherAddr", 500, "", 0, true);
+    Pick(L"combo_Area", Selected(L"combo_Area") == 0 ? 1 : 0);  // another district
     EXPECT_TRUE(driver_->Click(L"cbOpenFullScreen"));  // off
     Save();
     // The full-screen change went through: no second message, no success.
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"天气位置设置失败！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"天气位置设置失败！"});
     EXPECT_FALSE(page_->FullScreenSetting());
 
     server_->ClearFaults();
-    Fault("/api/manage/UpdateFullScreen", 500);
-    Fault("/api/manage/UpdateOnScreen", 500);
-    boxes_.clear();
+    Fault("/api/manage/UpdateFullScreen", 500, "", 0, true);
+    Fault("/api/manage/UpdateOnScreen", 500, "", 0, true);
+    boxes_.Clear();
     EXPECT_TRUE(driver_->Click(L"cbOpenFullScreen"));  // on again
     Pick(L"comboStartTimeHour", 8);
     Save();
-    EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"开启全屏失败！", L"定时设置失败！"}));
+    EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>{L"开启全屏失败！", L"定时设置失败！"}));
     EXPECT_FALSE(page_->FullScreenSetting());
+    EXPECT_FALSE(Checked(L"cbOpenFullScreen"));  // as the server has it
     EXPECT_EQ(page_->OnScreenSetting(), (OnScreenInfo{1, "07:30", "18:00"}));
+    EXPECT_EQ(Selected(L"comboStartTimeHour"), 7);
 
     server_->ClearFaults();
     server_->ClearLog();
-    boxes_.clear();
+    boxes_.Clear();
+    EXPECT_TRUE(driver_->Click(L"cbOpenFullScreen"));
+    Pick(L"comboStartTimeHour", 8);
     Save();
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{kSaved});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{kSaved});
     EXPECT_EQ(RequestsTo("/api/manage/UpdateFullScreen").size(), 1u);
     EXPECT_EQ(RequestsTo("/api/manage/UpdateOnScreen").size(), 1u);
     EXPECT_TRUE(page_->FullScreenSetting());
     EXPECT_EQ(page_->OnScreenSetting(), (OnScreenInfo{1, "08:30", "18:00"}));
 }
 
-TEST_F(BasicSettings, ATimedOutSaveAdoptsNothing) {
+TEST_F(BasicSettings, ATimedOutSaveShowsWhatTheServerTook) {
     OpenPage();
-    // The answer comes late in real time, long after the loading window gave up.
+    // The answer comes late in real time, long after the loading window gave up; the
+    // server has made the change by then.
     Fault("/api/manage/UpdateFullScreen", 0, "slow", 1500);
+    const bool before = page_->FullScreenSetting();
     EXPECT_TRUE(driver_->Click(L"cbOpenFullScreen"));
     TimeOutNextLoading();
     Save();
-    EXPECT_EQ(boxes_,
-              (std::vector<std::wstring>{L"与服务器连接异常，请检查网络！", kSaveTimeoutText}));
-    EXPECT_TRUE(page_->FullScreenSetting());  // not taken as saved
+    // The tab shows what the server holds, whether or not the late request got there.
+    bool held = false;
+    ASSERT_TRUE(ReadFullScreen(server_->Base(), held));
+    EXPECT_EQ(page_->FullScreenSetting(), held);
+    EXPECT_EQ(Checked(L"cbOpenFullScreen"), held);
+    ASSERT_EQ(boxes_.All().size(), 2u) << platform::WideToUtf8(boxes_.All().back());
+    EXPECT_EQ(boxes_.All()[0], L"与服务器连接异常，请检查网络！");
+    EXPECT_EQ(boxes_.All()[1], held != before
+                                   ? UnknownChangeText(true)
+                                   : std::wstring(before ? L"关闭全屏失败！" : L"开启全屏失败！"));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 }
 
@@ -171,7 +189,7 @@ TEST_F(BasicSettings, WithoutALocationTheServersStays) {
     EXPECT_EQ(Items(L"combo_Province"), 0);
     server_->ClearLog();
     Save();
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{kSaveNoLocationText});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{kSaveNoLocationText});
     EXPECT_EQ(RequestsTo("/api/manage/UpdateWeatherAddr").size(), 0u);
     EXPECT_EQ(GetWeatherAddr(server_->Base()), Gbk("北京市-北京市-海淀区"));
 }
@@ -232,6 +250,47 @@ TEST_F(BasicSettings, StreamNameIsWrittenAtEveryChangeWithoutLineBreaks) {
     EXPECT_EQ(Text(L"editStreamName"), Ini(L"StreamName"));
 }
 
+// The profile keeps the stream name in GBK: a character it cannot hold is refused in the
+// field, named once, the typed text stays and the stored name is left as it was.
+TEST_F(BasicSettings, StreamNameFieldRefusesWhatGbkCannotHold) {
+    OpenPage();
+    struct Step {
+        const wchar_t* typed;  // nullptr: one backspace
+        const wchar_t* field;
+        const wchar_t* stored;
+        const wchar_t* box;  // nullptr: none
+    } steps[] = {
+        {L"课堂", L"课堂", L"课堂", nullptr},
+        {L"🎵", L"课堂🎵", L"课堂", L"流名称中的“🎵”无法保存，请修改后重试。"},
+        {L"直播", L"课堂🎵直播", L"课堂", nullptr},  // told once, not at every key
+        {L"ñ", L"课堂🎵直播ñ", L"课堂", nullptr},    // the first such character is the one named
+        {nullptr, L"课堂🎵直播", L"课堂", nullptr},
+        {L"ø", L"课堂🎵直播ø", L"课堂", nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(platform::WideToUtf8(step.field));
+        boxes_.Clear();
+        if (step.typed)
+            EXPECT_TRUE(driver_->Type(L"editStreamName", step.typed));
+        else
+            EXPECT_TRUE(driver_->PressKey(L"editStreamName", 0x08));
+        EXPECT_EQ(Text(L"editStreamName"), step.field);
+        EXPECT_EQ(Ini(L"StreamName"), step.stored);
+        EXPECT_EQ(boxes_.All(),
+                  step.box ? std::vector<std::wstring>{step.box} : std::vector<std::wstring>{});
+    }
+    // Once the field holds only what GBK can, it is stored again; a new bad character is
+    // named again.
+    auto* field = Control(L"editStreamName");
+    field->SetText(L"");
+    boxes_.Clear();
+    EXPECT_TRUE(driver_->Type(L"editStreamName", L"课堂直播"));
+    EXPECT_EQ(Ini(L"StreamName"), L"课堂直播");
+    EXPECT_TRUE(driver_->Type(L"editStreamName", L"😀"));
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"流名称中的“😀”无法保存，请修改后重试。"});
+    EXPECT_EQ(Ini(L"StreamName"), L"课堂直播");
+}
+
 TEST_F(BasicSettings, FolderOfRecordings) {
     const std::wstring home = platform::Utf8ToWide(home_);
     OpenPage();
@@ -260,7 +319,7 @@ TEST_F(BasicSettings, FolderOfRecordings) {
     answer = home + L"/a\nb";
     EXPECT_TRUE(driver_->Click(L"btnModifyMedia"));
     EXPECT_EQ(asked.back(), home + L"/录像");
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"录制文件夹保存失败！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"录制文件夹保存失败！"});
     EXPECT_EQ(Ini(L"MediaSavedPath"), home + L"/录像");
     EXPECT_EQ(Text(L"editMediaSavedPath"), home + L"/录像");
 }

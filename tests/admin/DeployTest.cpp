@@ -15,31 +15,23 @@
 #include "service/DeployService.h"
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "tests/admin/SettingsPageFixture.h"
+#include "tests/fixtures/FaultRows.h"
 
-TEST(DeployGridRules, ThreeTilesARowAndHeightsPerScreenWidth) {
-    const CardPlace places[] = {{0, 0},     {270, 0},   {540, 0}, {0, 210},
-                                {270, 210}, {540, 210}, {0, 420}};
+TEST(DeployGridRules, ThreeTilesARowAndTheHeightOfTheirRows) {
+    const POINT places[] = {{0, 0}, {270, 0}, {540, 0}, {0, 210}, {270, 210}, {540, 210}, {0, 420}};
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(PlaceDeployTile(k).x, places[k].x) << k;
         EXPECT_EQ(PlaceDeployTile(k).y, places[k].y) << k;
     }
-    struct Case {
-        int width, one, four, seven;
-    } cases[] = {
-        // One row never gets less than its tiles (200); narrow screens, whose spread would
-        // cut rows off, get the rows' own height (410, 620).
-        {1920, 200, 675, 1350}, {1800, 200, 615, 1230}, {1366, 200, 410, 796},
-        {1024, 200, 410, 620},  {640, 200, 410, 620},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
-        EXPECT_EQ(DeployGridHeight(c.width, 0), 0);
-        EXPECT_EQ(DeployGridHeight(c.width, 3), c.one);
-        EXPECT_EQ(DeployGridHeight(c.width, 4), c.four);
-        EXPECT_EQ(DeployGridHeight(c.width, 6), c.four);
-        EXPECT_EQ(DeployGridHeight(c.width, 7), c.seven);
-    }
+    // The rows' own height, whatever the screen: the end of the scroll is the last row.
+    EXPECT_EQ(DeployGridHeight(0), 0);
+    EXPECT_EQ(DeployGridHeight(1), 200);
+    EXPECT_EQ(DeployGridHeight(3), 200);
+    EXPECT_EQ(DeployGridHeight(4), 410);
+    EXPECT_EQ(DeployGridHeight(6), 410);
+    EXPECT_EQ(DeployGridHeight(7), 620);
 }
 
 TEST(DeployTiles, WhatATileShows) {
@@ -153,7 +145,7 @@ TEST_F(Deploy, DeployAndRemoveADevice) {
     bool found = false;
     for (const TerminalInfo& t : inArea) found |= t.ID == devices[1].ID;
     EXPECT_TRUE(found) << "the deployed device is a terminal of its area";
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.All().empty());
 
     // Removing asks first; Cancel sends nothing, OK removes exactly that one.
     server_->ClearLog();
@@ -170,8 +162,8 @@ TEST_F(Deploy, DeployAndRemoveADevice) {
     EXPECT_EQ(body["Ids"].size(), 1u);
     EXPECT_EQ(body["Ids"][0].asInt(), devices[1].ID);
     EXPECT_EQ(ServerDevices()[1].ID, 0);
-    EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"确定要删除该设备的部署吗？",
-                                                 L"确定要删除该设备的部署吗？"}));
+    EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>{L"确定要删除该设备的部署吗？",
+                                                       L"确定要删除该设备的部署吗？"}));
 }
 
 TEST_F(Deploy, CancelSendsNothingAndFailuresAreTold) {
@@ -181,22 +173,22 @@ TEST_F(Deploy, CancelSendsNothingAndFailuresAreTold) {
         AnswerDeploy(-1, nullptr, nullptr, false);
         ClickTile(w, 0);
         EXPECT_EQ(RequestsTo("/api/deploy/add").size(), 0u);
-        // A reply of 0 counts as nothing deployed: told, and the list is not refreshed.
-        ReplyWith("/api/deploy/add", R"({"data":0})");
+        // A reply of 0 deployed nothing: told, and the tiles read again say so.
+        RefuseWith("/api/deploy/add", R"({"data":0})");
         AnswerDeploy(-1, nullptr, nullptr);
         ClickTile(w, 0);
         EXPECT_EQ(TileAction(w, 0), L"部署");
         server_->ClearFaults();
-        server_->Reset();
-        // No reply at all.
+        // No reply at all, after the server deployed it: the tiles read again show it.
         fixtures::DevFault close;
         close.mode = "close";
         ASSERT_TRUE(server_->SetFault("/api/deploy/add", close));
         AnswerDeploy(-1, nullptr, nullptr);
         ClickTile(w, 0);
         server_->ClearFaults();
+        EXPECT_EQ(TileAction(w, 0), L"删除");
     });
-    EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"部署失败", L"部署失败"}));
+    EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>{L"部署失败", UnknownChangeText(true)}));
 }
 
 TEST_F(Deploy, NoAreasNoDeploy) {
@@ -214,7 +206,7 @@ TEST_F(Deploy, NoAreasNoDeploy) {
         };
         ClickTile(w, 0);
     });
-    EXPECT_EQ(boxes_, std::vector<std::wstring>{L"没有可选的区域，请先添加区域！"});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"没有可选的区域，请先添加区域！"});
     EXPECT_EQ(RequestsTo("/api/deploy/add").size(), 0u);
 }
 
@@ -231,6 +223,118 @@ TEST_F(Deploy, AFailedListSaysSo) {
         EXPECT_TRUE(driver_->IsVisible(L"hlDeployNoContent"));
         EXPECT_EQ(In(w, L"labDeployNoContent")->GetText(), L"暂无网络设备");
     });
+}
+
+// The device list under each fault: the window says what failed, never "暂无网络设备".
+TEST_F(Deploy, TheListUnderEachFaultSaysItFailed) {
+    for (const fixtures::FaultRow& row : fixtures::kFaults) {
+        if (row.fault == fixtures::Fault::LostAfter) continue;  // a load changes nothing
+        SCOPED_TRACE(row.label);
+        ASSERT_TRUE(server_->Reset());
+        OpenPage();
+        boxes_.Clear();
+        ASSERT_TRUE(server_->SetFault("/api/deploy/getall", fixtures::MakeFault(row.fault)));
+        if (row.fault == fixtures::Fault::Hang) TimeOutNextLoading();
+        InDeployWindow([&](HWND w) {
+            EXPECT_EQ(Tiles(w), 0);
+            EXPECT_TRUE(driver_->IsVisible(L"hlDeployNoContent"));
+            EXPECT_EQ(In(w, L"labDeployNoContent")->GetText(), L"获取设备列表失败！");
+        });
+        std::vector<std::wstring> want;
+        if (row.fault == fixtures::Fault::Hang) want.push_back(fixtures::kTimeoutText);
+        EXPECT_EQ(boxes_.All(), want);
+        boxes_.Clear();
+        server_->ClearFaults();
+    }
+}
+
+// Deploy and undeploy under each fault: the tile read again shows what the server holds,
+// the user is told the result was unknown when the server made the change and that it
+// failed when it did not; a tile that could not be read again is read before it acts.
+TEST_F(Deploy, ChangesUnderEachFaultShowTheServersState) {
+    struct Change {
+        const char* what;
+        std::string path;
+        bool deploy;  // else undeploy
+        const wchar_t* failed;
+    } changes[] = {{"deploy", "/api/deploy/add", true, L"部署失败"},
+                   {"undeploy", "/api/deploy/delete", false, L"删除失败"}};
+    for (const Change& c : changes) {
+        for (const fixtures::FaultRow& row : fixtures::kFaults) {
+            SCOPED_TRACE(std::string(c.what) + ": " + row.label);
+            ASSERT_TRUE(server_->Reset());
+            OpenPage();
+            boxes_.Clear();
+            bool made = false;
+            InDeployWindow([&](HWND w) {
+                if (!c.deploy) {
+                    AnswerDeploy(-1, nullptr, nullptr);
+                    ClickTile(w, 0);  // deployed first, with the server well
+                    ASSERT_EQ(TileAction(w, 0), L"删除");
+                }
+                server_->ClearLog();
+                ASSERT_TRUE(server_->SetFault(c.path, fixtures::MakeFault(row.fault)));
+                if (c.deploy) {
+                    // The dialog reads the areas under a wait of its own: the fault's wait
+                    // is the one after its OK.
+                    onDialog_ = [&](HWND, const std::wstring& cls) {
+                        if (cls != L"TerminalDeploy") return false;
+                        onDialog_ = nullptr;
+                        if (row.fault == fixtures::Fault::Hang) TimeOutNextLoading();
+                        EXPECT_TRUE(driver_->Click(L"btnOk"));
+                        return true;
+                    };
+                } else if (row.fault == fixtures::Fault::Hang) {
+                    TimeOutNextLoading();
+                }
+                ClickTile(w, 0);
+                server_->ClearFaults();
+                // A wait that ran out at once may end before the request went out.
+                if (row.fault != fixtures::Fault::Hang) {
+                    EXPECT_EQ(RequestsTo(c.path).size(), 1u);
+                }
+                made = (ServerDevices()[0].ID != 0) == c.deploy;
+                EXPECT_EQ(TileAction(w, 0), (ServerDevices()[0].ID != 0) ? L"删除" : L"部署")
+                    << "the tile shows the server's state";
+            });
+            if (!row.routeRuns) {
+                EXPECT_FALSE(made);
+            } else if (row.fault != fixtures::Fault::Hang) {
+                EXPECT_TRUE(made);
+            }
+            std::vector<std::wstring> want;
+            if (row.fault == fixtures::Fault::Hang) want.push_back(fixtures::kTimeoutText);
+            want.push_back(made ? UnknownChangeText(true) : c.failed);
+            std::vector<std::wstring> told;
+            for (const std::wstring& t : boxes_.All())
+                if (t != L"确定要删除该设备的部署吗？") told.push_back(t);
+            EXPECT_EQ(told, want);
+            boxes_.Clear();
+        }
+    }
+}
+
+// A change whose answer was lost and whose re-read failed too: the next click on a tile
+// reads the devices before it sends anything, so a second click cannot deploy twice.
+TEST_F(Deploy, AStaleTileIsReadBeforeItActs) {
+    OpenPage();
+    InDeployWindow([&](HWND w) {
+        fixtures::DevFault lost = fixtures::MakeFault(fixtures::Fault::LostAfter);
+        ASSERT_TRUE(server_->SetFault("/api/deploy/add", lost));
+        fixtures::DevFault down = fixtures::MakeFault(fixtures::Fault::Status500);
+        ASSERT_TRUE(server_->SetFault("/api/deploy/getall", down));
+        AnswerDeploy(-1, nullptr, nullptr);
+        ClickTile(w, 0);
+        server_->ClearFaults();
+        EXPECT_EQ(TileAction(w, 0), L"部署") << "the last whole answer stays";
+        server_->ClearLog();
+        ClickTile(w, 0);  // read first: the tile now says what the server holds
+        EXPECT_TRUE(RequestsTo("/api/deploy/add").empty());
+        EXPECT_EQ(RequestsTo("/api/deploy/getall").size(), 1u);
+        EXPECT_EQ(TileAction(w, 0), L"删除");
+    });
+    EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>{L"获取设备列表失败！", UnknownChangeText(false)}));
+    EXPECT_NE(ServerDevices()[0].ID, 0) << "deployed once, by the first click";
 }
 
 namespace {
@@ -298,5 +402,5 @@ TEST_F(DeploySharedUid, EachTileActsOnItsOwnDevice) {
     EXPECT_NE(devices[1].ID, 0);
     EXPECT_EQ(devices[1].BuildingId, 1);
     EXPECT_EQ(devices[2].ID, 0);
-    EXPECT_TRUE(boxes_.size() == 1u) << "one confirmation";
+    EXPECT_TRUE(boxes_.All().size() == 1u) << "one confirmation";
 }

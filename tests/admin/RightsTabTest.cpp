@@ -3,18 +3,26 @@
 // area fails to load (the rights there are kept); deleting. Each change is read back from
 // the emulator.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "CommonTools/CodePage.h"
+#include "CommonTools/StringConvert.h"
 #include "admin/CAddUserWndUI.h"
 #include "admin/CUserAuthUI.h"
 #include "kit/core/controls/CTreeNodeUI.h"
 #include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CTileLayoutUI.h"
+#include "platform/loop/LoopApi.h"
 #include "service/LoginGlobals.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/ManageService.h"
+#include "service/TerminalService.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "tests/admin/SettingsPageFixture.h"
+#include "tests/fixtures/FaultRows.h"
+#include "tests/fixtures/SentBody.h"
 
 namespace {
 
@@ -103,13 +111,14 @@ TEST_F(RightsTab, ListNumberingSearchAndHeight) {
     EXPECT_EQ(Text(L"editSearchUser"), L"");
     EXPECT_FALSE(Visible(L"btnClearSearchUser"));
 
-    // A failed load: no rows, "0", no message.
+    // A failed load is told and keeps the rows of the last whole answer.
+    EXPECT_TRUE(boxes_.All().empty());
     ReplyWith("/api/manage/users2", "not json");
     EXPECT_TRUE(driver_->Click(L"optRightManager"));
-    EXPECT_EQ(List()->GetCount(), 0);
-    EXPECT_EQ(Text(L"labManagerCount"), L"0");
-    EXPECT_EQ(List()->GetFixedHeight(), 0);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取管理员列表失败！"});
+    EXPECT_EQ(List()->GetCount(), 2);
+    EXPECT_EQ(Text(L"labManagerCount"), L"2");
+    EXPECT_FALSE(Visible(L"labRightNoContent"));
 }
 
 TEST_F(RightsTab, AddRightsForATeacher) {
@@ -139,7 +148,34 @@ TEST_F(RightsTab, AddRightsForATeacher) {
     EXPECT_EQ(stored.UserName, CommonTools::Utf8ToGbk("李强"));
     ASSERT_EQ(List()->GetCount(), 3);
     EXPECT_EQ(Text(L"labManagerCount"), L"3");
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.All().empty());
+}
+
+// The add mode offers the platform's users of either kind who are not administrators yet.
+TEST_F(RightsTab, AddOffersOnlyUsersWhoAreNotAdministrators) {
+    OpenTab();
+    std::vector<UserRightInfo> admins;
+    ASSERT_TRUE(GetUsers(server_->Base(), admins));
+    ASSERT_FALSE(admins.empty());
+    std::vector<std::wstring> offered;
+    AnswerEditor([&](CAddUserWndUI&, HWND window) {
+        for (int kind = 0; kind < 2; ++kind) {
+            EXPECT_TRUE(driver_->SelectItem(L"combo_UserType", kind));
+            auto* users = dynamic_cast<kit::CContainerUI*>(driver_->Find(window, L"combo_User"));
+            ASSERT_NE(users, nullptr);
+            for (int i = 0; i < users->GetCount(); ++i)
+                offered.push_back(users->GetItemAt(i)->GetUserData());
+        }
+        EXPECT_TRUE(driver_->Click(L"btnClose"));
+    });
+    EXPECT_TRUE(driver_->Click(L"btnAddUser"));
+    EXPECT_TRUE(editorRan_);
+    EXPECT_FALSE(offered.empty()) << "nobody left to add";
+    for (const UserRightInfo& a : admins)
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), CommonTools::StringToCString(a.UserId)),
+                  0)
+            << a.UserId << " is an administrator already";
+    EXPECT_NE(std::find(offered.begin(), offered.end(), L"liqiang"), offered.end());
 }
 
 TEST_F(RightsTab, EditKeepsTheRightsOfAnAreaThatFailedToLoad) {
@@ -179,7 +215,8 @@ TEST_F(RightsTab, EditKeepsTheRightsOfAnAreaThatFailedToLoad) {
     const UserRightInfo stored = Stored("admin");
     EXPECT_EQ(Ids(stored.Devices), (std::vector<int>{101, 102, 104, 105, 106, 107, 108, 114}));
     EXPECT_EQ(Ids(stored.Extends), std::vector<int>{110});
-    EXPECT_TRUE(boxes_.empty());
+    // The missing terminals are told, not passed off as an empty area.
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取终端列表失败！"});
 }
 
 TEST_F(RightsTab, EditAUserThePlatformNoLongerLists) {
@@ -208,8 +245,8 @@ TEST_F(RightsTab, DeleteAsksAndReadsBack) {
     CancelNextBox();
     ClickAt(page_->GetHWND(), Row(1)->FindSubControl(L"btnDeleteUserAuth"));
     EXPECT_TRUE(RequestsTo("/api/manage/deleteauth").empty()) << "cancelled: no request";
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], L"确定要删除该管理员吗？");
+    ASSERT_EQ(boxes_.All().size(), 1u);
+    EXPECT_EQ(boxes_.All()[0], L"确定要删除该管理员吗？");
 
     ClickAt(page_->GetHWND(), Row(1)->FindSubControl(L"btnDeleteUserAuth"));
     EXPECT_EQ(RequestsTo("/api/manage/deleteauth").size(), 1u);
@@ -217,12 +254,13 @@ TEST_F(RightsTab, DeleteAsksAndReadsBack) {
     ASSERT_EQ(List()->GetCount(), 1);
     EXPECT_EQ(Text(L"labManagerCount"), L"1");
 
-    // Refused (the server no longer has him): "操作失败！" and the list as it was.
+    // A no for one the server no longer has: the list is read again and shows him gone.
     ASSERT_TRUE(DeleteUserAuth(server_->Base(), "admin"));
     ClickAt(page_->GetHWND(), Row(0)->FindSubControl(L"btnDeleteUserAuth"));
-    ASSERT_EQ(boxes_.size(), 4u);
-    EXPECT_EQ(boxes_.back(), L"操作失败！");
-    EXPECT_EQ(List()->GetCount(), 1);
+    ASSERT_EQ(boxes_.All().size(), 4u);
+    EXPECT_EQ(boxes_.All().back(), UnknownChangeText(true));
+    EXPECT_EQ(List()->GetCount(), 0);
+    EXPECT_EQ(Text(L"labManagerCount"), L"0");
 }
 
 TEST_F(RightsTab, PlatformTokenTravelsPercentEncoded) {
@@ -261,4 +299,201 @@ TEST_F(RightsTab, LateLoadsAreDroppedAndTheEditorStillCloses) {
     EXPECT_TRUE(page_->PlatformUsers().empty()) << "the late lists never reached the page";
     EXPECT_EQ(RequestsTo("/api/manage/users2").size(), loads) << "closed: no reload";
     EXPECT_TRUE(RequestsTo("/api/manage/addauth").empty());
+    // Each list that did not come is told, not shown as empty.
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>(2, L"与服务器连接异常，请检查网络！"));
+}
+
+// Rights added and edited under each fault. The server's state decides what the user is
+// told: made → the unknown result and the editor closes; not made → "操作失败！" and the
+// editor stays with the choices; the second OK then saves, and never adds the user twice.
+TEST_F(RightsTab, AddAndEditUnderEachFaultFollowTheServer) {
+    struct Change {
+        const char* what;
+        std::string path;
+        std::string user;
+        std::function<void(CAddUserWndUI&, HWND)> choose;  // the user's choices in the editor
+        std::function<bool(const UserRightInfo&)> made;    // the stored record holds them
+        std::function<void()> open;                        // opens the editor from the page
+    };
+    const std::vector<Change> changes = {
+        {"add", "/api/manage/addauth", "liqiang",
+         [this](CAddUserWndUI& editor, HWND window) {
+             EXPECT_TRUE(driver_->SelectItem(L"combo_UserType", 1));  // the teachers
+             ClickAt(window, Node(editor, L"1")->GetExtraButton());  // all of 教学楼A
+         },
+         [](const UserRightInfo& u) { return u.Devices.size() == 10u; },
+         [this] { EXPECT_TRUE(driver_->Click(L"btnAddUser")); }},
+        {"edit", "/api/manage/updateauth", "admin",
+         [this](CAddUserWndUI&, HWND) { EXPECT_TRUE(driver_->Click(L"cbAll")); },
+         [](const UserRightInfo& u) { return u.Devices.size() == 35u; },
+         [this] { ClickAt(page_->GetHWND(), Row(0)->FindSubControl(L"btnEditUserAuth")); }},
+    };
+    for (const Change& c : changes) {
+        for (const fixtures::FaultRow& row : fixtures::kFaults) {
+            SCOPED_TRACE(std::string(c.what) + ": " + row.label);
+            ASSERT_TRUE(server_->Reset());
+            OpenTab();
+            boxes_.Clear();
+            server_->ClearLog();
+            bool stayed = false;
+            std::wstring keptCount;
+            editorRan_ = false;
+            AnswerEditor([&](CAddUserWndUI& editor, HWND window) {
+                c.choose(editor, window);
+                const std::wstring chosen = driver_->Find(window, L"labSelTerminalCount")->GetText();
+                ASSERT_TRUE(server_->SetFault(c.path, fixtures::MakeFault(row.fault)));
+                if (row.fault == fixtures::Fault::Hang) TimeOutNextLoading();
+                EXPECT_TRUE(driver_->Click(L"btnOk"));
+                server_->ClearFaults();
+                if (!platform::IsWindow(window)) return;
+                stayed = true;
+                keptCount = driver_->Find(window, L"labSelTerminalCount")->GetText();
+                EXPECT_EQ(keptCount, chosen) << "the choices stay for another try";
+                EXPECT_TRUE(driver_->Click(L"btnOk"));  // the second OK
+                EXPECT_FALSE(platform::IsWindow(window)) << "saved the second time";
+                if (platform::IsWindow(window)) {
+                    EXPECT_TRUE(driver_->Click(L"btnClose"));
+                }
+            });
+            c.open();
+            ASSERT_TRUE(editorRan_);
+            std::vector<UserRightInfo> users;
+            ASSERT_TRUE(GetUsers(server_->Base(), users));
+            const auto copies = std::count_if(users.begin(), users.end(),
+                                              [&](const UserRightInfo& u) { return u.UserId == c.user; });
+            EXPECT_EQ(copies, 1) << "one record of the user";
+            EXPECT_TRUE(c.made(Stored(c.user))) << "the choices were saved in the end";
+            // The page shows what the server holds.
+            bool listed = false;
+            for (int i = 0; i < List()->GetCount(); ++i)
+                if (Row(i)->GetInfo().UserId == c.user) {
+                    listed = true;
+                    EXPECT_EQ(Row(i)->GetInfo().Devices.size(), Stored(c.user).Devices.size());
+                }
+            EXPECT_TRUE(listed);
+            EXPECT_EQ(Text(L"labManagerCount"), std::to_wstring(users.size()));
+            std::vector<std::wstring> told = boxes_.All();
+            if (row.fault == fixtures::Fault::Hang) {
+                ASSERT_FALSE(told.empty());
+                EXPECT_EQ(told.front(), fixtures::kTimeoutText);
+                told.erase(told.begin());
+            } else {
+                // Made by the spoilt request: the unknown result; refused: a plain failure.
+                EXPECT_EQ(told, std::vector<std::wstring>{row.routeRuns ? UnknownChangeText(true)
+                                                                        : L"操作失败！"});
+                EXPECT_EQ(stayed, !row.routeRuns);
+                EXPECT_EQ(RequestsTo(c.path).size(), row.routeRuns ? 1u : 2u);
+            }
+            boxes_.Clear();
+        }
+    }
+}
+
+// The editor's terminal picker under each fault of its lists: the user is told that the
+// terminals could not be read, and a failed area list shows no stand-in "未归类" area.
+TEST_F(RightsTab, ThePickerSaysWhenItsTerminalsFailed) {
+    for (const char* path : {"/api/broadcast/areas", "/api/broadcast/areadevices"}) {
+        for (const fixtures::FaultRow& row : fixtures::kFaults) {
+            if (row.fault == fixtures::Fault::LostAfter) continue;  // a load changes nothing
+            SCOPED_TRACE(std::string(path) + ": " + row.label);
+            ASSERT_TRUE(server_->Reset());
+            OpenTab();
+            boxes_.Clear();
+            editorRan_ = false;
+            std::vector<std::wstring> areas;
+            AnswerEditor([&](CAddUserWndUI& editor, HWND) {
+                kit::CTreeViewUI* tree = editor.Picker().Tree();
+                for (int i = 0; tree && i < tree->GetCount(); ++i)
+                    if (tree->GetItemAt(i)->GetUserData().find(L'_') == std::wstring::npos)
+                        areas.push_back(tree->GetItemAt(i)->GetUserData());
+                EXPECT_TRUE(driver_->Click(L"btnClose"));
+            });
+            ASSERT_TRUE(server_->SetFault(path, fixtures::MakeFault(row.fault)));
+            if (row.fault == fixtures::Fault::Hang) {
+                // The platform's users come first under their own wait: it runs out as well.
+                ASSERT_TRUE(server_->SetFault(
+                    "/UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/WS_UserMgr_G_GetAdmin",
+                    fixtures::MakeFault(fixtures::Fault::Hang)));
+                TimeOutNextLoading();
+                TimeOutNextLoading();
+            }
+            ClickAt(page_->GetHWND(), Row(0)->FindSubControl(L"btnEditUserAuth"));
+            ASSERT_TRUE(editorRan_);
+            std::vector<std::wstring> want{L"获取终端列表失败！"};
+            if (row.fault == fixtures::Fault::Hang)
+                want = {fixtures::kTimeoutText, fixtures::kTimeoutText};
+            EXPECT_EQ(boxes_.All(), want);
+            EXPECT_EQ(std::count(areas.begin(), areas.end(), L"-1"), 0) << "no stand-in area";
+            if (std::string(path) == "/api/broadcast/areadevices" &&
+                row.fault != fixtures::Fault::Hang) {
+                EXPECT_EQ(areas.size(), 4u) << "the areas that were read stay";
+            }
+            boxes_.Clear();
+            server_->ClearFaults();
+        }
+    }
+}
+
+// An administrator whose id and name GBK cannot hold: his row shows both whole, the search
+// finds him by them, and edit and delete send his id back byte for byte.
+TEST_F(RightsTab, AnAdministratorWhoseIdGbkCannotHoldIsEditedAndDeletedUnderIt) {
+    const std::string id = "t😀1";  // the emulator names one the platform lacks by his id
+    UserRightInfo seeded;
+    seeded.UserIdUtf8 = id;
+    seeded.Devices = {{101, ""}, {107, ""}};
+    ASSERT_TRUE(SaveUserAuth(server_->Base(), seeded, 1));
+    const std::string terminal = "Emoji终端😀";
+    ASSERT_TRUE(EditDeviceUtf8(server_->Base(), 107, terminal, "", "admin", 2, 0));
+    auto stored = [&] {
+        std::vector<UserRightInfo> users;
+        EXPECT_TRUE(GetUsers(server_->Base(), users));
+        for (const UserRightInfo& u : users)
+            if (u.UserIdUtf8 == id) return u;
+        return UserRightInfo();
+    };
+    auto row = [&]() -> CUserAuthUI* {
+        for (int i = 0; i < List()->GetCount(); ++i)
+            if (Row(i)->GetInfo().UserIdUtf8 == id) return Row(i);
+        return nullptr;
+    };
+    OpenTab();
+    ASSERT_EQ(List()->GetCount(), 3);
+    ASSERT_NE(row(), nullptr);
+    struct Cell {
+        int index;
+        const wchar_t* text;
+    } cells[] = {{2, L"t😀1"}, {3, L"t😀1"}};
+    for (const Cell& c : cells) EXPECT_EQ(row()->GetItemAt(c.index)->GetText(), c.text);
+    // His terminals' tiles carry their names whole too.
+    std::vector<std::wstring> tiles;
+    if (auto* grid = dynamic_cast<kit::CContainerUI*>(row()->GetItemAt(4)))
+        for (int i = 0; i < grid->GetCount(); ++i) tiles.push_back(grid->GetItemAt(i)->GetText());
+    EXPECT_NE(std::find(tiles.begin(), tiles.end(), platform::Utf8ToWide(terminal)), tiles.end());
+    EXPECT_TRUE(driver_->Type(L"editSearchUser", L"😀"));
+    ASSERT_EQ(List()->GetCount(), 1);
+    EXPECT_TRUE(driver_->Click(L"btnClearSearchUser"));
+
+    std::wstring offered;
+    AnswerEditor([&](CAddUserWndUI&, HWND window) {
+        offered = driver_->Find(window, L"combo_User")->GetText();
+        EXPECT_TRUE(driver_->Click(L"cbAll"));
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    server_->ClearLog();
+    ClickAt(page_->GetHWND(), row()->FindSubControl(L"btnEditUserAuth"));
+    EXPECT_TRUE(editorRan_);
+    EXPECT_EQ(offered, L"t😀1 (t😀1)");
+    const auto saved = RequestsTo("/api/manage/updateauth");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(fixtures::SentDataText(saved[0].body, "UserId"), id);
+    EXPECT_GT(stored().Devices.size(), 1u);
+    EXPECT_TRUE(boxes_.All().empty());
+
+    ClickAt(page_->GetHWND(), row()->FindSubControl(L"btnDeleteUserAuth"));
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"确定要删除该管理员吗？"});
+    const auto deleted = RequestsTo("/api/manage/deleteauth");
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(fixtures::SentDataText(deleted[0].body, "UserId"), id);
+    EXPECT_EQ(stored().UserIdUtf8, "");
+    EXPECT_EQ(List()->GetCount(), 2);
 }

@@ -11,6 +11,7 @@
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/ScreenMetrics.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/PickFolder.h"
 #include "shell/frame/ShellGlobals.h"
@@ -58,7 +59,7 @@ void SettingsPageFixture::SetUp() {
     kit::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
     frame_ = driver_->Open(L"<Window size=\"1920,1040\"><VerticalLayout /></Window>");
     SetMainFrameWindow(frame_->GetHWND());
-    Arm();
+    driver_->AnswerEveryModal([this](HWND w) { OnModal(w); });
 }
 
 void SettingsPageFixture::TearDown() {
@@ -67,17 +68,14 @@ void SettingsPageFixture::TearDown() {
     SetFolderPickerHook(nullptr);
     EXPECT_EQ(timeouts_, 0) << "a loading window that was to time out never opened";
     EXPECT_EQ(cancels_, 0) << "a box that was to be cancelled never opened";
+    for (const std::wstring& text : boxes_.Unread())
+        ADD_FAILURE() << "a message box no test looked at: " << platform::WideToUtf8(text);
     driver_.reset();
     server_.reset();
     g_bFirstLoad = true;
 }
 
-void SettingsPageFixture::Arm() {
-    driver_->AnswerNextModal([this](HWND w) { OnModal(w); });
-}
-
 void SettingsPageFixture::OnModal(HWND window) {
-    Arm();  // ready for the next one, also one nested in this
     const std::wstring cls = platform::UiLoop::Instance().GetClassName(window);
     if (cls == L"LoadingGifWndUI") {
         ++loadings_;
@@ -90,7 +88,7 @@ void SettingsPageFixture::OnModal(HWND window) {
     // A copy: the answer may replace itself while it runs.
     if (auto answer = onDialog_; answer && answer(window, cls)) return;
     kit::CControlUI* content = driver_->Find(window, L"content");
-    boxes_.push_back(content ? content->GetText() : L"(" + cls + L")");
+    boxes_.Note(content ? content->GetText() : L"(" + cls + L")");
     kit::CControlUI* ok = driver_->Find(window, L"btnOk");
     if (!ok || !ok->IsVisible()) {
         driver_->Advance(4000);  // the box that counts down closes itself
@@ -162,6 +160,15 @@ void SettingsPageFixture::Pick(const wchar_t* name, int index) {
 
 void SettingsPageFixture::ReplyWith(const std::string& path, const std::string& body) {
     fixtures::DevFault fault;
+    fault.replaceBody = true;
+    fault.body = body;
+    ASSERT_TRUE(server_->SetFault(path, fault));
+}
+
+void SettingsPageFixture::RefuseWith(const std::string& path, const std::string& body) {
+    fixtures::DevFault fault;
+    fault.before = true;
+    fault.status = 200;
     fault.replaceBody = true;
     fault.body = body;
     ASSERT_TRUE(server_->SetFault(path, fault));

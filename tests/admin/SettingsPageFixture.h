@@ -12,6 +12,7 @@
 #include "admin/CSystemSettingWnd.h"
 #include "kit/core/test/Driver.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/NotedBoxes.h"
 #include "tests/platform/TempFolder.h"
 
 class SettingsPageFixture : public ::testing::Test {
@@ -41,6 +42,8 @@ protected:
 
     // The emulator answers `path` with `body` from here on.
     void ReplyWith(const std::string& path, const std::string& body);
+    // The emulator answers `path` with `body` without running its route: a plain no.
+    void RefuseWith(const std::string& path, const std::string& body);
     // Requests to a path (without the base), in order.
     std::vector<fixtures::SeenRequest> RequestsTo(const std::string& path);
     std::string HomeFile(const std::string& name) const;
@@ -57,11 +60,10 @@ protected:
     std::unique_ptr<kit::test::Driver> driver_;
     kit::test::SkinWindow* frame_ = nullptr;
     std::unique_ptr<CSystemSettingWnd> page_;
-    std::vector<std::wstring> boxes_;  // texts of the message boxes, in order
-    int loadings_ = 0;                 // loading windows that opened
+    fixtures::NotedBoxes boxes_;  // texts of the message boxes, in order
+    int loadings_ = 0;            // loading windows that opened
 
 private:
-    void Arm();
     void OnModal(HWND window);
     int timeouts_ = 0;
     int cancels_ = 0;

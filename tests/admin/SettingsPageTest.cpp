@@ -89,7 +89,7 @@ TEST_F(SettingsPage, UserClassAndDeployCheckDecideWhatIsShown) {
         EXPECT_EQ(page_->IsDeployAvailable(), c.deploy);
         EXPECT_EQ(RequestsTo("/api/deploy/verify").size(), c.verifies);
     }
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.All().empty());
 }
 
 TEST_F(SettingsPage, FirstLoadShowsTheServersSettings) {
@@ -122,7 +122,7 @@ TEST_F(SettingsPage, FirstLoadShowsTheServersSettings) {
                          "/api/manage/GetWeatherAddr", "/api/manage/GetFullScreen",
                          "/api/manage/GetOnScreen", "/api/manage/getservertime"}));
     EXPECT_EQ(loadings_, 4);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.All().empty());
 }
 
 TEST_F(SettingsPage, TimedScreenOffShowsTheFiller) {
@@ -147,9 +147,10 @@ TEST_F(SettingsPage, ServerClockIsReadOnceAndCountedOn) {
          {L"2024年02月28日 23:59:59", L"2024年02月29日 00:00:00"}},
         {R"({"data":"2023-12-31 23:59:58"})",
          {L"2023年12月31日 23:59:58", L"2023年12月31日 23:59:59", L"2024年01月01日 00:00:00"}},
-        {R"({"data":"2024-03-05 09:07"})", {L"--", L"--"}},  // too short: no clock
-        {R"({"data":""})", {L"--", L"--"}},
-        {R"(not json)", {L"--", L"--"}},
+        // Too short, empty or unreadable: no clock, and the place says so.
+        {R"({"data":"2024-03-05 09:07"})", {L"获取服务器时间失败", L"获取服务器时间失败"}},
+        {R"({"data":""})", {L"获取服务器时间失败", L"获取服务器时间失败"}},
+        {R"(not json)", {L"获取服务器时间失败", L"获取服务器时间失败"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -162,7 +163,7 @@ TEST_F(SettingsPage, ServerClockIsReadOnceAndCountedOn) {
         }
         EXPECT_EQ(RequestsTo("/api/manage/getservertime").size(), 1u);
     }
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.All().empty());
 }
 
 TEST_F(SettingsPage, TheShownTabsOptionReloadsIt) {

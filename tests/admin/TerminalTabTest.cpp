@@ -28,6 +28,7 @@ TEST(TerminalFilterRules, AreaByIdAndCaseBlindSearch) {
         {terminal(1, "Hall-A 音频"), -1, L"hall-a", true},
         {terminal(1, "Hall-A 音频"), -1, L"音频", true},
         {terminal(1, "Hall-A 音频"), -1, L"hall-b", false},
+        {terminal(1, "ШКОЛА Σ 音频"), -1, L"школа σ", true},  // not ASCII only
         {terminal(1, "Hall-A"), 1, L"", true},
         {terminal(2, "Hall-A"), 1, L"", false},  // another area of the same name
         {terminal(0, "Hall-A"), 0, L"", true},
@@ -83,7 +84,7 @@ TEST_F(TerminalTab, FilterSearchAndRights) {
     EXPECT_EQ(Text(L"editSearch"), L"");
     EXPECT_FALSE(Visible(L"btnClearSearchTerminal"));
     EXPECT_EQ(Text(L"labTerminalNum"), L"9");
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.All().empty());
 }
 
 TEST_F(TerminalTab, TheCountOfAnAreaCardOpensItsTerminals) {
@@ -120,6 +121,6 @@ TEST_F(TerminalTab, DeleteAsksSendsAndReloads) {
     std::list<TerminalInfo> left;
     SearchTerminal(server_->Base(), left, -1, "");
     EXPECT_EQ(left.size(), 39u);
-    EXPECT_EQ(boxes_,
+    EXPECT_EQ(boxes_.All(),
               (std::vector<std::wstring>{L"确定要删除该终端吗？", L"确定要删除该终端吗？"}));
 }

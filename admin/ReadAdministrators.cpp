@@ -1,0 +1,20 @@
+#include "admin/ReadAdministrators.h"
+
+#include <string>
+
+#include "service/LoginGlobals.h"
+#include "service/ManageService.h"
+#include "shell/frame/ShellGlobals.h"
+
+namespace {
+
+constexpr int kLoadingSeconds = 5;
+
+}  // namespace
+
+ServerAnswer ReadAdministrators(std::vector<UserRightInfo>& users) {
+    const std::string base = g_strServerAddr;
+    return FetchUnderLoading<std::vector<UserRightInfo>>(
+        GetMainFrameWindow(), kLoadingSeconds,
+        [base](std::vector<UserRightInfo>& out) { return GetUsers(base, out); }, users);
+}

@@ -1,0 +1,351 @@
+// The settings page against a server that fails: every list a tab loads and every change it
+// sends, under each kind of fault. A failed load says which list and keeps what was shown,
+// and the next showing asks again; a change whose answer was lost reads the server again and
+// shows what the server holds.
+
+#include <gtest/gtest.h>
+
+#include "CommonTools/CodePage.h"
+#include "admin/CAreaManagePanelUI.h"
+#include "admin/CTerminalManagePanelUI.h"
+#include "admin/CUserAuthUI.h"
+#include "kit/core/layout/CContainerUI.h"
+#include "platform/loop/LoopApi.h"
+#include "platform/strings/Utf8Wide.h"
+#include "service/AreaService.h"
+#include "service/ManageService.h"
+#include "service/TerminalService.h"
+#include "shell/dialogs/ServerAnswer.h"
+#include "tests/admin/SettingsPageFixture.h"
+
+namespace {
+
+constexpr wchar_t kNoServer[] = L"与服务器连接异常，请检查网络！";
+
+enum class Kind { Hang, Close, Status500, Unreadable, RefusedBefore, LostAfter };
+
+struct KindName {
+    Kind kind;
+    const char* name;
+};
+constexpr KindName kKinds[] = {
+    {Kind::Hang, "hang"},           {Kind::Close, "close"},
+    {Kind::Status500, "500"},       {Kind::Unreadable, "unreadable"},
+    {Kind::RefusedBefore, "refused-before"}, {Kind::LostAfter, "lost-after"},
+};
+
+class SettingsFaults : public SettingsPageFixture {
+protected:
+    // `close` drops the connection before anything is done; 500 and an unreadable body come
+    // after the route ran, as does a lost reply; a hang holds the connection after the route.
+    void Spoil(const std::string& path, Kind kind) {
+        fixtures::DevFault f;
+        switch (kind) {
+        case Kind::Hang: f.mode = "hang"; break;
+        case Kind::Close:
+            f.mode = "close";
+            f.before = true;
+            break;
+        case Kind::Status500:
+            f.status = 500;
+            f.replaceBody = true;
+            f.body = "server error";
+            break;
+        case Kind::Unreadable:
+            f.replaceBody = true;
+            f.body = "<html>busy</html>";
+            break;
+        case Kind::RefusedBefore: f.before = true; break;
+        case Kind::LostAfter: f.mode = "close"; break;
+        }
+        f.times = 1;
+        ASSERT_TRUE(server_->SetFault(path, f));
+        if (kind == Kind::Hang) TimeOutNextLoading();
+    }
+    void ClickOn(kit::CControlUI* c) {
+        ASSERT_NE(c, nullptr);
+        const RECT r = c->GetPos();
+        EXPECT_TRUE(driver_->ClickAt(page_->GetHWND(),
+                                     POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    }
+    kit::CContainerUI* ListOf(const wchar_t* name) {
+        return dynamic_cast<kit::CContainerUI*>(Control(name));
+    }
+    // The boxes after the questions that the change asked first.
+    std::vector<std::wstring> Told() {
+        std::vector<std::wstring> told;
+        for (const std::wstring& t : boxes_.All())
+            if (t.find(L"确定") != 0 && t.find(L"此区域下有广播终端") != 0) told.push_back(t);
+        return told;
+    }
+    std::wstring terminal_;  // the card a terminal row deletes
+    std::list<AreaInfo> ServerAreas() {
+        std::list<AreaInfo> areas;
+        EXPECT_TRUE(GetAreas(server_->Base(), areas));
+        return areas;
+    }
+};
+
+// What the loads show when they fail, and that the next showing asks again.
+TEST_F(SettingsFaults, LoadsSayWhichListFailedAndKeepWhatWasShown) {
+    struct Row {
+        const wchar_t* option;
+        std::string path;
+        const wchar_t* told;
+        const wchar_t* kept;  // a label whose text must not change
+    } rows[] = {
+        {L"optAreaManager", "/api/broadcast/areas", L"获取区域列表失败！", L"labRecordCount"},
+        {L"optTerminalManager", "/api/broadcast/search", L"获取终端列表失败！", L"labTerminalNum"},
+        {L"optTerminalManager", "/api/manage/userauth2", L"获取终端列表失败！", L"labTerminalNum"},
+        {L"optRightManager", "/api/manage/users2", L"获取管理员列表失败！", L"labManagerCount"},
+        {L"optBasicSetting", "/api/manage/GetWeatherAddr", L"获取天气位置失败！",
+         L"labDisplayFullScreenStatus"},
+        {L"optBasicSetting", "/api/manage/GetFullScreen", L"获取全屏设置失败！",
+         L"labDisplayFullScreenStatus"},
+        {L"optBasicSetting", "/api/manage/GetOnScreen", L"获取定时开关设置失败！",
+         L"labDisplayTimmingOnScreenStatus"},
+    };
+    OpenPage();
+    for (const Row& row : rows) {
+        for (const KindName& k : kKinds) {
+            if (k.kind == Kind::LostAfter) continue;  // a load changes nothing: as "close"
+            SCOPED_TRACE(row.path + " " + k.name);
+            EXPECT_TRUE(driver_->Click(row.option));
+            const std::wstring shown = Text(row.kept);
+            const int province = Selected(L"combo_Province");
+            boxes_.Clear();
+            Spoil(row.path, k.kind);
+            EXPECT_TRUE(driver_->Click(row.option));  // the shown tab's option loads it again
+            std::vector<std::wstring> want{row.told};
+            if (k.kind == Kind::Hang) want = {kNoServer, L"获取基本设置失败！"};
+            if (k.kind == Kind::Hang && row.option != std::wstring(L"optBasicSetting"))
+                want = {kNoServer, row.told};
+            EXPECT_EQ(boxes_.All(), want);
+            EXPECT_EQ(Text(row.kept), shown);
+            EXPECT_EQ(Selected(L"combo_Province"), province);
+            server_->ClearFaults();
+            boxes_.Clear();
+            server_->ClearLog();
+            EXPECT_TRUE(driver_->Click(row.option));  // asked again, and read
+            EXPECT_EQ(RequestsTo(row.path).size(), 1u);
+            EXPECT_TRUE(boxes_.All().empty());
+        }
+    }
+}
+
+// Never read: the tabs show a failure view, not "暂无…" and a count of 0; a whole empty
+// answer then shows the empty view.
+TEST_F(SettingsFaults, ATabNeverReadShowsItsFailureNotAnEmptyList) {
+    fixtures::DevFault down;
+    down.status = 500;
+    down.replaceBody = true;
+    down.body = "server error";
+    for (const char* path : {"/api/broadcast/areas", "/api/broadcast/search", "/api/manage/users2",
+                             "/api/manage/getservertime"})
+        ASSERT_TRUE(server_->SetFault(path, down));
+    OpenPage();
+    EXPECT_EQ(Text(L"labSystemTime"), L"获取服务器时间失败");
+    EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+    EXPECT_TRUE(Visible(L"hlAreaNoContent"));
+    EXPECT_EQ(Text(L"labAreaNoContent"), L"获取区域列表失败！");
+    EXPECT_EQ(Text(L"labRecordCount"), L"-");
+    EXPECT_TRUE(driver_->Click(L"optTerminalManager"));
+    EXPECT_EQ(Text(L"labTerminalNoContent"), L"获取终端列表失败！");
+    EXPECT_EQ(Text(L"labTerminalNum"), L"-");
+    EXPECT_TRUE(driver_->Click(L"optRightManager"));
+    EXPECT_TRUE(Visible(L"labRightNoContent"));
+    EXPECT_EQ(Text(L"labManagerCount"), L"-");
+    EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>{L"获取区域列表失败！", L"获取区域列表失败！",
+                                                       L"获取终端列表失败！",
+                                                       L"获取管理员列表失败！"}));
+    boxes_.Clear();
+
+    server_->ClearFaults();
+    ReplyWith("/api/broadcast/search", R"({"data":[]})");
+    EXPECT_TRUE(driver_->Click(L"optTerminalManager"));
+    EXPECT_EQ(Text(L"labTerminalNoContent"), L"暂无终端");
+    EXPECT_EQ(Text(L"labTerminalNum"), L"0");
+    EXPECT_TRUE(driver_->Click(L"optBasicSetting"));  // the clock is asked again
+    EXPECT_NE(Text(L"labSystemTime"), L"获取服务器时间失败");
+    EXPECT_TRUE(boxes_.All().empty());
+}
+
+// A failed area load keeps the area names: a card's count still opens its own area.
+TEST_F(SettingsFaults, AFailedAreaLoadKeepsTheAreaFilter) {
+    OpenPage();
+    EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+    ReplyWith("/api/broadcast/areas", "not json");
+    EXPECT_TRUE(driver_->Click(L"btnAreaRefresh"));
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取区域列表失败！"});
+    boxes_.Clear();
+    auto* card = dynamic_cast<CAreaManagePanelUI*>(Control(L"AreaPanel_1"));
+    ASSERT_NE(card, nullptr);
+    ClickOn(card->FindSubControl(L"btnTerminalNum"));
+    EXPECT_GT(Items(L"comboArea"), 2);  // the areas' names are still there
+    EXPECT_EQ(Text(L"comboArea"), L"教学楼A");
+    EXPECT_EQ(Text(L"labTerminalNum"), L"10");
+    EXPECT_TRUE(boxes_.All().empty());
+}
+
+// Each change under each fault: what the user is told follows what the server holds, and
+// what the page shows is what the server holds.
+TEST_F(SettingsFaults, ChangesShowTheServersStateAfterALostAnswer) {
+    struct Row {
+        const char* what;
+        const wchar_t* option;  // the tab, shown before the fault is set
+        std::string path;
+        const wchar_t* failed;
+        std::function<void()> send;      // makes the change on the open page
+        std::function<bool()> made;      // the server holds the change
+        std::function<bool()> shown;     // the page shows the change
+    };
+    const std::vector<Row> rows = {
+        {"area delete", L"optAreaManager", "/api/broadcast/deletearea", L"删除区域失败！",
+         [this] {
+             auto* card = dynamic_cast<CAreaManagePanelUI*>(Control(L"AreaPanel_4"));
+             ASSERT_NE(card, nullptr);
+             ClickOn(card->FindSubControl(L"btnDeleteArea"));
+         },
+         [this] {
+             for (const AreaInfo& a : ServerAreas())
+                 if (a.BuildingID == 4) return false;
+             return true;
+         },
+         [this] { return Control(L"AreaPanel_4") == nullptr; }},
+        {"terminal delete", L"optTerminalManager", "/api/broadcast/deletedevice", L"删除终端失败！",
+         [this] {
+             auto* list = ListOf(L"tlTerminalManager");
+             ASSERT_NE(list, nullptr);
+             for (int i = 0; i < list->GetCount(); ++i) {
+                 auto* card = dynamic_cast<CTerminalManagePanelUI*>(list->GetItemAt(i));
+                 kit::CControlUI* del = card ? card->FindSubControl(L"btnDeleteTerminal") : nullptr;
+                 if (!del || !del->IsEnabled()) continue;
+                 terminal_ = card->GetName();
+                 card->FindSubControl(L"hlFunc")->SetVisible(true);  // as on hover
+                 driver_->Pump();
+                 ClickOn(del);
+                 return;
+             }
+             ADD_FAILURE() << "no terminal that may be deleted";
+         },
+         [this] {
+             std::list<TerminalInfo> all;
+             EXPECT_TRUE(SearchTerminal(server_->Base(), all, -1, ""));
+             for (const TerminalInfo& t : all)
+                 if (std::to_wstring(t.ID) + L"_0" == terminal_) return false;
+             return true;
+         },
+         [this] { return Control(terminal_.c_str()) == nullptr; }},
+        {"rights delete", L"optRightManager", "/api/manage/deleteauth", L"操作失败！",
+         [this] {
+             auto* list = ListOf(L"tlRightManager");
+             ASSERT_NE(list, nullptr);
+             ASSERT_GT(list->GetCount(), 1);
+             ClickOn(dynamic_cast<CUserAuthUI*>(list->GetItemAt(1))
+                         ->FindSubControl(L"btnDeleteUserAuth"));
+         },
+         [this] {
+             std::vector<UserRightInfo> users;
+             EXPECT_TRUE(GetUsers(server_->Base(), users));
+             for (const UserRightInfo& u : users)
+                 if (u.UserId == "zhangmin") return false;
+             return true;
+         },
+         [this] {
+             auto* list = ListOf(L"tlRightManager");
+             for (int i = 0; list && i < list->GetCount(); ++i)
+                 if (dynamic_cast<CUserAuthUI*>(list->GetItemAt(i))
+                         ->FindSubControl(L"btnDeleteUserAuth")
+                         ->GetUserData() == L"zhangmin")
+                     return false;
+             return true;
+         }},
+        {"basic save", L"optBasicSetting", "/api/manage/UpdateFullScreen", L"关闭全屏失败！",
+         [this] {
+             EXPECT_TRUE(Checked(L"cbOpenFullScreen"));
+             EXPECT_TRUE(driver_->Click(L"cbOpenFullScreen"));
+             EXPECT_TRUE(driver_->Click(L"btnSaveSet"));
+         },
+         [this] {
+             bool on = true;
+             EXPECT_TRUE(ReadFullScreen(server_->Base(), on));
+             return !on;
+         },
+         [this] { return !Checked(L"cbOpenFullScreen") && !page_->FullScreenSetting(); }},
+    };
+    for (const Row& row : rows) {
+        for (const KindName& k : kKinds) {
+            SCOPED_TRACE(std::string(row.what) + " " + k.name);
+            ASSERT_TRUE(server_->Reset());
+            if (row.path == "/api/manage/UpdateFullScreen")
+                ASSERT_TRUE(UpdateFullScreen(server_->Base(), 1, "admin"));
+            OpenPage();
+            EXPECT_TRUE(driver_->Click(row.option));
+            boxes_.Clear();
+            Spoil(row.path, k.kind);
+            row.send();
+            const bool made = row.made();
+            EXPECT_EQ(row.shown(), made) << "the page shows the server's state";
+            std::vector<std::wstring> want;
+            if (k.kind == Kind::Hang) want.push_back(kNoServer);
+            want.push_back(made ? UnknownChangeText(true) : row.failed);
+            // The save tells the unknown result alone; its own failure only when not made.
+            EXPECT_EQ(Told(), want);
+            if (k.kind == Kind::RefusedBefore || k.kind == Kind::Close) EXPECT_FALSE(made);
+            if (k.kind == Kind::LostAfter || k.kind == Kind::Status500) EXPECT_TRUE(made);
+            boxes_.Clear();
+            server_->ClearFaults();
+        }
+    }
+}
+
+// An area add whose answer was lost: the dialog closes on what the server holds, or stays
+// with what was typed; a second OK never makes a second area.
+TEST_F(SettingsFaults, AnAreaAddIsNeverMadeTwice) {
+    const std::string name = CommonTools::Utf8ToGbk("新楼");
+    for (const KindName& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(server_->Reset());
+        OpenPage();
+        EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+        boxes_.Clear();
+        std::wstring kept;
+        bool stayed = false;
+        onDialog_ = [&](HWND w, const std::wstring& cls) {
+            if (cls != L"AddAreaWndUI") return false;
+            onDialog_ = nullptr;
+            EXPECT_TRUE(driver_->Type(L"editAddAreaName", L"新楼"));
+            Spoil("/api/broadcast/addarea", k.kind);
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
+            if (!platform::IsWindow(w)) return true;  // closed: the server holds it
+            stayed = true;
+            kept = driver_->Find(w, L"editAddAreaName")->GetText();
+            server_->ClearFaults();
+            EXPECT_TRUE(driver_->Click(L"btnOk"));  // the second OK
+            if (platform::IsWindow(w)) EXPECT_TRUE(driver_->Click(L"btnCancel"));
+            return true;
+        };
+        EXPECT_TRUE(driver_->Click(L"btnAddArea"));
+        int copies = 0, id = 0;
+        for (const AreaInfo& a : ServerAreas())
+            if (a.BuildingName == name) ++copies, id = a.BuildingID;
+        EXPECT_EQ(copies, 1);
+        if (stayed) EXPECT_EQ(kept, L"新楼");
+        const std::vector<std::wstring> told = Told();
+        ASSERT_FALSE(told.empty());
+        if (k.kind == Kind::RefusedBefore || k.kind == Kind::Close) {
+            EXPECT_TRUE(stayed);
+            EXPECT_EQ(told.back(), L"添加区域失败！");
+        }
+        if (k.kind == Kind::LostAfter || k.kind == Kind::Status500 || k.kind == Kind::Unreadable) {
+            EXPECT_FALSE(stayed);
+            EXPECT_EQ(told.back(), UnknownChangeText(true));
+        }
+        EXPECT_NE(Control((L"AreaPanel_" + std::to_wstring(id)).c_str()), nullptr)
+            << "the page shows the new area";
+        boxes_.Clear();
+        server_->ClearFaults();
+    }
+}
+
+}  // namespace
