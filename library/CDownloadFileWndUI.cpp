@@ -7,11 +7,11 @@
 #include "kit/core/NotifyTypes.h"
 #include "library/DownloadJob.h"
 #include "library/FileNames.h"
-#include "library/LibraryHooks.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "platform/strings/Utf8Wide.h"
 #include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -54,15 +54,10 @@ void CDownloadFileWndUI::Notify(kit::TNotifyUI& msg) {
     kit::DispatchNotify(kNotifyRows, msg, *this);
 }
 
-LRESULT CDownloadFileWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                                BOOL& bHandled) {
-    if (uMsg == WM_TIMER && wParam == TIMER_DOWNLOAD_PROGRESS && m_counter) {
-        if (kit::CControlUI* progress = Find(L"labProgress"))
-            progress->SetText(DownloadProgressText(m_counter->received, m_counter->total));
-        bHandled = TRUE;
-        return 0;
-    }
-    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+void CDownloadFileWndUI::OnTimer(UINT_PTR id) {
+    if (id != TIMER_DOWNLOAD_PROGRESS || !m_counter) return;
+    if (kit::CControlUI* progress = Find(L"labProgress"))
+        progress->SetText(DownloadProgressText(m_counter->received, m_counter->total));
 }
 
 void CDownloadFileWndUI::OnOkClick(kit::TNotifyUI&) { OnOk(); }
@@ -92,16 +87,16 @@ void CDownloadFileWndUI::OnOk() {
     m_counter = std::make_shared<DownloadCounter>();
     platform::SetTimer(GetHWND(), TIMER_DOWNLOAD_PROGRESS, 200);
     const bool done =
-        DownloadUnderLoading(GetHWND(), kDownloadTimeoutSeconds,
-                             EncodeUrlPath(platform::WideToUtf8(m_strURL)), m_strTarget, m_counter);
+        DownloadUnderLoading(GetHWND(), GetPageSeams().downloadIdleSeconds,
+                             platform::WideToUtf8(m_strURL), m_strTarget, m_counter);
     platform::KillTimer(GetHWND(), TIMER_DOWNLOAD_PROGRESS);
     Close(done ? 1 : 8);
 }
 
 void CDownloadFileWndUI::SelectFolder() {
-    if (!GetLibraryHooks().pickFolder) return;
+    if (!GetPageSeams().pickFolder) return;
     const std::wstring chosen =
-        GetLibraryHooks().pickFolder(GetHWND(), L"选择文件夹", m_strSaveFolder);
+        GetPageSeams().pickFolder(GetHWND(), L"选择文件夹", m_strSaveFolder);
     if (chosen.empty()) return;
     if (kit::CControlUI* path = Find(L"editDownloadPath")) path->SetText(chosen);
 }

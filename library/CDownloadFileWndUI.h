@@ -11,7 +11,6 @@
 
 struct DownloadCounter;
 
-constexpr int kDownloadTimeoutSeconds = 120;
 constexpr UINT_PTR TIMER_DOWNLOAD_PROGRESS = 1001;
 
 // Writes [Setting] DownLoadPath of BasicSet.ini.
@@ -32,7 +31,7 @@ protected:
     void InitWindow() override;
     std::wstring GetSkinFile() override { return L"DownLoadFileWnd.xml"; }
     void Notify(kit::TNotifyUI& msg) override;
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnTimer(UINT_PTR id) override;
 
 private:
     using NotifyRow = kit::NotifyRow<CDownloadFileWndUI>;

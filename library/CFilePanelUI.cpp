@@ -1,9 +1,10 @@
 #include "library/CFilePanelUI.h"
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
-#include "library/CardGrid.h"
 #include "library/CardParts.h"
 #include "library/FileKind.h"
+#include "library/LibraryCardGrid.h"
 
 using namespace librarycard;
 
@@ -20,9 +21,10 @@ void AddStateAndSize(kit::CContainerUI* parent, int y, const ResourceFileInfo& i
 }  // namespace
 
 CFilePanelUI::CFilePanelUI(ResourceFileInfo info) : m_info(std::move(info)) {
-    SetFixedWidth(kCardWidth);
-    SetFixedHeight(kCardHeight);
-    const std::wstring name = Wide(m_info.Name);
+    SetFixedWidth(kLibraryCards.cardWidth);
+    SetFixedHeight(kLibraryCards.cardHeight);
+    m_strName = CommonTools::ShownServerText(m_info.NameUtf8, m_info.Name);
+    const std::wstring& name = m_strName;
     const std::wstring id = Wide(m_info.ID);
     m_strIcon = FileIconFor(name);
     SetBkImage(L"file='" + m_strIcon + L"'");
@@ -33,11 +35,15 @@ CFilePanelUI::CFilePanelUI(ResourceFileInfo info) : m_info(std::move(info)) {
     AddStateAndSize(this, 130, m_info);
 
     kit::CHorizontalLayoutUI* bar = AddHoverBar(this, 45, 109, name);
-    AddBarName(bar, L"10,5,0,0", 160, name, false);
+    // The bar covers the card's title: the whole name is read in its tooltip. Two lines of
+    // the name above the state and size, the second ending in "…" when there is more.
+    bar->SetToolTip(name);
+    AddBarName(bar, L"10,5,0,0", 160, 38, name, false);
     AddStateAndSize(bar, 45, m_info);
     AddButton(bar, L"btnEdit", 18, 75, 24, 28, L"编辑文件", id, L"web/文件修改原始.png",
               L"web/文件修改经过.png");
-    AddButton(bar, L"btnDownLoad", 58, 75, 28, 29, L"下载文件", id + L"$$" + Wide(m_info.WebPath),
+    AddButton(bar, L"btnDownLoad", 58, 75, 28, 29, L"下载文件",
+              id + L"$$" + CommonTools::ShownServerText(m_info.WebPathUtf8, m_info.WebPath),
               L"web/文件下载原始.png", L"web/文件下载经过.png");
     AddButton(bar, L"btnDelete", 98, 75, 25, 26, L"删除文件", id, L"web/文件删除原始.png",
               L"web/文件删除经过.png");
@@ -54,4 +60,6 @@ void CFilePanelUI::DoEvent(kit::TEventUI& event) {
     CContainerUI::DoEvent(event);
 }
 
-void CFilePanelUI::PlaceAt(int x, int y) { Float(this, x, y, kCardWidth, kCardHeight); }
+void CFilePanelUI::PlaceAt(int x, int y) {
+    Float(this, x, y, kLibraryCards.cardWidth, kLibraryCards.cardHeight);
+}

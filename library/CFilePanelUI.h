@@ -19,9 +19,12 @@ public:
     // Floating at x, y of the tile area.
     void PlaceAt(int x, int y);
     const ResourceFileInfo& Info() const { return m_info; }
+    // The name the card shows: the server's own text.
+    const std::wstring& GetFileName() const { return m_strName; }
     const std::wstring& Icon() const { return m_strIcon; }
 
 private:
     ResourceFileInfo m_info;
+    std::wstring m_strName;
     std::wstring m_strIcon;
 };

@@ -1,14 +1,14 @@
 #include "library/CFolderPanelUI.h"
 
 #include "CommonTools/StringConvert.h"
-#include "library/CardGrid.h"
 #include "library/CardParts.h"
+#include "library/LibraryCardGrid.h"
 
 using namespace librarycard;
 
 CFolderPanelUI::CFolderPanelUI(ResourceFolderInfo info) : m_info(std::move(info)) {
-    SetFixedWidth(kCardWidth);
-    SetFixedHeight(kCardHeight);
+    SetFixedWidth(kLibraryCards.cardWidth);
+    SetFixedHeight(kLibraryCards.cardHeight);
     SetBkImage(L"file='web/文件夹.png'");
     const std::wstring id = CommonTools::IntToCString(m_info.ID).GetString();
 
@@ -18,7 +18,8 @@ CFolderPanelUI::CFolderPanelUI(ResourceFolderInfo info) : m_info(std::move(info)
 
     kit::CHorizontalLayoutUI* bar = AddHoverBar(this, 72, 82, m_info.Name);
     bar->SetToolTip(m_info.Name);
-    AddBarName(bar, L"0,15,0,0", 180, m_info.Name, true);
+    // One line above the edit and delete buttons.
+    AddBarName(bar, L"0,15,0,0", 180, 24, m_info.Name, true);
     AddButton(bar, L"btnEditFolder", 38, 42, 24, 28, L"编辑文件夹", id, L"web/文件修改原始.png",
               L"web/文件修改经过.png");
     AddButton(bar, L"btnDeleteFolder", 118, 42, 25, 26, L"删除文件夹", id, L"web/文件删除原始.png",
@@ -35,4 +36,6 @@ void CFolderPanelUI::DoEvent(kit::TEventUI& event) {
     CContainerUI::DoEvent(event);
 }
 
-void CFolderPanelUI::PlaceAt(int x, int y) { Float(this, x, y, kCardWidth, kCardHeight); }
+void CFolderPanelUI::PlaceAt(int x, int y) {
+    Float(this, x, y, kLibraryCards.cardWidth, kLibraryCards.cardHeight);
+}

@@ -1,8 +1,8 @@
 #include "library/CLibraryManageWnd.h"
 
-#include <cwctype>
-#include <thread>
+#include <algorithm>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/NotifyTypes.h"
@@ -15,19 +15,23 @@
 #include "library/CRenameFileWndUI.h"
 #include "library/CUploadFileWndUI.h"
 #include "library/CUploadWndUI.h"
-#include "library/CardGrid.h"
 #include "library/FileKind.h"
+#include "library/LibraryCardGrid.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/strings/CaseFold.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/ResourceService.h"
-#include "service/UrlEncode.h"
+#include "service/WebAddresses.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/RunInBackground.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 using CommonTools::CStringToString;
 using CommonTools::StringToCString;
@@ -38,11 +42,6 @@ constexpr wchar_t kTitle[] = L"提示";
 constexpr DWORD kDialogStyle = 0x96C80000;
 constexpr DWORD kDialogExStyle = 0x100;
 constexpr int kLoadSeconds = 5;
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
 
 std::wstring Wide(const std::string& gbk) { return StringToCString(gbk); }
 
@@ -72,6 +71,7 @@ const CLibraryManageWnd::NotifyRow CLibraryManageWnd::kNotifyRows[] = {
     {L"btnDownLoad", kit::kNotifyClick, &CLibraryManageWnd::OnDownload},
     {L"btnDelete", kit::kNotifyClick, &CLibraryManageWnd::OnDelete},
     {L"btnLibraryRefresh", kit::kNotifyClick, &CLibraryManageWnd::OnRefresh},
+    {L"btnLibraryRetry", kit::kNotifyClick, &CLibraryManageWnd::OnRefresh},
     {L"btnEditFolder", kit::kNotifyClick, &CLibraryManageWnd::OnEditFolder},
     {L"btnNewFile", kit::kNotifyClick, &CLibraryManageWnd::OnNewFolder},
     {L"btnDeleteFolder", kit::kNotifyClick, &CLibraryManageWnd::OnDeleteFolder},
@@ -89,9 +89,12 @@ const CLibraryManageWnd::NotifyRow CLibraryManageWnd::kNotifyRows[] = {
 };
 
 CLibraryManageWnd::CLibraryManageWnd(const RECT& rcPage)
-    : m_rcPage(rcPage), m_self(std::make_shared<CLibraryManageWnd*>(this)) {}
+    : m_rcPage(rcPage) {}
 
-CLibraryManageWnd::~CLibraryManageWnd() { *m_self = nullptr; }
+CLibraryManageWnd::~CLibraryManageWnd() {
+    // The program's end never waits for an upload: each one still running is ended by its id.
+    for (pid_t process : m_uploads) platform::EndProcess(process);
+}
 
 void CLibraryManageWnd::InitWindow() {
     MoveWindow(m_rcPage);
@@ -114,16 +117,6 @@ LRESULT CLibraryManageWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
     if (uMsg == WM_UPLOAD_RESULT && static_cast<std::intptr_t>(wParam) == 1)
         Message(1, L"上传成功！");
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-}
-
-LRESULT CLibraryManageWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                               BOOL& bHandled) {
-    if (uMsg == WM_TIMER) {
-        OnTimer(wParam);
-        bHandled = TRUE;
-        return 0;
-    }
-    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
 void CLibraryManageWnd::Notify(kit::TNotifyUI& msg) {
@@ -181,7 +174,7 @@ void CLibraryManageWnd::OnTypeOption(kit::TNotifyUI& msg) {
 }
 
 void CLibraryManageWnd::OnSearchChanged(kit::TNotifyUI& msg) {
-    m_strSearch = Lower(msg.pSender->GetText());
+    m_strSearch = msg.pSender->GetText();
     SetVisible(m_pClearSearch, !m_strSearch.empty());
     ShowFolderView();
 }
@@ -192,39 +185,51 @@ void CLibraryManageWnd::OnFolderDbClick(kit::TNotifyUI& msg) {
 
 // ---- Loading ------------------------------------------------------------------------------
 
-void CLibraryManageWnd::LoadFolderContents(int folderId) {
-    const std::string base = g_strServerAddr;
-    m_vecFolders.clear();
-    m_vecFiles.clear();
-    FolderContents contents;
-    RunUnderLoading<FolderContents>(
-        GetMainFrameWindow(), kLoadSeconds,
-        [base, folderId] {
-            FolderContents got;
-            if (!GetResourceFilesAndFolders(base, got.folders, got.files, folderId))
-                return FolderContents();
-            return got;
-        },
-        contents);
-    m_vecFolders = std::move(contents.folders);
-    m_vecFiles = std::move(contents.files);
+bool CLibraryManageWnd::AdoptLoad(bool ok, int folder, const RequestOutcome& why) {
+    if (ok) {
+        m_nShownFolder = folder;
+        m_bListFailed = false;
+        return true;
+    }
+    // Another folder's contents would show under this folder's name: they go.
+    if (m_nShownFolder != folder) {
+        m_vecFolders.clear();
+        m_vecFiles.clear();
+        m_nShownFolder = folder;
+        m_bListFailed = true;
+    }
+    Message(1, LoadFailureText(L"文件列表", why));
+    return false;
 }
 
-void CLibraryManageWnd::LoadFilePage() {
+bool CLibraryManageWnd::LoadFolderContents(int folderId) {
+    const std::string base = g_strServerAddr;
+    FolderContents contents;
+    const ServerAnswer got = FetchUnderLoading<FolderContents>(
+        GetMainFrameWindow(), kLoadSeconds,
+        [base, folderId](FolderContents& out) {
+            return GetResourceFilesAndFolders(base, out.folders, out.files, folderId);
+        },
+        contents);
+    if (got.ok) {
+        m_vecFolders = std::move(contents.folders);
+        m_vecFiles = std::move(contents.files);
+    }
+    return AdoptLoad(got.ok, folderId, got.failure);
+}
+
+bool CLibraryManageWnd::LoadFilePage() {
     const std::string base = g_strServerAddr;
     const int folderId = m_nCurFolderID;
-    m_vecFiles.clear();
     ResourcePageInfo page;
-    RunUnderLoading<ResourcePageInfo>(
+    const ServerAnswer got = FetchUnderLoading<ResourcePageInfo>(
         GetMainFrameWindow(), kLoadSeconds,
-        [base, folderId] {
-            ResourcePageInfo got;
-            if (!GetResourcePage(base, folderId, got)) return ResourcePageInfo();
-            return got;
-        },
+        [base, folderId](ResourcePageInfo& out) { return GetResourcePage(base, folderId, out); },
         page);
-    m_vecFiles = std::move(page.Infos);
+    if (got.ok) m_vecFiles = std::move(page.Infos);
+    const bool ok = AdoptLoad(got.ok, -1, got.failure);
     ShowTypedList();
+    return ok;
 }
 
 void CLibraryManageWnd::LoadRootFolder() {
@@ -267,8 +272,17 @@ void CLibraryManageWnd::SelectTypeAll() {
 void CLibraryManageWnd::ShowPath() {
     SetVisible(m_pPos, true);
     if (kit::CControlUI* label = Find(L"labPos")) {
-        label->SetFixedWidth(m_PaintManager.MeasureText(m_strCurFolderName, 3).cx);
+        // A long path ends in "…" within the bar and is read whole in the tooltip.
+        int room = label->GetFixedWidth();
+        if (auto* bar = dynamic_cast<kit::CContainerUI*>(m_pPos)) {
+            room = bar->GetFixedWidth();
+            for (int i = 0; i < bar->GetCount(); ++i)
+                if (bar->GetItemAt(i) != label) room -= bar->GetItemAt(i)->GetFixedWidth();
+        }
+        const int width = m_PaintManager.MeasureText(m_strCurFolderName, 3).cx;
+        label->SetFixedWidth(room > 0 ? std::min(width, room) : width);
         label->SetText(m_strCurFolderName);
+        label->SetToolTip(m_strCurFolderName);
     }
 }
 
@@ -305,8 +319,6 @@ void CLibraryManageWnd::GoUp() {
     if (m_nDepth <= 0) return;
     SelectTypeAll();
     --m_nDepth;
-    m_vecFiles.clear();
-    m_vecFolders.clear();
     SetVisible(m_pNewFile, true);
     if (m_vecFolderNames.size() > 1) m_vecFolderNames.pop_back();
     m_strCurFolderName = m_vecFolderNames.back();
@@ -327,28 +339,31 @@ void CLibraryManageWnd::GoUp() {
 void CLibraryManageWnd::ClearCards() {
     SetVisible(m_pTile, true);
     SetVisible(Find(L"hlFileNoContent"), false);
+    SetVisible(Find(L"hlFileLoadFailed"), false);
     if (auto* tile = dynamic_cast<kit::CContainerUI*>(m_pTile)) tile->RemoveAll();
 }
 
 void CLibraryManageWnd::FinishView(int cards, int fileCards) {
     m_pTile->SetFixedHeight(TileHeight(cards, ScreenWidth()));
+    // A list that never came has no count and is no empty folder.
     if (m_pFileCount)
-        m_pFileCount->SetText(L" (共搜索到 " + std::to_wstring(fileCards) + L" 个文件)");
+        m_pFileCount->SetText(m_bListFailed ? std::wstring()
+                                            : L" (共搜索到 " + std::to_wstring(fileCards) + L" 个文件)");
     if (cards == 0) {
         SetVisible(m_pTile, false);
-        SetVisible(Find(L"hlFileNoContent"), true);
+        SetVisible(Find(m_bListFailed ? L"hlFileLoadFailed" : L"hlFileNoContent"), true);
     }
 }
 
 int CLibraryManageWnd::AddFileCards(int placed) {
     auto* tile = static_cast<kit::CContainerUI*>(m_pTile);
-    const int width = ScreenWidth();
+    const CardGrid grid = MakeCardGrid(ScreenWidth(), kLibraryCards);
     for (const ResourceFileInfo& file : m_vecFiles) {
-        const std::wstring name = Lower(Wide(file.Name));
-        if (!m_strSearch.empty() && name.find(m_strSearch) == std::wstring::npos) continue;
+        const std::wstring name = CommonTools::ShownServerText(file.NameUtf8, file.Name);
+        if (!platform::ContainsCaseBlind(name, m_strSearch)) continue;
         if (m_nFileType != 0 && FileKindFromExtension(name) != m_nFileType) continue;
         auto* card = new CFilePanelUI(file);
-        const POINT at = CardPosition(placed++, width);
+        const POINT at = CardGridPosition(grid, placed++);
         card->PlaceAt(at.x, at.y);
         tile->Add(card);
     }
@@ -366,13 +381,12 @@ void CLibraryManageWnd::ShowFolderView() {
     auto* tile = dynamic_cast<kit::CContainerUI*>(m_pTile);
     if (!tile) return;
     ClearCards();
-    const int width = ScreenWidth();
+    const CardGrid grid = MakeCardGrid(ScreenWidth(), kLibraryCards);
     int folders = 0;
     for (const ResourceFolderInfo& folder : m_vecFolders) {
-        if (!m_strSearch.empty() && Lower(folder.Name).find(m_strSearch) == std::wstring::npos)
-            continue;
+        if (!platform::ContainsCaseBlind(folder.Name, m_strSearch)) continue;
         auto* card = new CFolderPanelUI(folder);
-        const POINT at = CardPosition(folders++, width);
+        const POINT at = CardGridPosition(grid, folders++);
         card->PlaceAt(at.x, at.y);
         tile->Add(card);
     }
@@ -382,25 +396,69 @@ void CLibraryManageWnd::ShowFolderView() {
 
 // ---- New folder, rename, delete -----------------------------------------------------------
 
+void CLibraryManageWnd::AfterUnconfirmedChange(const std::wstring& what,
+                                               const RequestOutcome& why) {
+    RefreshList();
+    Message(1, UnknownChangeText(what, why, !m_bListFailed));
+}
+
+bool CLibraryManageWnd::ShownFolderNamed(const std::wstring& name) const {
+    for (const ResourceFolderInfo& folder : m_vecFolders)
+        if (folder.Name == name) return true;
+    return false;
+}
+
 void CLibraryManageWnd::NewFolder() {
-    CNewFileWndUI dialog;
-    if (RunDialog(dialog, GetHWND()) != 8) return;
+    m_bNewFolderUnknown = false;
+    // The dialog stays open with what was typed until the folder is there or the user
+    // gives up.
+    CNewFileWndUI dialog([this](const std::wstring& name) { return SaveNewFolder(name); });
+    RunDialog(dialog, GetHWND());
+}
+
+bool CLibraryManageWnd::SaveNewFolder(const std::wstring& typed) {
+    // After an answer that was lost the folder may already be there: look it up first, so
+    // that a second OK makes no second folder.
+    if (m_bNewFolderUnknown) {
+        RefreshList();
+        if (!m_bListFailed && ShownFolderNamed(typed)) {
+            m_bNewFolderUnknown = false;
+            return true;
+        }
+    }
     const std::string base = g_strServerAddr;
     const std::string user = g_strRMLoginClusterUserID;
-    const std::string name = CStringToString(dialog.GetNewName());
+    const std::string name = CStringToString(typed);
     const int parent = m_nCurFolderID;
     const int level = m_nDepth + 1;
-    // A bounded wait under the loading window, so a server that does not answer cannot hold
-    // the page; a refusal is told, not swallowed.
     int created = 0;
-    RunUnderLoading<int>(
+    const ServerAnswer got = FetchUnderLoading<int>(
         GetMainFrameWindow(), kLoadSeconds,
-        [base, user, parent, name, level] {
-            return AddResourceFolder(base, user, parent, name, level);
+        [base, user, parent, name, level](int& id) {
+            id = AddResourceFolder(base, user, parent, name, level);
+            return id > 0;
         },
         created);
-    if (created <= 0) Message(1, L"新建文件夹失败！");
-    RefreshList();
+    if (got.ok) {
+        m_bNewFolderUnknown = false;
+        RefreshList();
+        return true;
+    }
+    if (ChangeMayHaveHappened(got)) {
+        m_bNewFolderUnknown = true;
+        RefreshList();
+        if (!m_bListFailed && ShownFolderNamed(typed)) {
+            m_bNewFolderUnknown = false;
+            Message(1, UnknownChangeText(L"新建文件夹", got.failure, true));
+            return true;
+        }
+        if (m_bListFailed) {
+            Message(1, UnknownChangeText(L"新建文件夹", got.failure, false));
+            return false;
+        }
+    }
+    Message(1, L"新建文件夹失败！");
+    return false;
 }
 
 void CLibraryManageWnd::RenameFile() {
@@ -411,14 +469,15 @@ void CLibraryManageWnd::RenameFile() {
         for (ResourceFileInfo& file : m_vecFiles)
             if (file.ID == id) {
                 file.Name = CStringToString(dialog.GetNewName());
+                file.NameUtf8 = platform::WideToUtf8(dialog.GetNewName());
                 break;
             }
         if (m_nFileType == 0)
             ShowFolderView();
         else
             ShowTypedList();
-    } else if (result == 8) {
-        Message(1, L"文件重命名失败！");
+    } else if (result == kRenameUnconfirmed) {
+        AfterUnconfirmedChange(L"文件重命名", dialog.Failure());
     }
 }
 
@@ -433,8 +492,8 @@ void CLibraryManageWnd::RenameFolder(kit::CControlUI* sender) {
     const int result = dialog.ShowModal();
     if (result == 1)
         LoadRootFolder();
-    else if (result == 8)
-        Message(1, L"文件夹重命名失败！");
+    else if (result == kRenameUnconfirmed)
+        AfterUnconfirmedChange(L"文件夹重命名", dialog.Failure());
 }
 
 void CLibraryManageWnd::DeleteLibraryFile() {
@@ -442,11 +501,14 @@ void CLibraryManageWnd::DeleteLibraryFile() {
     const std::string base = g_strServerAddr;
     const std::string user = g_strRMLoginClusterUserID;
     const std::string id = CStringToString(m_strItemID);
-    bool deleted = false;
-    RunUnderLoading<bool>(
+    const ServerAnswer got = ChangeUnderLoading(
         GetMainFrameWindow(), kLoadSeconds,
-        [base, id, user] { return DeleteResourceFile(base, id, user); }, deleted);
-    if (!deleted) Message(1, L"删除文件失败！");
+        [base, id, user] { return DeleteResourceFile(base, id, user); });
+    if (!got.ok && ChangeMayHaveHappened(got)) {
+        AfterUnconfirmedChange(L"删除文件", got.failure);
+        return;
+    }
+    if (!got.ok) Message(1, L"删除文件失败！");
     RefreshList();
 }
 
@@ -455,12 +517,14 @@ void CLibraryManageWnd::DeleteLibraryFolder(kit::CControlUI* sender) {
     const std::string base = g_strServerAddr;
     const std::string user = g_strRMLoginClusterUserID;
     const std::string id = sender ? CStringToString(sender->GetUserData()) : std::string();
-    bool deleted = false;
-    RunUnderLoading<bool>(
+    const ServerAnswer got = ChangeUnderLoading(
         GetMainFrameWindow(), kLoadSeconds,
-        [base, user, id] { return DeleteResourceFolder(base, user, id); }, deleted);
-    if (!deleted) {
-        Message(1, L"删除文件夹失败！");
+        [base, user, id] { return DeleteResourceFolder(base, user, id); });
+    if (!got.ok) {
+        if (ChangeMayHaveHappened(got))
+            AfterUnconfirmedChange(L"删除文件夹", got.failure);
+        else
+            Message(1, L"删除文件夹失败！");
         return;
     }
     LoadFolderContents(m_nCurFolderID);
@@ -477,12 +541,11 @@ void CLibraryManageWnd::UploadFiles() {
         const int folderId = m_nDepth > 0 ? m_nCurFolderID : 0;
         for (auto it = dialog.m_vecFileNames.rbegin(); it != dialog.m_vecFileNames.rend(); ++it) {
             const std::wstring path = dialog.m_strFolder + *it;
-            const std::string narrow = CStringToString(path);
             pid_t process = -1;
-            // A path that GBK cannot hold would name another file.
-            if (Wide(narrow) != path ||
-                !StartUploadHelper(narrow, folderId, g_strRMLoginClusterUserID, &process)) {
-                Message(1, L"无法上传文件！");
+            // The upload program takes the path as the file system names it, in UTF-8.
+            if (!StartUploadOfPath(platform::WideToUtf8(path), folderId, g_strRMLoginClusterUserID,
+                                   &process)) {
+                Message(1, L"无法上传文件“" + *it + L"”：上传程序未能启动！");
                 continue;
             }
             StartWatching(process);
@@ -497,21 +560,25 @@ void CLibraryManageWnd::UploadFiles() {
 }
 
 void CLibraryManageWnd::StartWatching(pid_t process) {
-    std::weak_ptr<CLibraryManageWnd*> page = m_self;
-    std::thread([page, process] {
-        int code = -1;
-        const bool ended = platform::WaitProcess(process, code, true);
-        const bool success = ended && code == 0;
-        platform::PostToLoop([page, process, success] {
-            if (auto self = page.lock())
-                if (*self) (*self)->DeliverUploadResult(process, success);
-        });
-    }).detach();
+    m_uploads.push_back(process);
+    // Holding nothing of the page: the page's end never waits for it, and a page gone by
+    // then drops the result.
+    RunInBackground<int>(
+        m_PaintManager.Liveness(),
+        [process] {
+            int code = -1;
+            if (!platform::WaitProcess(process, code, true)) code = -1;
+            return code;
+        },
+        [this, process](int& code) { DeliverUploadResult(process, code); });
 }
 
-void CLibraryManageWnd::DeliverUploadResult(pid_t process, bool success) {
+void CLibraryManageWnd::DeliverUploadResult(pid_t process, int exitCode) {
+    m_uploads.erase(std::remove(m_uploads.begin(), m_uploads.end(), process), m_uploads.end());
+    const bool success = exitCode == 0;
     // Through the frame, as every upload result; the frame calls OnUploadResult back.
     m_nResultProcess = process;
+    m_nResultExit = exitCode;
     const HWND frame = GetMainFrameWindow();
     if (frame && platform::IsWindow(frame))
         platform::SendMessage(frame, WM_UPLOAD_RESULT, static_cast<WPARAM>(success ? 1 : -1), 0);
@@ -532,16 +599,25 @@ void CLibraryManageWnd::OnUploadResult(bool bSuccess) {
     if (bSuccess) {
         if (window) window->Complete();
         platform::SetTimer(GetHWND(), TIMER_LIBRARY_UPLOAD_RELOAD, 500);
-    } else {
-        Message(1, L"上传失败！");
-        if (window) window->Close(8);
+        return;
     }
+    if (window) window->Close(8);
+    if (m_nResultExit == kSendawayUnconfirmed) {
+        // The whole file went out but no answer came: the server may hold it.
+        RequestOutcome why;
+        why.failure = RequestFailure::TimedOut;
+        AfterUnconfirmedChange(L"上传", why);
+        return;
+    }
+    Message(1, L"上传失败！");
 }
 
 // ---- Download and preview -----------------------------------------------------------------
 
 void CLibraryManageWnd::DownloadFile() {
-    CDownloadFileWndUI dialog(Wide(g_strServerAddr) + m_strItemPath, m_strItemName);
+    CDownloadFileWndUI dialog(
+        platform::Utf8ToWide(ServerFileUrl(g_strServerAddr, platform::WideToUtf8(m_strItemPath))),
+        m_strItemName);
     const int result = RunDialog(dialog, GetHWND());
     if (result == 1)
         ShowMessageBox(0, 3, L"下载完成！", kTitle, 5, false);
@@ -550,7 +626,7 @@ void CLibraryManageWnd::DownloadFile() {
 }
 
 void CLibraryManageWnd::PreviewFile() {
-    const std::string url =
-        g_strServerAddr + "preview/preview.html?id=" + UrlEncodeValue(CStringToString(m_strItemID));
+    const std::string url = ServerPageUrl(g_strServerAddr, "preview/preview.html",
+                                          {{"id", CStringToString(m_strItemID)}});
     platform::OpenUrl(Wide(url));
 }

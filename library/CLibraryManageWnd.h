@@ -13,6 +13,7 @@
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
 #include "platform/loop/WinTypes.h"
+#include "service/RequestOutcome.h"
 #include "service/ResourceRecords.h"
 #include "shell/frame/IFramePage.h"
 
@@ -33,13 +34,15 @@ public:
 
     void RefreshList();
     void LoadRootFolder();
-    void LoadFolderContents(int folderId);
-    void LoadFilePage();
+    // A failed load says which list failed; the contents of the same folder shown before
+    // stay, those of another folder give way to a failure view. True for a whole answer.
+    bool LoadFolderContents(int folderId);
+    bool LoadFilePage();
     void ShowFolderView();
     void ShowTypedList();
     void EnterFolder(const CFolderPanelUI& card);
     void GoUp();
-    void OnTimer(UINT_PTR id);
+    void OnTimer(UINT_PTR id) override;
 
     void NewFolder();
     void RenameFile();
@@ -63,7 +66,6 @@ protected:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void InitWindow() override;
     std::wstring GetSkinFile() override { return L"LibraryManageWnd.xml"; }
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(kit::TNotifyUI& msg) override;
 
 private:
@@ -94,7 +96,14 @@ private:
     void SelectTypeAll();
     void ShowPath();
     void StartWatching(pid_t process);
-    void DeliverUploadResult(pid_t process, bool success);
+    void DeliverUploadResult(pid_t process, int exitCode);
+    // A change whose answer did not confirm it is read again before the user is told.
+    void AfterUnconfirmedChange(const std::wstring& what, const RequestOutcome& why);
+    // New folder: the dialog's OK. True when the dialog may close.
+    bool SaveNewFolder(const std::wstring& name);
+    bool ShownFolderNamed(const std::wstring& name) const;
+    // Applies a load's answer; `folder` is what was asked (-1: the typed list).
+    bool AdoptLoad(bool ok, int folder, const RequestOutcome& why);
     kit::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
     void SetVisible(kit::CControlUI* control, bool visible);
 
@@ -102,6 +111,14 @@ private:
     std::wstring m_strItemID, m_strItemPath, m_strItemName;
     std::vector<ResourceFileInfo> m_vecFiles;
     std::vector<ResourceFolderInfo> m_vecFolders;
+    // What the lists hold: the folder id (-1 the typed list) and whether its load failed.
+    int m_nShownFolder = -2;
+    bool m_bListFailed = false;
+    // A new folder whose answer was lost: the next OK looks it up first.
+    bool m_bNewFolderUnknown = false;
+    // Upload programs still running: ended by their ids when the page goes.
+    std::vector<pid_t> m_uploads;
+    int m_nResultExit = 0;
     int m_nCurFolderID = 0;
     std::wstring m_strCurFolderName;
     std::vector<int> m_vecParentIDs;
@@ -112,8 +129,6 @@ private:
     CUploadWndUI* m_pUploadWnd = nullptr;
     // The upload program whose result is being handed through the frame right now.
     pid_t m_nResultProcess = -1;
-    // Cleared when the page goes: a result that arrives later finds no page.
-    std::shared_ptr<CLibraryManageWnd*> m_self;
 
     kit::CControlUI* m_pTile = nullptr;
     kit::CControlUI* m_pClass = nullptr;

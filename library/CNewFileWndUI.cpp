@@ -1,6 +1,8 @@
 #include "library/CNewFileWndUI.h"
 
+#include "CommonTools/GbkFit.h"
 #include "kit/core/NotifyTypes.h"
+#include "shell/dialogs/ShowMessageBox.h"
 
 const CNewFileWndUI::NotifyRow CNewFileWndUI::kNotifyRows[] = {
     {L"btnAdd", kit::kNotifyClick, &CNewFileWndUI::OnAdd},
@@ -17,7 +19,12 @@ void CNewFileWndUI::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRow
 void CNewFileWndUI::OnAdd(kit::TNotifyUI&) {
     if (kit::CControlUI* edit = m_PaintManager.FindControl(L"editNewFileName"))
         m_strFolderName = edit->GetText();
-    Close(8);
+    const std::wstring refusal = CommonTools::OutsideGbkRefusal({{L"文件夹名称", m_strFolderName}});
+    if (!refusal.empty()) {
+        ShowMessageBox(GetHWND(), 1, refusal, L"提示", 5, false);
+        return;
+    }
+    if (!m_save || m_save(m_strFolderName)) Close(8);
 }
 
 void CNewFileWndUI::OnCancel(kit::TNotifyUI&) { Close(1); }

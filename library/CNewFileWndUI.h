@@ -1,6 +1,9 @@
 #pragma once
-// The prompt for a new folder's name. Closes with 8 when confirmed, 1 when cancelled.
+// The prompt for a new folder's name. Its OK hands the typed name to `save`; the prompt
+// closes with 8 once `save` says the folder is there, and stays open with the name when it
+// is not. Closes with 1 when cancelled.
 
+#include <functional>
 #include <string>
 
 #include "kit/core/window/NotifyTable.h"
@@ -8,7 +11,8 @@
 
 class CNewFileWndUI : public kit::WindowImplBase {
 public:
-    CNewFileWndUI() = default;
+    using Save = std::function<bool(const std::wstring& name)>;
+    explicit CNewFileWndUI(Save save = nullptr) : m_save(std::move(save)) {}
     std::wstring GetNewName() const { return m_strFolderName; }
 
 protected:
@@ -23,5 +27,6 @@ private:
     void OnAdd(kit::TNotifyUI& msg);
     void OnCancel(kit::TNotifyUI& msg);
 
+    Save m_save;
     std::wstring m_strFolderName = L"新建文件夹";
 };

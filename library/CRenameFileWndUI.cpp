@@ -2,13 +2,16 @@
 
 #include <cstdlib>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "kit/core/NotifyTypes.h"
 #include "library/FileNames.h"
 #include "service/LoginGlobals.h"
 #include "service/ResourceService.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/dialogs/ServerAnswer.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/PageSeams.h"
 
 using CommonTools::CStringToString;
 
@@ -56,10 +59,15 @@ void CRenameFileWndUI::OnOk(kit::TNotifyUI&) {
         Close(2);
         return;
     }
+    const std::wstring refusal = CommonTools::OutsideGbkRefusal({{L"名称", m_strNewName}});
+    if (!refusal.empty()) {
+        ShowMessageBox(GetHWND(), 1, refusal, L"提示", 5, false);
+        return;
+    }
     const std::string base = g_strServerAddr;
     const std::string user = g_strRMLoginClusterUserID;
-    // The server stores the name it is sent as the item's whole name.
-    const std::string name = CStringToString(GetNewName());
+    // The server keeps a file's extension itself: it is sent the new name without it.
+    const std::string name = CStringToString(m_strNewName);
     std::function<bool()> work;
     if (m_nMode == 1) {
         const int folderId = std::atoi(CStringToString(m_strID).c_str());
@@ -70,7 +78,14 @@ void CRenameFileWndUI::OnOk(kit::TNotifyUI&) {
         const std::string fileId = CStringToString(m_strID);
         work = [base, user, fileId, name] { return RenameResourceFile(base, fileId, name, user); };
     }
-    bool renamed = false;
-    RunUnderLoading<bool>(GetMainFrameWindow(), 5, work, renamed);
-    Close(renamed ? 1 : 8);
+    const ServerAnswer got = ChangeUnderLoading(GetMainFrameWindow(), 5, work);
+    m_failure = got.failure;
+    if (got.ok) {
+        Close(1);
+    } else if (ChangeMayHaveHappened(got)) {
+        Close(kRenameUnconfirmed);
+    } else {
+        ShowMessageBox(GetHWND(), 1, m_nMode == 1 ? L"文件夹重命名失败！" : L"文件重命名失败！",
+                       L"提示", 5, false);
+    }
 }

@@ -1,13 +1,18 @@
 #pragma once
 // Renames a file (mode 0: the name box holds the name without its extension, which is kept)
 // or a folder (mode 1: the whole name; a "." in a folder name is no extension). Closes with
-// 1 when the server renamed the item, 8 when the request failed or timed out, 2 when
-// cancelled or nothing changed.
+// 1 when the server renamed the item, kRenameUnconfirmed when its answer was lost or late
+// (the opener reads the server again), 2 when cancelled or nothing changed. A refused rename
+// is told over the dialog, which stays open with what was typed.
 
 #include <string>
 
+#include "service/RequestOutcome.h"
+
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
+
+constexpr int kRenameUnconfirmed = 9;
 
 class CRenameFileWndUI : public kit::WindowImplBase {
 public:
@@ -17,6 +22,8 @@ public:
     void SetFolderMode();
     // The name the server now holds: the typed name and the kept extension.
     std::wstring GetNewName() const { return m_strNewName + m_strExt; }
+    // Why the last rename was not confirmed.
+    const RequestOutcome& Failure() const { return m_failure; }
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"RenameWndUI"; }
@@ -37,4 +44,5 @@ private:
     std::wstring m_strOldName;
     std::wstring m_strNewName;
     std::wstring m_strExt;
+    RequestOutcome m_failure;
 };

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "kit/core/NotifyTypes.h"
-#include "library/LibraryHooks.h"
 #include "platform/strings/Utf8Wide.h"
+#include "shell/frame/PageSeams.h"
 
 const wchar_t kUploadFilter[] =
     L"媒体文件( 文本、图片、音频、视频 ) (*.txt *.pdf *.doc *.docx *.xls *.xlsx *.ppt *.pptx "
@@ -43,8 +43,8 @@ void CUploadFileWndUI::OnCancel(kit::TNotifyUI&) { Close(1); }
 
 void CUploadFileWndUI::SelectFiles() {
     std::vector<std::wstring> paths;
-    if (GetLibraryHooks().chooseFiles)
-        paths = GetLibraryHooks().chooseFiles(0, L"选择文件1", kUploadFilter);
+    if (GetPageSeams().chooseFiles)
+        paths = GetPageSeams().chooseFiles(0, L"选择文件1", kUploadFilter);
     SetChoice(paths);
 }
 

@@ -26,15 +26,6 @@ void CUploadWndUI::InitWindow() {
     platform::SetTimer(GetHWND(), TIMER_UPLOAD_STEP, 200);
 }
 
-LRESULT CUploadWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == WM_TIMER) {
-        OnTimer(wParam);
-        bHandled = TRUE;
-        return 0;
-    }
-    return 0;
-}
-
 void CUploadWndUI::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
 
 void CUploadWndUI::OnClose(kit::TNotifyUI&) { Close(2); }

@@ -21,10 +21,9 @@ public:
 
     // The upload succeeded: full bar, "100%", "确定", and the countdown to closing.
     void Complete();
-    void OnTimer(UINT_PTR id);
+    void OnTimer(UINT_PTR id) override;
 
     int Step() const { return m_nStep; }
-    int TotalSteps() const { return m_nTotalSteps; }
     // The upload program's process whose result this window waits for.
     pid_t m_process = -1;
 
@@ -32,7 +31,6 @@ protected:
     const wchar_t* GetWindowClassName() const override { return L"UploadWndUI"; }
     void InitWindow() override;
     std::wstring GetSkinFile() override { return L"UploadWnd.xml"; }
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(kit::TNotifyUI& msg) override;
 
 private:

@@ -24,12 +24,12 @@ kit::CLabelUI* AddLabel(kit::CContainerUI* parent, int x, int y, int width, int 
 }
 
 kit::CLabelUI* AddBarName(kit::CContainerUI* bar, const std::wstring& pos, int width,
-                          const std::wstring& name, bool centred) {
+                          int height, const std::wstring& name, bool centred) {
     auto* text = new kit::CTextUI;
     text->SetAttribute(L"float", L"true");
     text->SetAttribute(L"pos", pos);
     text->SetAttribute(L"width", std::to_wstring(width));
-    text->SetAttribute(L"height", L"40");
+    text->SetAttribute(L"height", std::to_wstring(height));
     text->SetFont(2);
     text->SetText(name);
     text->SetToolTip(name);

@@ -15,8 +15,8 @@ void Float(kit::CControlUI* control, int x, int y, int width, int height);
 // A label of font 2 in `color` (0x00RRGGBB).
 kit::CLabelUI* AddLabel(kit::CContainerUI* parent, int x, int y, int width, int height,
                         const std::wstring& text, DWORD color);
-// The hover bar's name text: wraps, ends in an ellipsis, the name as tooltip.
-kit::CLabelUI* AddBarName(kit::CContainerUI* bar, const std::wstring& pos, int width,
+// The hover bar's name text: wraps within its height, ends in an ellipsis, the name as tooltip.
+kit::CLabelUI* AddBarName(kit::CContainerUI* bar, const std::wstring& pos, int width, int height,
                           const std::wstring& name, bool centred);
 kit::CButtonUI* AddButton(kit::CContainerUI* parent, const wchar_t* name, int x, int y, int width,
                           int height, const std::wstring& tooltip, const std::wstring& userData,

@@ -59,21 +59,6 @@ bool MoveOrCopy(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::string EncodeUrlPath(const std::string& utf8) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : utf8) {
-        if (c > 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::wstring DownloadProgressText(std::uint64_t received, std::uint64_t total) {
     wchar_t text[96];
     const double mb = 1024.0 * 1024.0;
@@ -84,16 +69,16 @@ std::wstring DownloadProgressText(std::uint64_t received, std::uint64_t total) {
     return text;
 }
 
-bool DownloadUnderLoading(HWND parent, int timeoutSeconds, const std::string& url,
+bool DownloadUnderLoading(HWND parent, int idleSeconds, const std::string& url,
                           const std::wstring& target, std::shared_ptr<DownloadCounter> counter) {
     auto outcome = std::make_shared<Outcome>();
     const std::string temp = platform::WideToUtf8(TemporaryBeside(target));
     const std::string final = platform::WideToUtf8(target);
     const std::string staged = StagingFile();
     if (!counter) counter = std::make_shared<DownloadCounter>();
-    std::function<bool()> work = [outcome, url, staged, temp, final, timeoutSeconds, counter] {
-        const platform::DownloadResult got = platform::DownloadToFile(
-            url, staged, std::chrono::seconds(timeoutSeconds),
+    std::function<bool()> work = [outcome, url, staged, temp, final, idleSeconds, counter] {
+        const platform::DownloadResult got = platform::DownloadToFileWhileMoving(
+            url, staged, std::chrono::seconds(idleSeconds),
             [counter](std::uint64_t received, std::uint64_t total) {
                 counter->received = received;
                 counter->total = total;
@@ -118,7 +103,9 @@ bool DownloadUnderLoading(HWND parent, int timeoutSeconds, const std::string& ur
         return false;
     };
     bool placed = false;
-    RunUnderLoading<bool>(parent, timeoutSeconds, work, placed);
+    // No time-out of the window: the transfer's own idle limit ends a stalled download, and
+    // one that moves is never cut.
+    RunUnderLoading<bool>(parent, 0, work, placed);
     std::lock_guard<std::mutex> guard(outcome->lock);
     if (outcome->phase == Outcome::Running) outcome->phase = Outcome::Abandoned;
     return outcome->phase == Outcome::Placed;

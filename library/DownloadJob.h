@@ -16,15 +16,11 @@ struct DownloadCounter {
     std::atomic<std::uint64_t> total{0};  // 0 while the size is not known
 };
 
-// UI thread: waits up to `timeoutSeconds` over `parent`. True only when the file now lies at
-// `target` (also when the worker finished just as the wait ran out).
-bool DownloadUnderLoading(HWND parent, int timeoutSeconds, const std::string& url,
+// UI thread: waits over `parent` while bytes keep coming; the download ends when none came for
+// `idleSeconds`. True only when the file now lies at `target`.
+bool DownloadUnderLoading(HWND parent, int idleSeconds, const std::string& url,
                           const std::wstring& target,
                           std::shared_ptr<DownloadCounter> counter = nullptr);
-
-// A server path as it may stand in a URL: bytes outside printable ASCII (UTF-8 names,
-// blanks, control characters) percent-encoded; everything else kept.
-std::string EncodeUrlPath(const std::string& utf8);
 
 // "已下载 1.5MB / 50.0MB" (without the total while it is not known).
 std::wstring DownloadProgressText(std::uint64_t received, std::uint64_t total);

@@ -1,21 +1,13 @@
 #include "library/FileKind.h"
 
 #include <cstdio>
-#include <cwctype>
 
-namespace {
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
-}  // namespace
+#include "platform/strings/CaseFold.h"
 
 int FileKindFromExtension(const std::wstring& name) {
     const size_t dot = name.rfind(L'.');
     if (dot == std::wstring::npos) return kFileKindOther;
-    const std::wstring ext = Lower(name.substr(dot + 1));
+    const std::wstring ext = platform::FoldCase(name.substr(dot + 1));
     struct Row {
         const wchar_t* ext;
         int kind;

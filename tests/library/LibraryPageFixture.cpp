@@ -13,7 +13,6 @@
 #include "kit/core/layout/CContainerUI.h"
 #include "library/CFilePanelUI.h"
 #include "library/CFolderPanelUI.h"
-#include "library/LibraryHooks.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/loop/WindowMessages.h"
@@ -46,7 +45,15 @@ void LibraryPageTest::SetUp() {
     driver_ = std::make_unique<kit::test::Driver>();
     // Our own answers: the loading windows of the page's requests come and go by themselves.
     platform::UiLoop::Instance().SetModalHook([this](HWND hwnd) {
-        if (platform::UiLoop::Instance().GetClassName(hwnd) == L"LoadingGifWndUI") return;
+        if (platform::UiLoop::Instance().GetClassName(hwnd) == L"LoadingGifWndUI") {
+            if (loadingAdvances_.empty()) return;
+            const std::int64_t ms = loadingAdvances_.front();
+            loadingAdvances_.pop_front();
+            // The worker's request must reach the server before its wait runs out.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            driver_->Advance(ms);
+            return;
+        }
         if (answers_.empty()) return;
         auto answer = std::move(answers_.front());
         answers_.pop_front();
@@ -64,7 +71,7 @@ void LibraryPageTest::SetUp() {
         return 0;
     };
     SetMainFrameWindow(frame_->GetHWND());
-    GetLibraryHooks() = LibraryHooks{};
+    GetPageSeams() = PageSeams{};
 }
 
 void LibraryPageTest::TearDown() {
@@ -72,8 +79,9 @@ void LibraryPageTest::TearDown() {
     driver_->Pump();
     page_.reset();
     SetMainFrameWindow(0);
-    GetLibraryHooks() = LibraryHooks{};
+    GetPageSeams() = PageSeams{};
     EXPECT_TRUE(answers_.empty()) << "a modal loop that was to be answered never began";
+    EXPECT_TRUE(loadingAdvances_.empty()) << "a loading window that was to time out never opened";
     driver_.reset();
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);
@@ -129,8 +137,7 @@ std::vector<CFilePanelUI*> LibraryPageTest::FileCards() const {
 std::vector<std::wstring> LibraryPageTest::CardNames() const {
     std::vector<std::wstring> out;
     for (CFolderPanelUI* card : FolderCards()) out.push_back(card->GetFolderName() + L"/");
-    for (CFilePanelUI* card : FileCards())
-        out.push_back(CommonTools::StringToCString(card->Info().Name));
+    for (CFilePanelUI* card : FileCards()) out.push_back(card->GetFileName());
     return out;
 }
 
@@ -142,7 +149,7 @@ CFolderPanelUI* LibraryPageTest::FolderCard(const std::wstring& name) const {
 
 CFilePanelUI* LibraryPageTest::FileCard(const std::wstring& name) const {
     for (CFilePanelUI* card : FileCards())
-        if (CommonTools::StringToCString(card->Info().Name) == name) return card;
+        if (card->GetFileName() == name) return card;
     return nullptr;
 }
 

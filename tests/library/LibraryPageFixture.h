@@ -3,6 +3,7 @@
 // upload results back to the page as the frame does, the upload program beside the test's
 // program folder, and answers for the modal loops that skip the loading windows.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ protected:
     void OpenPage();
     // Runs `answer` inside the next modal loop that is not a loading window.
     void Answer(std::function<void(HWND)> answer);
+    // The next loading window waits `ms` on the manual clock (its time-out passes).
+    void AdvanceInNextLoading(std::int64_t ms) { loadingAdvances_.push_back(ms); }
     // Answers the next message box with `button`; its text lands in `text`.
     void AnswerBox(const std::wstring& button, std::wstring* text = nullptr);
     // Pumps the loop in real time until `done` or `ms` pass.
@@ -51,6 +54,7 @@ protected:
     kit::test::SkinWindow* frame_ = nullptr;
     std::unique_ptr<CLibraryManageWnd> page_;
     std::deque<std::function<void(HWND)>> answers_;
+    std::deque<std::int64_t> loadingAdvances_;
     std::string home_;
     int frameResults_ = 0;
 };

@@ -6,8 +6,10 @@
 #include "CommonTools/CodePage.h"
 #include "CommonTools/StringConvert.h"
 #include "kit/core/controls/COptionUI.h"
+#include "kit/core/layout/CContainerUI.h"
 #include "library/CFilePanelUI.h"
 #include "library/CFolderPanelUI.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/ResourceService.h"
 #include "tests/library/LibraryPageFixture.h"
 
@@ -34,6 +36,43 @@ TEST_F(LibraryPageTest, RootShowsFoldersThenFilesOnTheGrid) {
     EXPECT_EQ(folders[1]->GetFixedXY().cx, 216);
     EXPECT_EQ(FileCards()[0]->GetFixedXY().cx, 4 * 216);
     EXPECT_EQ(FileCards()[0]->Icon(), L"web/音频.png");
+}
+
+// A long name keeps to its room on the hover bar (above the buttons, above the state and
+// size) and is read whole in the bar's tooltip; the path ends within its bar.
+TEST_F(LibraryPageTest, LongNamesKeepToTheirRoomAndShowWholeInTheTooltip) {
+    const std::wstring longName = L"二〇二五学年第一学期全校师生合唱比赛录音及颁奖典礼现场全程视频资料";
+    ASSERT_GT(AddResourceFolder(server_.Base(), "admin", 0, CommonTools::WStringToString(longName), 1),
+              0);
+    OpenPage();
+    CFolderPanelUI* folder = FolderCard(longName);
+    ASSERT_NE(folder, nullptr);
+    auto bottomOf = [](kit::CControlUI* c) { return c->GetFixedXY().cy + c->GetFixedHeight(); };
+    auto* bar = dynamic_cast<kit::CContainerUI*>(folder->FindSubControl(L"hlFunc"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetToolTip(), longName);
+    EXPECT_LE(bottomOf(bar->GetItemAt(0)), folder->FindSubControl(L"btnEditFolder")->GetFixedXY().cy)
+        << "the name runs over the edit and delete buttons";
+
+    EnterFolder(L"音乐");
+    CFilePanelUI* file = FileCards().at(0);
+    auto* fileBar = dynamic_cast<kit::CContainerUI*>(file->FindSubControl(L"hlFunc"));
+    ASSERT_NE(fileBar, nullptr);
+    const std::wstring fileName = CommonTools::StringToCString(file->Info().Name).GetString();
+    EXPECT_EQ(fileBar->GetToolTip(), fileName) << "the file's name has no tooltip";
+    int stateTop = 1000;
+    for (int i = 1; i < fileBar->GetCount(); ++i)
+        if (fileBar->GetItemAt(i)->GetName().empty())
+            stateTop = std::min<int>(stateTop, fileBar->GetItemAt(i)->GetFixedXY().cy);
+    EXPECT_LE(bottomOf(fileBar->GetItemAt(0)), stateTop) << "the name covers the state and size";
+
+    driver_->Click(L"btnReturn");
+    EnterFolder(longName);
+    kit::CControlUI* path = Control(L"labPos");
+    EXPECT_EQ(path->GetText(), longName);
+    EXPECT_EQ(path->GetToolTip(), longName);
+    EXPECT_LE(path->GetFixedWidth() + 72, Control(L"hlPos")->GetFixedWidth()) << "cut by its bar";
+    EXPECT_EQ(path->GetAttribute(L"endellipsis"), L"true");
 }
 
 TEST_F(LibraryPageTest, WalksIntoFoldersAndBackUp) {
@@ -136,14 +175,25 @@ TEST_F(LibraryPageTest, NewFolderAtEachLevelAndAFailureIsTold) {
             ++levels;
     EXPECT_EQ(levels, 1);
 
+    // Refused before anything was made: told, and the prompt stays with the name.
     fixtures::DevFault refuse;
-    refuse.status = 500;
+    refuse.before = true;
+    refuse.status = 200;
     refuse.replaceBody = true;
     refuse.body = "{}";
     server_.SetFault("/api/resource/AddFolder", refuse);
-    std::wstring text;
-    create(L"不行", &text);
+    std::wstring text, kept;
+    Answer([&](HWND box) {
+        driver_->Find(box, L"editNewFileName")->SetText(L"不行");
+        EXPECT_TRUE(driver_->Click(L"btnAdd"));
+        kept = driver_->Find(box, L"editNewFileName")->GetText();
+        EXPECT_TRUE(driver_->Click(L"btnCancel"));
+    });
+    AnswerBox(L"btnOk", &text);
+    ASSERT_TRUE(driver_->Click(L"btnNewFile"));
     EXPECT_EQ(text, L"新建文件夹失败！");
+    EXPECT_EQ(kept, L"不行");
+    EXPECT_EQ(FolderCard(L"不行"), nullptr);
 }
 
 TEST_F(LibraryPageTest, RenamesFilesKeepingTheExtensionAndFoldersWhole) {
@@ -187,19 +237,25 @@ TEST_F(LibraryPageTest, RenamesFilesKeepingTheExtensionAndFoldersWhole) {
     EnterFolder(L"音乐");
     EXPECT_NE(FolderCard(L"term.3"), nullptr);
 
-    // The server refuses.
+    // The server refuses: told over the dialog, which keeps what was typed.
     fixtures::DevFault refuse;
+    refuse.before = true;
+    refuse.status = 200;
     refuse.replaceBody = true;
     refuse.body = "{\"data\":{\"Success\":false}}";
     server_.SetFault("/api/resource/renamefile", refuse);
-    std::wstring text;
+    std::wstring text, kept;
     Answer([&](HWND box) {
         driver_->Find(box, L"editRename")->SetText(L"晚");
         EXPECT_TRUE(driver_->Click(L"btnOk"));
+        kept = driver_->Find(box, L"editRename")->GetText();
+        EXPECT_TRUE(driver_->Click(L"btnCancel"));
     });
     AnswerBox(L"btnOk", &text);
     ClickCardButton(FileCard(L"下课铃.mp3"), L"btnEdit");
     EXPECT_EQ(text, L"文件重命名失败！");
+    EXPECT_EQ(kept, L"晚");
+    EXPECT_NE(FileCard(L"下课铃.mp3"), nullptr);
 }
 
 TEST_F(LibraryPageTest, DeletesFilesAndFoldersAfterConfirming) {
@@ -230,6 +286,50 @@ TEST_F(LibraryPageTest, DeletesFilesAndFoldersAfterConfirming) {
     AnswerBox(L"btnOk", &text);
     ClickCardButton(FileCard(L"上课铃.mp3"), L"btnDelete");
     EXPECT_EQ(text, L"删除文件失败！");
+}
+
+}  // namespace
+
+namespace {
+
+// A folder name or a new file name that GBK cannot hold is refused in its dialog, naming the
+// character; the dialog keeps what was typed and nothing is sent.
+TEST_F(LibraryPageTest, NamesGbkCannotHoldAreRefusedInTheirDialogs) {
+    OpenPage();
+    EnterFolder(L"音乐");
+    struct Case {
+        const wchar_t* what;
+        const wchar_t* button;  // opens the dialog
+        const wchar_t* edit;
+        const wchar_t* ok;
+        const wchar_t* cancel;
+        const wchar_t* typed;
+        const wchar_t* told;
+    } cases[] = {
+        {L"new folder", L"btnNewFile", L"editNewFileName", L"btnAdd", L"btnCancel", L"合唱🎵",
+         L"文件夹名称中的“🎵”无法保存，请修改后重试。"},
+        {L"rename", nullptr, L"editRename", L"btnOk", L"btnCancel", L"Señor",
+         L"名称中的“ñ”无法保存，请修改后重试。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::WideToUtf8(c.what));
+        const int sent = Requests("AddFolder") + Requests("renamefile");
+        std::wstring told, kept;
+        Answer([&](HWND box) {
+            driver_->Find(box, c.edit)->SetText(c.typed);
+            AnswerBox(L"btnOk", &told);
+            EXPECT_TRUE(driver_->Click(c.ok));
+            kept = driver_->Find(box, c.edit)->GetText();
+            EXPECT_TRUE(driver_->Click(c.cancel));
+        });
+        if (c.button)
+            ASSERT_TRUE(driver_->Click(c.button));
+        else
+            ClickCardButton(FileCard(L"上课铃.mp3"), L"btnEdit");
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(kept, c.typed);
+        EXPECT_EQ(Requests("AddFolder") + Requests("renamefile"), sent);
+    }
 }
 
 }  // namespace

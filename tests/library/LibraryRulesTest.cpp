@@ -7,47 +7,24 @@
 
 #include "CommonTools/CodePage.h"
 #include "library/CUploadFileWndUI.h"
-#include "library/CardGrid.h"
 #include "library/FileKind.h"
 #include "library/FileNames.h"
+#include "library/LibraryCardGrid.h"
 #include "platform/strings/Utf8Wide.h"
 
 namespace {
 
 std::string Narrow(const std::wstring& w) { return platform::WideToUtf8(w); }
 
-TEST(CardGrid, FollowsTheScreenWidth) {
-    struct Case {
-        int width, columns, gap;
-        POINT second, ninth;  // cards 1 and 8
-    } cases[] = {
-        {1920, 8, 36, {216, 0}, {0, 190}},
-        {1366, 5, 62, {237, 0}, {711, 216}},
-        {1440, 6, 28, {208, 0}, {416, 182}},
-        {590, 2, 26, {206, 0}, {0, 720}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(GridColumns(c.width), c.columns) << c.width;
-        EXPECT_EQ(GridGap(c.width), c.gap) << c.width;
-        EXPECT_EQ(CardPosition(0, c.width).x, 0);
-        EXPECT_EQ(CardPosition(1, c.width).x, c.second.x) << c.width;
-        EXPECT_EQ(CardPosition(1, c.width).y, c.second.y) << c.width;
-        EXPECT_EQ(CardPosition(8, c.width).x, c.ninth.x) << c.width;
-        EXPECT_EQ(CardPosition(8, c.width).y, c.ninth.y) << c.width;
-    }
+// Where the cards stand is the shared grid's (tests/shell_tables); here the tile height.
+TEST(CardGrid, TileHeightFollowsTheScreenWidth) {
     EXPECT_EQ(TileHeight(10, 1920), 358);
     EXPECT_EQ(TileHeight(8, 1920), 164);
     EXPECT_EQ(TileHeight(0, 1920), 0);
     EXPECT_EQ(TileHeight(6, 1366), 2 * 154 + (986 / 4 - 180) + 10);
-}
-
-TEST(CardGrid, NarrowScreensKeepOneColumnWithoutDividingByZero) {
-    for (int width : {589, 400, 395, 200, 0, -50}) {
-        EXPECT_EQ(GridColumns(width), 1) << width;
-        EXPECT_EQ(CardPosition(3, width).x, 0) << width;
-        EXPECT_EQ(CardPosition(3, width).y, 3 * (kCardHeight + GridGap(width))) << width;
-        EXPECT_GE(TileHeight(3, width), 3 * kCardHeight) << width;
-    }
+    // Narrow screens keep one column without dividing by zero.
+    for (int width : {589, 400, 395, 200, 0, -50})
+        EXPECT_GE(TileHeight(3, width), 3 * kLibraryCards.cardHeight) << width;
 }
 
 TEST(FileKinds, ByExtensionPictureAndState) {

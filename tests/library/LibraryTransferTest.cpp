@@ -1,27 +1,33 @@
 // Upload through the upload program, download under free names, and the preview address,
 // against the emulator.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
+#include "library/CDownloadFileWndUI.h"
 #include "library/CFilePanelUI.h"
 #include "library/CUploadWndUI.h"
 #include "library/DownloadJob.h"
-#include "library/LibraryHooks.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/loop/WindowMessages.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/ResourceService.h"
+#include "shell/frame/ShellGlobals.h"
 #include "tests/library/LibraryPageFixture.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +65,7 @@ protected:
     }
     void ChooseAndConfirm(const std::vector<std::wstring>& files, std::wstring* catalog,
                           std::wstring* choice) {
-        GetLibraryHooks().chooseFiles = [files](HWND, const std::wstring&, const std::wstring&) {
+        GetPageSeams().chooseFiles = [files](HWND, const std::wstring&, const std::wstring&) {
             return files;
         };
         Answer([this, catalog, choice](HWND box) {
@@ -67,6 +73,13 @@ protected:
             EXPECT_TRUE(driver_->Click(L"btnSelectFile"));
             if (choice) *choice = driver_->Find(box, L"editFile")->GetText();
             EXPECT_TRUE(driver_->Click(L"btnAdd"));
+        });
+    }
+    // Answers the next download dialog: into `down`, under the name it offers.
+    void AnswerDownloadInto(const fs::path& down) {
+        Answer([this, down](HWND box) {
+            driver_->Find(box, L"editDownloadPath")->SetText(platform::Utf8ToWide(down.string()));
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
         });
     }
     fs::path dir_;
@@ -99,7 +112,10 @@ TEST_F(LibraryTransferTest, UploadsThreeFilesOneAfterTheOther) {
 TEST_F(LibraryTransferTest, ARefusedUploadIsToldAndClosesItsWindow) {
     OpenPage();
     fixtures::DevFault refuse;
-    refuse.status = 500;
+    refuse.before = true;
+    refuse.status = 200;
+    refuse.replaceBody = true;
+    refuse.body = R"({"data":{"Success":false}})";
     server_.SetFault("/UploadHttp.ashx", refuse);
     ChooseAndConfirm({MakeFile("x.mp3", 2048)}, nullptr, nullptr);
     std::wstring text;
@@ -110,12 +126,70 @@ TEST_F(LibraryTransferTest, ARefusedUploadIsToldAndClosesItsWindow) {
     EXPECT_EQ(page_->UploadWindow(), nullptr);
 }
 
+// The whole file went out but the answer was an error: the server may hold it, so the list
+// is read again and shows what it holds.
+TEST_F(LibraryTransferTest, AnUploadWhoseAnswerWasLostIsReadAgain) {
+    g_bFirstLoad = false;
+    OpenPage();
+    fixtures::DevFault lost;
+    lost.status = 500;
+    server_.SetFault("/UploadHttp.ashx", lost);
+    ChooseAndConfirm({MakeFile("y.mp3", 2048)}, nullptr, nullptr);
+    std::wstring text;
+    Answer([&](HWND) { EXPECT_TRUE(PumpUntil([&] { return !text.empty(); })); });
+    AnswerBox(L"btnOk", &text);
+    ASSERT_TRUE(driver_->Click(L"btnUpLoadFile"));
+    g_bFirstLoad = true;
+    EXPECT_TRUE(text.find(L"上传的结果未知") != std::wstring::npos) << platform::WideToUtf8(text);
+    EXPECT_NE(FileCard(L"y.mp3"), nullptr) << "the server stored it: the page shows it";
+    EXPECT_EQ(page_->UploadWindow(), nullptr);
+}
+
+// Closing the progress window leaves the upload running; the page's end ends it by its id.
+TEST_F(LibraryTransferTest, ThePagesEndNeverWaitsForAnUpload) {
+    OpenPage();
+    fixtures::DevFault hang;
+    hang.mode = "hang";
+    server_.SetFault("/UploadHttp.ashx", hang);
+    ChooseAndConfirm({MakeFile("z.mp3", 2048)}, nullptr, nullptr);
+    pid_t process = -1;
+    Answer([&](HWND) {
+        process = page_->UploadWindow()->m_process;
+        EXPECT_TRUE(driver_->Click(L"btnClose"));
+    });
+    ASSERT_TRUE(driver_->Click(L"btnUpLoadFile"));
+    ASSERT_GT(process, 0);
+    EXPECT_EQ(::kill(process, 0), 0) << "still uploading";
+    const auto start = std::chrono::steady_clock::now();
+    platform::DestroyWindow(page_->GetHWND());
+    driver_->Pump();
+    page_.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = ::kill(process, 0) != 0;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone) << "the upload program outlived the page by 2 s";
+}
+
+// Results of an upload program the page did not start (another page's, one left from before)
+// reach it through the frame as every result does: no message box (the driver fails a box
+// that nobody answers), no reload, the cards as they were.
 TEST_F(LibraryTransferTest, AResultThatNoUploadOfOursStartedIsIgnored) {
     OpenPage();
-    page_->OnUploadResult(false);  // no message box may open
-    page_->OnUploadResult(true);
-    driver_->Advance(1000);
-    SUCCEED();
+    EnterFolder(L"音乐");
+    const std::vector<std::wstring> cards = CardNames();
+    ASSERT_FALSE(cards.empty());
+    const int lists = Requests("api/resource/filesandfolders");
+    for (const WPARAM result : {static_cast<WPARAM>(-1), WPARAM{1}}) {
+        platform::SendMessage(frame_->GetHWND(), WM_UPLOAD_RESULT, result, 0);
+        driver_->Advance(1000);  // past the reload that follows a result of ours
+    }
+    EXPECT_EQ(frameResults_, 2);
+    EXPECT_EQ(Requests("api/resource/filesandfolders"), lists) << "reloaded for nothing";
+    EXPECT_EQ(CardNames(), cards);
+    EXPECT_EQ(page_->UploadWindow(), nullptr);
 }
 
 TEST_F(LibraryTransferTest, DownloadsUnderAFreeNameInsideTheFolder) {
@@ -124,12 +198,7 @@ TEST_F(LibraryTransferTest, DownloadsUnderAFreeNameInsideTheFolder) {
     const fs::path down = dir_ / "down";
     std::ofstream(down / "上课铃.mp3") << "old";
     std::ofstream(down / "上课铃(1).mp3") << "old";
-    auto download = [&](const std::wstring& card) {
-        Answer([&](HWND box) {
-            driver_->Find(box, L"editDownloadPath")->SetText(platform::Utf8ToWide(down.string()));
-            EXPECT_TRUE(driver_->Click(L"btnOk"));
-        });
-    };
+    auto download = [&](const std::wstring& card) { AnswerDownloadInto(down); };
     std::wstring text;
     download(L"上课铃.mp3");
     AnswerBox(L"btnCancel", &text);
@@ -143,7 +212,7 @@ TEST_F(LibraryTransferTest, DownloadsUnderAFreeNameInsideTheFolder) {
     CFilePanelUI* bell = FileCard(L"下课铃.mp3");
     ASSERT_NE(bell, nullptr);
     ASSERT_TRUE(RenameResourceFile(server_.Base(), bell->Info().ID,
-                                   CommonTools::WStringToString(L"../../逃出.mp3"), "admin"));
+                                   CommonTools::WStringToString(L"../../逃出"), "admin"));
     ASSERT_TRUE(driver_->Click(L"btnLibraryRefresh"));
     page_->GetPaintManager().UpdateLayout();
     download(L"../../逃出.mp3");
@@ -154,6 +223,59 @@ TEST_F(LibraryTransferTest, DownloadsUnderAFreeNameInsideTheFolder) {
     EXPECT_FALSE(fs::exists(fs::path(home_) / "逃出.mp3"));
 }
 
+// Names as people write them: characters that mean something in an address, and characters
+// GBK cannot hold. Each goes up through the upload program, shows on its card as it is, and
+// comes down byte for byte.
+TEST_F(LibraryTransferTest, NamesOfEveryKindGoUpAndComeDownWhole) {
+    const char* const names[] = {"a#b.mp3",    "what?.mp3",     "50%.mp3",
+                                 "a b&c.mp3",  "校歌 2026.mp3", "Müller ñ.mp3",
+                                 "🎵emoji.mp3", "x+y=z.mp3",     "一/二.mp3"};
+    std::vector<std::wstring> picked;
+    std::map<std::string, std::string> contents;
+    int n = 0;
+    for (const char* name : names) {
+        std::string leaf = name;
+        // A "/" cannot stand in a file's name here: the server is given it by a rename.
+        if (leaf.find('/') != std::string::npos) leaf = "slash.mp3";
+        const std::string body = std::string("ID3") + name + std::string(4096 + n++, '\x5a');
+        std::ofstream(dir_ / "pick" / leaf, std::ios::binary) << body;
+        contents[name] = body;
+        picked.push_back(platform::Utf8ToWide((dir_ / "pick" / leaf).string()));
+    }
+    OpenPage();
+    ChooseAndConfirm(picked, nullptr, nullptr);
+    for (size_t i = 0; i < picked.size(); ++i) AnswerProgress(nullptr, nullptr);
+    ASSERT_TRUE(driver_->Click(L"btnUpLoadFile"));
+    CFilePanelUI* slash = FileCard(L"slash.mp3");
+    ASSERT_NE(slash, nullptr);
+    // A rename sends the name without its extension; the server keeps the file's own.
+    ASSERT_TRUE(RenameResourceFile(server_.Base(), slash->Info().ID,
+                                   CommonTools::WStringToString(L"一/二"), "admin"));
+    ASSERT_TRUE(driver_->Click(L"btnLibraryRefresh"));
+    page_->GetPaintManager().UpdateLayout();
+
+    const fs::path down = dir_ / "down";
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::wstring wide = platform::Utf8ToWide(name);
+        CFilePanelUI* card = FileCard(wide);
+        ASSERT_NE(card, nullptr) << "the card shows the name as the server holds it";
+        AnswerDownloadInto(down);
+        std::wstring text;
+        AnswerBox(L"btnCancel", &text);
+        ClickCardButton(card, L"btnDownLoad");
+        EXPECT_EQ(text, L"下载完成！");
+        // A "/" inside the name is not a folder on this disk either.
+        std::string leaf = name;
+        if (leaf == "一/二.mp3") leaf = "二.mp3";
+        std::ifstream in(down / leaf, std::ios::binary);
+        ASSERT_TRUE(in.good()) << leaf;
+        std::ostringstream got;
+        got << in.rdbuf();
+        EXPECT_EQ(got.str(), contents[name]);
+    }
+}
+
 TEST_F(LibraryTransferTest, AHangingDownloadFailsAndLeavesNothing) {
     OpenPage();
     CFilePanelUI* card = FileCard(L"根目录音乐.mp3");
@@ -162,16 +284,21 @@ TEST_F(LibraryTransferTest, AHangingDownloadFailsAndLeavesNothing) {
     hang.mode = "hang";
     server_.SetFault("/" + CommonTools::GbkToUtf8(card->Info().WebPath), hang);
     const fs::path down = dir_ / "down";
-    Answer([&](HWND box) {
-        driver_->Find(box, L"editDownloadPath")->SetText(platform::Utf8ToWide(down.string()));
-        // The loading window waits on the manual clock: let its 120 seconds pass.
-        platform::PostToLoop([this] { driver_->Advance(120 * 1000); });
-        EXPECT_TRUE(driver_->Click(L"btnOk"));
-    });
+    AnswerDownloadInto(down);
+    // Nothing comes: the download ends once its idle time has passed, not before.
+    GetPageSeams().downloadIdleSeconds = 2;
     std::wstring text;
     AnswerBox(L"btnCancel", &text);
+    // The loading window has no time-out of its own now: the loop waits for the worker.
+    platform::UiLoop::Instance().SetIdleLimit(30000);
+    const auto start = std::chrono::steady_clock::now();
     ClickCardButton(card, L"btnDownLoad");
+    const auto took = std::chrono::steady_clock::now() - start;
+    platform::UiLoop::Instance().SetIdleLimit(2000);
+    GetPageSeams().downloadIdleSeconds = 60;
     EXPECT_EQ(text, L"下载失败！");
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::seconds(30));
     EXPECT_TRUE(fs::is_empty(down));
 }
 
@@ -207,10 +334,7 @@ TEST_F(LibraryTransferTest, A50MegabyteFileComesDownWhole) {
     CFilePanelUI* card = FileCard(L"big.mp4");
     ASSERT_NE(card, nullptr);
     const fs::path down = dir_ / "down";
-    Answer([&](HWND box) {
-        driver_->Find(box, L"editDownloadPath")->SetText(platform::Utf8ToWide(down.string()));
-        EXPECT_TRUE(driver_->Click(L"btnOk"));
-    });
+    AnswerDownloadInto(down);
     std::wstring text;
     AnswerBox(L"btnCancel", &text);
     // 50 MB can take longer than the driver's idle limit on a loaded machine; the wait is real.

@@ -9,23 +9,9 @@
 set -u
 bin=$1 skin=$2 shots=$3
 
-. "$(dirname "$0")/../fixtures/program-world.sh" library-under-xvfb xdotool ffmpeg
+. "$(dirname "$0")/../fixtures/program-world.sh" library-under-xvfb xdotool xprop ffmpeg
 ln -s "$bin/sendaway" "$PELIMOR_HOME/sendaway"
 
-fail() { echo "library-under-xvfb: $*" >&2; exit 1; }
-shoot() {  # name
-    ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$shots/$1.png" </dev/null \
-        || fail "no screenshot $1"
-}
-find_window() {  # title regex, seconds
-    local end=$((SECONDS + $2)) found
-    while [ $SECONDS -lt $end ]; do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        sleep 0.2
-    done
-    return 1
-}
 
 start_emulator
 
@@ -33,7 +19,7 @@ mkdir -p "$work/cwd"
 cd "$work/cwd" || fail "no working folder"
 "$bin/pelimor" "pelimor://tk-admin-0001\$127.0.0.1:$port" >"$work/pelimor.log" 2>&1 &
 pids+=($!)
-frame=$(find_window '^Pelimor$' 20) || fail "the main frame did not appear"
+frame=$(find_class '^CMainFrameWnd$' 20) || fail "the main frame did not appear"
 sleep 2
 
 # The small skin's tab bar: 200 pixels of logo, then tabs of 96; the library is the third.

@@ -1,6 +1,0 @@
-#include "library/LibraryHooks.h"
-
-LibraryHooks& GetLibraryHooks() {
-    static LibraryHooks hooks;
-    return hooks;
-}
