@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "CommonTools/StringConvert.h"
+#include "CommonTools/GbkFit.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CLabelUI.h"
@@ -14,14 +14,21 @@
 #include "platform/loop/LoopApi.h"
 #include "service/DeployService.h"
 #include "service/LoginGlobals.h"
+#include "service/RequestOutcome.h"
 #include "shell/dialogs/LoadingTask.h"
 
 namespace {
 
 constexpr int kLoadSeconds = 15;
 const wchar_t kUnnamed[] = L"未命名";
+// The tree's row less the fold button and "全选": a longer building name ends in "…".
+constexpr int kBuildingNameRoom = 260;
 
-std::wstring Wide(const std::string& gbk) { return CommonTools::StringToWString(gbk); }
+// A terminal's name as the server sent it.
+std::wstring ShownName(const TerminalInfo& t) {
+    const std::wstring name = CommonTools::ShownServerText(t.DeviceNameUtf8, t.DeviceName);
+    return name.empty() ? kUnnamed : name;
+}
 
 // A decimal text as a number; 0 for anything else.
 int Number(const std::wstring& text) {
@@ -58,13 +65,10 @@ void CLiveSettingWndUI::Notify(kit::TNotifyUI& msg) {
 
 void CLiveSettingWndUI::InitWindow() { platform::SetTimer(GetHWND(), TIMER_PICKER_LOAD, 100); }
 
-LRESULT CLiveSettingWndUI::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                               BOOL& bHandled) {
-    if (uMsg == WM_TIMER && wParam == TIMER_PICKER_LOAD) {
-        platform::KillTimer(GetHWND(), TIMER_PICKER_LOAD);
-        LoadTerminalTree();
-    }
-    return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+void CLiveSettingWndUI::OnTimer(UINT_PTR id) {
+    if (id != TIMER_PICKER_LOAD) return;
+    platform::KillTimer(GetHWND(), TIMER_PICKER_LOAD);
+    LoadTerminalTree();
 }
 
 std::vector<int> CLiveSettingWndUI::GetSelectedTerminals() const {
@@ -81,26 +85,49 @@ void CLiveSettingWndUI::LoadTerminalTree() {
     struct Load {
         bool ok = false;
         std::list<LiveBuildingInfo> buildings;
+        RequestOutcome failure;
     };
     Load load;
+    load.failure.failure = RequestFailure::TimedOut;  // unless the worker says otherwise
     const std::string base = g_strServerAddr;
     RunUnderLoading<Load>(
         GetHWND(), kLoadSeconds,
         [base] {
+            RequestWatch watch;
             Load l;
             l.ok = GetLiveDevices(base, l.buildings);
+            if (!l.ok) l.failure = watch.Failure();
             return l;
         },
         load);
     m_bLoaded = load.ok;
+    if (!m_bLoaded) {
+        ShowLoadFailure(load.failure);
+        return;
+    }
     BuildTerminalTree(load.buildings);
     AddCheckedToSelected();
+}
+
+void CLiveSettingWndUI::ShowLoadFailure(const RequestOutcome& failure) {
+    // The empty tree is not the server's answer: the note says so, and what OK keeps.
+    std::wstring why = DescribeRequestFailure(failure, L"服务器");
+    if (why.empty()) why = L"服务器的应答无法识别";
+    const std::wstring text = L"终端列表加载失败：" + why + L"。确定将保留原来的 " +
+                              std::to_wstring(m_vecCurrentIds.size()) + L" 个直播对象。";
+    if (kit::CControlUI* note = m_PaintManager.FindControl(L"labLoadError")) {
+        note->SetText(text);
+        note->SetToolTip(text);
+        note->SetVisible(true);
+    }
+    if (kit::CControlUI* count = m_PaintManager.FindControl(L"labSelTerminalCount"))
+        count->SetText(L"未加载");
 }
 
 kit::CTreeNodeUI* CLiveSettingWndUI::MakeBuildingNode(const LiveBuildingInfo& b) {
     auto* node = new kit::CTreeNodeUI;
     const std::wstring id = std::to_wstring(b.buildingId);
-    const std::wstring name = Wide(b.buildingName);
+    const std::wstring name = CommonTools::ShownServerText(b.buildingNameUtf8, b.buildingName);
     node->SetUserData(id);
     node->SetToolTip(name);
     node->ApplyAttributeList(
@@ -114,9 +141,11 @@ kit::CTreeNodeUI* CLiveSettingWndUI::MakeBuildingNode(const LiveBuildingInfo& b)
         L"selectedhotimage=\"file='web/上拉经过拷贝.png' dest='0,12,13,19'\"");
     kit::COptionUI* text = node->GetItemButton();
     text->SetText(name);
-    text->SetFixedWidth(m_PaintManager.MeasureText(name, 3).cx + 20);
+    text->SetFixedWidth(std::min(m_PaintManager.MeasureText(name, 3).cx + 20, kBuildingNameRoom));
+    text->SetToolTip(name);
     text->ApplyAttributeList(
-        L"padding=\"0,0,0,0\" textpadding=\"8,5,0,0\" textcolor=\"#FFFFFF\" font=\"4\"");
+        L"padding=\"0,0,0,0\" textpadding=\"8,5,0,0\" textcolor=\"#FFFFFF\" font=\"4\" "
+        L"endellipsis=\"true\"");
     kit::CButtonUI* all = node->GetExtraButton();
     all->SetVisible(true);
     all->SetName(L"cbAllOneAreaTerminal");
@@ -131,7 +160,7 @@ kit::CTreeNodeUI* CLiveSettingWndUI::MakeBuildingNode(const LiveBuildingInfo& b)
 kit::CTreeNodeUI* CLiveSettingWndUI::MakeTerminalNode(const LiveBuildingInfo& b,
                                                       const TerminalInfo& t) {
     auto* node = new kit::CTreeNodeUI;
-    const std::wstring name = t.DeviceName.empty() ? kUnnamed : Wide(t.DeviceName);
+    const std::wstring name = ShownName(t);
     node->SetName(L"B_" + std::to_wstring(b.buildingId));
     node->SetUserData(std::to_wstring(t.ID));
     node->SetToolTip(name);
@@ -195,9 +224,7 @@ void CLiveSettingWndUI::AppendRow(int id) {
     auto* list = dynamic_cast<kit::CContainerUI*>(m_PaintManager.FindControl(L"tlTerminal"));
     if (!list) return;
     auto it = m_mapTerminals.find(id);
-    const std::wstring name =
-        it == m_mapTerminals.end() || it->second.DeviceName.empty() ? kUnnamed
-                                                                     : Wide(it->second.DeviceName);
+    const std::wstring name = it == m_mapTerminals.end() ? kUnnamed : ShownName(it->second);
     auto* row = new kit::CContainerUI;
     row->SetName(L"cc" + std::to_wstring(id));
     row->SetUserData(std::to_wstring(id));
@@ -207,7 +234,7 @@ void CLiveSettingWndUI::AppendRow(int id) {
     label->SetText(name);
     label->SetToolTip(name);
     label->ApplyAttributeList(
-        L"width=\"100\" height=\"36\" font=\"4\" textcolor=\"#26FDFD\" textpadding=\"10,0,18,0\" "
+        L"width=\"122\" height=\"36\" font=\"4\" textcolor=\"#26FDFD\" textpadding=\"10,0,4,0\" "
         L"endellipsis=\"true\"");
     auto* remove = new kit::CButtonUI;
     remove->SetName(L"btnTerminalDelete");

@@ -14,6 +14,7 @@
 #include "service/DeployRecords.h"
 #include "service/TerminalRecords.h"
 
+struct RequestOutcome;
 namespace kit {
 class CTreeNodeUI;
 class CTreeViewUI;
@@ -40,7 +41,7 @@ protected:
     const wchar_t* GetWindowClassName() const override { return L"LiveSettingWndUI"; }
     std::wstring GetSkinFile() override { return L"LiveSettingWnd.xml"; }
     void InitWindow() override;
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnTimer(UINT_PTR id) override;
     void Notify(kit::TNotifyUI& msg) override;
 
 private:
@@ -62,6 +63,7 @@ private:
     int RowIdOf(kit::CTreeNodeUI* node) const;
     void AppendRow(int id);
     void ShowCount();
+    void ShowLoadFailure(const RequestOutcome& failure);
     std::vector<kit::CTreeNodeUI*> Nodes() const;
 
     kit::CTreeViewUI* m_pTree = nullptr;

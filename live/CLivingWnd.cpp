@@ -13,8 +13,10 @@
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "platform/strings/Utf8Wide.h"
+#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ CLivingWnd::~CLivingWnd() {
         platform::KillTimer(GetHWND(), TIMER_LIVE_METER);
         platform::KillTimer(GetHWND(), TIMER_SOURCE_PLACE);
         platform::KillTimer(GetHWND(), TIMER_ENGINE_WAIT);
+        platform::KillTimer(GetHWND(), TIMER_END_RETRY);
     }
     // The controls stay with the engine's sources, which live until the process ends.
     for (VolControl* control : m_vecVolControl) delete control;
@@ -82,7 +85,6 @@ void CLivingWnd::InitWindow() {
 }
 
 LRESULT CLivingWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == WM_TIMER) OnTimer(wParam);
     if (HandleStartMessage(uMsg, wParam)) return 0;
     return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
@@ -105,6 +107,7 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
         break;
     case TIMER_SOURCE_PLACE: PlaceSources(); break;
     case TIMER_STREAM_CONNECT: OnConnectTick(); break;
+    case TIMER_END_RETRY: OnEndRetryTick(); break;
     default: break;
     }
 }
@@ -135,8 +138,11 @@ LiveDeviceLists CLivingWnd::EnumerateUnderLoading() {
     LiveDeviceLists lists;
     PelimorOBS* obs = m_pOBS;
     if (!obs) return lists;
-    RunUnderLoading<LiveDeviceLists>(
-        GetMainFrameWindow(), kEngineStartSeconds, [obs] { return EnumerateDevices(obs); }, lists);
+    if (!RunUnderLoading<LiveDeviceLists>(GetMainFrameWindow(), kEngineStartSeconds,
+                                          [obs] { return EnumerateDevices(obs); }, lists))
+        // The empty lists are not the machine's: the dialog opens, but the user knows why.
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"列出采集设备超时，设备列表暂不可用。", L"提示", 5,
+                       false);
     return lists;
 }
 

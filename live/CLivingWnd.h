@@ -10,6 +10,7 @@
 
 #include <obs.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,10 +41,10 @@ constexpr UINT_PTR TIMER_SOURCE_PLACE = 1003;
 constexpr UINT_PTR TIMER_ENGINE_WAIT = 1004;
 // Watches a stream that has not connected yet when its start returned.
 constexpr UINT_PTR TIMER_STREAM_CONNECT = 1011;
+// Tells the server again of the end of a local live whose stop it did not answer.
+constexpr UINT_PTR TIMER_END_RETRY = 1012;
 // The engine queued output events (posted from libobs's threads).
 constexpr UINT WM_LIVE_OUTPUT_EVENT = WM_APP + 0x271;
-// The relay check of the set-up answered: wParam 1 relays allowed.
-constexpr UINT WM_LIVE_RELAY_ENABLED = WM_APP + 0x272;
 
 // The engine's device lists, as copied for a dialog.
 struct LiveDeviceLists {
@@ -77,6 +78,10 @@ public:
     const std::vector<int>& TargetIds() const { return m_vecTargetIds; }
     void SetTargetIds(std::vector<int> ids);
     const LiveRun& Run() const { return m_run; }
+    // A stop whose end the server did not answer is told again in the background, `tries`
+    // times `intervalMs` apart; until the server answers, the next start asks it first.
+    void SetEndRetries(int tries, int intervalMs);
+    bool EndUnconfirmed() const { return m_end.unconfirmed; }
     bool OtherLiveEnabled() const { return m_bOtherLiveEnable; }
     // "/editor/liveSetting.html?userId=...&qb_tk=..." under the broadcast server.
     static std::string OtherLiveUrl();
@@ -125,7 +130,6 @@ public:
     PelimorOBS* Engine() const { return m_pOBS; }
     CPlayWndUI* PlayWnd() const { return m_pPlayWnd; }
     const std::vector<VolControl*>& VolControls() const { return m_vecVolControl; }
-    int MixCount() const { return m_nMixCount; }
 
     // Held by whoever enumerates the engine's devices or reads its device lists.
     static std::mutex& DeviceLock();
@@ -154,7 +158,7 @@ private:
         int ticksLeft;
     };
 
-    void OnTimer(UINT_PTR id);
+    void OnTimer(UINT_PTR id) override;
     void StartEngine();
     void FinishEngineStart(PelimorOBS* obs, LiveDeviceLists devices);
     void PollEngineStart();
@@ -180,6 +184,13 @@ private:
     void StartRoad(int kind, const std::string& server, const std::string& streamName,
                    bool resuming);
     void StopRoad();
+    void StopRelayRoad(const LiveRun& run);
+    void StopLocalOutputs();
+    void BeginEndRetries();
+    void OnEndRetryTick();
+    void OnEndRetryAnswer(int answer);
+    bool SettleUnconfirmedEnd();
+    void ShowStreamState(const std::wstring& text, bool trouble);
     bool TakeFrameResume(int kind, const std::string& streamName);
     void StartEngineOutputs();
     void DrainOutputEvents();
@@ -189,6 +200,7 @@ private:
     void ShowIdle();
     void ShowBusy(const std::wstring& text, bool live);
     void CheckRelayEnabled();
+    void OnRelayEnabled(bool enabled);
     bool HandleStartMessage(UINT uMsg, WPARAM wParam);
 
     RECT rcPage;
@@ -207,6 +219,17 @@ private:
     std::mutex m_mtxClick;
     LiveInfo m_liveInfo;
     LiveRun m_run;
+    // The last local live while the server may still hold it (its stop went unanswered).
+    struct PendingEnd {
+        LiveRun run;
+        bool unconfirmed = false;
+        int triesLeft = 0;
+        // The result of a worker's end request: -2 while it runs; null when none was sent.
+        std::shared_ptr<std::atomic<int>> request;
+    };
+    PendingEnd m_end;
+    int m_nEndTries = 5;
+    int m_nEndRetryMs = 10000;
 
     std::shared_ptr<EngineStart> m_pStart;
     std::vector<PendingPlace> m_vecPlacing;

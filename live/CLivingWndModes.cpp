@@ -17,11 +17,11 @@
 #include "platform/strings/Utf8Wide.h"
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
-#include "service/UrlEncode.h"
+#include "service/WebAddresses.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -67,7 +67,16 @@ void CLivingWnd::ResumeCheck() {
             click.pSender = m_PaintManager.FindControl(L"btnStartLiving");
             OnStartLiving(click);
         } else {
-            EndLive(base, m_liveInfo.Devices, 0, m_liveInfo.LiveID, m_liveInfo.SMSRelativePath);
+            // Off the UI thread: a slow server must not freeze the page while it is told.
+            const LiveInfo declined = m_liveInfo;
+            bool ended = false;
+            RunUnderLoading<bool>(
+                GetMainFrameWindow(), kRequestSeconds,
+                [base, declined] {
+                    return EndLive(base, declined.Devices, 0, declined.LiveID,
+                                   declined.SMSRelativePath);
+                },
+                ended);
         }
         return;
     }
@@ -140,14 +149,19 @@ void CLivingWnd::OnSettingLiving(kit::TNotifyUI&) {
     CLiveSettingWndUI picker(m_vecTargetIds);
     picker.Create(GetHWND(), L"", kDialogStyle, 0x100);
     picker.CenterWindow();
-    if (picker.ShowModal() == 1) m_vecTargetIds = picker.GetSelectedTerminals();
+    if (picker.ShowModal() == 1) {
+        m_vecTargetIds = picker.GetSelectedTerminals();
+        if (!picker.Loaded())
+            ShowMessageBox(GetHWND(), MSGBOX_OK, L"终端列表未能加载，直播对象未改变。", kTitle, 5,
+                           false);
+    }
     ShowTargetSummary();
 }
 
 std::string CLivingWnd::OtherLiveUrl() {
     // The values go into a query: encoded, so an id or token cannot add parameters.
-    return g_strServerAddr + "/editor/liveSetting.html?userId=" +
-           UrlEncodeValue(g_strRMLoginClusterUserID) + "&qb_tk=" + UrlEncodeValue(g_strToken);
+    return ServerPageUrl(g_strServerAddr, "editor/liveSetting.html",
+                         {{"userId", g_strRMLoginClusterUserID}, {"qb_tk", g_strToken}});
 }
 
 void CLivingWnd::OnOtherLive(kit::TNotifyUI&) {

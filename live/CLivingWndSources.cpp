@@ -216,7 +216,8 @@ obs_source_t* CLivingWnd::CreateLivingSource(int kind, const std::wstring& name,
 }
 
 bool CLivingWnd::IsSourceNameUsed(const std::wstring& name) const {
-    return !SourcesNamed(name).empty();
+    // The background is a source too, though it has no row.
+    return name == platform::Utf8ToWide(PelimorOBS::kBackgroundName) || !SourcesNamed(name).empty();
 }
 
 bool CLivingWnd::IsDeviceUsed(const std::string& deviceId) const {

@@ -1,11 +1,12 @@
-// The live page: starting and stopping a live broadcast, the end of a live at exit, and the
-// stream's own failures while it connects or runs.
+// The live page: starting a live broadcast, and the stream's own failures while it connects
+// or runs.
 #include <chrono>
 #include <ctime>
 #include <thread>
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
@@ -21,11 +22,12 @@
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
+#include "service/RequestOutcome.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/CMainFrameWnd.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -39,7 +41,6 @@ const wchar_t kTitle[] = L"提示";
 const wchar_t kIdleText[] = L"开始直播";
 const wchar_t kLiveText[] = L"停止直播";
 const wchar_t kConnectingText[] = L"正在连接…";
-const wchar_t kNoConnection[] = L"与服务器连接异常，请检查网络！";
 const wchar_t kConnectFailed[] = L"无法连接流媒体服务器，直播未开始！";
 const wchar_t kStreamDropped[] = L"直播推流已中断，直播已结束！";
 
@@ -57,7 +58,17 @@ struct StartAnswer {
     bool answered = false;  // a reply was read
     bool accepted = false;
     int code = 0;
+    RequestOutcome failure;  // without an answer: what the request met
 };
+
+// A start that got no answer: the server did not answer in time, or something else failed
+// (its own words, not a time-out).
+std::wstring StartFailureText(bool finished, const RequestOutcome& failure) {
+    if (!finished || failure.failure == RequestFailure::TimedOut ||
+        failure.failure == RequestFailure::None)
+        return L"连接超时";
+    return DescribeRequestFailure(failure, L"服务器") + L"，直播未开始！";
+}
 
 }  // namespace
 
@@ -118,8 +129,14 @@ void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
         }
     }
     Log(2, CommonTools::Utf8ToGbk("流媒体服务器地址:") + server);
-    std::string streamName =
-        CommonTools::WStringToString(CommonTools::ReadBasicSetting(L"StreamName"));
+    const std::wstring streamSetting = CommonTools::ReadBasicSetting(L"StreamName");
+    // Announced and pushed in GBK: a character it cannot hold would cut the name.
+    const std::wstring refusal = CommonTools::OutsideGbkRefusal({{L"流名称", streamSetting}});
+    if (!refusal.empty()) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal, kTitle, 5, false);
+        return;
+    }
+    std::string streamName = CommonTools::WStringToString(streamSetting);
     if (streamName.empty()) {
         ShowMessageBox(GetHWND(), MSGBOX_OK, L"请去基本设置页面设置流名称！", kTitle, 5, false);
         return;
@@ -136,8 +153,7 @@ void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
 }
 
 bool CLivingWnd::TakeFrameResume(int kind, const std::string& streamName) {
-    if (!g_pMainFrame || !g_pMainFrame->m_bResumeLive) return false;
-    g_pMainFrame->m_bResumeLive = false;
+    if (!TakeResumeLiveRequest()) return false;
     if (kind != 0) return false;
     // Only the live the server still runs under this stream name is continued; anything else
     // is an ordinary start.
@@ -169,16 +185,21 @@ void CLivingWnd::StartRoad(int kind, const std::string& server, const std::strin
         return;
     }
     const std::string stream = kind == 1 ? server : streamName;
+    // A live whose stop the server did not hear of is settled first: ending it later would
+    // end this one.
+    if (kind == 0 && !resuming && !SettleUnconfirmedEnd()) return;
     if (!resuming) {
         auto answer = std::make_shared<StartAnswer>();
         const std::string base = g_strServerAddr;
         const std::vector<int> targets = m_vecTargetIds;
         LoadingTask task = LoadingTask::Start([answer, base, stream, server, targets, kind] {
+            RequestWatch watch;
             int code = INT32_MIN;
             const bool accepted = StartLive(base, stream, server, targets, kind, &code);
             answer->answered = code != INT32_MIN;
             answer->accepted = accepted;
             answer->code = answer->answered ? code : 0;
+            if (!answer->answered) answer->failure = watch.Failure();
         });
         const bool finished = task.Wait(GetMainFrameWindow(), kStartLiveSeconds);
         if (!finished || !answer->answered) {
@@ -210,18 +231,23 @@ void CLivingWnd::StartRoad(int kind, const std::string& server, const std::strin
                 Log(2, ended == 1 ? "the late start was ended on the server"
                                   : "the late start could not be ended on the server");
             }
-            ShowMessageBox(GetHWND(), MSGBOX_OK, L"连接超时", kTitle, 5, false);
+            const std::wstring text = StartFailureText(finished, answer->failure);
+            LogW(2, L"StartLive 无应答：" + text);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, text, kTitle, 5, false);
             return;
         }
         if (!answer->accepted) {
-            const wchar_t* text = nullptr;
+            std::wstring text;
             switch (answer->code) {
             case -3: text = L"直播流格式不满足格式要求"; break;
             case -4: text = L"直播流不存在请确保直播流正常"; break;
             case -5: text = L"用户有转播任务存在请停止原有转播后重试"; break;
-            default: break;
+            // A refusal without a reason of its own still names what the server said.
+            default:
+                text = L"服务器拒绝开始直播（代码 " + std::to_wstring(answer->code) + L"）";
+                break;
             }
-            if (text) ShowMessageBox(GetHWND(), MSGBOX_OK, text, kTitle, 5, false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, text, kTitle, 5, false);
             Log(2, "StartLive refused, code " + std::to_string(answer->code));
             return;
         }
@@ -332,11 +358,24 @@ void CLivingWnd::DrainOutputEvents() {
             Log(2, "the recording stopped with code " + std::to_string(e.code));
             break;
         case OutputSignal::Reconnecting:
-            if (stream) Log(2, "the stream dropped; reconnecting");
+            // libobs signals each attempt; the recording goes on meanwhile.
+            if (!stream) break;
+            Log(2, "the stream dropped; reconnecting");
+            if (m_run.phase != LiveRun::Phase::Live) break;
+            ++m_run.reconnects;
+            ShowStreamState(L"推流中断，正在重连（第 " + std::to_wstring(m_run.reconnects) + L"/" +
+                                std::to_wstring(m_pOBS->reconnectRetries) + L" 次）…",
+                            true);
             break;
         case OutputSignal::Reconnected:
-            if (stream && m_run.phase == LiveRun::Phase::Connecting) EnterLive();
-            if (stream) Log(0, "the stream reconnected");
+            if (!stream) break;
+            Log(0, "the stream reconnected");
+            if (m_run.phase == LiveRun::Phase::Connecting) {
+                EnterLive();
+            } else if (m_run.reconnects > 0) {
+                m_run.reconnects = 0;
+                ShowStreamState(L"推流已恢复", false);
+            }
             break;
         }
     }
@@ -347,20 +386,21 @@ bool CLivingWnd::HandleStartMessage(UINT uMsg, WPARAM wParam) {
         DrainOutputEvents();
         return true;
     }
-    if (uMsg == WM_LIVE_RELAY_ENABLED) {
-        m_bOtherLiveEnable = wParam != 0;
-        if (m_bOtherLiveEnable)
-            if (kit::CControlUI* button = m_PaintManager.FindControl(L"btnOtherLive"))
-                button->SetVisible(true);
-        return true;
-    }
     return false;
+}
+
+void CLivingWnd::OnRelayEnabled(bool enabled) {
+    m_bOtherLiveEnable = enabled;
+    if (m_bOtherLiveEnable)
+        if (kit::CControlUI* button = m_PaintManager.FindControl(L"btnOtherLive"))
+            button->SetVisible(true);
 }
 
 void CLivingWnd::EnterLive() {
     platform::KillTimer(GetHWND(), TIMER_STREAM_CONNECT);
     m_run.phase = LiveRun::Phase::Live;
     ShowBusy(kLiveText, true);
+    ShowStreamState(L"", false);
     Log(2, CommonTools::Utf8ToGbk("开始直播"));
 }
 
@@ -381,53 +421,6 @@ void CLivingWnd::FailLive(const std::wstring& text) {
     ShowMessageBox(GetHWND(), MSGBOX_OK, text, kTitle, 5, false);
 }
 
-void CLivingWnd::StopRoad() {
-    const LiveRun run = m_run;
-    const std::string base = g_strServerAddr;
-    auto answer = std::make_shared<int>(-1);
-    LoadingTask task = LoadingTask::Start(
-        [answer, base, run] { *answer = EndLiveAnswer(base, run.targets, run.kind, run.stream); });
-    const bool finished = task.Wait(GetMainFrameWindow(), kRequestSeconds);
-    if (!finished) return;  // the loading window said why
-    if (*answer == 0) {
-        ShowMessageBox(0, MSGBOX_OKCANCEL, L"您无权限停止此转播", kTitle, 5, false);
-        return;
-    }
-    if (*answer < 0) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, kNoConnection, kTitle, 5, false);
-        return;
-    }
-    if (m_pOBS && (m_pOBS->isRecording || m_pOBS->isStreaming)) m_pOBS->stopOutput();
-    m_run = LiveRun();
-    if (g_pMainFrame) g_pMainFrame->m_bResumeLive = false;
-    ShowIdle();
-    if (run.kind == 0) ShowMessageBox(GetHWND(), MSGBOX_OK, L"直播录像保存成功", kTitle, 6, false);
-}
-
-void CLivingWnd::stopLiveBroadcast() {
-    const bool outputs = m_pOBS && (m_pOBS->isRecording || m_pOBS->isStreaming);
-    if (!outputs && m_run.phase == LiveRun::Phase::Idle) return;
-    // The outputs stop whatever the server can be told: the file is closed properly.
-    if (outputs) m_pOBS->stopOutput();
-    const LiveRun run = m_run;
-    m_run = LiveRun();
-    // The page shows what runs: nothing, whatever the server answers below.
-    ShowIdle();
-    if (run.phase == LiveRun::Phase::Idle) return;
-    if (run.stream.empty()) {
-        Log(2, CommonTools::Utf8ToGbk("无法获取流名称！"));
-        return;
-    }
-    if (run.targets.empty()) {
-        Log(2, CommonTools::Utf8ToGbk("没有终端设备！"));
-        return;
-    }
-    if (EndLiveAnswer(g_strServerAddr, run.targets, run.kind, run.stream) == 1)
-        Log(0, "stopLiveBroadcast success");
-    else
-        Log(2, CommonTools::Utf8ToGbk("无法通知服务器！"));
-}
-
 void CLivingWnd::ShowBusy(const std::wstring& text, bool live) {
     if (auto* button =
             dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnStartLiving"))) {
@@ -441,7 +434,17 @@ void CLivingWnd::ShowBusy(const std::wstring& text, bool live) {
         if (kit::CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(false);
 }
 
+void CLivingWnd::ShowStreamState(const std::wstring& text, bool trouble) {
+    kit::CControlUI* label = m_PaintManager.FindControl(L"labStreamState");
+    if (!label) return;
+    label->SetText(text);
+    label->SetToolTip(text);
+    label->SetAttribute(L"textcolor", trouble ? L"#ffb86b" : L"#7ee08a");
+    label->SetVisible(!text.empty());
+}
+
 void CLivingWnd::ShowIdle() {
+    ShowStreamState(L"", false);
     if (auto* button =
             dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnStartLiving"))) {
         button->SetText(kIdleText);
@@ -454,13 +457,13 @@ void CLivingWnd::ShowIdle() {
 }
 
 void CLivingWnd::CheckRelayEnabled() {
-    const HWND hwnd = GetHWND();
     const std::string base = g_strServerAddr;
-    // Answered through the loop: the page never waits for it, and a page gone by then
-    // drops the answer.
-    std::thread([hwnd, base] {
-        bool enabled = false;
-        const bool answered = GetOtherLiveEnable(base, enabled) == 1;
-        platform::PostMessage(hwnd, WM_LIVE_RELAY_ENABLED, answered && enabled ? 1 : 0, 0);
-    }).detach();
+    // The page never waits for it, and a page gone by then drops the answer.
+    RunInBackground<bool>(
+        m_PaintManager.Liveness(),
+        [base] {
+            bool enabled = false;
+            return GetOtherLiveEnable(base, enabled) == 1 && enabled;
+        },
+        [this](bool& enabled) { OnRelayEnabled(enabled); });
 }

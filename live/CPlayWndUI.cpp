@@ -23,7 +23,7 @@ unsigned long CPlayWndUI::NativeId() const { return m_pHost ? m_pHost->NativeId(
 void CPlayWndUI::Attach(unsigned long id) {
     if (!m_pObs || !id || !m_bShown) return;
     m_pObs->createDisplay(id);
-    m_nAttached = m_pObs->preview ? id : 0;
+    m_nAttached = m_pObs->previewShown() ? id : 0;
 }
 
 void CPlayWndUI::ShowPreview(bool show) {

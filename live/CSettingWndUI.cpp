@@ -1,6 +1,7 @@
 #include "live/CSettingWndUI.h"
 
 #include "CommonTools/AppDirectory.h"
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "kit/core/NotifyTypes.h"
@@ -9,7 +10,8 @@
 #include "service/ManageService.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/PickFolder.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/PageSeams.h"
 
 namespace {
 
@@ -58,6 +60,13 @@ void CSettingWndUI::InitWindow() {
 void CSettingWndUI::SaveSettings() {
     const std::wstring name = TextOf(L"editStreamName");
     const std::wstring folder = TextOf(L"editMediaSavedPath");
+    // Both reach the live in GBK: a character it cannot hold would cut the name or the path.
+    const std::wstring refusal =
+        CommonTools::OutsideGbkRefusal({{L"流名称", name}, {L"录像保存路径", folder}});
+    if (!refusal.empty()) {
+        ShowMessageBox(GetHWND(), 1, refusal, L"提示", 5, false);
+        return;
+    }
     bool saved = false;
     RunUnderLoading<bool>(
         GetHWND(), kRequestSeconds,

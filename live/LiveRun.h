@@ -15,4 +15,5 @@ struct LiveRun {
     bool outputs = false;    // the engine's outputs belong to this live
     bool outputsStarting = false;  // a worker starts the outputs: their events wait
     int connectWaitedMs = 0;
+    int reconnects = 0;      // libobs's attempts since the stream dropped
 };

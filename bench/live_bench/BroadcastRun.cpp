@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -28,29 +32,108 @@ double Seconds(const rusage& usage) {
            usage.ru_stime.tv_usec / 1e6;
 }
 
+// The command name and the fields after it of a /proc stat file.
+bool ReadStat(const fs::path& file, std::string* name, std::vector<std::string>* fields) {
+    std::ifstream stat(file);
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 > line.size())
+        return false;
+    *name = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 2));
+    fields->clear();
+    for (std::string field; rest >> field;) fields->push_back(field);
+    return true;
+}
+
+// utime + stime of a stat line's fields (its 14th and 15th; the fields start at the 3rd).
+double StatSeconds(const std::vector<std::string>& fields) {
+    if (fields.size() < 13) return 0;
+    return double(std::stol(fields[11]) + std::stol(fields[12])) / double(sysconf(_SC_CLK_TCK));
+}
+
+double RunningChildrenSeconds() {
+    double total = 0;
+    const std::string self = std::to_string(getpid());
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        std::string name;
+        std::vector<std::string> fields;
+        if (!std::isdigit(static_cast<unsigned char>(entry.path().filename().string()[0])) ||
+            !ReadStat(entry.path() / "stat", &name, &fields) || fields.size() < 2 ||
+            fields[1] != self)
+            continue;
+        total += StatSeconds(fields);
+    }
+    return total;
+}
+
+// libobs's count of skipped frames starts again when the first encoder connects.
+uint32_t SkippedSince(uint32_t before) {
+    const uint32_t now = video_output_get_skipped_frames(obs_get_video());
+    return now >= before ? now - before : now;
+}
+
+bool ParseFlag(const std::string& value, bool* out) {
+    if (value != "0" && value != "1") return false;
+    *out = value == "1";
+    return true;
+}
+
+bool ParseCount(const std::string& value, int* out) {
+    char* end = nullptr;
+    long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end || n < 0 || n > 1000) return false;
+    *out = int(n);
+    return true;
+}
+
 }  // namespace
 
 double OwnCpuSeconds() {
     rusage self{}, children{};
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
-    return Seconds(self) + Seconds(children);
+    return Seconds(self) + Seconds(children) + RunningChildrenSeconds();
 }
 
 double ProcessCpuSeconds(int pid) {
     if (pid <= 0) return -1;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return -1;
-    // Fields after the command's closing bracket; utime and stime are the 14th and 15th.
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
+    std::string name;
+    std::vector<std::string> fields;
+    if (!ReadStat("/proc/" + std::to_string(pid) + "/stat", &name, &fields)) return -1;
+    return StatSeconds(fields);
+}
+
+std::map<std::string, double> ThreadCpuSeconds() {
+    std::map<std::string, double> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/task", ec)) {
+        std::string name;
+        std::vector<std::string> fields;
+        if (!ReadStat(entry.path() / "stat", &name, &fields)) continue;
+        // Numbered worker threads of one pool count as one.
+        while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) ||
+                                 name.back() == '-' || name.back() == ' '))
+            name.pop_back();
+        out[name] += StatSeconds(fields);
     }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    return out;
+}
+
+void PrintThreadCpu(const std::string& label, const std::map<std::string, double>& before,
+                    const std::map<std::string, double>& after, double wall) {
+    std::string line = label + ":";
+    for (const auto& [name, seconds] : after) {
+        auto it = before.find(name);
+        const double perSecond = (seconds - (it == before.end() ? 0 : it->second)) / wall;
+        if (perSecond < 0.01) continue;
+        char text[128];
+        std::snprintf(text, sizeof text, " %s=%.2f", name.c_str(), perSecond);
+        line += text;
+    }
+    std::cout << line << std::endl;
 }
 
 double RunTimed(const std::vector<std::string>& argv) {
@@ -92,8 +175,75 @@ std::string TestClip() {
     return clip;
 }
 
-bool TimedBroadcast(benchmark::State& state, PelimorOBS* obs, int seconds,
-                    const std::function<void(int ms)>& wait) {
+void UseBenchHome(const std::string& sourceDir) {
+    if (std::getenv("PELIMOR_HOME")) return;
+    const fs::path home = BenchDir() + "/home";
+    fs::create_directories(home);
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(sourceDir) / "skin", home / "skin", ec);
+    setenv("PELIMOR_HOME", home.c_str(), 1);
+    setenv("PELIMOR_REGISTRY", (home / "registry").c_str(), 1);
+}
+
+bool ApplyPathSpec(const std::string& spec, RenderPath& path, std::string* error) {
+    std::istringstream items(spec);
+    for (std::string item; std::getline(items, item, ',');) {
+        if (item == "engine") continue;
+        if (item == "landed") {
+            RenderPath landed;
+            landed.renderer = path.renderer;
+            landed.software = path.software;
+            path = landed;
+            continue;
+        }
+        const size_t eq = item.find('=');
+        const std::string key = item.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        bool ok = false;
+        if (key == "frames") ok = ParseFlag(value, &path.cpuSourceFrames);
+        if (key == "backdrop") ok = ParseFlag(value, &path.skipCoveredBackdrop);
+        if (key == "pause") ok = ParseFlag(value, &path.pauseWhenUnneeded);
+        if (key == "plain") ok = ParseFlag(value, &path.plainPreview);
+        if (key == "shm") ok = ParseFlag(value, &path.shmPreview);
+        if (key == "gpuconv") ok = ParseFlag(value, &path.gpuConversion);
+        if (key == "warm") ok = ParseFlag(value, &path.warmOutputPath);
+        if (key == "warmsrc") ok = ParseFlag(value, &path.warmNewSources);
+        if (key == "idle") ok = ParseCount(value, &path.idleFrameEvery);
+        if (key == "preview") ok = ParseCount(value, &path.livePreviewEvery);
+        if (key == "nice") ok = ParseCount(value, &path.encoderNice);
+        if (key == "threads") ok = ParseCount(value, &path.encoderThreads);
+        if (!ok) {
+            if (error) *error = "not understood: " + item;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TakePathOption(int* argc, char** argv) {
+    std::string spec;
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp(argv[i], "--path=", 7) == 0)
+            spec = argv[i] + 7;
+        else
+            argv[kept++] = argv[i];
+    }
+    *argc = kept;
+    if (spec.empty()) return true;
+    RenderPath probe;
+    std::string error;
+    if (!ApplyPathSpec(spec, probe, &error)) {
+        std::cerr << "--path: " << error << std::endl;
+        return false;
+    }
+    PelimorOBS::setRenderPathAdjuster(
+        [spec](RenderPath& path) { ApplyPathSpec(spec, path, nullptr); });
+    return true;
+}
+
+bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOBS* obs,
+                    int seconds, const std::function<void(int ms)>& wait) {
     if (!obs || !obs->fileOutput || !obs->streamOutput) return false;
     const int xserver = std::atoi(Env("MEDIA_XVFB_PID").c_str());
     PelimorOBS::setRecordPath(obs->fileOutput, BenchDir());
@@ -101,89 +251,92 @@ bool TimedBroadcast(benchmark::State& state, PelimorOBS* obs, int seconds,
     obs->takeOutputEvents();
     const uint32_t laggedBefore = obs_get_lagged_frames();
     const uint32_t totalBefore = obs_get_total_frames();
+    const uint32_t skippedBefore = video_output_get_skipped_frames(obs_get_video());
+    const auto threadsBefore = ThreadCpuSeconds();
     const double cpuBefore = OwnCpuSeconds();
     const double xBefore = ProcessCpuSeconds(xserver);
     const auto start = std::chrono::steady_clock::now();
+    // When frames are lost, in tenths of a second from the start: a start-up burst and a
+    // steady trickle have different causes.
+    std::atomic<bool> sampling{true};
+    std::string timeline;
+    std::thread sampler([&] {
+        uint32_t lagged = obs_get_lagged_frames();
+        uint32_t skipped = 0;
+        for (int tenth = 0; sampling; ++tenth) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(100 * (tenth + 1)));
+            const uint32_t l = obs_get_lagged_frames();
+            const uint32_t s = SkippedSince(skippedBefore);
+            // The skipped count starts again when an encoder connects.
+            const uint32_t newSkipped = s >= skipped ? s - skipped : s;
+            if (l != lagged || s != skipped)
+                timeline += " " + std::to_string(tenth) + ":" + std::to_string(l - lagged) +
+                            (newSkipped ? "+" + std::to_string(newSkipped) + "s" : "");
+            lagged = l;
+            skipped = s;
+        }
+    });
     obs->startFileOutput();
     obs->startStreamOutput();
     wait(seconds * 1000);
+    sampling = false;
+    sampler.join();
+    const double cpuAfter = OwnCpuSeconds();
+    const double xAfter = ProcessCpuSeconds(xserver);
+    const auto threadsAfter = ThreadCpuSeconds();
+    const double window =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int dropped = obs_output_get_frames_dropped(obs->streamOutput);
     const uint32_t lagged = obs_get_lagged_frames() - laggedBefore;
     const uint32_t total = obs_get_total_frames() - totalBefore;
-    const double xAfter = ProcessCpuSeconds(xserver);
+    const uint32_t skipped = SkippedSince(skippedBefore);
     obs->stopOutput();
     obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Stopped, 10000, nullptr);
     obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 10000, nullptr);
-    // The muxer helper is a child process: its time counts once it has been waited for.
     for (int i = 0; i < 100 && obs_output_active(obs->fileOutput); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(wall);
-    state.counters["cpu_per_s"] = (OwnCpuSeconds() - cpuBefore) / seconds;
-    if (xBefore >= 0 && xAfter >= 0) state.counters["xserver_per_s"] = (xAfter - xBefore) / seconds;
-    // libobs counts the frames it skipped among its total.
+    state.SetIterationTime(window);
+    const double cpu = (cpuAfter - cpuBefore) / window;
+    state.counters["cpu_per_s"] = cpu;
+    const double ffmpeg = FfmpegCpuPerSecond(seconds);
+    if (ffmpeg > 0) state.counters["x_ffmpeg"] = cpu / ffmpeg;
+    if (xBefore >= 0 && xAfter >= 0) state.counters["xserver_per_s"] = (xAfter - xBefore) / window;
+    // libobs counts the frames it lagged among its total.
     state.counters["frames"] = total;
     state.counters["lagged"] = lagged;
-    state.counters["rendered"] = total - lagged;
+    state.counters["skipped"] = skipped;
     state.counters["stream_dropped"] = dropped;
+    PrintThreadCpu(label + " cpu by thread", threadsBefore, threadsAfter, window);
+    std::cout << label << " frames lost by tenth of a second (lagged+skipped):"
+              << (timeline.empty() ? " none" : timeline) << std::endl;
     return true;
 }
 
+double FfmpegCpuPerSecond(int seconds) {
+    static double perSecond = [seconds] {
+        const std::string url = Env("MEDIA_RTMP_URL") + "/ffbench";
+        const std::string file = BenchDir() + "/ffmpeg.flv";
+        const double cpu = RunTimed(
+            {"ffmpeg", "-v",       "error",  "-y",      "-re",   "-f",       "lavfi",
+             "-i",     "testsrc2=s=1440x900:r=30",      "-f",    "lavfi",    "-i",
+             "sine=f=1000:r=44100", "-t",    std::to_string(seconds),        "-c:v",
+             "libx264", "-preset", "veryfast", "-b:v",  "2500k", "-maxrate", "2500k",
+             "-bufsize", "2500k",  "-g",     "60",      "-pix_fmt", "yuv420p", "-c:a",
+             "aac",    "-b:a",     "160k",   "-ac",     "2",     "-map",     "0:v",
+             "-map",   "1:a",      "-f",     "tee",     "[f=flv]" + file + "|[f=flv]" + url});
+        return cpu < 0 ? -1.0 : cpu / seconds;
+    }();
+    return perSecond;
+}
+
 void FfmpegBroadcast(benchmark::State& state, int seconds) {
-    const std::string url = Env("MEDIA_RTMP_URL") + "/ffbench";
-    const std::string file = BenchDir() + "/ffmpeg.flv";
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu = RunTimed({"ffmpeg",
-                                     "-v",
-                                     "error",
-                                     "-y",
-                                     "-re",
-                                     "-f",
-                                     "lavfi",
-                                     "-i",
-                                     "testsrc2=s=1440x900:r=30",
-                                     "-f",
-                                     "lavfi",
-                                     "-i",
-                                     "sine=f=1000:r=44100",
-                                     "-t",
-                                     std::to_string(seconds),
-                                     "-c:v",
-                                     "libx264",
-                                     "-preset",
-                                     "veryfast",
-                                     "-b:v",
-                                     "2500k",
-                                     "-maxrate",
-                                     "2500k",
-                                     "-bufsize",
-                                     "2500k",
-                                     "-g",
-                                     "60",
-                                     "-pix_fmt",
-                                     "yuv420p",
-                                     "-c:a",
-                                     "aac",
-                                     "-b:a",
-                                     "160k",
-                                     "-ac",
-                                     "2",
-                                     "-map",
-                                     "0:v",
-                                     "-map",
-                                     "1:a",
-                                     "-f",
-                                     "tee",
-                                     "[f=flv]" + file + "|[f=flv]" + url});
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (cpu < 0) {
+        const double perSecond = FfmpegCpuPerSecond(seconds);
+        if (perSecond < 0) {
             state.SkipWithError("ffmpeg failed");
             return;
         }
-        state.SetIterationTime(wall);
-        state.counters["cpu_per_s"] = cpu / seconds;
+        state.SetIterationTime(seconds);
+        state.counters["cpu_per_s"] = perSecond;
     }
 }

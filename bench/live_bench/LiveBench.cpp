@@ -1,13 +1,17 @@
 // CPU seconds per second of a live broadcast (recording and RTMP stream at the engine's
-// settings) and the frames libobs lagged, next to ffmpeg encoding the same kind of input at
-// the same size, rate and bit rates (libx264 veryfast, AAC). The engine alone, no page and
-// no preview. Runs inside media-env.sh, on the cores it is given (taskset -c 0,1):
-//   tests/live/media-env.sh taskset -c 0,1 build/bin/live_bench
+// settings) and the frames lost, next to ffmpeg encoding the same kind of input at the same
+// size, rate and bit rates (libx264 veryfast, AAC). The engine alone, no page and no preview,
+// with the program's scene: the background picture, a test-source clip over it and the tone
+// microphone. Runs inside media-env.sh, on the cores it is given; --path=<spec> changes the
+// render path the engine chooses (see ApplyPathSpec):
+//   tests/live/media-env.sh taskset -c 6,7 build/bin/live_bench
+//   tests/live/media-env.sh taskset -c 6,7 build/bin/live_bench --path=landed
 #include <obs.h>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -19,23 +23,28 @@ namespace {
 
 constexpr int kSeconds = 10;
 
-// The engine with a test-source clip and the tone microphone, recording and streaming.
+// The engine with the background, a test-source clip and the tone microphone.
 void BM_EngineBroadcast(benchmark::State& state) {
     PelimorOBS* obs = PelimorOBS::getInstance();
     static bool ready = false;
     static obs_source_t* clip = nullptr;
     if (!ready) {
         obs->setupEncoders();
+        obs_source_t* background = obs->createBackgroundSource();
+        PelimorOBS::updateImageSource(obs->scene, background);
         clip = obs->createSource("ffmpeg_source", "Clip");
         PelimorOBS::updateMediaSource(obs->scene, clip, TestClip().c_str());
         obs_source_t* mic = obs->createSource("pulse_input_capture", "Mic");
         const char* micName = std::getenv("MEDIA_MIC");
         PelimorOBS::updateAudioDevice(mic, micName ? micName : "");
         static VolControl meter(mic);  // the mixer's meter runs during a broadcast
+        std::cout << DescribeRenderPath(obs->renderPath) << std::endl;
+        // As in the program, the live starts a moment after its sources were placed.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         ready = true;
     }
     for (auto _ : state) {
-        if (!clip || !TimedBroadcast(state, obs, kSeconds, [](int ms) {
+        if (!clip || !TimedBroadcast(state, "EngineBroadcast", obs, kSeconds, [](int ms) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             })) {
             state.SkipWithError("the engine did not start");
@@ -51,4 +60,12 @@ BENCHMARK(BM_FfmpegBroadcast)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!TakePathOption(&argc, argv)) return 2;
+    UseBenchHome(PELIMOR_SOURCE_DIR);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (PelimorOBS::s_pInstance) PelimorOBS::s_pInstance->shutdown();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,16 +1,19 @@
 // The live page running as the user sees it (a real window on the GUI backend, the preview
-// shown, one media source and the tone microphone in the mixer) while the engine records and
-// streams, next to ffmpeg doing the same encode in the same run. Counters: CPU seconds per
-// second of this process (cpu_per_s) and of the X server that takes the preview's pictures
-// (xserver_per_s), frames libobs lagged and rendered. The same with the page hidden tells
-// what the preview costs. Runs inside media-env.sh:
-//   tests/live/media-env.sh taskset -c 0,1 build/bin/live_page_bench
+// shown, one media source and the tone microphone in the mixer), next to ffmpeg doing the same
+// encode in the same run. Rows:
+//  - PageIdle/shown:1 and shown:0: no live; CPU seconds per second of this process (cpu_per_s)
+//    and of the X server (xserver_per_s) with the page shown and with another tab shown, and
+//    how often the microphone's meter changed (meter_changes); clip:0 with the page's own
+//    sources (the background and the microphone), clip:1 with the clip added.
+//  - PageBroadcast/preview:1 and preview:0: recording and streaming with the page shown and
+//    hidden; the counters of TimedBroadcast (cpu_per_s, x_ffmpeg, lagged, skipped, ...).
+// Runs inside media-env.sh; --path=<spec> changes the engine's render path (ApplyPathSpec):
+//   tests/live/media-env.sh taskset -c 6,7 build/bin/live_page_bench
 //   tests/live/media-env.sh build/bin/live_page_bench
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,11 +24,10 @@
 #include "kit/qt/Backend.h"
 #include "live/CLivingWnd.h"
 #include "live/engine/PelimorOBS.h"
+#include "live/engine/VolControl.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/strings/Utf8Wide.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,7 +38,7 @@ std::unique_ptr<CLivingWnd> g_page;
 
 // Runs the UI loop for ms as the program's own loop runs it (waiting on Qt, not spinning),
 // or until done() holds, looked at every 100 ms.
-bool RunLoop(int ms, bool (*done)() = nullptr) {
+bool RunLoop(int ms, const std::function<bool()>& done = nullptr) {
     for (int left = ms; left > 0; left -= 100) {
         const HWND page = g_page->GetHWND();
         const int step = std::min(left, 100);
@@ -62,17 +64,71 @@ bool OpenPage() {
     if (mic && obs->getSourceDeviceId("default audio") != mic)
         g_page->UpdateLivingSource(0, L"default audio", L"default audio", L"",
                                    platform::Utf8ToWide(mic));
-    g_page->AddLivingToList(2, L"clip", L"", platform::Utf8ToWide(TestClip()), L"");
-    RunLoop(2000);  // the clip placed, the meters running
+    RunLoop(1000);
+    std::cout << DescribeRenderPath(obs->renderPath) << std::endl;
+    return g_page->VolControls().size() == 1;
+}
+
+// The clip over the background, once; the page starts with its own sources only.
+bool EnsureClip() {
+    static bool added = false;
+    if (!added) {
+        g_page->AddLivingToList(2, L"clip", L"", platform::Utf8ToWide(TestClip()), L"");
+        RunLoop(2000);  // the clip placed, its meter running
+        added = true;
+    }
     return g_page->VolControls().size() == 2;
+}
+
+void BM_PageIdle(benchmark::State& state) {
+    const bool shown = state.range(0) != 0;
+    if (state.range(1) && !EnsureClip()) {
+        state.SkipWithError("the clip did not come");
+        return;
+    }
+    g_page->OnPageShown(shown);
+    RunLoop(1000);
+    const int xserver = std::atoi(std::getenv("MEDIA_XVFB_PID") ? std::getenv("MEDIA_XVFB_PID") : "");
+    for (auto _ : state) {
+        const auto threadsBefore = ThreadCpuSeconds();
+        const double cpuBefore = OwnCpuSeconds();
+        const double xBefore = ProcessCpuSeconds(xserver);
+        const auto start = std::chrono::steady_clock::now();
+        // The mixer's meter of the tone microphone, looked at as often as the page does.
+        int changes = 0, last = -1;
+        RunLoop(kSeconds * 1000, [&] {
+            for (VolControl* control : g_page->VolControls())
+                if (control && control->getSourceName() == "default audio") {
+                    const int level = control->level.load();
+                    if (last >= 0 && level != last) ++changes;
+                    last = level;
+                }
+            return false;
+        });
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double xAfter = ProcessCpuSeconds(xserver);
+        state.SetIterationTime(wall);
+        state.counters["cpu_per_s"] = (OwnCpuSeconds() - cpuBefore) / wall;
+        if (xBefore >= 0 && xAfter >= 0) state.counters["xserver_per_s"] = (xAfter - xBefore) / wall;
+        state.counters["meter_changes"] = changes;
+        PrintThreadCpu(std::string("PageIdle/shown:") + (shown ? "1" : "0") + "/clip:" +
+                           (state.range(1) ? "1" : "0") + " cpu by thread", threadsBefore, ThreadCpuSeconds(), wall);
+    }
+    g_page->OnPageShown(true);
 }
 
 void BM_PageBroadcast(benchmark::State& state) {
     const bool preview = state.range(0) != 0;
+    if (!EnsureClip()) {
+        state.SkipWithError("the clip did not come");
+        return;
+    }
     g_page->OnPageShown(preview);
     RunLoop(1000);
     for (auto _ : state) {
-        if (!TimedBroadcast(state, g_page->Engine(), kSeconds, [](int ms) { RunLoop(ms); })) {
+        if (!TimedBroadcast(state, std::string("PageBroadcast/preview:") + (preview ? "1" : "0"),
+                            g_page->Engine(), kSeconds, [](int ms) { RunLoop(ms); })) {
             state.SkipWithError("the engine has no outputs");
             return;
         }
@@ -82,6 +138,15 @@ void BM_PageBroadcast(benchmark::State& state) {
 
 void BM_FfmpegBroadcast(benchmark::State& state) { FfmpegBroadcast(state, kSeconds); }
 
+BENCHMARK(BM_PageIdle)
+    ->ArgNames({"shown", "clip"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_PageBroadcast)
     ->ArgName("preview")
     ->Arg(1)
@@ -94,15 +159,8 @@ BENCHMARK(BM_FfmpegBroadcast)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A program folder of its own with the source tree's skin (the page and the background).
-    if (!std::getenv("PELIMOR_HOME")) {
-        const fs::path home = BenchDir() + "/home";
-        fs::create_directories(home);
-        std::error_code ec;
-        fs::create_directory_symlink(fs::path(PELIMOR_SOURCE_DIR) / "skin", home / "skin", ec);
-        setenv("PELIMOR_HOME", home.c_str(), 1);
-        setenv("PELIMOR_REGISTRY", (home / "registry").c_str(), 1);
-    }
+    if (!TakePathOption(&argc, argv)) return 2;
+    UseBenchHome(PELIMOR_SOURCE_DIR);
     setenv("QT_QPA_PLATFORM", "xcb", 0);
     kit::CPaintManagerUI::SetResourcePath(platform::Utf8ToWide(PELIMOR_SOURCE_DIR "/skin/"));
     if (!kit::qt::Backend::Start(argc, argv)) {

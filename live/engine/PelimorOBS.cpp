@@ -4,19 +4,24 @@
 #include <obs.h>
 
 #include <X11/Xlib.h>
+#include <chrono>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <obs-nix-platform.h>
+#include <thread>
 
 #include "CommonTools/AppDirectory.h"
+#include "live/engine/CpuFrameFilter.h"
 #include "live/engine/EngineLog.h"
 #include "live/engine/EngineModules.h"
+#include "live/engine/NicedThread.h"
 #include "live/engine/PelimorRtmpService.h"
 #include "platform/strings/Utf8Wide.h"
 
 PelimorOBS* PelimorOBS::s_pInstance = nullptr;
 std::mutex PelimorOBS::s_lock;
+std::function<void(RenderPath&)> PelimorOBS::s_adjustRenderPath;
 
 namespace {
 
@@ -66,6 +71,13 @@ PelimorOBS::PelimorOBS() {
     // The outputs encode output channel 0: it shows the scene from the start, so a preview
     // that cannot be made does not leave the recording and the stream black.
     obs_set_output_source(0, obs_scene_get_source(scene));
+    const RenderPath& p = renderPath;
+    if (p.pauseWhenUnneeded || p.skipCoveredBackdrop || p.livePreviewEvery > 1 || p.shmPreview)
+        m_gate.start(p, scene);
+}
+
+void PelimorOBS::setRenderPathAdjuster(std::function<void(RenderPath&)> adjust) {
+    s_adjustRenderPath = std::move(adjust);
 }
 
 void PelimorOBS::setDataPath() {
@@ -91,6 +103,8 @@ void PelimorOBS::init() {
         return;
     }
     RegisterPelimorRtmpService();
+    RegisterCpuFrameFilter();
+    FrameGate::registerFilter();
 
     service = obs_service_create(kPelimorRtmpServiceId, "rtmp_service", nullptr, nullptr);
     if (!Created(service, "can't create rtmp service!", "obs_service_create success ")) return;
@@ -119,6 +133,7 @@ void PelimorOBS::init() {
 
 void PelimorOBS::shutdown() {
     if (!obs_initialized()) return;
+    m_gate.stop();
     if (!finishOutputs(kStopWaitMs)) {
         // Releasing it, or shutting libobs down, would wait for it for ever.
         EngineLog(2, "libobs is left running: an output does not stop");
@@ -141,6 +156,8 @@ void PelimorOBS::shutdown() {
     aacRecording = aacStreaming = nullptr;
     for (obs_source_t* source : sources) obs_source_release(source);
     sources.clear();
+    obs_source_release(background);
+    background = nullptr;
     obs_scene_release(scene);
     scene = nullptr;
     obs_enter_graphics();
@@ -168,25 +185,24 @@ bool PelimorOBS::startupOBS() {
     }
     EngineLog(0, "obs_startup success ");
 
-    obs_video_info ovi = {};
-    ovi.graphics_module = "libobs-opengl";
-    ovi.fps_num = 30;
-    ovi.fps_den = 1;
-    ovi.base_width = 1440;
-    ovi.base_height = 900;
-    ovi.output_width = 1440;
-    ovi.output_height = 900;
-    ovi.output_format = VIDEO_FORMAT_NV12;
-    ovi.adapter = 0;
-    ovi.gpu_conversion = true;
-    ovi.colorspace = VIDEO_CS_601;
-    ovi.range = VIDEO_RANGE_PARTIAL;
-    ovi.scale_type = OBS_SCALE_BICUBIC;
-    if (obs_reset_video(&ovi) != OBS_VIDEO_SUCCESS) {
+    if (!resetVideo()) {
+        EngineLog(2, "obs_reset_video failed!");
+        return false;
+    }
+    obs_enter_graphics();
+    renderPath = ChooseRenderPath(CurrentRendererName(), UsableCores());
+    obs_leave_graphics();
+    if (s_adjustRenderPath) s_adjustRenderPath(renderPath);
+    // Measurements may move the canvas's conversion to the CPU; libobs then needs RGB output.
+    if (!renderPath.gpuConversion && !resetVideo()) {
         EngineLog(2, "obs_reset_video failed!");
         return false;
     }
     EngineLog(0, "obs_reset_video success ");
+    EngineLog(0, DescribeRenderPath(renderPath));
+    // With one x264 thread the encoding runs on libobs's video thread itself.
+    if (renderPath.encoderNice > 0 && renderPath.encoderThreads == 1)
+        NiceThreadsNamed("video-io", renderPath.encoderNice);
 
     obs_audio_info oai = {};
     oai.samples_per_sec = 44100;
@@ -197,6 +213,24 @@ bool PelimorOBS::startupOBS() {
     }
     EngineLog(0, "obs_reset_audio success ");
     return true;
+}
+
+bool PelimorOBS::resetVideo() {
+    obs_video_info ovi = {};
+    ovi.graphics_module = "libobs-opengl";
+    ovi.fps_num = 30;
+    ovi.fps_den = 1;
+    ovi.base_width = 1440;
+    ovi.base_height = 900;
+    ovi.output_width = 1440;
+    ovi.output_height = 900;
+    ovi.output_format = renderPath.gpuConversion ? VIDEO_FORMAT_NV12 : VIDEO_FORMAT_BGRA;
+    ovi.adapter = 0;
+    ovi.gpu_conversion = renderPath.gpuConversion;
+    ovi.colorspace = VIDEO_CS_601;
+    ovi.range = VIDEO_RANGE_PARTIAL;
+    ovi.scale_type = OBS_SCALE_BICUBIC;
+    return obs_reset_video(&ovi) == OBS_VIDEO_SUCCESS;
 }
 
 void PelimorOBS::getAbsolutePath(const char* suffix, std::string& out) {
@@ -225,6 +259,9 @@ void PelimorOBS::setupEncoders() {
     obs_data_set_int(video, "bitrate", 2500);
     obs_data_set_string(audio, "rate_control", "CBR");
     obs_data_set_int(audio, "bitrate", 160);
+    if (renderPath.encoderThreads > 0)
+        obs_data_set_string(video, "x264opts",
+                            ("threads=" + std::to_string(renderPath.encoderThreads)).c_str());
 
     video_t* out = obs_get_video();
     enum video_format format = out ? video_output_get_format(out) : VIDEO_FORMAT_NONE;
@@ -242,4 +279,16 @@ void PelimorOBS::setupEncoders() {
 
     obs_data_release(video);
     obs_data_release(audio);
+    if (renderPath.warmOutputPath) warmOutputPath();
+}
+
+void PelimorOBS::warmOutputPath() {
+    // A consumer of raw NV12 frames, as the encoders are, makes libobs run their passes.
+    static const auto ignore = [](void*, video_data*) {};
+    video_scale_info nv12 = {VIDEO_FORMAT_NV12, 1440, 900, VIDEO_RANGE_PARTIAL, VIDEO_CS_601};
+    obs_add_raw_video_callback(&nv12, ignore, nullptr);
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        obs_remove_raw_video_callback(ignore, nullptr);
+    }).detach();
 }

@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "live/engine/CaptureDeviceInfo.h"
+#include "live/engine/FrameGate.h"
 #include "live/engine/OutputEvent.h"
+#include "live/engine/RenderPath.h"
+#include "live/engine/ShmPreview.h"
 
 class PelimorOBS {
 public:
@@ -26,12 +29,18 @@ public:
 
     // Settings of the encoders, bound to libobs's video and audio. Once, after getInstance.
     void setupEncoders();
+    // Runs the encoders' path through the renderer for a second (see RenderPath).
+    void warmOutputPath();
 
     // --- sources and capture devices ---
     obs_source_t* createSource(const char* type, const char* name);
     bool delSource(obs_source_t* source);
     void selectSource(obs_source_t* source, bool select);
     obs_sceneitem_t* getSceneItemFromSource(obs_source_t* source);
+    // The background's name in libobs: no user's source may take it.
+    static constexpr const char* kBackgroundName = "BackgroundSource";
+    // The picture behind every other source, locked in the scene. The engine keeps it and
+    // releases it at shutdown; the caller borrows it.
     obs_source_t* createBackgroundSource();
     void enumDevices();
     void getSourceProperties(obs_source_t* source);
@@ -97,6 +106,8 @@ public:
     void createDisplay(unsigned long window);
     // Stops drawing; call before the window or its X connection goes away.
     void destroyDisplay();
+    // Whether the preview draws into a window.
+    bool previewShown() const { return preview || m_shmPreview; }
     static void renderWindow(void* data, uint32_t cx, uint32_t cy);
     void drawSelection();
     static bool drawSelectedItem(obs_scene_t* scene, obs_sceneitem_t* item, void* param);
@@ -109,6 +120,10 @@ public:
     // objects are destroyed. An output that would not stop is left to the process's end,
     // and libobs with it. Harmless twice; the engine cannot be started again in the process.
     void shutdown();
+
+    // Changes the render path the engine chooses for its renderer, before the engine starts
+    // (measurements compare the choices one by one).
+    static void setRenderPathAdjuster(std::function<void(RenderPath&)> adjust);
 
     static void getAbsolutePath(const char* suffix, std::string& out);
     static void logHandler(int level, const char* format, va_list args, void* param);
@@ -124,6 +139,7 @@ public:
     obs_encoder_t* h264Recording = nullptr;
     obs_encoder_t* aacRecording = nullptr;
     std::vector<obs_source_t*> sources;
+    obs_source_t* background = nullptr;
     std::vector<CaptureDeviceInfo> audioInputDevices;
     std::vector<CaptureDeviceInfo> audioOutputDevices;
     std::vector<CaptureDeviceInfo> videoDevices;
@@ -136,12 +152,20 @@ public:
     // The X display libobs draws with; null when none could be opened.
     void* display = nullptr;
     obs_display_t* preview = nullptr;
+    // How frames are drawn on this renderer (fixed at start-up).
+    RenderPath renderPath;
 
 private:
     PelimorOBS();
     void init();
     bool startupOBS();
+    bool resetVideo();
     void setDataPath();
+    // The filters a new source draws through on this render path.
+    void attachFilters(obs_source_t* source, bool backdrop);
+    void drawPreviewPlain();
+    // The preview's picture at the target's size: the canvas and the selection.
+    void drawPreviewPicture();
     void connectOutputSignals(obs_output_t* output, OutputKind kind);
     void queueOutputEvent(const OutputEvent& event);
     // A stopped recording that holds no frame (stopped before its first) is removed.
@@ -164,4 +188,7 @@ private:
     SignalContext m_signalContexts[2];
     // The file the recording writes, for the check once it stops (guarded by m_eventLock).
     std::string m_recordingPath;
+    FrameGate m_gate;
+    std::unique_ptr<ShmPreview> m_shmPreview;
+    static std::function<void(RenderPath&)> s_adjustRenderPath;
 };

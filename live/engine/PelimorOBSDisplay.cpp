@@ -11,6 +11,15 @@
 
 void PelimorOBS::createDisplay(unsigned long window) {
     destroyDisplay();
+    if (renderPath.shmPreview && display && window && obs_initialized()) {
+        m_shmPreview = ShmPreview::Create(window, [this] { drawPreviewPicture(); });
+        if (m_shmPreview) {
+            if (scene) obs_set_output_source(0, obs_scene_get_source(scene));
+            m_gate.setPreview(m_shmPreview.get());
+            return;
+        }
+        EngineLog(0, "the preview goes through libobs's display: no shared memory with X");
+    }
     uint32_t width = 0, height = 0;
     if (display && window) {
         XWindowAttributes attributes;
@@ -36,10 +45,16 @@ void PelimorOBS::createDisplay(unsigned long window) {
     if (scene) obs_set_output_source(0, obs_scene_get_source(scene));
     obs_display_add_draw_callback(created, &PelimorOBS::renderWindow, nullptr);
     preview = created;
+    m_gate.setPreview(preview);
 }
 
 void PelimorOBS::destroyDisplay() {
+    if (m_shmPreview) {
+        m_gate.setPreview(static_cast<ShmPreview*>(nullptr));
+        m_shmPreview.reset();
+    }
     if (!preview) return;
+    m_gate.setPreview(static_cast<obs_display_t*>(nullptr));
     obs_display_remove_draw_callback(preview, &PelimorOBS::renderWindow, nullptr);
     obs_display_destroy(preview);
     preview = nullptr;
@@ -52,10 +67,44 @@ void PelimorOBS::renderWindow(void* data, uint32_t cx, uint32_t cy) {
     gs_projection_push();
     gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
     gs_set_viewport(0, 0, int(cx), int(cy));
-    obs_render_main_texture();
-    getInstance()->drawSelection();
+    PelimorOBS* self = getInstance();
+    if (self->renderPath.plainPreview)
+        self->drawPreviewPlain();
+    else
+        obs_render_main_texture();
+    self->drawSelection();
     gs_projection_pop();
     gs_viewport_pop();
+}
+
+void PelimorOBS::drawPreviewPicture() {
+    obs_video_info ovi;
+    if (!obs_get_video_info(&ovi)) return;
+    gs_projection_push();
+    gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
+    if (renderPath.plainPreview)
+        drawPreviewPlain();
+    else
+        obs_render_main_texture();
+    drawSelection();
+    gs_projection_pop();
+}
+
+void PelimorOBS::drawPreviewPlain() {
+    // As obs_render_main_texture draws it (premultiplied over the display's grey), without the
+    // gamma round trip that doubles a software renderer's cost and changes no opaque pixel.
+    gs_texture_t* canvas = obs_get_main_texture();
+    if (!canvas) return;
+    gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
+    gs_eparam_t* image = gs_effect_get_param_by_name(effect, "image");
+    const bool srgb = gs_framebuffer_srgb_enabled();
+    gs_enable_framebuffer_srgb(false);
+    gs_blend_state_push();
+    gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+    gs_effect_set_texture(image, canvas);
+    while (gs_effect_loop(effect, "Draw")) gs_draw_sprite(canvas, 0, 0, 0);
+    gs_blend_state_pop();
+    gs_enable_framebuffer_srgb(srgb);
 }
 
 void PelimorOBS::drawSelection() {

@@ -10,6 +10,7 @@
 #include "live/engine/ChildDescriptors.h"
 #include "live/engine/EngineLog.h"
 #include "live/engine/FlvFrames.h"
+#include "live/engine/NicedThread.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/files/MakeFolders.h"
 #include "service/LoginGlobals.h"
@@ -68,7 +69,8 @@ void PelimorOBS::startFileOutput() {
         obs_data_release(settings);
     }
     const std::vector<int> before = OpenDescriptors();
-    const bool started = obs_output_start(fileOutput);
+    obs_output_t* output = fileOutput;
+    const bool started = RunNiced(renderPath.encoderNice, [output] { return obs_output_start(output); });
     KeepFromChildren(before);
     if (!started) {
         {
@@ -92,7 +94,8 @@ void PelimorOBS::startStreamOutput() {
     obs_output_set_audio_encoder(streamOutput, aacStreaming, 0);
     obs_output_set_service(streamOutput, service);
     setStreamOutput();
-    if (!obs_output_start(streamOutput)) {
+    obs_output_t* output = streamOutput;
+    if (!RunNiced(renderPath.encoderNice, [output] { return obs_output_start(output); })) {
         EngineLog(2, "obs_output_start failed");
         return;
     }

@@ -2,6 +2,7 @@
 #include <obs.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "live/engine/AnsiText.h"
+#include "live/engine/CpuFrameFilter.h"
 #include "live/engine/EngineLog.h"
 #include "live/engine/PelimorOBS.h"
 
@@ -57,9 +59,23 @@ void SetItemGeometry(obs_sceneitem_t* item, const vec2* pos, const vec2* scale) 
     obs_sceneitem_select(item, false);
 }
 
+// By the source itself, not its name: a user's source may share a name with another.
+// No reference is added, as with obs_scene_find_source.
 obs_sceneitem_t* FindItem(obs_scene_t* scene, obs_source_t* source) {
-    const char* name = obs_source_get_name(source);
-    return name ? obs_scene_find_source(scene, name) : nullptr;
+    struct Search {
+        obs_source_t* source;
+        obs_sceneitem_t* item;
+    } search{source, nullptr};
+    obs_scene_enum_items(
+        scene,
+        [](obs_scene_t*, obs_sceneitem_t* item, void* param) {
+            auto* s = static_cast<Search*>(param);
+            if (obs_sceneitem_get_source(item) != s->source) return true;
+            s->item = item;
+            return false;
+        },
+        &search);
+    return search.item;
 }
 
 }  // namespace
@@ -72,8 +88,22 @@ obs_source_t* PelimorOBS::createSource(const char* type, const char* name) {
         return nullptr;
     }
     sources.push_back(source);
+    attachFilters(source, false);
     AddToScene(scene, source);
     return source;
+}
+
+void PelimorOBS::attachFilters(obs_source_t* source, bool backdrop) {
+    const uint32_t flags = obs_source_get_output_flags(source);
+    if (!(flags & OBS_SOURCE_VIDEO)) return;
+    const RenderPath& p = renderPath;
+    if (p.cpuSourceFrames && (flags & OBS_SOURCE_ASYNC_VIDEO) == OBS_SOURCE_ASYNC_VIDEO &&
+        !AttachCpuFrameFilter(source))
+        EngineLog(2, "can't put the CPU frame filter on the source");
+    // Added last, the gate runs first.
+    if ((p.pauseWhenUnneeded || (backdrop && p.skipCoveredBackdrop)) && !FrameGate::attach(source))
+        EngineLog(2, "can't put the frame gate on the source");
+    if (backdrop) m_gate.setBackdrop(source);
 }
 
 void PelimorOBS::selectSource(obs_source_t* source, bool select) {
@@ -90,12 +120,7 @@ obs_sceneitem_t* PelimorOBS::getSceneItemFromSource(obs_source_t* source) {
         EngineLog(2, "getSceneItemFromSource failed");
         return nullptr;
     }
-    const char* name = obs_source_get_name(source);
-    if (!name) {
-        EngineLog(2, "can't get the source name!");
-        return nullptr;
-    }
-    return obs_scene_find_source(scene, name);
+    return FindItem(scene, source);
 }
 
 bool PelimorOBS::delSource(obs_source_t* source) {
@@ -124,13 +149,8 @@ bool PelimorOBS::delSource(obs_source_t* source) {
         // Nothing selected: the source stays in the list and the scene alike.
         DEBUG_LOG("PelimorOBS::delSource", "Can't find the source!");
     } else {
-        for (auto it = sources.begin(); it != sources.end(); ++it) {
-            const char* other = obs_source_get_name(*it);
-            if (other && std::strcmp(other, name) == 0) {
-                sources.erase(it);
-                break;
-            }
-        }
+        auto it = std::find(sources.begin(), sources.end(), source);
+        if (it != sources.end()) sources.erase(it);
         for (obs_sceneitem_t* item : selected) obs_sceneitem_remove(item);
         obs_source_release(source);
     }
@@ -140,14 +160,17 @@ bool PelimorOBS::delSource(obs_source_t* source) {
 
 obs_source_t* PelimorOBS::createBackgroundSource() {
     obs_source_t* source =
-        scene ? obs_source_create("image_source", "BackgroundSource", nullptr, nullptr) : nullptr;
+        scene ? obs_source_create("image_source", kBackgroundName, nullptr, nullptr) : nullptr;
     if (!source) {
         EngineLog(2, "can't create source!");
         return nullptr;
     }
+    attachFilters(source, true);
     AddToScene(scene, source);
-    if (obs_sceneitem_t* item = obs_scene_find_source(scene, "BackgroundSource"))
+    if (obs_sceneitem_t* item = FindItem(scene, source))
         obs_sceneitem_set_locked(item, true);
+    obs_source_release(background);
+    background = source;
     return source;
 }
 

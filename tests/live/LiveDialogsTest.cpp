@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
+#include "kit/core/controls/CTreeNodeUI.h"
+#include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
@@ -19,7 +22,9 @@
 #include "live/CSettingWndUI.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/strings/Utf8Wide.h"
+#include "service/AreaService.h"
 #include "service/LoginGlobals.h"
+#include "service/TerminalService.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
 
@@ -139,18 +144,34 @@ TEST_F(LiveDialogs, PickerRemovalAndClearAll) {
 TEST_F(LiveDialogs, PickerCloseAndFailedLoadKeepTheTargets) {
     ServeDevices(kDevices);
     RunPicker({30}, 2, [&] { EXPECT_TRUE(driver_->Click(L"btnClose")); });
-    // A dropped connection, then an unreadable reply.
-    for (const char* mode : {"close", ""}) {
+    // A dropped connection, a server error and an unreadable reply: the note says which, and
+    // what OK keeps.
+    struct Case {
+        const char* mode;
+        int status;
+        const wchar_t* why;
+    } cases[] = {
+        {"close", 0, L"终端列表加载失败：与服务器连接异常"},
+        {"", 500, L"终端列表加载失败：服务器出错（HTTP 500）"},
+        {"", 0, L"终端列表加载失败：服务器的应答无法识别"},
+    };
+    for (const Case& c : cases) {
         fixtures::DevFault f;
-        f.mode = mode;
-        f.replaceBody = !*mode;
+        f.mode = c.mode;
+        f.status = c.status;
+        f.replaceBody = !*c.mode;
         f.body = "<html>busy</html>";
         ASSERT_TRUE(server_->SetFault(kLivePath, f));
         const std::vector<int> result = RunPicker({30, 12}, 1, [&] {
             EXPECT_EQ(Rows(), std::vector<int>());
+            EXPECT_TRUE(driver_->IsVisible(L"labLoadError"));
+            EXPECT_EQ(Text(L"labLoadError").rfind(c.why, 0), 0u)
+                << platform::WideToUtf8(Text(L"labLoadError"));
+            EXPECT_NE(Text(L"labLoadError").find(L"确定将保留原来的 2 个直播对象。"), std::wstring::npos);
+            EXPECT_EQ(Text(L"labSelTerminalCount"), L"未加载");
             EXPECT_TRUE(driver_->Click(L"btnOk"));
         });
-        EXPECT_EQ(result, std::vector<int>({12, 30})) << mode;
+        EXPECT_EQ(result, std::vector<int>({12, 30})) << c.mode;
     }
 }
 
@@ -199,6 +220,39 @@ TEST_F(LiveDialogs, StreamSettingsStoreOnlyOnOk) {
     EXPECT_EQ(CommonTools::ReadBasicSetting(L"MediaSavedPath"), L"/srv/录像");
 }
 
+// The stream name and the folder of recordings reach the live in GBK: what it cannot hold is
+// refused in the dialog, which stays open with the text, and nothing is stored.
+TEST_F(LiveDialogs, StreamSettingsRefuseWhatGbkCannotHold) {
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"before"));
+    struct Case {
+        const wchar_t* edit;
+        const wchar_t* typed;
+        const wchar_t* told;
+    } cases[] = {
+        {L"editStreamName", L"课堂🎵直播", L"流名称中的“🎵”无法保存，请修改后重试。"},
+        {L"editMediaSavedPath", L"/srv/Señor", L"录像保存路径中的“ñ”无法保存，请修改后重试。"},
+    };
+    for (const Case& c : cases) {
+        std::wstring told, kept;
+        CSettingWndUI dialog;
+        driver_->AnswerNextModal([&](HWND) {
+            driver_->FindAs<kit::CControlUI>(c.edit)->SetText(c.typed);
+            driver_->AnswerNextModal([&](HWND box) {
+                told = driver_->Find(box, L"content")->GetText();
+                driver_->Click(L"btnOk");
+            });
+            driver_->Click(L"btnOk");
+            kept = Text(c.edit);
+            driver_->Click(L"btnCancel");
+        });
+        dialog.Create(frame_->GetHWND(), L"设置", 0x96C80000, 0x100);
+        EXPECT_EQ(dialog.ShowModal(), 2);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(kept, c.typed);
+        EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), L"before");
+    }
+}
+
 TEST(LiveRelayUrl, IdAndTokenAreEncoded) {
     struct Case {
         const char* id;
@@ -220,3 +274,37 @@ TEST(LiveRelayUrl, IdAndTokenAreEncoded) {
 }
 
 }  // namespace
+
+// A building and a terminal whose names GBK cannot hold show in the picker as the server
+// keeps them: the building's row, the terminal's check and the chosen terminal's row.
+TEST_F(LiveDialogs, PickerShowsNamesGbkCannotHold) {
+    const std::string building = "新楼😀Ab", terminal = "Emoji终端😀🔊📢";
+    // Area 3 holds terminal 107, a video terminal.
+    ASSERT_TRUE(UpdateAreaUtf8(server_->Base(), "3", building, "", 2, "admin", "S-DEMO-01", 1));
+    ASSERT_TRUE(EditDeviceUtf8(server_->Base(), 107, terminal, "", "admin", 2, 0));
+    std::map<std::wstring, std::wstring> shown;
+    RunPicker({107}, 1, [&] {
+        auto* tree = driver_->FindAs<kit::CTreeViewUI>(L"treeTerminal_AddBroad");
+        ASSERT_NE(tree, nullptr);
+        for (int i = 0; i < tree->GetCount(); ++i) {
+            auto* node = dynamic_cast<kit::CTreeNodeUI*>(tree->GetItemAt(i));
+            if (!node) continue;
+            if (node->GetName().empty() && node->GetUserData() == L"3")
+                shown[L"building"] = node->GetItemButton()->GetText();
+            if (node->GetUserData() == L"107") {
+                shown[L"terminal"] = node->GetFolderButton()->GetText();
+                shown[L"tooltip"] = node->GetToolTip();
+            }
+        }
+        auto* list = driver_->FindAs<kit::CContainerUI>(L"tlTerminal");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 1);
+        auto* row = dynamic_cast<kit::CContainerUI*>(list->GetItemAt(0));
+        shown[L"chosen"] = row ? row->GetItemAt(0)->GetText() : L"<missing>";
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    server_->Reset();
+    const std::wstring b = platform::Utf8ToWide(building), t = platform::Utf8ToWide(terminal);
+    EXPECT_EQ(shown, (std::map<std::wstring, std::wstring>{
+                         {L"building", b}, {L"terminal", t}, {L"tooltip", t}, {L"chosen", t}}));
+}

@@ -1,10 +1,12 @@
 // The media engine against the real world of media-env.sh: Xvfb, PulseAudio tones and nginx
 // with its RTMP module. The cases share the one engine and run in table order.
 #include <obs.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -58,12 +60,37 @@ World& W() {
     return world;
 }
 
+// What the process writes to its standard error while fn runs (and passes it on).
+std::string StderrDuring(const std::function<void()>& fn) {
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    if (!capture || saved < 0) {
+        fn();
+        return {};
+    }
+    dup2(fileno(capture), STDERR_FILENO);
+    fn();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;) text += static_cast<char>(c);
+    std::fclose(capture);
+    std::fputs(text.c_str(), stderr);
+    return text;
+}
+
 // libobs must be down before the process exits, or its threads run on into the static
-// destructors.
+// destructors. At its end it names what the engine never released ("1 source(s) were
+// remaining"): every reference the engine hands out or keeps is given back by then.
 class EngineShutdown : public ::testing::Environment {
 public:
     void TearDown() override {
-        if (W().obs) W().obs->shutdown();
+        if (!W().obs) return;
+        const std::string said = StderrDuring([] { W().obs->shutdown(); });
+        EXPECT_EQ(said.find("were remaining"), std::string::npos) << said;
     }
 };
 ::testing::Environment* const kEngineShutdown =
@@ -389,6 +416,45 @@ void ServerRestartReconnects() {
     obs->reconnectRetrySec = 10;
 }
 
+// Clips keep their colours however the engine draws them: one that fills the canvas pixel for
+// pixel (a software renderer copies its frames in, over the background it leaves out), one
+// scaled into it with the background beside it; their matrices told by their tags (a green
+// read with the other matrix is 25 levels off).
+void ClipsKeepTheirColours() {
+    World& w = W();
+    PelimorOBS* obs = w.obs;
+    const struct {
+        const char* name;
+        int width, height;
+        Rgb colour;
+        const char* matrix;
+    } rows[] = {
+        {"Full", 1440, 900, {40, 200, 60}, "bt709"},
+        {"Small", 320, 240, {40, 200, 60}, "bt601"},
+    };
+    const fs::path folder = w.dir / "colours";
+    for (const auto& row : rows) {
+        const std::string clipPath = (w.dir / (std::string(row.name) + ".mp4")).string();
+        ASSERT_TRUE(MakeColourClip(clipPath, row.width, row.height, 10, row.colour, row.matrix));
+        obs_source_t* clip = obs->createSource("ffmpeg_source", row.name);
+        ASSERT_NE(clip, nullptr);
+        PelimorOBS::updateMediaSource(obs->scene, clip, clipPath.c_str());
+        PelimorOBS::setRecordPath(obs->fileOutput, folder.string());
+        obs->startFileOutput();
+        ASSERT_TRUE(obs->isRecording) << row.name;
+        Sleep(3000);
+        StopAndWait(obs);
+        const std::string recording = NewestFlv(folder);
+        const Rgb middle = FramePixel(recording, 2.0, 720, 450);
+        EXPECT_TRUE(Near(middle, row.colour, 16)) << row.name << ": " << Describe(middle);
+        const Rgb side = FramePixel(recording, 2.0, kBackgroundX, kBackgroundY);
+        const Rgb wantSide = row.width == 1440 ? row.colour : kBackground;
+        EXPECT_TRUE(Near(side, wantSide, 16)) << row.name << " beside: " << Describe(side);
+        obs->selectSource(clip, true);
+        EXPECT_TRUE(obs->delSource(clip));
+    }
+}
+
 void PreviewDrawsScene() {
     PelimorOBS* obs = W().obs;
     const int width = 480, height = 300;
@@ -426,6 +492,7 @@ const Case kCases[] = {
     {"ClosedPort", ClosedPort},
     {"UnknownApplication", UnknownApplication},
     {"ServerRestartReconnects", ServerRestartReconnects},
+    {"ClipsKeepTheirColours", ClipsKeepTheirColours},
     {"PreviewDrawsScene", PreviewDrawsScene},
 };
 

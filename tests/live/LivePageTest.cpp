@@ -267,6 +267,8 @@ void NewSourcesPassTwoRules() {
         const wchar_t* message;
     } refusals[] = {
         {2, L"music", "", L"名字重复，请重新输入名字！"},
+        // The background's own name: taking it would take over the background's scene item.
+        {2, L"BackgroundSource", "", L"名字重复，请重新输入名字！"},
         {0, L"mic 2", Env("MEDIA_MIC"), L"该设备已经被使用了，请您选择其它设备！"},
     };
     for (const Refusal& r : refusals) {

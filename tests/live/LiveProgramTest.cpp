@@ -29,6 +29,7 @@
 
 #include "CommonTools/CodePage.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/ProgramProcess.h"
 #include "tests/live/MediaProbe.h"
 
 namespace fs = std::filesystem;
@@ -59,15 +60,7 @@ bool Within(int ms, const std::function<bool()>& done) {
 }
 
 // Exit status, 128 + signal for a signal, -1 while it runs.
-int Status(pid_t pid, int seconds) {
-    for (int i = 0; i <= seconds * 20; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (i < seconds * 20) Sleep(50);
-    }
-    return -1;
-}
+int Status(pid_t pid, int seconds) { return fixtures::ExitStatus(pid, seconds); }
 
 // The shown windows whose title matches, oldest first (of one process when pid > 0).
 std::vector<std::string> Windows(const std::string& title, pid_t pid = 0) {
@@ -195,16 +188,7 @@ protected:
     }
 
     pid_t Spawn(const std::string& program, const std::vector<std::string>& args) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir((home_ / "work").c_str()) != 0) _exit(126);
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        return pid;
+        return fixtures::SpawnProgram(program, args, (home_ / "work").string());
     }
 
     // Started through a link; true once the seeded live is resumed and pushed to nginx.
@@ -324,6 +308,33 @@ TEST_F(LiveProgram, ClosingTheFrameEndsTheLiveAndCompletesTheRecording) {
     Sleep(1500);
     EXPECT_EQ(fs::file_size(last), size) << "the stream still runs into " << last;
     EXPECT_GT(ProbedDuration(last), ran * 0.5) << last;
+}
+
+// SIGTERM during a live takes the normal road within 5 s: the live ended on the server, the
+// recording closed, the session logged out, the log drained.
+TEST_F(LiveProgram, ASignalDuringALiveEndsItWithinFiveSeconds) {
+    ASSERT_TRUE(StartAndResume());
+    Sleep(3000);
+    server_->ClearLog();
+    const double ran = LiveSeconds();
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+    EXPECT_EQ(Status(pid_, 10), 0);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    std::cout << "ended " << took << " s after SIGTERM during a live" << std::endl;
+    EXPECT_LT(took, 5.0);
+    EXPECT_TRUE(Windows(kBox, pid_).empty());
+    const auto ends = Seen("/api/broadcast/EndLive");
+    ASSERT_EQ(ends.size(), 1u) << "the server is told the live ended";
+    EXPECT_NE(ends[0].body.find("\"ID\":\"demo\""), std::string::npos) << ends[0].body;
+    EXPECT_EQ(Seen("method=Logout").size(), 1u) << "the session is logged out";
+    const std::string logs = Logs(home_);
+    EXPECT_NE(logs.find(CommonTools::Utf8ToGbk("收到退出信号 15")), std::string::npos);
+    EXPECT_NE(logs.find("stopLiveBroadcast success"), std::string::npos);
+    const std::vector<fs::path> ours = Flvs(home_ / "records");
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_NEAR(MetaDuration(ours[0]), ran, 3.0) << ours[0];
 }
 
 TEST_F(LiveProgram, ACrashDuringALiveEndsItOnTheServer) {

@@ -1,7 +1,7 @@
 // Relays on the live page, headless with the real engine in the world of media-env.sh and
 // against the emulator: the user's running relay resumed at start-up and stopped, a relay
-// started and stopped from the relay tab, a stop the server refuses, and a relay ended at
-// exit. A relay is pulled by the broadcast server: the engine pushes and records nothing.
+// started and stopped from the relay tab, a stop the server refuses, and a relay that goes
+// on when the program closes. A relay is pulled by the broadcast server: the engine pushes and records nothing.
 // The cases share the engine and the page, and run in table order.
 #include <chrono>
 #include <cstdlib>
@@ -182,23 +182,24 @@ void ARelayTypedOnTheTabStartsAndStops() {
     ExpectLocked(false, "stopped");
 }
 
-void ARelayEndsAtExitByItsAddress() {
-    // The address typed for the relay, not the stream name, ends it.
+// A relay is pulled by the broadcast server, not by this computer: it goes on when the
+// program closes, and is stopped from the page by its address.
+void ARelayOutlivesTheProgram() {
     ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"admin-78"));
     P().SetTargetIds({101, 104});
     ClickStart();
     ExpectLocked(true, "started");
     ASSERT_EQ(RunningRelay().Devices, (std::vector<int>{101, 104}));
-    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L""));
     S().ClearLog();
     P().StopLiveBroadcast();
+    EXPECT_TRUE(S().Requests().empty()) << "nothing is ended at exit";
+    EXPECT_EQ(RunningRelay().Devices, (std::vector<int>{101, 104}));
+    ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L""));
+    ClickStart();
     const std::string end = OnlyBody("/api/broadcast/endotherlive");
     EXPECT_NE(end.find(Quoted("SMSRPath", kTypedUrl)), std::string::npos) << end;
     EXPECT_TRUE(RunningRelay().Devices.empty());
     EXPECT_FALSE(P().IsLiveRunning());
-    S().ClearLog();
-    P().StopLiveBroadcast();
-    EXPECT_TRUE(S().Requests().empty()) << "nothing runs any more";
 }
 
 const struct Case {
@@ -207,7 +208,7 @@ const struct Case {
 } kCases[] = {
     {"AResumedRelayIsShownAndStoppedByItsAddress", AResumedRelayIsShownAndStoppedByItsAddress},
     {"ARelayTypedOnTheTabStartsAndStops", ARelayTypedOnTheTabStartsAndStops},
-    {"ARelayEndsAtExitByItsAddress", ARelayEndsAtExitByItsAddress},
+    {"ARelayOutlivesTheProgram", ARelayOutlivesTheProgram},
 };
 
 class LiveRelay : public ::testing::TestWithParam<Case> {

@@ -8,17 +8,22 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <json/json.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
+#include "CommonTools/UrlText.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
@@ -30,6 +35,7 @@
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/SentBody.h"
 #include "tests/live/MediaProbe.h"
 #include "tests/live/PageWorld.h"
 
@@ -189,6 +195,68 @@ void ALiveForTwoTerminals() {
     EXPECT_EQ(facts.audioCodec, "aac");
 }
 
+std::string RecordNames() {
+    std::string names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(Env("MEDIA_RTMP_RECORDS"), ec))
+        names += " [" + e.path().filename().string() + "]";
+    return names;
+}
+
+// nginx took a stream of this name: its log names it, and it records it into a file whose
+// name it percent-encodes.
+bool NginxPublished(const std::string& name) {
+    std::ifstream log(fs::path(Env("MEDIA_RTMP_RECORDS")).parent_path() / "nginx/logs/error.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    return text.str().find("name='" + name + "'") != std::string::npos &&
+           !Files(Env("MEDIA_RTMP_RECORDS"), CommonTools::PercentEncode(name)).empty();
+}
+
+// A Chinese stream name: the server is told the name nginx receives the stream under, at the
+// start, at the stop, and again when a live the program lost (a crash) is continued.
+void AChineseStreamNameIsOneNameEverywhere() {
+    const std::string name = "课堂直播";
+    const std::wstring wide = platform::Utf8ToWide(name);
+    ClearRecords();
+    StartLocal({101, 103}, wide);
+    ASSERT_TRUE(BecomesLive());
+    auto starts = Seen("/api/broadcast/StartLive");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(fixtures::SentDataText(starts[0].body, "ID"), name) << starts[0].body;
+    EXPECT_EQ(fixtures::SentDataText(starts[0].body, "SMSRPath"), "/" + name);
+    EXPECT_TRUE(Within(5000, [&] { return NginxPublished(name); }))
+        << "nginx publishes the stream under the same name; it holds:" << RecordNames();
+    LiveInfo running;
+    ASSERT_TRUE(GetLiving(g_strServerAddr, running));
+    EXPECT_EQ(running.SMSRelativePath, CommonTools::Utf8ToGbk("/" + name));
+    StopLocal();
+    const auto ends = Seen("/api/broadcast/EndLive");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(fixtures::SentDataText(ends[0].body, "ID"), name) << ends[0].body;
+
+    // What a crash leaves: the server runs the live, nobody pushes it.
+    int code = 0;
+    ASSERT_TRUE(StartLive(g_strServerAddr, CommonTools::Utf8ToGbk(name), "", {102, 106}, 0, &code));
+    ClearRecords();
+    S().ClearLog();
+    AnswerBox(L"btnOk");
+    NextSecond();
+    P().ResumeCheck();
+    EXPECT_EQ(LastBox(), L"检测到您有正在进行的直播，是否继续直播？");
+    EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), wide);
+    EXPECT_EQ(P().TargetIds(), (std::vector<int>{102, 106}));
+    ASSERT_TRUE(BecomesLive());
+    starts = Seen("/api/broadcast/StartLive");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(fixtures::SentDataText(starts[0].body, "ID"), name) << starts[0].body;
+    EXPECT_TRUE(Within(5000, [&] { return NginxPublished(name); })) << RecordNames();
+    StopLocal();
+    EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), wide);
+
+    Setting(L"StreamName", L"pelimor-test");
+}
+
 void ChecksAndRefusalsShowTheirMessage() {
     struct Case {
         const char* what;
@@ -196,6 +264,8 @@ void ChecksAndRefusalsShowTheirMessage() {
         const wchar_t* message;
     } cases[] = {
         {"no stream name", [] { Setting(L"StreamName", L""); }, L"请去基本设置页面设置流名称！"},
+        {"a stream name GBK cannot hold", [] { Setting(L"StreamName", L"课堂🎵直播"); },
+         L"流名称中的“🎵”无法保存，请修改后重试。"},
         {"no targets", [] { P().SetTargetIds({}); }, L"请选择要直播的对象！"},
         {"no streaming server",
          [] {
@@ -206,12 +276,30 @@ void ChecksAndRefusalsShowTheirMessage() {
              S().SetFault("/api/manage/smsaddr", f);
          },
          L"获取不到流媒体服务器地址！"},
-        {"-3", [] { S().SetFault("/api/broadcast/StartLive", {0, true, R"({"data":{"Success":false,"Content":-3}})"}); },
+        {"-3",
+         [] {
+             S().SetFault("/api/broadcast/StartLive",
+                          {0, true, R"({"data":{"Success":false,"Content":-3}})"});
+         },
          L"直播流格式不满足格式要求"},
-        {"-4", [] { S().SetFault("/api/broadcast/StartLive", {0, true, R"({"data":{"Success":false,"Content":-4}})"}); },
+        {"-4",
+         [] {
+             S().SetFault("/api/broadcast/StartLive",
+                          {0, true, R"({"data":{"Success":false,"Content":-4}})"});
+         },
          L"直播流不存在请确保直播流正常"},
-        {"-5", [] { S().SetFault("/api/broadcast/StartLive", {0, true, R"({"data":{"Success":false,"Content":-5}})"}); },
+        {"-5",
+         [] {
+             S().SetFault("/api/broadcast/StartLive",
+                          {0, true, R"({"data":{"Success":false,"Content":-5}})"});
+         },
          L"用户有转播任务存在请停止原有转播后重试"},
+        {"a code of no known meaning",
+         [] { S().SetFault("/api/broadcast/StartLive", {0, true, R"({"data":{"Success":false,"Content":-9}})"}); },
+         L"服务器拒绝开始直播（代码 -9）"},
+        {"a refusal without a code",
+         [] { S().SetFault("/api/broadcast/StartLive", {0, true, R"({"data":{"Success":false}})"}); },
+         L"服务器拒绝开始直播（代码 0）"},
     };
     S().ClearLog();
     for (const Case& c : cases) {
@@ -246,8 +334,9 @@ void AClosedRtmpPortIsReported() {
 
 void ADroppedStreamIsShownAndEnded() {
     ClearRecords();
+    // One attempt, late enough to be seen after nginx's stop has returned.
     E()->reconnectRetries = 1;
-    E()->reconnectRetrySec = 1;
+    E()->reconnectRetrySec = 3;
     StartLocal({101, 103}, L"pelimor-test");
     ASSERT_TRUE(BecomesLive());
     const auto started = std::chrono::steady_clock::now();
@@ -258,6 +347,7 @@ void ADroppedStreamIsShownAndEnded() {
     Within(2000, [] { return false; });
     ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " stop").c_str()), 0);
     // The page ends the live, and with it the recording, when it shows the message.
+    std::wstring notice;
     double ran = -1;
     D().AnswerNextModal([&ran, started](HWND box) {
         ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -265,8 +355,13 @@ void ADroppedStreamIsShownAndEnded() {
         Wd().boxes.push_back(c ? c->GetText() : L"<no text>");
         D().Click(L"btnOk");
     });
-    EXPECT_TRUE(Within(20000, [] { return D().PendingAnswers() == 0; }));
+    EXPECT_TRUE(Within(20000, [&notice] {
+        if (Find(L"labStreamState")->IsVisible()) notice = Find(L"labStreamState")->GetText();
+        return D().PendingAnswers() == 0;
+    }));
+    EXPECT_EQ(notice, L"推流中断，正在重连（第 1/1 次）…") << "shown while it retried";
     EXPECT_EQ(LastBox(), L"直播推流已中断，直播已结束！");
+    EXPECT_FALSE(Find(L"labStreamState")->IsVisible());
     // The recording outlives the stream and is closed complete.
     std::vector<fs::path> ours;
     EXPECT_TRUE(Within(PelimorOBS::kStopWaitMs, [&] {
@@ -274,7 +369,8 @@ void ADroppedStreamIsShownAndEnded() {
         return !obs_output_active(E()->fileOutput) && ours.size() == 1 && Duration(ours[0]) > 0;
     }));
     ASSERT_EQ(ours.size(), 1u);
-    EXPECT_NEAR(Duration(ours[0]), ran, ran * 0.1) << ours[0];
+    // The recording ends as the live is given up, just before the message shows.
+    EXPECT_NEAR(Duration(ours[0]), ran, std::max(1.0, ran * 0.1)) << ours[0];
     EXPECT_EQ(ButtonText(), L"开始直播");
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u);
@@ -302,6 +398,202 @@ void AStartWhoseAnswerIsLostIsEnded() {
     LiveInfo running;
     ASSERT_TRUE(GetLiving(g_strServerAddr, running));
     EXPECT_TRUE(running.Devices.empty());
+}
+
+// A start whose answer came but cannot be taken says what came, not "连接超时"; the server may
+// have taken it all the same, so it is asked and ended.
+void AStartWithoutAUsableAnswerSaysWhy() {
+    struct Case {
+        const char* what;
+        fixtures::DevFault fault;
+        const wchar_t* message;
+    } cases[] = {
+        {"a server error", {500, true, "oops"}, L"服务器出错（HTTP 500），直播未开始！"},
+        {"an unreadable answer", {0, true, "<html>oops</html>"}, L"服务器的应答无法识别，直播未开始！"},
+    };
+    for (Case& c : cases) {
+        Setting(L"StreamName", L"pelimor-test");
+        P().SetTargetIds({101, 103});
+        S().ClearFaults();
+        c.fault.times = 1;
+        S().SetFault("/api/broadcast/StartLive", c.fault);
+        AnswerBox(L"btnOk");
+        ClickStart();
+        EXPECT_EQ(LastBox(), c.message) << c.what;
+        EXPECT_EQ(ButtonText(), L"开始直播") << c.what;
+        EXPECT_TRUE(Idle()) << c.what;
+        LiveInfo running;
+        ASSERT_TRUE(GetLiving(g_strServerAddr, running));
+        EXPECT_TRUE(running.Devices.empty()) << c.what << ": what the server took is ended";
+    }
+    S().ClearFaults();
+}
+
+// The newest recording of this page, once libobs has closed it with a length.
+fs::path ClosedRecording() {
+    fs::path newest;
+    Within(PelimorOBS::kStopWaitMs, [&] {
+        std::vector<fs::path> ours = Files(Wd().records);
+        std::sort(ours.begin(), ours.end());
+        newest = ours.empty() ? fs::path() : ours.back();
+        return !obs_output_active(E()->fileOutput) && !newest.empty() && Duration(newest) > 0;
+    });
+    return newest;
+}
+
+LiveInfo Running() {
+    LiveInfo running;
+    EXPECT_TRUE(GetLiving(g_strServerAddr, running));
+    return running;
+}
+
+// A stop the server refuses or cannot take still stops what this computer captures and
+// keeps the recording whole; the message says what the server did.
+void AStopAlwaysStopsHere() {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;  // after the live began
+        const wchar_t* message;
+        bool heldAfter;  // the server still holds the live after the stop
+    } cases[] = {
+        {"the server restarted without the live",
+         [] {
+             ASSERT_TRUE(S().Reset());
+             // The seed's unfinished live of the same user goes too: the server holds none.
+             EndLiveAnswer(g_strServerAddr, {102, 106}, 0, "demo");
+             ASSERT_TRUE(Running().Devices.empty());
+         },
+         L"服务器上已没有这场直播，本机推流与录像已停止。", false},
+        {"the server ended it already",
+         [] { ASSERT_EQ(EndLiveAnswer(g_strServerAddr, {101, 103}, 0, "pelimor-test"), 1); },
+         L"服务器上已没有这场直播，本机推流与录像已停止。", false},
+        {"the server refuses while it holds the live",
+         [] {
+             fixtures::DevFault f{0, true, R"({"data":{"Success":false}})"};
+             f.before = true;
+             f.times = 1;
+             S().SetFault("/api/broadcast/EndLive", f);
+         },
+         L"服务器拒绝结束这场直播，本机推流与录像已停止。", true},
+    };
+    for (const Case& c : cases) {
+        ClearRecords();
+        StartLocal({101, 103}, L"pelimor-test");
+        ASSERT_TRUE(BecomesLive()) << c.what;
+        const auto started = std::chrono::steady_clock::now();
+        Within(3000, [] { return false; });
+        c.arrange();
+        AnswerBox(L"btnOk");
+        ClickStart();
+        const double ran =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(LastBox(), c.message) << c.what;
+        EXPECT_EQ(ButtonText(), L"开始直播") << c.what;
+        EXPECT_TRUE(Find(L"optLocal")->IsEnabled()) << c.what;
+        EXPECT_TRUE(Idle()) << c.what;
+        const fs::path file = ClosedRecording();
+        ASSERT_FALSE(file.empty()) << c.what;
+        EXPECT_NEAR(Duration(file), ran, ran * 0.15) << c.what << " " << file;
+        EXPECT_EQ(ProbeStreams(file.string()).videoCodec, "h264") << c.what;
+        EXPECT_EQ(Running().Devices.empty(), !c.heldAfter) << c.what;
+        S().ClearFaults();
+    }
+    // The refused live is still the server's: the next start ends it first, then starts.
+    ASSERT_TRUE(P().EndUnconfirmed());
+    S().ClearLog();
+    StartLocal({101, 103}, L"pelimor-test");
+    ASSERT_TRUE(BecomesLive());
+    const auto requests = S().Requests();
+    std::vector<std::string> order;
+    for (const auto& r : requests)
+        for (const char* path : {"/api/broadcast/live", "/api/broadcast/EndLive", "/api/broadcast/StartLive"})
+            if (r.target.find(path) != std::string::npos) order.push_back(path);
+    EXPECT_EQ(order, (std::vector<std::string>{"/api/broadcast/live", "/api/broadcast/EndLive",
+                                               "/api/broadcast/StartLive"}));
+    EXPECT_FALSE(P().EndUnconfirmed());
+    StopLocal();
+}
+
+// A stop without an answer stops here, says the server could not be told, and tells it again
+// in the background; when every retry fails, the next start asks the server first.
+void AStopWithoutAnAnswerIsToldAgain() {
+    Setting(L"HttpTimeoutSeconds", L"2");
+    P().SetEndRetries(3, 400);
+    // The first end never arrives; the first retry does.
+    fixtures::DevFault lost;
+    lost.mode = "close";
+    lost.before = true;
+    lost.times = 1;
+    StartLocal({101, 103}, L"pelimor-test");
+    ASSERT_TRUE(BecomesLive());
+    S().SetFault("/api/broadcast/EndLive", lost);
+    AnswerBox(L"btnOk");
+    ClickStart();
+    EXPECT_EQ(LastBox().rfind(L"无法通知服务器结束直播：", 0), 0u) << platform::WideToUtf8(LastBox());
+    EXPECT_NE(LastBox().find(L"本机推流与录像已停止，将在后台继续通知服务器。"), std::wstring::npos);
+    EXPECT_EQ(ButtonText(), L"开始直播");
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(ClosedRecording().empty());
+    EXPECT_TRUE(Within(5000, [] { return !P().EndUnconfirmed(); }));
+    EXPECT_TRUE(Running().Devices.empty()) << "a retry ended it";
+    EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 2u) << "the lost one and the retry";
+
+    // Every retry lost: three, then no more.
+    StartLocal({101, 103}, L"pelimor-test");
+    ASSERT_TRUE(BecomesLive());
+    lost.times = -1;
+    S().SetFault("/api/broadcast/EndLive", lost);
+    S().ClearLog();
+    AnswerBox(L"btnOk");
+    ClickStart();
+    EXPECT_TRUE(Within(6000, [] { return Seen("/api/broadcast/EndLive").size() == 4; }));
+    Within(1500, [] { return false; });
+    EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 4u) << "the stop and three retries";
+    EXPECT_TRUE(P().EndUnconfirmed());
+    S().ClearFaults();
+    Setting(L"HttpTimeoutSeconds", L"");
+    // The next start finds the old live on the server, ends it, and starts.
+    S().ClearLog();
+    StartLocal({101, 103}, L"pelimor-test");
+    ASSERT_TRUE(BecomesLive());
+    EXPECT_EQ(Seen("/api/broadcast/live").size(), 1u);
+    EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u);
+    EXPECT_FALSE(P().EndUnconfirmed());
+    StopLocal();
+    P().SetEndRetries(5, 10000);
+}
+
+// The streaming server goes away during a live and comes back: the page says so at once and
+// again when the stream is back; the recording runs through.
+void AStreamThatComesBackIsShown() {
+    ClearRecords();
+    E()->reconnectRetries = 20;
+    E()->reconnectRetrySec = 1;
+    StartLocal({101, 103}, L"pelimor-test");
+    ASSERT_TRUE(BecomesLive());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Find(L"labStreamState")->IsVisible());
+    Within(2000, [] { return false; });
+    ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " stop").c_str()), 0);
+    EXPECT_TRUE(Within(15000, [] { return Find(L"labStreamState")->IsVisible(); }));
+    const std::wstring notice = Find(L"labStreamState")->GetText();
+    EXPECT_EQ(notice.rfind(L"推流中断，正在重连（第 ", 0), 0u) << platform::WideToUtf8(notice);
+    EXPECT_NE(notice.find(L"/20 次）…"), std::wstring::npos) << platform::WideToUtf8(notice);
+    EXPECT_EQ(ButtonText(), L"停止直播");
+    EXPECT_TRUE(E()->isRecording);
+    ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " start").c_str()), 0);
+    EXPECT_TRUE(Within(20000, [] { return Find(L"labStreamState")->GetText() == L"推流已恢复"; }))
+        << platform::WideToUtf8(Find(L"labStreamState")->GetText());
+    EXPECT_EQ(ButtonText(), L"停止直播");
+    Within(2000, [] { return false; });
+    StopLocal();
+    const double ran =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_FALSE(Find(L"labStreamState")->IsVisible());
+    const fs::path file = ClosedRecording();
+    ASSERT_FALSE(file.empty());
+    EXPECT_NEAR(Duration(file), ran, ran * 0.15) << file;
+    E()->reconnectRetrySec = 10;
 }
 
 void StopAtExitEndsTheLive() {
@@ -361,10 +653,15 @@ const struct Case {
 } kCases[] = {
     {"StartUpOffersTheUnfinishedLive", StartUpOffersTheUnfinishedLive},
     {"ALiveForTwoTerminals", ALiveForTwoTerminals},
+    {"AChineseStreamNameIsOneNameEverywhere", AChineseStreamNameIsOneNameEverywhere},
     {"ChecksAndRefusalsShowTheirMessage", ChecksAndRefusalsShowTheirMessage},
     {"AClosedRtmpPortIsReported", AClosedRtmpPortIsReported},
     {"StopAtExitEndsTheLive", StopAtExitEndsTheLive},
+    {"AStopAlwaysStopsHere", AStopAlwaysStopsHere},
+    {"AStopWithoutAnAnswerIsToldAgain", AStopWithoutAnAnswerIsToldAgain},
+    {"AStreamThatComesBackIsShown", AStreamThatComesBackIsShown},
     {"AStartWhoseAnswerIsLostIsEnded", AStartWhoseAnswerIsLostIsEnded},
+    {"AStartWithoutAUsableAnswerSaysWhy", AStartWithoutAUsableAnswerSaysWhy},
     {"ADroppedStreamIsShownAndEnded", ADroppedStreamIsShownAndEnded},
     {"RelayModeAsksBeforeRemovingSources", RelayModeAsksBeforeRemovingSources},
 };

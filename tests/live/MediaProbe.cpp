@@ -122,3 +122,16 @@ bool MakeClip(const std::string& path, int width, int height, int seconds) {
                        " && echo ok";
     return RunCommand(line).find("ok") != std::string::npos;
 }
+
+bool MakeColourClip(const std::string& path, int width, int height, int seconds, const Rgb& colour,
+                    const std::string& matrix) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", colour.r, colour.g, colour.b);
+    const std::string tag = matrix == "bt709" ? "bt709" : "bt470bg";
+    std::string line = "ffmpeg -v error -y -f lavfi -i color=c=0x" + std::string(hex) + ":s=" +
+                       std::to_string(width) + "x" + std::to_string(height) + ":r=30 -t " +
+                       std::to_string(seconds) + " -vf scale=out_color_matrix=" + matrix +
+                       ":out_range=tv,format=yuv420p -colorspace " + tag +
+                       " -c:v libx264 -preset ultrafast " + ShellQuote(path) + " && echo ok";
+    return RunCommand(line).find("ok") != std::string::npos;
+}

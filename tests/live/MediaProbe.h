@@ -31,3 +31,6 @@ double ToneFrequency(const std::string& path, double from, double length);
 // Writes a picture of one colour (PNG) or a video clip without sound.
 bool MakePicture(const std::string& path, int width, int height, const Rgb& colour);
 bool MakeClip(const std::string& path, int width, int height, int seconds);
+// A clip of one colour, its YUV made and tagged by the matrix ("bt709" or "bt601").
+bool MakeColourClip(const std::string& path, int width, int height, int seconds, const Rgb& colour,
+                    const std::string& matrix);

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# A live broadcast from the real program, as a user runs it: started through a link against
+# the emulator, the seeded unfinished live resumed (recording, and streaming to nginx), a clip
+# added to the live page through its add dialog beside the tone microphone, the page shown for
+# the whole run, all on the cores given. At the end it prints the frames the engine drew and
+# lagged (libobs's own counters, from the program's log), the program's CPU per second, and
+# how many distinct pictures per second nginx's copy of the stream holds. Printed, not judged.
+# Run inside media-env.sh (its Xvfb, PulseAudio and nginx on 127.0.0.1:1935):
+#
+#   tests/live/media-env.sh bench/live_bench/program-live.sh <bin folder> [cores] [seconds]
+#
+# Default: cores 6,7, 180 seconds. Pictures of the page go to $work (kept when LIVE_SHOTS
+# names a folder).
+set -u
+bin=$(cd "${1:?bin folder}" && pwd)
+cores=${2:-6,7}
+seconds=${3:-180}
+here=$(cd "$(dirname "$0")" && pwd)
+skin=$here/../../skin
+shots=${LIVE_SHOTS:-${TMPDIR:-/tmp}/program-live-shots}
+
+. "$here/../../tests/fixtures/program-world.sh" program-live xdotool ffmpeg ffprobe taskset
+
+[ "${MEDIA_RTMP_URL:-}" = rtmp://127.0.0.1:1935/live ] || fail "run inside media-env.sh (the seed's nginx address)"
+# The program's own log and libobs's lines (on standard error).
+logs() {
+    find "$PELIMOR_HOME/logs" -type f -exec cat {} + 2>/dev/null | iconv -f GBK -t UTF-8 -c
+    cat "$work/pelimor.log"
+}
+cpu_of() {  # utime + stime of a process and its waited-for children, in clock ticks
+    awk '{ sub(/^.*\) /, ""); print $12 + $13 + $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0
+}
+
+mkdir -p "$PELIMOR_HOME/records"
+printf '[Setting]\nMediaSavedPath=%s\n' "$PELIMOR_HOME/records" >"$PELIMOR_HOME/BasicSet.ini"
+clip=$work/clip.mp4
+ffmpeg -v error -y -f lavfi -i "testsrc2=s=1440x900:r=30" -f lavfi -i "sine=f=440:r=44100" \
+    -t 20 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac "$clip" </dev/null \
+    || fail "no clip"
+
+start_emulator
+mkdir -p "$work/cwd"
+cd "$work/cwd" || fail "no working folder"
+started=$(date +%s)
+taskset -c "$cores" "$bin/pelimor" "pelimor://tk-admin-0001\$127.0.0.1:$port" >"$work/pelimor.log" 2>&1 &
+program=$!
+pids+=($program)
+find_class '^CMainFrameWnd$' 30 >/dev/null || fail "the main frame did not appear"
+
+# The page offers the seeded live; OK (the left of two buttons) resumes it.
+box=
+for _ in $(seq 300); do
+    box=$(xdotool search --all --onlyvisible --pid "$program" --name '^Pelimor提示框$' 2>/dev/null | tail -n1)
+    [ -n "$box" ] && break
+    sleep 0.2
+done
+[ -n "$box" ] || fail "no offer of the unfinished live"
+sleep 0.5
+xdotool mousemove --window "$box" 143 184 click 1
+for _ in $(seq 300); do
+    logs | grep -q "开始直播" && break
+    sleep 0.2
+done
+logs | grep -q "开始直播" || fail "the live did not start"
+
+# The live tab, then the clip through "+ 添加来源": the dialog (460 x 330) is centred on the
+# page (1280 x 966 from y 58); its type list's third entry is a local file.
+xdotool mousemove 344 29 click 1
+sleep 1
+xdotool mousemove 558 791 click 1
+sleep 1.5
+xdotool mousemove 680 452 click 1
+sleep 0.8
+xdotool mousemove 680 543 click 1
+sleep 0.5
+xdotool mousemove 650 496 click 1
+xdotool type --delay 5 "$clip"
+xdotool mousemove 680 540 click 1
+xdotool type --delay 5 clip
+shoot program-live-dialog
+xdotool mousemove 585 667 click 1
+for _ in $(seq 50); do
+    logs | grep -q "source 'clip' (ffmpeg_source) created" && break
+    sleep 0.2
+done
+logs | grep -q "source 'clip' (ffmpeg_source) created" || { shoot program-live-no-clip; fail "the clip was not added (see $shots)"; }
+xdotool mousemove 640 300
+sleep 3
+shoot program-live-running
+
+cpu0=$(cpu_of "$program")
+t0=$(date +%s.%N)
+sleep "$seconds"
+cpu1=$(cpu_of "$program")
+t1=$(date +%s.%N)
+shoot program-live-end
+
+# SIGTERM takes the normal road: the live ends on the server, the outputs stop and log.
+kill -TERM "$program"
+for _ in $(seq 150); do kill -0 "$program" 2>/dev/null || break; sleep 0.2; done
+wait "$program" 2>/dev/null
+
+log=$(logs)
+echo "renderer: $(grep -o 'renderer: .*' <<<"$log" | head -n1)"
+grep -E "Output '(simple_stream|simple_file_output)': (Total drawn frames|Number of lagged frames)|skipped frames due to encoding lag" <<<"$log" \
+    | sed 's/^.*\(Output\|Video stopped\)/\1/'
+awk -v a="$cpu0" -v b="$cpu1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "program cpu_per_s=%.2f over %.0f s\n", (b - a) / hz / (t1 - t0), t1 - t0 }'
+
+copy=$(ls -t "$MEDIA_RTMP_RECORDS"/demo*.flv 2>/dev/null | head -n1)
+[ -n "$copy" ] || fail "nginx holds no copy of the stream"
+duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$copy")
+frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$copy")
+# A picture repeated by the engine (a lagged frame) decodes as (nearly) the one before it.
+distinct=$(ffmpeg -v info -nostats -i "$copy" -map 0:v:0 -vf mpdecimate,showinfo -f null - 2>&1 | grep -c ' n: *[0-9]')
+awk -v d="$duration" -v f="$frames" -v u="$distinct" -v s="$started" \
+    'BEGIN { printf "nginx copy: %.1f s, %d frames (%.1f/s), %d distinct pictures (%.1f/s)\n", d, f, f / d, u, u / d }'
+echo "pictures: $shots/program-live-running.png $shots/program-live-end.png"

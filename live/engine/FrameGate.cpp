@@ -1,0 +1,189 @@
+#include "live/engine/FrameGate.h"
+
+#include <graphics/matrix4.h>
+#include <graphics/vec3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "live/engine/CpuFrameFilter.h"
+#include "live/engine/ShmPreview.h"
+
+namespace {
+
+constexpr const char* kFilterId = "pelimor_frame_gate";
+constexpr const char* kFilterName = "pelimor frame gate";
+// About a second: a new clip or camera delivers its first frame within it.
+constexpr int kWarmFrames = 30;
+constexpr float kCanvasWidth = 1440.0f, kCanvasHeight = 900.0f;
+
+std::atomic<bool> g_canvasDrawn{true};
+std::atomic<bool> g_backdropCovered{false};
+std::atomic<obs_source_t*> g_backdrop{nullptr};
+
+struct Gate {
+    obs_source_t* self;
+};
+
+const char* FilterName(void*) { return kFilterName; }
+void* Create(obs_data_t*, obs_source_t* self) { return new Gate{self}; }
+void Destroy(void* data) { delete static_cast<Gate*>(data); }
+
+void Render(void* data, gs_effect_t*) {
+    auto* gate = static_cast<Gate*>(data);
+    if (!g_canvasDrawn) return;
+    if (g_backdropCovered && obs_filter_get_parent(gate->self) == g_backdrop.load()) return;
+    obs_source_skip_video_filter(gate->self);
+}
+
+// The item's box spans the whole canvas, upright.
+bool CoversCanvas(obs_sceneitem_t* item) {
+    matrix4 box;
+    obs_sceneitem_get_box_transform(item, &box);
+    if (std::fabs(box.x.y) > 1e-4f || std::fabs(box.y.x) > 1e-4f) return false;
+    vec3 from, to, a, b;
+    vec3_set(&from, 0, 0, 0);
+    vec3_set(&to, 1, 1, 0);
+    vec3_transform(&a, &from, &box);
+    vec3_transform(&b, &to, &box);
+    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+    return left <= 0.5f && top <= 0.5f && right >= kCanvasWidth - 0.5f &&
+           bottom >= kCanvasHeight - 0.5f;
+}
+
+struct Coverage {
+    obs_source_t* backdrop;
+    bool seenBackdrop = false;
+    bool covered = false;
+};
+
+bool VisitItem(obs_scene_t*, obs_sceneitem_t* item, void* param) {
+    auto* c = static_cast<Coverage*>(param);
+    obs_source_t* source = obs_sceneitem_get_source(item);
+    if (source == c->backdrop) {
+        c->seenBackdrop = true;
+    } else if (c->seenBackdrop && obs_sceneitem_visible(item) && ShowsOpaqueCpuFrame(source) &&
+               CoversCanvas(item)) {
+        c->covered = true;
+    }
+    return !c->covered;
+}
+
+}  // namespace
+
+void FrameGate::registerFilter() {
+    static obs_source_info info = [] {
+        obs_source_info i = {};
+        i.id = kFilterId;
+        i.type = OBS_SOURCE_TYPE_FILTER;
+        i.output_flags = OBS_SOURCE_VIDEO;
+        i.get_name = FilterName;
+        i.create = Create;
+        i.destroy = Destroy;
+        i.video_render = Render;
+        return i;
+    }();
+    obs_register_source(&info);
+}
+
+bool FrameGate::attach(obs_source_t* source) {
+    obs_source_t* filter = obs_source_create_private(kFilterId, kFilterName, nullptr);
+    if (!filter) return false;
+    obs_source_filter_add(source, filter);
+    const bool added = obs_filter_get_parent(filter) == source;
+    obs_source_release(filter);
+    return added;
+}
+
+void FrameGate::start(const RenderPath& path, obs_scene_t* scene) {
+    if (m_started) return;
+    m_path = path;
+    m_scene = scene;
+    m_started = true;
+    obs_add_tick_callback(&FrameGate::onTick, this);
+}
+
+void FrameGate::stop() {
+    if (!m_started) return;
+    obs_remove_tick_callback(&FrameGate::onTick, this);
+    m_started = false;
+    g_canvasDrawn = true;
+    g_backdropCovered = false;
+}
+
+void FrameGate::setBackdrop(obs_source_t* backdrop) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_backdrop = backdrop;
+    g_backdrop = backdrop;
+}
+
+void FrameGate::setPreview(obs_display_t* display) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_preview = display;
+}
+
+void FrameGate::setPreview(ShmPreview* presenter) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_presenter = presenter;
+    m_presentNext = false;
+}
+
+bool FrameGate::canvasDrawn() { return g_canvasDrawn; }
+bool FrameGate::backdropCovered() { return g_backdropCovered; }
+
+void FrameGate::onTick(void* data, float) {
+    auto* gate = static_cast<FrameGate*>(data);
+    const RenderPath& path = gate->m_path;
+    const unsigned long frame = ++gate->m_frame;
+    const bool encoding = obs_video_active();
+    bool drawn = true;
+    {
+        std::lock_guard<std::mutex> guard(gate->m_lock);
+        // The canvas of the frame before is complete: the presenter takes its picture.
+        if (gate->m_presenter && gate->m_presentNext) gate->m_presenter->capture();
+        const bool preview = gate->m_preview || gate->m_presenter;
+        if (!encoding && path.pauseWhenUnneeded) {
+            drawn = preview && frame % unsigned(std::max(1, path.idleFrameEvery)) == 0;
+            if (path.warmNewSources) {
+                const size_t signature = gate->sceneSignature();
+                if (signature != gate->m_signature) gate->m_warmLeft = kWarmFrames;
+                gate->m_signature = signature;
+                if (gate->m_warmLeft > 0) {
+                    --gate->m_warmLeft;
+                    drawn = true;
+                }
+            }
+        }
+        const bool shown =
+            preview &&
+            (encoding ? frame % unsigned(std::max(1, path.livePreviewEvery)) == 0 : drawn);
+        if (gate->m_preview) obs_display_set_enabled(gate->m_preview, shown);
+        gate->m_presentNext = gate->m_presenter && shown;
+    }
+    g_canvasDrawn = drawn;
+    g_backdropCovered = path.skipCoveredBackdrop && drawn && gate->coveredAboveBackdrop();
+}
+
+size_t FrameGate::sceneSignature() {
+    size_t signature = 0;
+    if (!m_scene) return signature;
+    obs_scene_enum_items(
+        m_scene,
+        [](obs_scene_t*, obs_sceneitem_t* item, void* param) {
+            auto* s = static_cast<size_t*>(param);
+            const auto source = reinterpret_cast<size_t>(obs_sceneitem_get_source(item));
+            *s = *s * 31 + source + (obs_sceneitem_visible(item) ? 1 : 0);
+            return true;
+        },
+        &signature);
+    return signature;
+}
+
+bool FrameGate::coveredAboveBackdrop() {
+    Coverage coverage{g_backdrop.load()};
+    if (!m_scene || !coverage.backdrop) return false;
+    obs_scene_enum_items(m_scene, &VisitItem, &coverage);
+    return coverage.covered;
+}

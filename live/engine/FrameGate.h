@@ -1,0 +1,54 @@
+#pragma once
+// Which of libobs's frames the engine's sources draw. libobs renders the canvas 30 times a
+// second whether anything uses it or not; under a software renderer each picture costs CPU.
+// The gate decides at the start of every frame, on libobs's graphics thread before the sources
+// tick: every frame while an output encodes; one frame in RenderPath::idleFrameEvery while only
+// the preview shows them; none while nothing needs them. Sources draw through a gate filter,
+// and the background also leaves out the frames that an opaque source covers entirely.
+
+#include <obs.h>
+
+#include <mutex>
+
+#include "live/engine/RenderPath.h"
+
+class ShmPreview;
+
+class FrameGate {
+public:
+    // The gate filter type; once, after libobs started.
+    static void registerFilter();
+    // Puts the gate filter on a source that draws video.
+    static bool attach(obs_source_t* source);
+
+    // Starts deciding for the scene (its background item is the backdrop source's).
+    void start(const RenderPath& path, obs_scene_t* scene);
+    void stop();
+    void setBackdrop(obs_source_t* backdrop);
+    // The preview, as libobs's display or as a picture taken after each frame it shows (or
+    // null); the gate paces it. From the UI thread.
+    void setPreview(obs_display_t* display);
+    void setPreview(ShmPreview* presenter);
+
+    // The decisions for the frame being drawn (graphics thread).
+    static bool canvasDrawn();
+    static bool backdropCovered();
+
+private:
+    static void onTick(void* data, float seconds);
+    bool coveredAboveBackdrop();
+    // What the scene shows: its items' sources and whether each is visible (graphics thread).
+    size_t sceneSignature();
+
+    RenderPath m_path;
+    obs_scene_t* m_scene = nullptr;
+    bool m_started = false;
+    unsigned long m_frame = 0;  // graphics thread
+    size_t m_signature = 0;     // graphics thread
+    int m_warmLeft = 0;         // graphics thread: frames still drawn after a scene change
+    std::mutex m_lock;          // the two pointers below, between the UI and graphics threads
+    obs_source_t* m_backdrop = nullptr;
+    obs_display_t* m_preview = nullptr;
+    ShmPreview* m_presenter = nullptr;
+    bool m_presentNext = false;  // the frame being drawn is one the presenter shows
+};

@@ -1,0 +1,163 @@
+#include "live/engine/ShmPreview.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "live/engine/EngineLog.h"
+
+struct ShmPreview::X {
+    Display* display = nullptr;  // a connection of the presenting thread's own
+    Window window = 0;
+    GC gc = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo shm = {};
+    bool attached = false;
+
+    ~X() {
+        if (attached) XShmDetach(display, &shm);
+        if (image) XDestroyImage(image);  // frees the XImage only: data is the segment
+        if (shm.shmaddr && shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm.shmaddr);
+        if (gc) XFreeGC(display, gc);
+        if (display) XCloseDisplay(display);
+    }
+};
+
+namespace {
+
+std::atomic<bool> g_attachFailed{false};
+
+int OnAttachError(Display*, XErrorEvent*) {
+    g_attachFailed = true;
+    return 0;
+}
+
+// The window's pixels are 32-bit words 0x00RRGGBB in little-endian order: B, G, R, X bytes,
+// as a BGRA texture reads back.
+bool TakesBgrx(const XWindowAttributes& attributes, const XImage* image) {
+    const Visual* v = attributes.visual;
+    return v && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF &&
+           image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+}
+
+}  // namespace
+
+std::unique_ptr<ShmPreview> ShmPreview::Create(unsigned long window, std::function<void()> draw) {
+    auto x = std::make_unique<X>();
+    x->display = XOpenDisplay(nullptr);
+    if (!x->display || !window || !XShmQueryExtension(x->display)) return nullptr;
+    x->window = window;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x->display, window, &attributes) || attributes.width <= 0 ||
+        attributes.height <= 0 || (attributes.depth != 24 && attributes.depth != 32))
+        return nullptr;
+    const auto width = static_cast<unsigned>(attributes.width);
+    const auto height = static_cast<unsigned>(attributes.height);
+    x->image = XShmCreateImage(x->display, attributes.visual, unsigned(attributes.depth), ZPixmap,
+                               nullptr, &x->shm, width, height);
+    if (!x->image || !TakesBgrx(attributes, x->image)) return nullptr;
+    x->shm.shmid =
+        shmget(IPC_PRIVATE, size_t(x->image->bytes_per_line) * height, IPC_CREAT | 0600);
+    if (x->shm.shmid < 0) return nullptr;
+    x->shm.shmaddr = x->image->data = static_cast<char*>(shmat(x->shm.shmid, nullptr, 0));
+    // Gone once both sides let go of it, whatever happens next.
+    shmctl(x->shm.shmid, IPC_RMID, nullptr);
+    if (x->shm.shmaddr == reinterpret_cast<char*>(-1)) return nullptr;
+    x->shm.readOnly = True;
+    // A server that cannot reach the segment (another machine) answers with an error, which
+    // Xlib's default handler would turn into the end of the program.
+    g_attachFailed = false;
+    XErrorHandler previous = XSetErrorHandler(&OnAttachError);
+    x->attached = XShmAttach(x->display, &x->shm);
+    XSync(x->display, False);
+    XSetErrorHandler(previous);
+    if (!x->attached || g_attachFailed) {
+        x->attached = false;
+        return nullptr;
+    }
+    x->gc = XCreateGC(x->display, window, 0, nullptr);
+
+    std::unique_ptr<ShmPreview> preview(new ShmPreview);
+    preview->m_width = width;
+    preview->m_height = height;
+    preview->m_draw = std::move(draw);
+    preview->m_x = std::move(x);
+    obs_enter_graphics();
+    preview->m_target = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    for (gs_stagesurf_t*& stage : preview->m_stage) stage = gs_stagesurface_create(width, height, GS_BGRA);
+    obs_leave_graphics();
+    if (!preview->m_target || !preview->m_stage[0] || !preview->m_stage[1]) return nullptr;
+    ShmPreview* raw = preview.get();
+    preview->m_thread = std::thread([raw] { raw->present(); });
+    return preview;
+}
+
+ShmPreview::~ShmPreview() {
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    obs_enter_graphics();
+    gs_texrender_destroy(m_target);
+    for (gs_stagesurf_t* stage : m_stage) gs_stagesurface_destroy(stage);
+    obs_leave_graphics();
+}
+
+void ShmPreview::capture() {
+    obs_enter_graphics();
+    // The picture of the time before: long read back, so mapping it waits for nothing.
+    gs_stagesurf_t* older = m_stage[m_next ^ 1];
+    uint8_t* pixels = nullptr;
+    uint32_t linesize = 0;
+    if (m_staged && gs_stagesurface_map(older, &pixels, &linesize)) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (!m_busy) {
+            const size_t row = size_t(m_width) * 4;
+            char* out = m_x->image->data;
+            for (uint32_t y = 0; y < m_height; ++y)
+                std::memcpy(out + size_t(y) * m_x->image->bytes_per_line, pixels + size_t(y) * linesize,
+                            row);
+            m_busy = true;
+            guard.unlock();
+            m_wake.notify_one();
+        }
+        gs_stagesurface_unmap(older);
+    }
+    gs_texrender_reset(m_target);
+    if (gs_texrender_begin(m_target, m_width, m_height)) {
+        vec4 grey;
+        vec4_from_rgba(&grey, 0x4C4C4C);
+        grey.w = 1.0f;
+        gs_clear(GS_CLEAR_COLOR, &grey, 1.0f, 0);
+        m_draw();
+        gs_texrender_end(m_target);
+        gs_stage_texture(m_stage[m_next], gs_texrender_get_texture(m_target));
+        m_next ^= 1;
+        m_staged = true;
+    }
+    obs_leave_graphics();
+}
+
+void ShmPreview::present() {
+    std::unique_lock<std::mutex> guard(m_lock);
+    for (;;) {
+        m_wake.wait(guard, [this] { return m_busy || m_quit; });
+        if (m_quit) return;
+        guard.unlock();
+        XShmPutImage(m_x->display, m_x->window, m_x->gc, m_x->image, 0, 0, 0, 0, m_width,
+                     m_height, False);
+        // The server has read the segment once it answers: only then may it be written.
+        XSync(m_x->display, False);
+        guard.lock();
+        m_busy = false;
+    }
+}
