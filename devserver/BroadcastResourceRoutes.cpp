@@ -79,7 +79,10 @@ Response RenameFile(BroadcastState& s, const Request& r) {
     auto it = s.files.find(IntOf(data["ID"]));
     const std::string name = TextOf(data["Name"]);
     if (it == s.files.end() || name.empty()) return SuccessReply(false);
-    it->second["Name"] = name;
+    // The server is sent the name without its extension and keeps the file's own.
+    const std::string old = TextOf(it->second["Name"]);
+    const auto dot = old.rfind('.');
+    it->second["Name"] = dot == std::string::npos ? name : name + old.substr(dot);
     return SuccessReply(true);
 }
 

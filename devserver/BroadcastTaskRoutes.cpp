@@ -2,9 +2,11 @@
 // live broadcasts.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "devserver/BroadcastRoutes.h"
 #include "devserver/BroadcastState.h"
+#include "devserver/MarkupEscape.h"
 
 namespace devserver {
 
@@ -60,6 +62,21 @@ Response Detail(BroadcastState& s, const Request& r) {
     d["Files"] = Files(s, t["Files"]);
     d["Musics"] = Musics(s, t["Musics"]);
     return DataReply(d);
+}
+
+// The server's display page of a task's rich text: its title and its markup drawn as a page.
+Response DisplayRich(BroadcastState& s, const Request& r) {
+    const auto it = s.tasks.find(std::atoi(r.Param("id").c_str()));
+    const Json::Value rich = it == s.tasks.end() ? Json::Value() : it->second["Rich"];
+    Response out;
+    out.contentType = "text/html; charset=utf-8";
+    out.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>广播内容</title>"
+               "<style>body{font-family:'Noto Sans CJK SC',sans-serif;margin:0;padding:8px 12px;"
+               "background:#fff;color:#333;font-size:14px}h1{font-size:15px;margin:0 0 4px}"
+               "p{margin:0 0 4px}</style></head><body><h1 id=\"title\">" +
+               MarkupEscape(TextOf(rich["Title"])) + "</h1><div id=\"content\">" +
+               TextOf(rich["Content"]) + "</div></body></html>";
+    return out;
 }
 
 Response Add(BroadcastState& s, const Request& r) {
@@ -339,6 +356,7 @@ Response OtherLiveEnable(BroadcastState& s, const Request&) {
 
 void RegisterBroadcastTaskRoutes(Router& router) {
     AddStateRoute(router, "POST", "/api/broadcast/detail", Detail);
+    AddStateRoute(router, "GET", "/editor/display_green.html", DisplayRich);
     AddStateRoute(router, "POST", "/api/broadcast/add", Add);
     AddStateRoute(router, "POST", "/api/broadcast/update", Update);
     AddStateRoute(router, "POST", "/api/broadcast/page", Page);

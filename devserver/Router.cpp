@@ -234,6 +234,19 @@ Outcome Router::Handle(const Request& request) {
     }
     Log(request);
 
+    Fault fault;
+    const bool faulted = TakeFault(key, fault);
+    if (faulted && fault.before) {
+        // Refused before the route ran: the client's change was not made.
+        outcome.response = Response::Text(fault.replaceBody ? fault.body : "refused",
+                                          fault.status ? fault.status : 503);
+        if (!fault.contentType.empty()) outcome.response.contentType = fault.contentType;
+        outcome.closeEarly = fault.closeEarly;
+        outcome.hang = fault.hang;
+        outcome.delayMs = fault.delayMs;
+        return outcome;
+    }
+
     std::vector<Handler> candidates;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -251,12 +264,9 @@ Outcome Router::Handle(const Request& request) {
         }
     }
     if (!handled && !ServeFile(request, outcome.response)) outcome.response = Route404();
+    if (!faulted) return outcome;
 
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = faults_.find(key);
-    if (it == faults_.end()) it = faults_.find("*");
-    if (it == faults_.end()) return outcome;
-    Fault& fault = it->second;
+    // The route ran; what the client gets back is the fault's.
     if (fault.status) outcome.response.status = fault.status;
     if (fault.replaceBody) {
         outcome.response.body = fault.body;
@@ -265,8 +275,17 @@ Outcome Router::Handle(const Request& request) {
     outcome.closeEarly = fault.closeEarly;
     outcome.hang = fault.hang;
     outcome.delayMs = fault.delayMs;
-    if (fault.times > 0 && --fault.times == 0) faults_.erase(it);
     return outcome;
+}
+
+bool Router::TakeFault(const std::string& key, Fault& fault) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = faults_.find(key);
+    if (it == faults_.end()) it = faults_.find("*");
+    if (it == faults_.end()) return false;
+    fault = it->second;
+    if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
+    return true;
 }
 
 Response Router::Control(const Request& request) {
@@ -295,6 +314,7 @@ Response Router::Control(const Request& request) {
         fault.delayMs = std::max(0, std::atoi(request.Param("delayMs").c_str()));
         if (mode == "slow" && fault.delayMs == 0) fault.delayMs = 1500;
         if (request.HasParam("times")) fault.times = std::atoi(request.Param("times").c_str());
+        fault.before = LowerAscii(request.Param("when")) == "before";
         std::lock_guard<std::mutex> lock(mutex_);
         faults_[key] = fault;
         return Response::Text("ok");

@@ -98,6 +98,7 @@ private:
         bool hang = false;
         int delayMs = 0;
         int times = -1;  // -1: until cleared
+        bool before = false;  // refuse without running the route: nothing changes
     };
     struct LoggedRequest {
         std::string method, target, headers, body;
@@ -107,6 +108,8 @@ private:
     Response Route404() const;
     bool ServeFile(const Request& request, Response& response) const;
     void Log(const Request& request);
+    // The fault for this route, counted down; false when none applies.
+    bool TakeFault(const std::string& key, Fault& fault);
 
     mutable std::mutex mutex_;
     std::vector<Route> routes_;
