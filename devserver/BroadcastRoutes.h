@@ -14,6 +14,5 @@ void RegisterBroadcastTaskRoutes(Router& router);
 void RegisterBroadcastResourceRoutes(Router& router);
 void RegisterBroadcastAreaRoutes(Router& router);
 void RegisterBroadcastManageRoutes(Router& router);
-void RegisterBroadcastDisplayRoutes(Router& router);
 
 }  // namespace devserver

@@ -68,14 +68,16 @@ Response Detail(BroadcastState& s, const Request& r) {
 Response DisplayRich(BroadcastState& s, const Request& r) {
     const auto it = s.tasks.find(std::atoi(r.Param("id").c_str()));
     const Json::Value rich = it == s.tasks.end() ? Json::Value() : it->second["Rich"];
+    const std::string content = it == s.tasks.end() ? "<p id=\"missing\">没有这个广播</p>"
+                                                    : TextOf(rich["Content"]);
     Response out;
     out.contentType = "text/html; charset=utf-8";
     out.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>广播内容</title>"
                "<style>body{font-family:'Noto Sans CJK SC',sans-serif;margin:0;padding:8px 12px;"
                "background:#fff;color:#333;font-size:14px}h1{font-size:15px;margin:0 0 4px}"
                "p{margin:0 0 4px}</style></head><body><h1 id=\"title\">" +
-               MarkupEscape(TextOf(rich["Title"])) + "</h1><div id=\"content\">" +
-               TextOf(rich["Content"]) + "</div></body></html>";
+               MarkupEscape(TextOf(rich["Title"])) + "</h1><div id=\"content\">" + content +
+               "</div></body></html>";
     return out;
 }
 
@@ -385,7 +387,6 @@ void RegisterBroadcastRoutes(Router& router) {
     RegisterBroadcastResourceRoutes(router);
     RegisterBroadcastAreaRoutes(router);
     RegisterBroadcastManageRoutes(router);
-    RegisterBroadcastDisplayRoutes(router);
 }
 
 }  // namespace devserver
