@@ -44,6 +44,7 @@ TEST(MonitorGrabs, BroadcastViewAtTwoScreenSizes) {
         SetMainFrameWindow(page.GetHWND());
         auto& pm = page.GetPaintManager();
         auto* grid = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"tlBroadcast"));
+        ASSERT_NE(grid, nullptr) << "the page's skin was not found";
         ASSERT_TRUE(RunUntil([&] { return grid->GetCount() > 0; }, 8000));
         RunFor(300);
         ClickAt(page.GetHWND(), CenterOf(pm.FindControl(L"cbAllBroadcast")));

@@ -10,11 +10,16 @@ set -euo pipefail
 
 if [ "${QT_ENV_INNER:-}" != 1 ]; then
   export QT_ENV_INNER=1
-  if unshare -n true 2>/dev/null; then
-    exec unshare -n "$0" "$@"
-  elif unshare -rn true 2>/dev/null; then
-    exec unshare -rn "$0" "$@"
-  fi
+  # A process namespace of its own as well where one can be made: this script is its first
+  # process, so nothing the program started (the browser engine's helpers, say) outlives it
+  # and keeps CTest waiting on the output pipe.
+  for flags in -npf -rnpf -n -rn; do
+    if unshare $flags --mount-proc true 2>/dev/null; then
+      exec unshare $flags --mount-proc "$0" "$@"
+    elif [ "${flags#*p}" = "$flags" ] && unshare $flags true 2>/dev/null; then
+      exec unshare $flags "$0" "$@"
+    fi
+  done
   echo "qt-env: no network namespace can be made here" >&2
   exit 77
 fi
@@ -24,15 +29,28 @@ ip link set lo up
 world=$(mktemp -d /tmp/qt-env.XXXXXX)
 xvfb_pid=""
 wm_pid=""
+# stop <pid>: asks it to end, and makes it after 5 s.
+stop() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
   local status=$?
-  if [ -n "$wm_pid" ]; then
-    kill "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
-  fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && stop "$wm_pid"
+  [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
+  # As the namespace's first process, name and end whatever is left in it.
+  if [ "$$" = 1 ]; then
+    ps -e -o pid=,comm= >"$world/left" 2>/dev/null
+    left=$(awk '$1 != 1 && $2 != "ps"' "$world/left")
+    if [ -n "$left" ]; then
+      echo "qt-env: left running after the test, ended now:" $left >&2
+      kill -KILL -1 2>/dev/null || true
+    fi
   fi
   rm -rf "$world"
   exit $status

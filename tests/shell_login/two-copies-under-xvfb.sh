@@ -14,6 +14,7 @@ bin=$1 skin=$2 shots=$3
 frames() { windows_of_class '^CMainFrameWnd$' | wc -l; }
 
 start_emulator
+emulator_pids=("${pids[@]}")
 mkdir -p "$work/cwd"
 cd "$work/cwd" || fail "no working folder"
 link="pelimor://tk-admin-0001\$127.0.0.1:$port"
@@ -52,7 +53,7 @@ for round in $(seq 10); do
     for _ in $(seq 100); do kill -0 $running 2>/dev/null || break; sleep 0.1; done
     kill -0 $running 2>/dev/null && fail "round $round: the copy with the frame did not end after SIGTERM"
     wait $running
-    pids=()
+    pids=("${emulator_pids[@]}")
     echo "two-copies-under-xvfb: round $round: one frame, the other copy handed over"
 done
 exit 0
