@@ -130,7 +130,7 @@ std::string Layout(const CMyData& record) {
 void Append(const CMyData& record) {
     std::string path = LogFilePathUtf8(record.level);
     if (path.empty()) return;
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
     std::string bytes = Layout(record);
     const char* at = bytes.data();

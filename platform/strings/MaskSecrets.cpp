@@ -100,16 +100,24 @@ private:
         return end;
     }
 
-    // name=value in a query, a header or a text: the value up to its separator.
+    // name=value in a query, a header or a text (or a header's name: value): the value up to
+    // its separator.
     size_t NamedValue(size_t begin) {
         size_t i = begin;
         while (i < text_.size() && IsNameChar(text_[i])) ++i;
         const size_t nameEnd = i;
-        if (i >= text_.size() || text_[i] != '=') return nameEnd;
+        if (i >= text_.size() || (text_[i] != '=' && text_[i] != ':')) return nameEnd;
         const bool secret = IsSecretName(text_, begin, nameEnd);
-        const bool params = NameIs(text_, begin, nameEnd, "params");
+        const bool params = text_[i] == '=' && NameIs(text_, begin, nameEnd, "params");
         if (!secret && !params) return nameEnd + 1;
-        const size_t valueBegin = ++i;
+        // A header line's "name: value" as well as "name=value".
+        if (text_[i] == ':') {
+            i = i + 1;
+            while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t')) ++i;
+        } else {
+            ++i;
+        }
+        const size_t valueBegin = i;
         while (i < text_.size() && !EndsQueryValue(static_cast<unsigned char>(text_[i])))
             i = Step(i);
         if (secret) {
@@ -155,7 +163,7 @@ private:
 
 std::string MaskSecrets(const std::string& text, TextEncoding encoding) {
     // Most records hold nothing that could carry a secret.
-    if (text.find_first_of("=\"/") == std::string::npos) return text;
+    if (text.find_first_of("=\"/:") == std::string::npos) return text;
     return Masker(text, encoding).Run();
 }
 

@@ -46,6 +46,7 @@ TEST(MaskSecrets, AddressesHeadersAndLinks) {
         {"?appid=K01&access_token=PAT-9 next", "?appid=K01&access_token=*** next"},
         {"Content-Type: a\r\nAuthorization: X-Token=tk-1\r\n",
          "Content-Type: a\r\nAuthorization: X-Token=***\r\n"},
+        {"X-Token: tk-2\r\nToken:tk-3 Host: h", "X-Token: ***\r\nToken:*** Host: h"},
         // The password hash of the component's login, and nothing else of the list.
         {"method=Login&DataType=string&params=admin|0f1e2d|K47|2|127.0.0.1|AA-BB|Linux&rnd=1",
          "method=Login&DataType=string&params=admin|***|K47|2|127.0.0.1|AA-BB|Linux&rnd=1"},
