@@ -3,6 +3,7 @@
 #include "CommonTools/RegistrySettings.h"
 #include "CommonTools/StringConvert.h"
 #include "service/LoginGlobals.h"
+#include "service/ServerAddress.h"
 #include "shell/login/CInputQBBaseAddrWndUI.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/CLoginWnd.h"
@@ -33,6 +34,11 @@ bool AdoptReadUser() {
 
 bool RunLoginSequence() {
     g_strServerAddr = CommonTools::ReadRegServerIP();
+    if (!g_strServerAddr.empty() && !IsWellFormedBaseAddress(g_strServerAddr)) {
+        // A line break or a path trick in it would reach every request: asked for again.
+        LoginLog(L"注册表中的广播服务器地址无效，重新询问云平台地址\n");
+        g_strServerAddr.clear();
+    }
     if (g_strServerAddr.empty()) {
         if (ShowPlatformAddressDialog() != 1) return false;
     } else if (!ReadStoredBasicAddr()) {

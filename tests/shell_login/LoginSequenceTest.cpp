@@ -6,6 +6,7 @@
 #include "CommonTools/RegistrySettings.h"
 #include "kit/core/controls/CControlUI.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/LoginSequence.h"
@@ -113,6 +114,22 @@ TEST_F(LoginSequenceTest, StoredAddressesAndAHeldLoginShowNoWindow) {
     ASSERT_TRUE(RunLoginSequence());
     EXPECT_EQ(g_strToken, token);
     EXPECT_EQ(g_strRMLoginClusterUserID, "admin");
+}
+
+TEST_F(LoginSequenceTest, AMalformedStoredServerIsAskedForAgain) {
+    StoreAddresses();
+    for (const std::wstring bad : {std::wstring(L"http://127.0.0.1:1/\r\nX-A: b/"),
+                                   std::wstring(L"127.0.0.1:1/"), std::wstring(L"http://h/../`id`/")}) {
+        SCOPED_TRACE(platform::WideToUtf8(bad));
+        ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", bad));
+        bool asked = false;
+        driver_->AnswerNextModal([&](HWND) {
+            asked = true;
+            EXPECT_TRUE(driver_->Click(L"btnCancel"));
+        });
+        EXPECT_FALSE(RunLoginSequence());
+        EXPECT_TRUE(asked) << "the platform address dialog did not open";
+    }
 }
 
 TEST_F(LoginSequenceTest, AStoredServerWithoutPlatformAddressFails) {
