@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr wchar_t kTitle[] = L"提示";
-constexpr int kFont = 5;
-
 struct DeviceLoad {
     bool read = false;
     std::vector<DeployDeviceInfo> devices;
@@ -94,7 +91,7 @@ bool CDeployManage::RefreshDevices() {
         loaded);
     if (!inTime || !loaded.read) {
         // The tiles of the last whole answer stay; an empty window says what failed.
-        ShowMessageBox(0, MSGBOX_OK, L"获取设备列表失败！", kTitle, kFont, false);
+        ShowMessageBox(0, MSGBOX_OK, L"获取设备列表失败！");
         return false;
     }
     m_vecDevices = std::move(loaded.devices);
@@ -108,7 +105,7 @@ void CDeployManage::TellAfterFailure(const std::string& uid, bool wantDeployed,
                                      const wchar_t* failure) {
     if (!RefreshDevices()) {
         m_bStale = true;
-        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false), kTitle, kFont, false);
+        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false));
         return;
     }
     bool done = false;
@@ -117,7 +114,7 @@ void CDeployManage::TellAfterFailure(const std::string& uid, bool wantDeployed,
             done = (d.ID != 0) == wantDeployed;
             break;
         }
-    ShowMessageBox(0, MSGBOX_OK, done ? UnknownChangeText(true) : failure, kTitle, kFont, false);
+    ShowMessageBox(0, MSGBOX_OK, done ? UnknownChangeText(true) : failure);
 }
 
 void CDeployManage::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
@@ -169,8 +166,7 @@ void CDeployManage::Deploy(const DeployDeviceInfo& device) {
 }
 
 void CDeployManage::Delete(const DeployDeviceInfo& device) {
-    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该设备的部署吗？", kTitle, kFont, false))
-        return;
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该设备的部署吗？")) return;
     DeployReply reply;
     const std::string base = g_strServerAddr;
     const std::vector<int> ids{device.ID};

@@ -138,7 +138,7 @@ void CLivingWnd::ReopenAddLiving(int kind, std::wstring name, std::wstring devic
 void CLivingWnd::AddLivingToList(int kind, std::wstring name, std::wstring deviceName,
                                  std::wstring path, std::wstring deviceId) {
     if (IsSourceNameUsed(name)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"名字重复，请重新输入名字！", L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"名字重复，请重新输入名字！");
         ReopenAddLiving(kind, name, deviceName, path);
         return;
     }
@@ -181,8 +181,7 @@ obs_source_t* CLivingWnd::CreateLivingSource(int kind, const std::wstring& name,
     const std::string engineId = ToEngine(deviceId);
     const std::string enginePath = ToEngine(path);
     if (IsDeviceUsed(engineId)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！", L"提示", 5,
-                       false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！");
         ReopenAddLiving(kind, name, deviceName, path);
         return nullptr;
     }

@@ -64,7 +64,7 @@ void CSettingWndUI::SaveSettings() {
     const std::wstring refusal =
         CommonTools::OutsideGbkRefusal({{L"流名称", name}, {L"录像保存路径", folder}});
     if (!refusal.empty()) {
-        ShowMessageBox(GetHWND(), 1, refusal, L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal);
         return;
     }
     bool saved = false;

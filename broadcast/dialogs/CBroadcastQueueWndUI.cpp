@@ -76,8 +76,7 @@ void CBroadcastQueueWndUI::LoadQueue() {
         m_result);
     if (!got.ok) {
         // "今日暂无广播" is for an answer without jobs; a failure is told and the dialog goes.
-        ShowMessageBox(GetHWND(), 1, LoadFailureText(L"今日广播队列", got.failure), L"提示", 5,
-                       false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, LoadFailureText(L"今日广播队列", got.failure));
         Close(kit::IDCANCEL);
         return;
     }

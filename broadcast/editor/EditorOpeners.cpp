@@ -28,7 +28,7 @@ bool FetchDetail(HWND parent, int id, BroadcastInfo& info) {
         },
         fetched);
     if (!fetched.ok) {
-        ShowMessageBox(parent, 1, L"获取广播详情失败！", L"提示", 5, false);
+        ShowMessageBox(parent, MSGBOX_OK, L"获取广播详情失败！");
         return false;
     }
     info = std::move(fetched.info);

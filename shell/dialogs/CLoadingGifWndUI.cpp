@@ -72,8 +72,7 @@ void CLoadingGifWndUI::OnTimer(UINT_PTR idEvent) {
     platform::UiLoop::Instance().KillTimer(GetHWND(), TIMER_LOADING_TIMEOUT);
     bool waiting = IsWaiting();
     if (waiting && m_timeoutGate) waiting = m_timeoutGate();
-    if (waiting && !g_bFirstLoad)
-        ShowMessageBox(0, 1, L"与服务器连接异常，请检查网络！", L"提示", 5, false);
+    if (waiting && !g_bFirstLoad) ShowMessageBox(0, MSGBOX_OK, L"与服务器连接异常，请检查网络！");
     EndWait();
 }
 
