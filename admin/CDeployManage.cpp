@@ -5,6 +5,7 @@
 #include "admin/DeployGrid.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "service/DeployService.h"
@@ -141,7 +142,7 @@ void CDeployManage::Deploy(const DeployDeviceInfo& device) {
     DeployDeviceInfo request;
     {
         CTerminalDeploy dialog(device);
-        dialog.Create(GetHWND(), L"", 0x96C80000, 0x100);
+        dialog.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
         dialog.CenterWindow();
         if (dialog.ShowModal() != 1) return;
         if (!dialog.FillDeployRequest(request)) return;  // no area: nothing to send

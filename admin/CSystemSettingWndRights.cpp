@@ -10,6 +10,7 @@
 #include "admin/UserAuthLayout.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/layout/CTileLayoutUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
@@ -85,7 +86,7 @@ void CSystemSettingWnd::LoadPlatformUsers() {
 }
 
 int CSystemSettingWnd::RunRightsEditor(CAddUserWndUI& editor) {
-    if (!editor.Create(GetHWND(), L"", 0x96C80000, 0x100)) return 0;
+    if (!editor.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle)) return 0;
     editor.CenterWindow();
     return editor.ShowModal();
 }

@@ -8,6 +8,7 @@
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "library/CDownloadFileWndUI.h"
 #include "library/CFilePanelUI.h"
 #include "library/CFolderPanelUI.h"
@@ -38,8 +39,6 @@ using CommonTools::StringToCString;
 
 namespace {
 
-constexpr DWORD kDialogStyle = 0x96C80000;
-constexpr DWORD kDialogExStyle = 0x100;
 constexpr int kLoadSeconds = 5;
 
 std::wstring Wide(const std::string& gbk) { return StringToCString(gbk); }
@@ -55,7 +54,7 @@ struct FolderContents {
 
 // Creates a dialog over the page, centred, and runs it.
 int RunDialog(kit::WindowImplBase& dialog, HWND parent, const wchar_t* title = L"") {
-    dialog.Create(parent, title, kDialogStyle, kDialogExStyle);
+    dialog.Create(parent, title, kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     return dialog.ShowModal();
 }
@@ -483,7 +482,7 @@ void CLibraryManageWnd::RenameFolder(kit::CControlUI* sender) {
     const std::wstring name =
         sender && sender->GetParent() ? sender->GetParent()->GetToolTip() : std::wstring();
     CRenameFileWndUI dialog(id, name);
-    dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    dialog.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.SetFolderMode();
     dialog.CenterWindow();
     const int result = dialog.ShowModal();

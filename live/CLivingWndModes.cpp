@@ -10,6 +10,7 @@
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "live/CLiveSettingWndUI.h"
 #include "live/CLivingWnd.h"
 #include "live/COtherLiveWndUI.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kRequestSeconds = 5;
 const wchar_t kResumeQuestion[] = L"检测到您有正在进行的直播，是否继续直播？";
-constexpr DWORD kDialogStyle = 0x96C80000;  // popup, visible, clipping, caption, system menu
 
 void StripLeadingSlash(std::string& text) {
     if (!text.empty() && text[0] == '/') text.erase(0, 1);
@@ -145,7 +145,7 @@ void CLivingWnd::OnRelayMode(kit::TNotifyUI& msg) {
 
 void CLivingWnd::OnSettingLiving(kit::TNotifyUI&) {
     CLiveSettingWndUI picker(m_vecTargetIds);
-    picker.Create(GetHWND(), L"", kDialogStyle, 0x100);
+    picker.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     picker.CenterWindow();
     if (picker.ShowModal() == 1) {
         m_vecTargetIds = picker.GetSelectedTerminals();
@@ -163,7 +163,7 @@ std::string CLivingWnd::OtherLiveUrl() {
 
 void CLivingWnd::OnOtherLive(kit::TNotifyUI&) {
     COtherLiveWndUI window(OtherLiveUrl());
-    window.Create(GetHWND(), L"Pelimor-第三方直播", kDialogStyle, 0x100);
+    window.Create(GetHWND(), L"Pelimor-第三方直播", kit::kDialogStyle, kit::kEdgeExStyle);
     window.CenterWindow();
     window.ShowModal();
 }

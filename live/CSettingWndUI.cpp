@@ -6,6 +6,7 @@
 #include "CommonTools/StringConvert.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "shell/dialogs/LoadingTask.h"
@@ -28,7 +29,7 @@ const CSettingWndUI::NotifyRow CSettingWndUI::kNotifyRows[] = {
 
 void CSettingWndUI::Open(HWND parent) {
     CSettingWndUI dialog;
-    dialog.Create(parent, L"设置", 0x96C80000, 0x100);
+    dialog.Create(parent, L"设置", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     dialog.ShowModal();
 }

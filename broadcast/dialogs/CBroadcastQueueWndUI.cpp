@@ -8,6 +8,7 @@
 #include "broadcast/dialogs/QueueRowTexts.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CListUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
@@ -108,7 +109,7 @@ void CBroadcastQueueWndUI::FillList() {
 
 int ShowBroadcastQueue(HWND parent, const std::wstring& terminalKey) {
     CBroadcastQueueWndUI dialog(terminalKey);
-    if (!dialog.Create(parent, L"", 0x96C80000, 0x100)) return 0;
+    if (!dialog.Create(parent, L"", kit::kDialogStyle, kit::kEdgeExStyle)) return 0;
     dialog.CenterWindow();
     return dialog.ShowModal();
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/loop/WindowMessages.h"
 #include "shell/dialogs/ShowMessageBox.h"
@@ -39,7 +40,7 @@ int CLoadingGifWndUI::Run(HWND parent, int timeoutSeconds,
     int seconds = std::clamp(timeoutSeconds, 0, INT_MAX / 1000);
     CLoadingGifWndUI wnd(seconds * 1000);
     wnd.m_timeoutGate = std::move(timeoutGate);
-    wnd.Create(parent, L"LoadingGifWnd", 0x96C80000, 0x110);
+    wnd.Create(parent, L"LoadingGifWnd", kit::kDialogStyle, kit::kEdgeDropExStyle);
     wnd.CenterWindow();
 
     auto& open = OpenWindows();

@@ -19,6 +19,7 @@
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/window/NotifyTable.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/files/MakeFolders.h"
 #include "platform/http/DownloadToFile.h"
 #include "platform/loop/LoopApi.h"
@@ -43,8 +44,6 @@
 
 namespace {
 
-constexpr DWORD kPageStyle = 0x56000000;
-constexpr DWORD kPageExStyle = 0x100;
 // The header's user row: the name's left text padding, the row's height.
 constexpr int kNameTextPadding = 6;
 constexpr int kHeaderRowHeight = 28;
@@ -327,7 +326,8 @@ void CMainFrameWnd::SwitchPage(int index) {
         if (make) slot = make(m_rcPage, m_nStartMode);
         if (slot) {
             kit::WindowImplBase& window = slot->PageWindow();
-            window.Create(GetHWND(), kPageNames[index], kPageStyle, kPageExStyle, m_rcPage);
+            window.Create(GetHWND(), kPageNames[index], kit::kPageStyle, kit::kEdgeExStyle,
+                          m_rcPage);
             window.ShowWindow(true, false);
         }
     } else if (m_nCurrentPage != index) {
