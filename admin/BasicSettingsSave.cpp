@@ -1,6 +1,6 @@
 #include "admin/BasicSettingsSave.h"
 
-#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/MessageBoxKind.h"
 #include "shell/dialogs/ServerAnswer.h"
 
 const wchar_t kSaveNoLocationText[] = L"未选择完整的天气位置，天气位置未保存！";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "service/ManageRecords.h"
+#include "shell/dialogs/MessageBoxKind.h"
 
 struct BasicSaveInput {
     std::wstring location;       // empty: no complete location chosen, the server's stays
@@ -32,7 +33,7 @@ struct BasicSaveResults {
 };
 
 struct BasicSaveMessage {
-    int kind;  // MessageBoxKind
+    MessageBoxKind kind;
     std::wstring text;
     bool operator==(const BasicSaveMessage& o) const { return kind == o.kind && text == o.text; }
 };

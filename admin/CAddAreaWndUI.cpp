@@ -91,7 +91,7 @@ void CAddAreaWndUI::OnOk(kit::TNotifyUI&) {
     const std::wstring name = nameEdit ? nameEdit->GetText() : L"";
     const std::wstring addr = addrEdit ? addrEdit->GetText() : L"";
     if (name.empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"区域名称不能为空!", L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"区域名称不能为空!");
         return;
     }
     const bool editing = m_nEditMode == 1;
@@ -100,7 +100,7 @@ void CAddAreaWndUI::OnOk(kit::TNotifyUI&) {
     const std::wstring refusal = CommonTools::OutsideGbkRefusal(
         {{L"区域名称", nameKept ? L"" : name}, {L"区域地址", addrKept ? L"" : addr}});
     if (!refusal.empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal, L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal);
         return;
     }
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
@@ -113,7 +113,7 @@ void CAddAreaWndUI::OnOk(kit::TNotifyUI&) {
     if (!editing && m_bUnsure) {
         // The last add may have been made: look before adding again.
         if (!ServerHas(sent, has)) {
-            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false), L"提示", 5, false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false));
             return;
         }
         m_bUnsure = false;
@@ -142,14 +142,13 @@ void CAddAreaWndUI::OnOk(kit::TNotifyUI&) {
     // Failed, late or lost: the server may still have made it. What it holds decides.
     if (!ServerHas(sent, has)) {
         m_bUnsure = !editing;
-        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false), L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false));
         return;
     }
     if (has) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true), L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true));
         Close(1);
         return;
     }
-    ShowMessageBox(GetHWND(), MSGBOX_OK, editing ? L"编辑区域失败！" : L"添加区域失败！", L"提示", 5,
-                   false);
+    ShowMessageBox(GetHWND(), MSGBOX_OK, editing ? L"编辑区域失败！" : L"添加区域失败！");
 }

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kLoadingSeconds = 5;
-constexpr wchar_t kTitle[] = L"提示";
 constexpr int kSaved = 1, kClosed = 2;
 
 }  // namespace
@@ -88,7 +87,7 @@ void CAddUserWndUI::FirstLoad() {
     BuildTerminalTree(load.areas);
     // Rights in an area that could not be read are kept by the save; the user is told why
     // its terminals are missing.
-    if (!load.whole) ShowMessageBox(GetHWND(), MSGBOX_OK, L"获取终端列表失败！", kTitle, 5, false);
+    if (!load.whole) ShowMessageBox(GetHWND(), MSGBOX_OK, L"获取终端列表失败！");
 }
 
 void CAddUserWndUI::BuildTerminalTree(const std::vector<PickerArea>& areas) {
@@ -147,11 +146,11 @@ void CAddUserWndUI::OnOk() {
             userId = platform::WideToUtf8(users->GetItemAt(users->GetCurSel())->GetUserData());
     }
     if (userId.empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请选择用户！", kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请选择用户！");
         return;
     }
     if (m_picker.SelectedKeys().empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"已选终端不能为空！", kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"已选终端不能为空！");
         return;
     }
     UserRightInfo rights = RightsFromKeys(
@@ -172,7 +171,7 @@ void CAddUserWndUI::OnOk() {
     if (!IsEditMode() && m_bUnsure) {
         // The last add may have been made: look before adding again.
         if (!ReadServerRights(userId, listed, held)) {
-            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false), kTitle, 5, false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false));
             return;
         }
         m_bUnsure = false;
@@ -199,16 +198,16 @@ void CAddUserWndUI::OnOk() {
     // Failed, late or lost: what the server holds decides; the choices stay for another try.
     if (!ReadServerRights(userId, listed, held)) {
         m_bUnsure = !IsEditMode();
-        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false), kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false));
         return;
     }
     m_bListed = listed;
     if (listed && sameRights(held)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true), kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true));
         Close(kSaved);
         return;
     }
-    ShowMessageBox(GetHWND(), MSGBOX_OK, L"操作失败！", kTitle, 5, false);
+    ShowMessageBox(GetHWND(), MSGBOX_OK, L"操作失败！");
 }
 
 bool CAddUserWndUI::ReadServerRights(const std::string& userId, bool& listed,

@@ -5,6 +5,7 @@
 #include "admin/DeployGrid.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "service/DeployService.h"
@@ -16,9 +17,6 @@
 #include "shell/frame/PageSeams.h"
 
 namespace {
-
-constexpr wchar_t kTitle[] = L"提示";
-constexpr int kFont = 5;
 
 struct DeviceLoad {
     bool read = false;
@@ -94,7 +92,7 @@ bool CDeployManage::RefreshDevices() {
         loaded);
     if (!inTime || !loaded.read) {
         // The tiles of the last whole answer stay; an empty window says what failed.
-        ShowMessageBox(0, MSGBOX_OK, L"获取设备列表失败！", kTitle, kFont, false);
+        ShowMessageBox(0, MSGBOX_OK, L"获取设备列表失败！");
         return false;
     }
     m_vecDevices = std::move(loaded.devices);
@@ -108,7 +106,7 @@ void CDeployManage::TellAfterFailure(const std::string& uid, bool wantDeployed,
                                      const wchar_t* failure) {
     if (!RefreshDevices()) {
         m_bStale = true;
-        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false), kTitle, kFont, false);
+        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false));
         return;
     }
     bool done = false;
@@ -117,7 +115,7 @@ void CDeployManage::TellAfterFailure(const std::string& uid, bool wantDeployed,
             done = (d.ID != 0) == wantDeployed;
             break;
         }
-    ShowMessageBox(0, MSGBOX_OK, done ? UnknownChangeText(true) : failure, kTitle, kFont, false);
+    ShowMessageBox(0, MSGBOX_OK, done ? UnknownChangeText(true) : failure);
 }
 
 void CDeployManage::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
@@ -144,7 +142,7 @@ void CDeployManage::Deploy(const DeployDeviceInfo& device) {
     DeployDeviceInfo request;
     {
         CTerminalDeploy dialog(device);
-        dialog.Create(GetHWND(), L"", 0x96C80000, 0x100);
+        dialog.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
         dialog.CenterWindow();
         if (dialog.ShowModal() != 1) return;
         if (!dialog.FillDeployRequest(request)) return;  // no area: nothing to send
@@ -169,8 +167,7 @@ void CDeployManage::Deploy(const DeployDeviceInfo& device) {
 }
 
 void CDeployManage::Delete(const DeployDeviceInfo& device) {
-    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该设备的部署吗？", kTitle, kFont, false))
-        return;
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该设备的部署吗？")) return;
     DeployReply reply;
     const std::string base = g_strServerAddr;
     const std::vector<int> ids{device.ID};

@@ -65,7 +65,7 @@ void CEditTerminalWndUI::OnOk(kit::TNotifyUI&) {
         CommonTools::OutsideGbkRefusal({{L"终端名称", name == m_strName ? L"" : name},
                                         {L"位置", where == m_strPosition ? L"" : where}});
     if (!refusal.empty()) {
-        ShowMessageBox(GetHWND(), 1, refusal, L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal);
         return;
     }
     const std::string deviceName = platform::WideToUtf8(name);
@@ -96,16 +96,16 @@ void CEditTerminalWndUI::OnOk(kit::TNotifyUI&) {
         },
         loaded);
     if (!inTime || !loaded.read) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false), L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false));
         return;
     }
     for (const TerminalInfo& t : loaded.terminals)
         if (t.ID == id && CommonTools::ShownServerText(t.DeviceNameUtf8, t.DeviceName) == name &&
             CommonTools::ShownServerText(t.PositionUtf8, t.Position) == where &&
             t.DeviceType == type) {
-            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true), L"提示", 5, false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true));
             Close(1);
             return;
         }
-    ShowMessageBox(GetHWND(), MSGBOX_OK, L"编辑终端失败！", L"提示", 5, false);
+    ShowMessageBox(GetHWND(), MSGBOX_OK, L"编辑终端失败！");
 }

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr wchar_t kTitle[] = L"提示";
-constexpr int kFont = 5;
-
 struct AreaLoad {
     bool read = false;
     std::list<AreaInfo> areas;
@@ -43,7 +40,7 @@ bool CSystemSettingWnd::LoadAreaCards() {
     if (!inTime || !loaded.read) {
         // The cards, the count and the area names stay as the last whole answer left them:
         // say that they could not be brought up to date.
-        ShowMessageBox(0, MSGBOX_OK, L"获取区域列表失败！", kTitle, kFont, false);
+        ShowMessageBox(0, MSGBOX_OK, L"获取区域列表失败！");
         if (m_listAreas.empty() && m_pAreaList && m_pAreaList->GetCount() == 0)
             ShowAreaFailureView();
         return false;
@@ -80,15 +77,14 @@ void CSystemSettingWnd::ShowAreaFailureView() {
 }
 
 void CSystemSettingWnd::OnDeleteArea(kit::TNotifyUI& msg) {
-    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该区域吗？", kTitle, kFont, false)) return;
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该区域吗？")) return;
     int id = 0;
     if (!ParseAreaId(platform::WideToUtf8(msg.pSender->GetUserData()), id)) return;
     auto* card = dynamic_cast<CAreaManagePanelUI*>(msg.pSender->GetParent());
     if (!card || !m_pAreaList) return;
     if (card->GetAreaInfo().DeviceNum != 0 &&
         !ShowMessageBox(0, MSGBOX_OKCANCEL,
-                        L"此区域下有广播终端，删除后将需要重新注册，确定继续吗？", kTitle, kFont,
-                        false))
+                        L"此区域下有广播终端，删除后将需要重新注册，确定继续吗？"))
         return;
     bool deleted = false;
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID,
@@ -104,10 +100,9 @@ void CSystemSettingWnd::OnDeleteArea(kit::TNotifyUI& msg) {
     // No answer, or one that said no: the server may still have deleted it. The cards show
     // what it holds now.
     if (!LoadAreaCards()) {
-        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false), kTitle, kFont, false);
+        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false));
         return;
     }
     const bool gone = m_mapAreaNames.count(id) == 0;
-    ShowMessageBox(0, MSGBOX_OK, gone ? UnknownChangeText(true) : L"删除区域失败！", kTitle, kFont,
-                   false);
+    ShowMessageBox(0, MSGBOX_OK, gone ? UnknownChangeText(true) : L"删除区域失败！");
 }

@@ -31,8 +31,6 @@
 namespace {
 
 constexpr int kLoadingSeconds = 5;
-constexpr wchar_t kTitle[] = L"提示";
-constexpr int kFont = 5;
 
 // What the load's worker reads from the server; a part that could not be read is not taken.
 struct BasicLoad {
@@ -122,7 +120,7 @@ bool CSystemSettingWnd::LoadBasicSettings() {
     if (!m_bClockRunning) UpdateServerClock(true);  // a clock that failed is asked again
     const std::wstring failure =
         inTime ? BasicLoadFailure(loaded) : std::wstring(L"获取基本设置失败！");
-    if (!failure.empty()) ShowMessageBox(0, MSGBOX_OK, failure.c_str(), kTitle, kFont, false);
+    if (!failure.empty()) ShowMessageBox(0, MSGBOX_OK, failure.c_str());
     return failure.empty();
 }
 
@@ -220,7 +218,7 @@ bool CSystemSettingWnd::ReadTimedScreen(OnScreenInfo& info) {
                   SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeMinu"))));
     info.End = text;
     if (info.Start == info.End) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"关机时间不能与开机时间一样！", kTitle, kFont, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"关机时间不能与开机时间一样！");
         return false;
     }
     return true;
@@ -283,8 +281,7 @@ void CSystemSettingWnd::SaveBasicSettings() {
         }
         outcome = JudgeBasicSaveAfterReread(input, plan, inTime, answered, read, held);
     }
-    for (const BasicSaveMessage& m : outcome.messages)
-        ShowMessageBox(0, m.kind, m.text, kTitle, kFont, false);
+    for (const BasicSaveMessage& m : outcome.messages) ShowMessageBox(0, m.kind, m.text);
 }
 
 void CSystemSettingWnd::SelectRecordFolder() {
@@ -296,7 +293,7 @@ void CSystemSettingWnd::SelectRecordFolder() {
     if (!PickFolder(GetHWND(), folder)) return;
     // The profile refuses a value with a line break: such a folder is not taken.
     if (!CommonTools::WriteBasicSetting(L"MediaSavedPath", folder)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"录制文件夹保存失败！", kTitle, kFont, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"录制文件夹保存失败！");
         return;
     }
     if (kit::CControlUI* edit = Find(L"editMediaSavedPath")) edit->SetText(folder);
@@ -310,8 +307,7 @@ void CSystemSettingWnd::OnStreamNameChanged(kit::TNotifyUI& msg) {
     if (!outside.empty()) {
         if (outside == m_strRefusedStreamChar) return;
         m_strRefusedStreamChar = outside;
-        ShowMessageBox(GetHWND(), MSGBOX_OK, CommonTools::OutsideGbkMessage(L"流名称", outside),
-                       kTitle, kFont, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, CommonTools::OutsideGbkMessage(L"流名称", outside));
         return;
     }
     m_strRefusedStreamChar.clear();

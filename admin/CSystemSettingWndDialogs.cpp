@@ -8,6 +8,7 @@
 #include "admin/CSystemSettingWnd.h"
 #include "admin/CTerminalManagePanelUI.h"
 #include "admin/TerminalDialogRules.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/AreaService.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr DWORD kDialogStyle = 0x96C80000;
-constexpr DWORD kDialogExStyle = 0x100;
-
 struct DeviceLoad {
     bool read = false;
     std::vector<DeployDeviceInfo> devices;
@@ -33,7 +31,7 @@ struct DeviceLoad {
 
 void CSystemSettingWnd::OnAddArea(kit::TNotifyUI&) {
     CAddAreaWndUI dialog;
-    dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    dialog.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     // The dialog tells its own failures and stays open for another try.
     if (dialog.ShowModal() == 1) LoadAreaCards();
@@ -46,7 +44,7 @@ void CSystemSettingWnd::OnEditArea(kit::TNotifyUI& msg) {
     if (!card) return;
     const AreaInfo area = card->GetAreaInfo();
     CAddAreaWndUI dialog;
-    dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    dialog.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     dialog.SetEditMode(id, card->GetAreaName(), card->GetAreaAddress(), area.FloorNumber);
     // The area keeps its own school; one the list did not name gets the logged-in school.
@@ -63,7 +61,7 @@ void CSystemSettingWnd::OnEditTerminal(kit::TNotifyUI& msg) {
     const TerminalInfo& t = card->GetTerminalInfo();
     CEditTerminalWndUI dialog(id, card->GetDeviceName(), card->GetPosition(), t.DeviceType,
                               IsTerminalNameLocked(extend) ? 1 : 0, t.Extend);
-    dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    dialog.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     if (dialog.ShowModal() == 1) platform::SetTimer(GetHWND(), TIMER_SETTINGS_TERMINALS, 100);
 }
@@ -84,7 +82,7 @@ void CSystemSettingWnd::OpenDeployManage() {
     // A failed list shows nothing of what came with it.
     CDeployManage window(read ? std::move(loaded.devices) : std::vector<DeployDeviceInfo>());
     window.SetLoadFailed(!read);
-    window.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    window.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     window.CenterWindow();
     window.ShowModal();
 }

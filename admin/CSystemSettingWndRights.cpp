@@ -7,10 +7,10 @@
 #include "admin/CSystemSettingWnd.h"
 #include "admin/CUserAuthUI.h"
 #include "admin/ReadAdministrators.h"
-#include "admin/ShowFrameMessageBox.h"
 #include "admin/UserAuthLayout.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/layout/CTileLayoutUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kLoadingSeconds = 5;
-constexpr wchar_t kTitle[] = L"提示";
 
 }  // namespace
 
@@ -33,7 +32,7 @@ bool CSystemSettingWnd::ReloadAdministrators() {
     const bool read = ReadAdministrators(m_vecUserRights).ok;
     if (read) m_bUserRightsRead = true;
     ShowUserAuthList();
-    if (!read) ShowMessageBox(0, MSGBOX_OK, L"获取管理员列表失败！", kTitle, 5, false);
+    if (!read) ShowMessageBox(0, MSGBOX_OK, L"获取管理员列表失败！");
     return read;
 }
 
@@ -87,7 +86,7 @@ void CSystemSettingWnd::LoadPlatformUsers() {
 }
 
 int CSystemSettingWnd::RunRightsEditor(CAddUserWndUI& editor) {
-    if (!editor.Create(GetHWND(), L"", 0x96C80000, 0x100)) return 0;
+    if (!editor.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle)) return 0;
     editor.CenterWindow();
     return editor.ShowModal();
 }
@@ -130,7 +129,7 @@ void CSystemSettingWnd::OnEditUserAuth(kit::TNotifyUI& msg) {
 void CSystemSettingWnd::OnDeleteUserAuth(kit::TNotifyUI& msg) {
     // Read before the question: the row belongs to the list, not to this handler.
     const std::string userId = platform::WideToUtf8(msg.pSender->GetUserData());
-    if (!ShowFrameMessageBox(0, L"确定要删除该管理员吗？", MSGBOX_OKCANCEL, kTitle, 2)) return;
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该管理员吗？", {L"提示", 2})) return;
     bool deleted = false;
     const std::string base = g_strServerAddr;
     RunUnderLoading<bool>(
@@ -146,11 +145,10 @@ void CSystemSettingWnd::OnDeleteUserAuth(kit::TNotifyUI& msg) {
     }
     // No answer, or a no: the rows show what the server holds now.
     if (!ReloadAdministrators()) {
-        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false), kTitle, 5, false);
+        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false));
         return;
     }
     bool present = false;
     for (const UserRightInfo& u : m_vecUserRights) present = present || UserIdUtf8Of(u) == userId;
-    ShowMessageBox(0, MSGBOX_OK, present ? L"操作失败！" : UnknownChangeText(true), kTitle, 5,
-                   false);
+    ShowMessageBox(0, MSGBOX_OK, present ? L"操作失败！" : UnknownChangeText(true));
 }

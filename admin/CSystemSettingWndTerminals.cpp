@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr wchar_t kTitle[] = L"提示";
-constexpr int kFont = 5;
-
 struct TerminalLoad {
     bool read = false;  // both lists came whole
     std::list<TerminalInfo> terminals;
@@ -84,7 +81,7 @@ bool CSystemSettingWnd::LoadTerminalTab() {
         m_bTerminalsRead = true;
     }
     BuildTerminalCards();
-    if (!read) ShowMessageBox(0, MSGBOX_OK, L"获取终端列表失败！", kTitle, kFont, false);
+    if (!read) ShowMessageBox(0, MSGBOX_OK, L"获取终端列表失败！");
     return read;
 }
 
@@ -153,7 +150,7 @@ void CSystemSettingWnd::OnTerminalCount(kit::TNotifyUI& msg) {
 }
 
 void CSystemSettingWnd::OnDeleteTerminal(kit::TNotifyUI& msg) {
-    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该终端吗？", kTitle, kFont, false)) return;
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该终端吗？")) return;
     const int id = std::atoi(platform::WideToUtf8(msg.pSender->GetUserData()).c_str());
     bool deleted = false;
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
@@ -166,11 +163,10 @@ void CSystemSettingWnd::OnDeleteTerminal(kit::TNotifyUI& msg) {
     }
     // No answer, or a no: the cards show what the server holds now.
     if (!LoadTerminalTab()) {
-        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false), kTitle, kFont, false);
+        ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false));
         return;
     }
     bool present = false;
     for (const TerminalInfo& t : m_listTerminals) present = present || t.ID == id;
-    ShowMessageBox(0, MSGBOX_OK, present ? L"删除终端失败！" : UnknownChangeText(true), kTitle,
-                   kFont, false);
+    ShowMessageBox(0, MSGBOX_OK, present ? L"删除终端失败！" : UnknownChangeText(true));
 }

@@ -53,8 +53,7 @@ CTerminalDeploy::CTerminalDeploy(DeployDeviceInfo device) : m_device(std::move(d
         loaded);
     m_vecAreas.assign(loaded.areas.begin(), loaded.areas.end());
     // A time-out has been told by the loading window.
-    if (inTime && !loaded.read)
-        ShowMessageBox(0, MSGBOX_OK, L"获取区域列表失败！", L"提示", 5, false);
+    if (inTime && !loaded.read) ShowMessageBox(0, MSGBOX_OK, L"获取区域列表失败！");
 }
 
 CTerminalDeploy::~CTerminalDeploy() = default;
@@ -101,7 +100,7 @@ void CTerminalDeploy::OnOk(kit::TNotifyUI&) {
     const AreaInfo* area = ChosenArea();
     if (!area) {
         // A device deployed to no area would be lost to every area's list.
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"没有可选的区域，请先添加区域！", L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"没有可选的区域，请先添加区域！");
         return;
     }
     // Taken now: the controls go with the window.

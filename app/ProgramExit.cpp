@@ -91,6 +91,6 @@ int RunCrashNotice() {
     CommonTools::log_helper::instance()->write(
         CommonTools::LOG_ERROR,
         CommonTools::WStringToString(L"[main] 显示崩溃提示：程序遇到问题需要关闭！"));
-    ShowMessageBox(0, MSGBOX_OK, L"程序遇到问题需要关闭！", L"提示", 5, false);
+    ShowMessageBox(0, MSGBOX_OK, L"程序遇到问题需要关闭！");
     return 0;
 }

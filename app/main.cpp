@@ -98,7 +98,7 @@ void RouteLogs() {
     });
     // The login component's own message box.
     platform::SetHostMessageBox([](const std::wstring& text, const std::wstring& title) {
-        ShowMessageBox(0, MSGBOX_OK, text, title, 0, false);
+        ShowMessageBox(0, MSGBOX_OK, text, {title, 0});
     });
     InstallOpenFailureNotice();
 }
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
             // Empty when the user declined the link's new platform: nothing to tell.
             if (!why.empty()) {
                 LoginLog(L"[main] 告知用户：" + why);
-                ShowMessageBox(0, MSGBOX_OK, why, L"提示", 5, false);
+                ShowMessageBox(0, MSGBOX_OK, why);
             }
             return -1;
         }
@@ -147,10 +147,9 @@ int main(int argc, char** argv) {
             LoginLog(L"[main] 告知用户：" + why);
             // The other program's own words for a token it handed over that is no longer valid.
             if (why == kStartLoginRefused && platform::FindWindow(L"OrbitHostWndUI", nullptr))
-                ShowMessageBox(0, MSGBOX_NOTICE, L"Token已失效，当前账号可能在其它地方登陆！",
-                               L"提示", 5, false);
+                ShowMessageBox(0, MSGBOX_NOTICE, L"Token已失效，当前账号可能在其它地方登陆！");
             else if (!why.empty())
-                ShowMessageBox(0, MSGBOX_OK, why, L"提示", 5, false);
+                ShowMessageBox(0, MSGBOX_OK, why);
             return -1;
         }
         g_bFromPlatformShell = true;
@@ -180,8 +179,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         // A platform that did not answer has not refused the user: say what failed.
-        ShowMessageBox(0, MSGBOX_OK, refusal.empty() ? L"您暂无访问该系统的权限！" : refusal,
-                       L"提示", 5, false);
+        ShowMessageBox(0, MSGBOX_OK, refusal.empty() ? L"您暂无访问该系统的权限！" : refusal);
         CLoginMethod::GetInstance()->Logout();
         return 0;
     }

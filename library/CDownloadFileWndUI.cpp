@@ -13,12 +13,6 @@
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/PageSeams.h"
 
-namespace {
-
-constexpr wchar_t kTitle[] = L"提示";
-
-}  // namespace
-
 bool SaveDownloadPath(const std::wstring& folder) {
     return CommonTools::WriteIniString(L"Setting", L"DownLoadPath", folder, L"BasicSet.ini");
 }
@@ -68,14 +62,14 @@ void CDownloadFileWndUI::OnOk() {
     kit::CControlUI* path = Find(L"editDownloadPath");
     const std::wstring folder = path ? path->GetText() : std::wstring();
     if (!IsFolder(folder)) {
-        ShowMessageBox(GetHWND(), 1, L"路径不对，请重新选择", kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"路径不对，请重新选择");
         return;
     }
     kit::CControlUI* nameBox = Find(L"editFileName");
     kit::CControlUI* suffixBox = Find(L"editFileSuffix");
     if (!nameBox || !suffixBox) return;
     if (nameBox->GetText().empty()) {
-        ShowMessageBox(GetHWND(), 1, L"请输入文件名称！", kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请输入文件名称！");
         return;
     }
     // What the user typed stays inside the folder too.

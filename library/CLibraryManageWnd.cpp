@@ -8,6 +8,7 @@
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "library/CDownloadFileWndUI.h"
 #include "library/CFilePanelUI.h"
 #include "library/CFolderPanelUI.h"
@@ -38,16 +39,11 @@ using CommonTools::StringToCString;
 
 namespace {
 
-constexpr wchar_t kTitle[] = L"提示";
-constexpr DWORD kDialogStyle = 0x96C80000;
-constexpr DWORD kDialogExStyle = 0x100;
 constexpr int kLoadSeconds = 5;
 
 std::wstring Wide(const std::string& gbk) { return StringToCString(gbk); }
 
-void Message(int kind, const std::wstring& text) {
-    ShowMessageBox(0, kind, text, kTitle, 5, false);
-}
+void Message(MessageBoxKind kind, const std::wstring& text) { ShowMessageBox(0, kind, text); }
 
 int ScreenWidth() { return platform::GetScreenMetrics().screen.cx; }
 
@@ -58,7 +54,7 @@ struct FolderContents {
 
 // Creates a dialog over the page, centred, and runs it.
 int RunDialog(kit::WindowImplBase& dialog, HWND parent, const wchar_t* title = L"") {
-    dialog.Create(parent, title, kDialogStyle, kDialogExStyle);
+    dialog.Create(parent, title, kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     return dialog.ShowModal();
 }
@@ -115,7 +111,7 @@ void CLibraryManageWnd::SetVisible(kit::CControlUI* control, bool visible) {
 
 LRESULT CLibraryManageWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_UPLOAD_RESULT && static_cast<std::intptr_t>(wParam) == 1)
-        Message(1, L"上传成功！");
+        Message(MSGBOX_OK, L"上传成功！");
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 
@@ -198,7 +194,7 @@ bool CLibraryManageWnd::AdoptLoad(bool ok, int folder, const RequestOutcome& why
         m_nShownFolder = folder;
         m_bListFailed = true;
     }
-    Message(1, LoadFailureText(L"文件列表", why));
+    Message(MSGBOX_OK, LoadFailureText(L"文件列表", why));
     return false;
 }
 
@@ -399,7 +395,7 @@ void CLibraryManageWnd::ShowFolderView() {
 void CLibraryManageWnd::AfterUnconfirmedChange(const std::wstring& what,
                                                const RequestOutcome& why) {
     RefreshList();
-    Message(1, UnknownChangeText(what, why, !m_bListFailed));
+    Message(MSGBOX_OK, UnknownChangeText(what, why, !m_bListFailed));
 }
 
 bool CLibraryManageWnd::ShownFolderNamed(const std::wstring& name) const {
@@ -449,15 +445,15 @@ bool CLibraryManageWnd::SaveNewFolder(const std::wstring& typed) {
         RefreshList();
         if (!m_bListFailed && ShownFolderNamed(typed)) {
             m_bNewFolderUnknown = false;
-            Message(1, UnknownChangeText(L"新建文件夹", got.failure, true));
+            Message(MSGBOX_OK, UnknownChangeText(L"新建文件夹", got.failure, true));
             return true;
         }
         if (m_bListFailed) {
-            Message(1, UnknownChangeText(L"新建文件夹", got.failure, false));
+            Message(MSGBOX_OK, UnknownChangeText(L"新建文件夹", got.failure, false));
             return false;
         }
     }
-    Message(1, L"新建文件夹失败！");
+    Message(MSGBOX_OK, L"新建文件夹失败！");
     return false;
 }
 
@@ -486,7 +482,7 @@ void CLibraryManageWnd::RenameFolder(kit::CControlUI* sender) {
     const std::wstring name =
         sender && sender->GetParent() ? sender->GetParent()->GetToolTip() : std::wstring();
     CRenameFileWndUI dialog(id, name);
-    dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    dialog.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.SetFolderMode();
     dialog.CenterWindow();
     const int result = dialog.ShowModal();
@@ -497,7 +493,7 @@ void CLibraryManageWnd::RenameFolder(kit::CControlUI* sender) {
 }
 
 void CLibraryManageWnd::DeleteLibraryFile() {
-    if (!ShowMessageBox(0, 0, L"确定要删除该文件吗？", kTitle, 5, false)) return;
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该文件吗？")) return;
     const std::string base = g_strServerAddr;
     const std::string user = g_strRMLoginClusterUserID;
     const std::string id = CStringToString(m_strItemID);
@@ -508,12 +504,12 @@ void CLibraryManageWnd::DeleteLibraryFile() {
         AfterUnconfirmedChange(L"删除文件", got.failure);
         return;
     }
-    if (!got.ok) Message(1, L"删除文件失败！");
+    if (!got.ok) Message(MSGBOX_OK, L"删除文件失败！");
     RefreshList();
 }
 
 void CLibraryManageWnd::DeleteLibraryFolder(kit::CControlUI* sender) {
-    if (!ShowMessageBox(0, 0, L"确定要删除该文件夹吗？", kTitle, 5, false)) return;
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要删除该文件夹吗？")) return;
     const std::string base = g_strServerAddr;
     const std::string user = g_strRMLoginClusterUserID;
     const std::string id = sender ? CStringToString(sender->GetUserData()) : std::string();
@@ -524,7 +520,7 @@ void CLibraryManageWnd::DeleteLibraryFolder(kit::CControlUI* sender) {
         if (ChangeMayHaveHappened(got))
             AfterUnconfirmedChange(L"删除文件夹", got.failure);
         else
-            Message(1, L"删除文件夹失败！");
+            Message(MSGBOX_OK, L"删除文件夹失败！");
         return;
     }
     LoadFolderContents(m_nCurFolderID);
@@ -545,7 +541,7 @@ void CLibraryManageWnd::UploadFiles() {
             // The upload program takes the path as the file system names it, in UTF-8.
             if (!StartUploadOfPath(platform::WideToUtf8(path), folderId, g_strRMLoginClusterUserID,
                                    &process)) {
-                Message(1, L"无法上传文件“" + *it + L"”：上传程序未能启动！");
+                Message(MSGBOX_OK, L"无法上传文件“" + *it + L"”：上传程序未能启动！");
                 continue;
             }
             StartWatching(process);
@@ -609,7 +605,7 @@ void CLibraryManageWnd::OnUploadResult(bool bSuccess) {
         AfterUnconfirmedChange(L"上传", why);
         return;
     }
-    Message(1, L"上传失败！");
+    Message(MSGBOX_OK, L"上传失败！");
 }
 
 // ---- Download and preview -----------------------------------------------------------------
@@ -620,9 +616,9 @@ void CLibraryManageWnd::DownloadFile() {
         m_strItemName);
     const int result = RunDialog(dialog, GetHWND());
     if (result == 1)
-        ShowMessageBox(0, 3, L"下载完成！", kTitle, 5, false);
+        ShowMessageBox(0, MSGBOX_DOWNLOAD, L"下载完成！");
     else if (result == 8)
-        ShowMessageBox(0, 2, L"下载失败！", kTitle, 5, false);
+        ShowMessageBox(0, MSGBOX_NOTICE, L"下载失败！");
 }
 
 void CLibraryManageWnd::PreviewFile() {

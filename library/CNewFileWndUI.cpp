@@ -21,7 +21,7 @@ void CNewFileWndUI::OnAdd(kit::TNotifyUI&) {
         m_strFolderName = edit->GetText();
     const std::wstring refusal = CommonTools::OutsideGbkRefusal({{L"文件夹名称", m_strFolderName}});
     if (!refusal.empty()) {
-        ShowMessageBox(GetHWND(), 1, refusal, L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal);
         return;
     }
     if (!m_save || m_save(m_strFolderName)) Close(8);

@@ -61,7 +61,7 @@ void CRenameFileWndUI::OnOk(kit::TNotifyUI&) {
     }
     const std::wstring refusal = CommonTools::OutsideGbkRefusal({{L"名称", m_strNewName}});
     if (!refusal.empty()) {
-        ShowMessageBox(GetHWND(), 1, refusal, L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal);
         return;
     }
     const std::string base = g_strServerAddr;
@@ -85,7 +85,7 @@ void CRenameFileWndUI::OnOk(kit::TNotifyUI&) {
     } else if (ChangeMayHaveHappened(got)) {
         Close(kRenameUnconfirmed);
     } else {
-        ShowMessageBox(GetHWND(), 1, m_nMode == 1 ? L"文件夹重命名失败！" : L"文件重命名失败！",
-                       L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK,
+                       m_nMode == 1 ? L"文件夹重命名失败！" : L"文件重命名失败！");
     }
 }

@@ -177,7 +177,7 @@ void CAddLivingWndUI::OnDeviceSelect(kit::TNotifyUI& msg) {
 }
 
 void CAddLivingWndUI::ShowNotice(const std::wstring& text) {
-    ShowMessageBox(GetHWND(), MSGBOX_OK, text, L"提示", 5, false);
+    ShowMessageBox(GetHWND(), MSGBOX_OK, text);
 }
 
 void CAddLivingWndUI::OnOk(kit::TNotifyUI&) {

@@ -141,8 +141,7 @@ LiveDeviceLists CLivingWnd::EnumerateUnderLoading() {
     if (!RunUnderLoading<LiveDeviceLists>(GetMainFrameWindow(), kEngineStartSeconds,
                                           [obs] { return EnumerateDevices(obs); }, lists))
         // The empty lists are not the machine's: the dialog opens, but the user knows why.
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"列出采集设备超时，设备列表暂不可用。", L"提示", 5,
-                       false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"列出采集设备超时，设备列表暂不可用。");
     return lists;
 }
 

@@ -10,6 +10,7 @@
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "live/CLiveSettingWndUI.h"
 #include "live/CLivingWnd.h"
 #include "live/COtherLiveWndUI.h"
@@ -26,9 +27,7 @@
 namespace {
 
 constexpr int kRequestSeconds = 5;
-const wchar_t kTitle[] = L"提示";
 const wchar_t kResumeQuestion[] = L"检测到您有正在进行的直播，是否继续直播？";
-constexpr DWORD kDialogStyle = 0x96C80000;  // popup, visible, clipping, caption, system menu
 
 void StripLeadingSlash(std::string& text) {
     if (!text.empty() && text[0] == '/') text.erase(0, 1);
@@ -56,7 +55,7 @@ void CLivingWnd::ResumeCheck() {
         found);
     if (!found.local.Devices.empty()) {
         m_liveInfo = found.local;
-        if (ShowMessageBox(0, MSGBOX_OKCANCEL, kResumeQuestion, kTitle, 5, false)) {
+        if (ShowMessageBox(0, MSGBOX_OKCANCEL, kResumeQuestion)) {
             StripLeadingSlash(m_liveInfo.SMSRelativePath);
             StripLeadingSlash(m_liveInfo.LiveID);
             CommonTools::SaveStreamName(CommonTools::StringToWString(m_liveInfo.SMSRelativePath),
@@ -82,7 +81,7 @@ void CLivingWnd::ResumeCheck() {
     }
     if (found.relay.Devices.empty()) return;
     m_liveInfo = found.relay;
-    if (ShowMessageBox(0, MSGBOX_OKCANCEL, kResumeQuestion, kTitle, 5, false)) {
+    if (ShowMessageBox(0, MSGBOX_OKCANCEL, kResumeQuestion)) {
         StripLeadingSlash(m_liveInfo.LiveID);
         CommonTools::SaveStreamName(CommonTools::StringToWString(m_liveInfo.LiveID),
                                     L"BasicSet.ini");
@@ -107,9 +106,9 @@ void CLivingWnd::ResumeCheck() {
         [base, relay] { return EndLiveAnswer(base, relay.Devices, 1, relay.SMSRelativePath); },
         ended);
     if (ended == 0)
-        ShowMessageBox(0, MSGBOX_OKCANCEL, L"您无权限停止此转播", kTitle, 5, false);
+        ShowMessageBox(0, MSGBOX_OKCANCEL, L"您无权限停止此转播");
     else if (ended < 0)
-        ShowMessageBox(0, MSGBOX_OK, L"与服务器连接异常，请检查网络！", kTitle, 5, false);
+        ShowMessageBox(0, MSGBOX_OK, L"与服务器连接异常，请检查网络！");
 }
 
 void CLivingWnd::OnLocalMode(kit::TNotifyUI& msg) {
@@ -124,8 +123,7 @@ void CLivingWnd::OnRelayMode(kit::TNotifyUI& msg) {
         return;
     const bool hasSources = m_pOBS && !m_pOBS->sources.empty();
     if (hasSources &&
-        !ShowMessageBox(GetHWND(), MSGBOX_OKCANCEL, L"切换到转播将移除全部直播来源，是否继续？",
-                        kTitle, 5, false)) {
+        !ShowMessageBox(GetHWND(), MSGBOX_OKCANCEL, L"切换到转播将移除全部直播来源，是否继续？")) {
         // Back to local capture, sources untouched.
         if (auto* local = dynamic_cast<kit::COptionUI*>(m_PaintManager.FindControl(L"optLocal")))
             local->Selected(true);
@@ -147,13 +145,12 @@ void CLivingWnd::OnRelayMode(kit::TNotifyUI& msg) {
 
 void CLivingWnd::OnSettingLiving(kit::TNotifyUI&) {
     CLiveSettingWndUI picker(m_vecTargetIds);
-    picker.Create(GetHWND(), L"", kDialogStyle, 0x100);
+    picker.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     picker.CenterWindow();
     if (picker.ShowModal() == 1) {
         m_vecTargetIds = picker.GetSelectedTerminals();
         if (!picker.Loaded())
-            ShowMessageBox(GetHWND(), MSGBOX_OK, L"终端列表未能加载，直播对象未改变。", kTitle, 5,
-                           false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, L"终端列表未能加载，直播对象未改变。");
     }
     ShowTargetSummary();
 }
@@ -166,7 +163,7 @@ std::string CLivingWnd::OtherLiveUrl() {
 
 void CLivingWnd::OnOtherLive(kit::TNotifyUI&) {
     COtherLiveWndUI window(OtherLiveUrl());
-    window.Create(GetHWND(), L"Pelimor-第三方直播", kDialogStyle, 0x100);
+    window.Create(GetHWND(), L"Pelimor-第三方直播", kit::kDialogStyle, kit::kEdgeExStyle);
     window.CenterWindow();
     window.ShowModal();
 }

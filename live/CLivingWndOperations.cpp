@@ -77,7 +77,7 @@ void CLivingWnd::OnEditLiving(kit::TNotifyUI& msg) {
 
     // Names stay unique, so a lookup by name never meets two sources.
     if (newName != oldName && IsSourceNameUsed(newName)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"名字重复，请重新输入名字！", L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"名字重复，请重新输入名字！");
         OnEditLiving(msg);
         return;
     }
@@ -85,8 +85,7 @@ void CLivingWnd::OnEditLiving(kit::TNotifyUI& msg) {
         if (m_pOBS) {
             const std::string oldId = m_pOBS->getSourceDeviceId(ToEngine(oldName));
             if (oldId != ToEngine(newId) && IsDeviceUsed(ToEngine(newId))) {
-                ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！",
-                               L"提示", 5, false);
+                ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！");
                 OnEditLiving(msg);
                 return;
             }
@@ -199,7 +198,7 @@ void CLivingWnd::OnShowHideLiving(kit::TNotifyUI& msg) {
 }
 
 void CLivingWnd::OnDeleteLiving(kit::TNotifyUI& msg) {
-    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要移除该来源吗？", L"提示", 5, false)) return;
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要移除该来源吗？")) return;
     const int i = RowOfButton(msg.pSender);
     if (i < 0) return;
     const std::wstring name = CellText(i, L"listItem_Name");

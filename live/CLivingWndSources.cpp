@@ -4,6 +4,7 @@
 #include "CommonTools/log_helper.h"
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/layout/CHorizontalLayoutUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "live/CAddLivingWndUI.h"
 #include "live/CLivingWnd.h"
 #include "live/CPlayWndUI.h"
@@ -18,10 +19,6 @@
 namespace {
 
 constexpr int kRowHeight = 50;
-constexpr DWORD kDialogStyle = 0x96C80000;
-constexpr DWORD kDialogExStyle = 0x100;
-constexpr DWORD kPlayStyle = 0x56000000;
-constexpr DWORD kPlayExStyle = 0x100;
 
 void Log(int level, const std::string& text) {
     CommonTools::log_helper::instance()->write(level, text);
@@ -112,7 +109,7 @@ int CLivingWnd::OpenAddDialog(const LiveDeviceLists& devices, CAddLivingWndUI& d
     dialog.SetAudioInputDevices(devices.audioInputs);
     dialog.SetAudioOutputDevices(devices.audioOutputs);
     dialog.SetVideoDevices(devices.videos);
-    dialog.Create(GetHWND(), L"", kDialogStyle, kDialogExStyle);
+    dialog.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     if (presetMode) dialog.SetWndMode(kind, name, device, path, isAdd);
     return dialog.ShowModal();
@@ -138,7 +135,7 @@ void CLivingWnd::ReopenAddLiving(int kind, std::wstring name, std::wstring devic
 void CLivingWnd::AddLivingToList(int kind, std::wstring name, std::wstring deviceName,
                                  std::wstring path, std::wstring deviceId) {
     if (IsSourceNameUsed(name)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"名字重复，请重新输入名字！", L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"名字重复，请重新输入名字！");
         ReopenAddLiving(kind, name, deviceName, path);
         return;
     }
@@ -181,8 +178,7 @@ obs_source_t* CLivingWnd::CreateLivingSource(int kind, const std::wstring& name,
     const std::string engineId = ToEngine(deviceId);
     const std::string enginePath = ToEngine(path);
     if (IsDeviceUsed(engineId)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！", L"提示", 5,
-                       false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！");
         ReopenAddLiving(kind, name, deviceName, path);
         return nullptr;
     }
@@ -237,7 +233,7 @@ void CLivingWnd::EnsurePlayWnd() {
         m_pPlayWnd = new CPlayWndUI(rc, m_pOBS);
     }
     if (!m_hPlayWnd) {
-        m_hPlayWnd = m_pPlayWnd->Create(GetHWND(), L"PlayWnd", kPlayStyle, kPlayExStyle,
+        m_hPlayWnd = m_pPlayWnd->Create(GetHWND(), L"PlayWnd", kit::kPageStyle, kit::kEdgeExStyle,
                                         m_pPlayWnd->GetPos());
         m_pPlayWnd->ShowPreview(m_bShown);
     }

@@ -37,7 +37,6 @@ constexpr int kConnectTickMs = 500;
 constexpr int kOutputsIdleWaitMs = 5000;
 // How long a stream may take to connect after its start returned before the live is given up.
 constexpr int kConnectWaitMs = 20000;
-const wchar_t kTitle[] = L"提示";
 const wchar_t kIdleText[] = L"开始直播";
 const wchar_t kLiveText[] = L"停止直播";
 const wchar_t kConnectingText[] = L"正在连接…";
@@ -115,7 +114,7 @@ void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
     if (kind == 1 && m_PaintManager.FindControl(L"editURL")) {
         server = CommonTools::WStringToString(m_PaintManager.FindControl(L"editURL")->GetText());
         if (server.empty()) {
-            ShowMessageBox(GetHWND(), MSGBOX_OK, L"转播URL不能为空！", kTitle, 5, false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, L"转播URL不能为空！");
             return;
         }
     } else {
@@ -124,7 +123,7 @@ void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
             GetMainFrameWindow(), kRequestSeconds,
             [base] { return GetStreamMediaServerAddr(base); }, server);
         if (server.empty()) {
-            ShowMessageBox(GetHWND(), MSGBOX_OK, L"获取不到流媒体服务器地址！", kTitle, 5, false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, L"获取不到流媒体服务器地址！");
             return;
         }
     }
@@ -133,19 +132,19 @@ void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
     // Announced and pushed in GBK: a character it cannot hold would cut the name.
     const std::wstring refusal = CommonTools::OutsideGbkRefusal({{L"流名称", streamSetting}});
     if (!refusal.empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal, kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal);
         return;
     }
     std::string streamName = CommonTools::WStringToString(streamSetting);
     if (streamName.empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请去基本设置页面设置流名称！", kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请去基本设置页面设置流名称！");
         return;
     }
     Log(2, CommonTools::Utf8ToGbk("流名称:") + streamName);
     // The frame's offer to continue: the targets are the server's, the start is not announced.
     const bool resuming = TakeFrameResume(kind, streamName);
     if (m_vecTargetIds.empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请选择要直播的对象！", kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请选择要直播的对象！");
         return;
     }
     Log(2, CommonTools::Utf8ToGbk("直播的对象数量:") + std::to_string(m_vecTargetIds.size()));
@@ -181,7 +180,7 @@ void CLivingWnd::StartRoad(int kind, const std::string& server, const std::strin
     const bool engineReady = m_pOBS && m_pOBS->scene && m_pOBS->streamOutput && m_pOBS->service;
     if (kind == 0 && !engineReady) {
         // Nothing could be captured or pushed: the server is not told of a live that cannot run.
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"直播引擎未能启动，无法开始直播！", kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"直播引擎未能启动，无法开始直播！");
         return;
     }
     const std::string stream = kind == 1 ? server : streamName;
@@ -233,7 +232,7 @@ void CLivingWnd::StartRoad(int kind, const std::string& server, const std::strin
             }
             const std::wstring text = StartFailureText(finished, answer->failure);
             LogW(2, L"StartLive 无应答：" + text);
-            ShowMessageBox(GetHWND(), MSGBOX_OK, text, kTitle, 5, false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, text);
             return;
         }
         if (!answer->accepted) {
@@ -247,7 +246,7 @@ void CLivingWnd::StartRoad(int kind, const std::string& server, const std::strin
                 text = L"服务器拒绝开始直播（代码 " + std::to_wstring(answer->code) + L"）";
                 break;
             }
-            ShowMessageBox(GetHWND(), MSGBOX_OK, text, kTitle, 5, false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, text);
             Log(2, "StartLive refused, code " + std::to_string(answer->code));
             return;
         }
@@ -418,7 +417,7 @@ void CLivingWnd::FailLive(const std::wstring& text) {
         GetMainFrameWindow(), kRequestSeconds,
         [base, run] { return EndLiveAnswer(base, run.targets, run.kind, run.stream); }, ended);
     if (ended != 1) Log(2, CommonTools::Utf8ToGbk("无法通知服务器！"));
-    ShowMessageBox(GetHWND(), MSGBOX_OK, text, kTitle, 5, false);
+    ShowMessageBox(GetHWND(), MSGBOX_OK, text);
 }
 
 void CLivingWnd::ShowBusy(const std::wstring& text, bool live) {

@@ -22,7 +22,6 @@ namespace {
 constexpr int kRequestSeconds = 5;
 // A background end still on its way before a start: its answer is awaited this long.
 constexpr int kEndLandWaitMs = 60000;
-const wchar_t kTitle[] = L"提示";
 const wchar_t kNoConnection[] = L"与服务器连接异常，请检查网络！";
 const wchar_t kSaved[] = L"直播录像保存成功";
 const wchar_t kGone[] = L"服务器上已没有这场直播，本机推流与录像已停止。";
@@ -107,7 +106,7 @@ void CLivingWnd::StopRoad() {
     StopLocalOutputs();
     const EndAnswer answer = EndUnderLoading(run);
     if (answer.result == 1) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, kSaved, kTitle, 6, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, kSaved, {L"提示", 6});
         return;
     }
     if (answer.result == 0) {
@@ -115,7 +114,7 @@ void CLivingWnd::StopRoad() {
         const int held = HeldByServer(run);
         if (held == 0) {
             Log(2, "the server no longer holds the stopped live");
-            ShowMessageBox(GetHWND(), MSGBOX_OK, kGone, kTitle, 5, false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, kGone);
             return;
         }
         if (held == 1) {
@@ -123,7 +122,7 @@ void CLivingWnd::StopRoad() {
             m_end.run = run;
             m_end.unconfirmed = true;
             Log(2, "the server refused to end the stopped live");
-            ShowMessageBox(GetHWND(), MSGBOX_OK, kRefused, kTitle, 5, false);
+            ShowMessageBox(GetHWND(), MSGBOX_OK, kRefused);
             return;
         }
     }
@@ -134,10 +133,9 @@ void CLivingWnd::StopRoad() {
     std::wstring why = DescribeRequestFailure(answer.failure, L"服务器");
     // Refused, and then no word on whether it still runs there.
     if (why.empty()) why = L"服务器拒绝结束，且无法确认这场直播是否仍在服务器上";
-    ShowMessageBox(GetHWND(), MSGBOX_OK,
-                   L"无法通知服务器结束直播：" + why +
-                       L"。本机推流与录像已停止，将在后台继续通知服务器。",
-                   kTitle, 5, false);
+    ShowMessageBox(
+        GetHWND(), MSGBOX_OK,
+        L"无法通知服务器结束直播：" + why + L"。本机推流与录像已停止，将在后台继续通知服务器。");
 }
 
 void CLivingWnd::StopRelayRoad(const LiveRun& run) {
@@ -145,11 +143,11 @@ void CLivingWnd::StopRelayRoad(const LiveRun& run) {
     // ends it.
     const EndAnswer answer = EndUnderLoading(run);
     if (answer.result == 0) {
-        ShowMessageBox(0, MSGBOX_OKCANCEL, L"您无权限停止此转播", kTitle, 5, false);
+        ShowMessageBox(0, MSGBOX_OKCANCEL, L"您无权限停止此转播");
         return;
     }
     if (answer.result < 0) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, kNoConnection, kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, kNoConnection);
         return;
     }
     m_run = LiveRun();
@@ -217,13 +215,11 @@ bool CLivingWnd::SettleUnconfirmedEnd() {
     }
     const int held = HeldByServer(m_end.run);
     if (held < 0) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"无法确认上一场直播已在服务器上结束，直播未开始！",
-                       kTitle, 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"无法确认上一场直播已在服务器上结束，直播未开始！");
         return false;
     }
     if (held == 1 && EndUnderLoading(m_end.run).result != 1) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"服务器上的上一场直播未能结束，直播未开始！", kTitle,
-                       5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, L"服务器上的上一场直播未能结束，直播未开始！");
         return false;
     }
     m_end = PendingEnd();

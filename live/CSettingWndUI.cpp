@@ -6,6 +6,7 @@
 #include "CommonTools/StringConvert.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "shell/dialogs/LoadingTask.h"
@@ -28,7 +29,7 @@ const CSettingWndUI::NotifyRow CSettingWndUI::kNotifyRows[] = {
 
 void CSettingWndUI::Open(HWND parent) {
     CSettingWndUI dialog;
-    dialog.Create(parent, L"设置", 0x96C80000, 0x100);
+    dialog.Create(parent, L"设置", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     dialog.ShowModal();
 }
@@ -64,7 +65,7 @@ void CSettingWndUI::SaveSettings() {
     const std::wstring refusal =
         CommonTools::OutsideGbkRefusal({{L"流名称", name}, {L"录像保存路径", folder}});
     if (!refusal.empty()) {
-        ShowMessageBox(GetHWND(), 1, refusal, L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal);
         return;
     }
     bool saved = false;

@@ -5,21 +5,22 @@
 //
 //   monitor_bench [--benchmark_filter=...]
 
-#include <benchmark/benchmark.h>
-#include <json/json.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <json/json.h>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/test/Driver.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/RealClock.h"
 #include "platform/loop/UiLoop.h"
@@ -112,7 +113,8 @@ struct Bench {
         g_bFirstLoad = false;
         SetMainFrameWindow(host->GetHWND());
         page = std::make_unique<CBroadcastMonitorWnd>(RECT{0, 0, 1920, 1000}, 1);
-        page->Create(host->GetHWND(), L"", 0x56000000, 0x100, RECT{0, 0, 1920, 1000});
+        page->Create(host->GetHWND(), L"", kit::kPageStyle, kit::kEdgeExStyle,
+                     RECT{0, 0, 1920, 1000});
         platform::KillTimer(page->GetHWND(), TIMER_MONITOR_SHOW_BROADCASTS);
     }
     ~Bench() {

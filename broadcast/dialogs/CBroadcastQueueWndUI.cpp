@@ -8,6 +8,7 @@
 #include "broadcast/dialogs/QueueRowTexts.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CListUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
@@ -76,8 +77,7 @@ void CBroadcastQueueWndUI::LoadQueue() {
         m_result);
     if (!got.ok) {
         // "今日暂无广播" is for an answer without jobs; a failure is told and the dialog goes.
-        ShowMessageBox(GetHWND(), 1, LoadFailureText(L"今日广播队列", got.failure), L"提示", 5,
-                       false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, LoadFailureText(L"今日广播队列", got.failure));
         Close(kit::IDCANCEL);
         return;
     }
@@ -109,7 +109,7 @@ void CBroadcastQueueWndUI::FillList() {
 
 int ShowBroadcastQueue(HWND parent, const std::wstring& terminalKey) {
     CBroadcastQueueWndUI dialog(terminalKey);
-    if (!dialog.Create(parent, L"", 0x96C80000, 0x100)) return 0;
+    if (!dialog.Create(parent, L"", kit::kDialogStyle, kit::kEdgeExStyle)) return 0;
     dialog.CenterWindow();
     return dialog.ShowModal();
 }

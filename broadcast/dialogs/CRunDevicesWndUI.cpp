@@ -4,6 +4,7 @@
 #include "broadcast/TerminalStateText.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CListUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "shell/tables/ListRows.h"
 
 namespace {
@@ -49,7 +50,7 @@ void CRunDevicesWndUI::OnClose(kit::TNotifyUI&) { Close(kit::IDCANCEL); }
 
 int ShowRunDevices(HWND parent, std::vector<RunningDeviceInfo> devices) {
     CRunDevicesWndUI dialog(std::move(devices));
-    if (!dialog.Create(parent, L"", 0x96C80000, 0x100)) return 0;
+    if (!dialog.Create(parent, L"", kit::kDialogStyle, kit::kEdgeExStyle)) return 0;
     dialog.CenterWindow();
     return dialog.ShowModal();
 }

@@ -44,7 +44,7 @@ void CAddBroadcastWndUI::Show(const wchar_t* name, bool visible) {
 }
 
 void CAddBroadcastWndUI::Tell(const std::wstring& text) {
-    ShowMessageBox(GetHWND(), 1, text, L"提示", 5, false);
+    ShowMessageBox(GetHWND(), MSGBOX_OK, text);
 }
 
 void CAddBroadcastWndUI::EndWith(int result) {

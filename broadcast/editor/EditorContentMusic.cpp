@@ -3,12 +3,13 @@
 #include "CommonTools/StringConvert.h"
 #include "broadcast/dialogs/CSelectBkMusicWnd.h"
 #include "broadcast/editor/EditorContentPage.h"
+#include "kit/core/window/WindowStyles.h"
 
 void EditorContentPage::ChooseBackgroundMusic() {
     kit::CControlUI* field = Find(L"editMusic");
     if (!field) return;
     CSelectBkMusicWnd picker;
-    if (!picker.Create(Hwnd(), L"选择背景音乐", 0x96C80000, 0x110)) return;
+    if (!picker.Create(Hwnd(), L"选择背景音乐", kit::kDialogStyle, kit::kEdgeDropExStyle)) return;
     picker.CenterWindow();
     if (picker.ShowModal() != 1) return;
     field->SetText(picker.GetMusicName());

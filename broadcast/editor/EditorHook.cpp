@@ -11,7 +11,7 @@ int OpenFromMonitor(HWND owner, const BroadcastEditorRequest& request) {
     const bool fetched = request.requestedId != 0;
     if (fetched && request.record.ID != request.requestedId) {
         // The detail did not come: no editor over an empty record.
-        ShowMessageBox(owner, 1, L"获取广播详情失败！", L"提示", 5, false);
+        ShowMessageBox(owner, MSGBOX_OK, L"获取广播详情失败！");
         return 0;
     }
     if (!fetched && request.mode == 2) UseDefaultClassHours();

@@ -2,6 +2,7 @@
 
 #include "broadcast/editor/CAddBroadcastWndUI.h"
 #include "broadcast/editor/ClassHours.h"
+#include "kit/core/window/WindowStyles.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/LoadingTask.h"
@@ -28,7 +29,7 @@ bool FetchDetail(HWND parent, int id, BroadcastInfo& info) {
         },
         fetched);
     if (!fetched.ok) {
-        ShowMessageBox(parent, 1, L"获取广播详情失败！", L"提示", 5, false);
+        ShowMessageBox(parent, MSGBOX_OK, L"获取广播详情失败！");
         return false;
     }
     info = std::move(fetched.info);
@@ -40,7 +41,8 @@ bool FetchDetail(HWND parent, int id, BroadcastInfo& info) {
 int ShowBroadcastEditor(HWND parent, int mode, const BroadcastInfo& info, bool edit, bool detail) {
     CAddBroadcastWndUI editor(mode, info, detail);
     // The window text is how the browser's page-text reader finds the editor.
-    if (!editor.Create(parent, detail ? L"" : L"新建广播", 0x96C80000, 0x100)) return 0;
+    if (!editor.Create(parent, detail ? L"" : L"新建广播", kit::kDialogStyle, kit::kEdgeExStyle))
+        return 0;
     editor.CenterWindow();
     if (edit || detail) editor.FillForm();
     if (detail) {

@@ -7,6 +7,4 @@ void EditorPage::Show(const wchar_t* name, bool visible) {
     if (kit::CControlUI* c = Find(name)) c->SetVisible(visible);
 }
 
-void EditorPage::Tell(const std::wstring& text) {
-    ShowMessageBox(Hwnd(), 1, text, L"提示", 5, false);
-}
+void EditorPage::Tell(const std::wstring& text) { ShowMessageBox(Hwnd(), MSGBOX_OK, text); }

@@ -33,14 +33,13 @@ namespace {
 constexpr int kLoadingSeconds = 5;
 constexpr int kReloadDelayMs = 100;
 constexpr int kReloadTimerMs = 200;
-const wchar_t kTitle[] = L"提示";
 const wchar_t kFailed[] = L"操作失败！";
 
 // Filters of "comboTerminalStatus", by item index.
 constexpr int kComboFilters[] = {0, 2, 1, 8, 4};
 
-bool Confirm(const wchar_t* text) { return ShowMessageBox(0, 0, text, kTitle, 5, false); }
-void ShowFailed() { ShowMessageBox(0, 1, kFailed, kTitle, 5, false); }
+bool Confirm(const wchar_t* text) { return ShowMessageBox(0, MSGBOX_OKCANCEL, text); }
+void ShowFailed() { ShowMessageBox(0, MSGBOX_OK, kFailed); }
 
 int IdOf(const kit::CControlUI& control) {
     return std::wcstol(control.GetUserData().c_str(), nullptr, 10);
@@ -92,7 +91,7 @@ bool CBroadcastMonitorWnd::ReloadTerminals(bool fromTimer) {
         // The cards shown before stay, with their checks.
         if (!m_bTerminalsLoaded)
             ShowLoadFailedView(m_pTerminals, L"hlTerminalNoContent", L"hlTerminalLoadFailed");
-        ShowMessageBox(0, 1, LoadFailureText(L"终端列表", got.failure), kTitle, 5, false);
+        ShowMessageBox(0, MSGBOX_OK, LoadFailureText(L"终端列表", got.failure));
         return false;
     }
     m_bTerminalsLoaded = true;
@@ -183,7 +182,7 @@ bool CBroadcastMonitorWnd::SwitchTerminals(const std::vector<int>& ids, int flag
     }
     // The server may have switched them: what it holds now is read before the user is told.
     const bool reread = ReloadTerminals(true);
-    ShowMessageBox(0, 1, UnknownChangeText(L"开关终端", got.failure, reread), kTitle, 5, false);
+    ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(L"开关终端", got.failure, reread));
     return false;
 }
 

@@ -9,9 +9,7 @@
 
 namespace {
 
-void TellFailed(int mode) {
-    ShowMessageBox(0, 1, NewBroadcastFailureText(mode), L"提示", 5, false);
-}
+void TellFailed(int mode) { ShowMessageBox(0, MSGBOX_OK, NewBroadcastFailureText(mode)); }
 
 }  // namespace
 

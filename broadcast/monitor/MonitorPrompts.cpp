@@ -11,10 +11,10 @@ constexpr int kLoadingSeconds = 5;
 }
 
 bool ConfirmOnMonitor(const wchar_t* text, int fontIndex, bool mark) {
-    return ShowMessageBox(0, MSGBOX_OKCANCEL, text, L"提示", fontIndex, mark);
+    return ShowMessageBox(0, MSGBOX_OKCANCEL, text, {L"提示", fontIndex, mark});
 }
 
-void TellOnMonitor(const wchar_t* text) { ShowMessageBox(0, MSGBOX_OK, text, L"提示", 5, false); }
+void TellOnMonitor(const wchar_t* text) { ShowMessageBox(0, MSGBOX_OK, text); }
 
 bool AskUnderLoading(std::function<bool()> request) {
     bool ok = false;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/loop/WindowMessages.h"
 #include "shell/dialogs/ShowMessageBox.h"
@@ -39,7 +40,7 @@ int CLoadingGifWndUI::Run(HWND parent, int timeoutSeconds,
     int seconds = std::clamp(timeoutSeconds, 0, INT_MAX / 1000);
     CLoadingGifWndUI wnd(seconds * 1000);
     wnd.m_timeoutGate = std::move(timeoutGate);
-    wnd.Create(parent, L"LoadingGifWnd", 0x96C80000, 0x110);
+    wnd.Create(parent, L"LoadingGifWnd", kit::kDialogStyle, kit::kEdgeDropExStyle);
     wnd.CenterWindow();
 
     auto& open = OpenWindows();
@@ -72,8 +73,7 @@ void CLoadingGifWndUI::OnTimer(UINT_PTR idEvent) {
     platform::UiLoop::Instance().KillTimer(GetHWND(), TIMER_LOADING_TIMEOUT);
     bool waiting = IsWaiting();
     if (waiting && m_timeoutGate) waiting = m_timeoutGate();
-    if (waiting && !g_bFirstLoad)
-        ShowMessageBox(0, 1, L"与服务器连接异常，请检查网络！", L"提示", 5, false);
+    if (waiting && !g_bFirstLoad) ShowMessageBox(0, MSGBOX_OK, L"与服务器连接异常，请检查网络！");
     EndWait();
 }
 

@@ -6,7 +6,7 @@
 #include "platform/loop/WindowMessages.h"
 #include "shell/dialogs/OpenDownloadFolder.h"
 
-CMyMessageBox::CMyMessageBox(int kind) : m_nKind(kind) {}
+CMyMessageBox::CMyMessageBox(MessageBoxKind kind) : m_nKind(kind) {}
 
 CMyMessageBox::~CMyMessageBox() = default;
 

@@ -6,20 +6,13 @@
 
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/window/WindowImplBase.h"
-
-// What the box offers; any other value behaves like MSGBOX_OKCANCEL.
-enum MessageBoxKind {
-    MSGBOX_OKCANCEL = 0,  // "btnOk" and "btnCancel"
-    MSGBOX_OK = 1,        // "btnOk" only
-    MSGBOX_NOTICE = 2,    // one button "确定" counting down from 3, then closes with 1
-    MSGBOX_DOWNLOAD = 3,  // "打开下载目录" and "确定" counting down from 10, then closes with 1
-};
+#include "shell/dialogs/MessageBoxKind.h"
 
 constexpr UINT_PTR TIMER_MSGBOX_COUNTDOWN = 1001;
 
 class CMyMessageBox : public kit::WindowImplBase {
 public:
-    explicit CMyMessageBox(int kind);
+    explicit CMyMessageBox(MessageBoxKind kind);
     ~CMyMessageBox() override;
 
     // Font and text of "content", text of "labWndName" (each only when the skin has it).
@@ -36,7 +29,7 @@ protected:
     void Notify(kit::TNotifyUI& msg) override;
 
 private:
-    int m_nKind;
+    MessageBoxKind m_nKind;
     int m_nCountdown = 3;
     kit::CButtonUI* m_pBtnOk = nullptr;
     kit::CButtonUI* m_pBtnCancel = nullptr;

@@ -18,6 +18,6 @@ std::wstring OpenFailureText(const std::string& targetUtf8, bool folder) {
 void InstallOpenFailureNotice() {
     platform::SetOpenFailureHook([](const std::string& target, bool folder, const std::string&) {
         const std::wstring text = OpenFailureText(target, folder);
-        platform::PostToLoop([text] { ShowMessageBox(0, MSGBOX_OK, text, L"提示", 5, false); });
+        platform::PostToLoop([text] { ShowMessageBox(0, MSGBOX_OK, text); });
     });
 }

@@ -6,8 +6,8 @@
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/frame/ShellGlobals.h"
 
-bool ShowMessageBox(HWND parent, int kind, const std::wstring& text, const std::wstring& title,
-                    int fontIndex, bool mark) {
+bool ShowMessageBox(HWND parent, MessageBoxKind kind, const std::wstring& text,
+                    const MessageBoxLook& look) {
     // Nobody is there to answer once the program is ending: the box counts as cancelled.
     if (platform::ProgramEnding()) {
         CommonTools::log_helper::instance()->write(
@@ -19,8 +19,8 @@ bool ShowMessageBox(HWND parent, int kind, const std::wstring& text, const std::
     if (parent == 0) parent = GetMainFrameWindow();
     // Style 0 and an empty rectangle: the kit takes the caption away and the skin gives the size.
     box.Create(parent, L"Pelimor提示框", 0, 0, 0, 0, 0, 0);
-    box.SetContent(text, title, fontIndex);
-    if (mark) box.ShowMark();
+    box.SetContent(text, look.title, look.fontIndex);
+    if (look.mark) box.ShowMark();
     box.CenterWindow();
     return box.ShowModal() == 1;
 }

@@ -19,6 +19,7 @@
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/window/NotifyTable.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/files/MakeFolders.h"
 #include "platform/http/DownloadToFile.h"
 #include "platform/loop/LoopApi.h"
@@ -43,9 +44,6 @@
 
 namespace {
 
-constexpr DWORD kPageStyle = 0x56000000;
-constexpr DWORD kPageExStyle = 0x100;
-constexpr wchar_t kTitle[] = L"提示";
 // The header's user row: the name's left text padding, the row's height.
 constexpr int kNameTextPadding = 6;
 constexpr int kHeaderRowHeight = 28;
@@ -328,7 +326,8 @@ void CMainFrameWnd::SwitchPage(int index) {
         if (make) slot = make(m_rcPage, m_nStartMode);
         if (slot) {
             kit::WindowImplBase& window = slot->PageWindow();
-            window.Create(GetHWND(), kPageNames[index], kPageStyle, kPageExStyle, m_rcPage);
+            window.Create(GetHWND(), kPageNames[index], kit::kPageStyle, kit::kEdgeExStyle,
+                          m_rcPage);
             window.ShowWindow(true, false);
         }
     } else if (m_nCurrentPage != index) {
@@ -421,7 +420,7 @@ void CMainFrameWnd::OnTokenChecked(int answer, const RequestOutcome& failure) {
                              DescribeRequestFailure(failure, L"云平台") + L"，提示重新登录"
                        : std::wstring(L"[CMainFrameWnd] 令牌已失效（token=***），提示重新登录")));
     if (IsMinimized()) Restore();
-    if (ShowMessageBox(0, 0, text, kTitle, 5, false))
+    if (ShowMessageBox(0, MSGBOX_OKCANCEL, text))
         RestartProgram();
     else if (!m_bLeaving)
         platform::SetTimer(GetHWND(), TIMER_TOKEN_CHECK, 5000);
@@ -453,7 +452,7 @@ void CMainFrameWnd::OnLivingChecked(LiveInfo& info) {
     if (m_bLeaving || (m_pLivingWnd && m_pLivingWnd->IsLiveRunning())) return;
     *m_pLiveInfo = std::move(info);
     if (m_pLiveInfo->Devices.empty()) return;
-    if (ShowMessageBox(0, 0, L"检测到您有正在进行的直播，是否继续直播？", kTitle, 5, false)) {
+    if (ShowMessageBox(0, MSGBOX_OKCANCEL, L"检测到您有正在进行的直播，是否继续直播？")) {
         StripLeadingSlash(m_pLiveInfo->SMSRelativePath);
         StripLeadingSlash(m_pLiveInfo->LiveID);
         CommonTools::SaveStreamName(CommonTools::StringToWString(m_pLiveInfo->SMSRelativePath),
@@ -488,13 +487,13 @@ void CMainFrameWnd::StopLive() {
 }
 
 void CMainFrameWnd::OnBtnClose() {
-    if (!ShowMessageBox(0, 0, L"确定要关闭Pelimor吗？", kTitle, 5, false)) return;
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要关闭Pelimor吗？")) return;
     StopLive();
     Close(8);
 }
 
 void CMainFrameWnd::OnBtnLogout() {
-    if (!ShowMessageBox(0, 0, L"确定退出当前账号吗？", kTitle, 5, false)) return;
+    if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定退出当前账号吗？")) return;
     StopLive();
     LogoutAndClose(false);
 }

@@ -1,5 +1,6 @@
 #include "shell/frame/CMainFrameWndRun.h"
 
+#include "kit/core/window/WindowStyles.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/ShellGlobals.h"
 
@@ -7,7 +8,7 @@ int RunMainFrameWnd(int startMode, const std::function<void(CMainFrameWnd&)>& cr
     // Never deleted while the program runs: pages and message boxes reach it through g_pMainFrame.
     static CMainFrameWnd* frame = nullptr;
     frame = new CMainFrameWnd(startMode);
-    frame->Create(0, L"Pelimor", 0x96C80000, 0x100);
+    frame->Create(0, L"Pelimor", kit::kDialogStyle, kit::kEdgeExStyle);
     if (created) created(*frame);
     const int code = frame->ShowModal();
     SetMainFrameWindow(0);

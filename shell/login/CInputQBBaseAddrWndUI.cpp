@@ -5,6 +5,7 @@
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/controls/CControlUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
 #include "shell/dialogs/LoadingTask.h"
@@ -81,7 +82,7 @@ bool WriteAddressSetting(const std::wstring& key, const std::wstring& value,
 
 int ShowPlatformAddressDialog() {
     CInputQBBaseAddrWndUI dialog;
-    dialog.Create(0, L"InputQBBaseAddrWnd", 0x96C80000, 0x110);
+    dialog.Create(0, L"InputQBBaseAddrWnd", kit::kDialogStyle, kit::kEdgeDropExStyle);
     dialog.CenterWindow();
     return dialog.ShowModal();
 }

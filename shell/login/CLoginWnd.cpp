@@ -275,7 +275,7 @@ void CLoginWnd::Login() {
     if (m_bBusy) return;
     if (!g_bLoginDllReady) {
         ShowMessageBox(m_hWnd, MSGBOX_OKCANCEL, L"登录框插件初始化失败，请重新登录或者联系管理员！",
-                       L"提示", 0, false);
+                       {L"提示", 0});
         return;
     }
     if (!CheckInput()) return;
@@ -320,7 +320,7 @@ void CLoginWnd::Login() {
     SaveRememberedLogin(m_pRememberPwd && m_pRememberPwd->GetCheck());
     SaveLastLogin();
     if (info.UserType == 2 || info.UserType == 3) {
-        ShowMessageBox(m_hWnd, MSGBOX_OK, L"您当前没有权限！", L"提示", 0, false);
+        ShowMessageBox(m_hWnd, MSGBOX_OK, L"您当前没有权限！", {L"提示", 0});
         login->Logout();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "CommonTools/RegistrySettings.h"
 #include "CommonTools/StringConvert.h"
+#include "kit/core/window/WindowStyles.h"
 #include "service/LoginGlobals.h"
 #include "service/ServerAddress.h"
 #include "shell/login/CInputQBBaseAddrWndUI.h"
@@ -67,7 +68,7 @@ bool RunLoginSequence() {
     if (login->HasInterface() && login->OnlineUserCheck()) return AdoptReadUser();
 
     CLoginWnd window;
-    window.Create(0, L"登录Pelimor", 0x96C80000, 0x100);
+    window.Create(0, L"登录Pelimor", kit::kDialogStyle, kit::kEdgeExStyle);
     window.CenterWindow();
     if (window.ShowModal() != 1) return false;
     return AdoptReadUser();

@@ -100,8 +100,7 @@ bool UserAcceptsPlatformMove(const std::string& stored, const std::string& host)
     LoginLog(L"[StartFromPlatformUrl] 启动链接指向新的平台地址：",
              host + CommonTools::WStringToString(L"，已存储的地址：") + Printable(stored));
     const bool accepted = ShowMessageBox(
-        0, MSGBOX_OKCANCEL, L"启动链接指向新的平台地址 " + Wide(host) + L" ，是否切换？", L"提示",
-        5, false);
+        0, MSGBOX_OKCANCEL, L"启动链接指向新的平台地址 " + Wide(host) + L" ，是否切换？");
     LoginLog(accepted ? L"[StartFromPlatformUrl] 用户同意切换平台"
                       : L"[StartFromPlatformUrl] 用户未同意切换平台，本次启动取消");
     return accepted;

@@ -12,6 +12,7 @@
 #include "admin/TerminalDialogRules.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CEditUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/AreaService.h"
 #include "service/LoginGlobals.h"
@@ -340,7 +341,7 @@ TEST_F(AdminDialogs, SavesKeepTypesAndExtendsTheComboCannotShow) {
         SCOPED_TRACE(c.type * 10 + c.extend);
         CEditTerminalWndUI dialog(105, L"音频-05号终端", L"5层05室", c.type,
                                   IsTerminalNameLocked(c.extend) ? 1 : 0, c.extend);
-        dialog.Create(frame_->GetHWND(), L"", 0x96C80000, 0x100);
+        dialog.Create(frame_->GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
         bool nameTakesMouse = true;
         OnDialog(L"AddAreaWndUI", [&](HWND w) {
             nameTakesMouse = In(w, L"editTerminalName")->IsMouseEnabled();
@@ -359,7 +360,7 @@ TEST_F(AdminDialogs, SavesKeepTypesAndExtendsTheComboCannotShow) {
     // Closing sends nothing.
     server_->ClearLog();
     CEditTerminalWndUI dialog(105, L"x", L"y", 0, 0, 0);
-    dialog.Create(frame_->GetHWND(), L"", 0x96C80000, 0x100);
+    dialog.Create(frame_->GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     OnDialog(L"AddAreaWndUI", [&](HWND) { EXPECT_TRUE(driver_->Click(L"btnClose")); });
     EXPECT_EQ(dialog.ShowModal(), 2);
     EXPECT_EQ(RequestsTo("/api/broadcast/editdevice").size(), 0u);

@@ -12,6 +12,7 @@
 #include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/admin/SettingsPageFixture.h"
@@ -60,7 +61,7 @@ protected:
     // Shown without its modal loop and before its first timer: nothing asks a server.
     CAddUserWndUI& Open(std::unique_ptr<CAddUserWndUI> editor) {
         editor_ = std::move(editor);
-        editor_->Create(frame_->GetHWND(), L"", 0x96C80000, 0x100);
+        editor_->Create(frame_->GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
         editor_->ShowWindow(true, false);
         driver_.Pump();
         return *editor_;

@@ -8,6 +8,7 @@
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/ScreenMetrics.h"
@@ -110,7 +111,7 @@ CSystemSettingWnd& SettingsPageFixture::OpenPage() {
     RECT rc = metrics.workArea;
     rc.top += 58;
     page_ = std::make_unique<CSystemSettingWnd>(rc);
-    page_->Create(frame_->GetHWND(), L"Pelimor-设置", 0x56000000, 0x100, rc);
+    page_->Create(frame_->GetHWND(), L"Pelimor-设置", kit::kPageStyle, kit::kEdgeExStyle, rc);
     page_->ShowWindow(true, false);
     driver_->Pump();
     driver_->Advance(100);

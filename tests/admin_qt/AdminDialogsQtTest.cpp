@@ -19,6 +19,7 @@
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/strings/Utf8Wide.h"
@@ -31,8 +32,6 @@ using namespace admin_qt_test;
 using namespace kitqt_test;
 
 namespace {
-
-constexpr DWORD kDialogStyle = 0x96C80000;
 
 const QColor kFixedBack(0xf4, 0xf6, 0xfa);
 
@@ -130,14 +129,14 @@ TEST_F(AdminOnScreen, AreaAndTerminalTabs) {
 
 TEST_F(AdminOnScreen, AreaAndTerminalDialogs) {
     CAddAreaWndUI add;
-    add.Create(0, L"", kDialogStyle, 0x100);
+    add.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     Shoot(add, "area-dialog-add", [](const QImage& grab, kit::CPaintManagerUI& pm) {
         ExpectCaption(grab);
         ExpectValue(grab, Named(pm, L"editAddFloorNumber"), kText, 8);  // "1"
         ExpectButtons(grab, pm);
     });
     CAddAreaWndUI edit;
-    edit.Create(0, L"", kDialogStyle, 0x100);
+    edit.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     edit.SetEditMode(1, L"图书馆", L"校园东侧", 5);
     Shoot(edit, "area-dialog-edit-fixed-name", [](const QImage& grab, kit::CPaintManagerUI& pm) {
         ExpectCaption(grab);
@@ -147,7 +146,7 @@ TEST_F(AdminOnScreen, AreaAndTerminalDialogs) {
         ExpectButtons(grab, pm);
     });
     CEditTerminalWndUI terminal(103, L"网络-03号终端", L"3层03室", 2, 0, 0);
-    terminal.Create(0, L"", kDialogStyle, 0x100);
+    terminal.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     Shoot(terminal, "terminal-dialog", [](const QImage& grab, kit::CPaintManagerUI& pm) {
         ExpectCaption(grab);
         kit::CControlUI* name = Named(pm, L"editTerminalName");
@@ -162,7 +161,7 @@ TEST_F(AdminOnScreen, AreaAndTerminalDialogs) {
         ExpectButtons(grab, pm);
     });
     CEditTerminalWndUI locked(110, L"视频-10号终端", L"5层10室", 1, 1, 1);
-    locked.Create(0, L"", kDialogStyle, 0x100);
+    locked.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     Shoot(locked, "terminal-dialog-name-locked", [](const QImage& grab, kit::CPaintManagerUI& pm) {
         ExpectCaption(grab);
         ExpectFixed(grab, Named(pm, L"editTerminalName"));
@@ -194,7 +193,7 @@ TEST_F(AdminOnScreen, DeploymentWindowAndDeployDialog) {
         EXPECT_GT(PixelsNear(grab, RectOf(button), kWhite, 40), 20);
     };
     CDeployManage window(devices);
-    window.Create(0, L"", kDialogStyle, 0x100);
+    window.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     window.CenterWindow();
     window.ShowWindow(true, false);
     RunFor(800);
@@ -230,7 +229,7 @@ TEST_F(AdminOnScreen, DeploymentWindowAndDeployDialog) {
 
     CDeployManage empty({});
     empty.SetLoadFailed(true);
-    empty.Create(0, L"", kDialogStyle, 0x100);
+    empty.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     Shoot(
         empty, "deploy-window-failed-list",
         [](const QImage& grab, kit::CPaintManagerUI& pm) {
@@ -244,7 +243,7 @@ TEST_F(AdminOnScreen, DeploymentWindowAndDeployDialog) {
         },
         800);
     CTerminalDeploy dialog(devices[0]);
-    dialog.Create(0, L"", kDialogStyle, 0x100);
+    dialog.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     Shoot(dialog, "deploy-dialog", [](const QImage& grab, kit::CPaintManagerUI& pm) {
         ExpectCaption(grab);
         for (const wchar_t* name : {L"labUid", L"labIp", L"labTerminateName"})

@@ -16,6 +16,7 @@
 #include "kit/core/controls/CTreeNodeUI.h"
 #include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "service/LoginGlobals.h"
@@ -165,7 +166,7 @@ TEST(RightsOnScreen, RightsTabAndEditor) {
         ASSERT_EQ(GetPlatformUsers(users, 1), 0);
         ASSERT_EQ(GetPlatformUsers(users, 2), 0);
         CAddUserWndUI editor(std::vector<int>(), std::string(), users);
-        editor.Create(page.GetHWND(), L"", 0x96C80000, 0x100);
+        editor.Create(page.GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
         editor.CenterWindow();
         editor.ShowWindow(true, false);
         ASSERT_TRUE(RunUntil([&] { return Node(editor, L"1") != nullptr; }, 10000));
@@ -187,7 +188,7 @@ TEST(RightsOnScreen, RightsTabAndEditor) {
         // Edit mode for the administrator, his terminals checked and listed.
         CAddUserWndUI edit(std::vector<int>{101, 102, 103, 104, 105, 106, 107, 108},
                            std::vector<int>{110}, "admin", users);
-        edit.Create(page.GetHWND(), L"", 0x96C80000, 0x100);
+        edit.Create(page.GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
         edit.CenterWindow();
         edit.ShowWindow(true, false);
         ASSERT_TRUE(RunUntil([&] { return edit.Picker().SelectedKeys().size() == 9; }, 10000));

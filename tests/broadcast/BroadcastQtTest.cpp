@@ -22,6 +22,7 @@
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/test/Driver.h"
+#include "kit/core/window/WindowStyles.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "service/LoginGlobals.h"
@@ -272,7 +273,7 @@ TEST(CardGrabs, QueueAndRunningDevicesDialogs) {
     for (auto [key, name] :
          {std::pair{L"107_0", "queue_rows"}, std::pair{L"999_0", "queue_empty"}}) {
         CBroadcastQueueWndUI dialog(key);
-        ASSERT_NE(dialog.Create(0, L"", 0x96C80000, 0x100), 0u);
+        ASSERT_NE(dialog.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle), 0u);
         dialog.CenterWindow();
         dialog.ShowWindow(true);
         auto* list = dynamic_cast<kit::CListUI*>(
@@ -318,7 +319,7 @@ TEST(CardGrabs, QueueAndRunningDevicesDialogs) {
     }
     for (bool withRows : {true, false}) {
         CRunDevicesWndUI dialog(withRows ? devices : std::vector<RunningDeviceInfo>{});
-        ASSERT_NE(dialog.Create(0, L"", 0x96C80000, 0x100), 0u);
+        ASSERT_NE(dialog.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle), 0u);
         dialog.ShowWindow(true);
         QImage grab = Grab(dialog.GetHWND(), withRows ? "run_devices_rows" : "run_devices_empty");
         RunFor(150);

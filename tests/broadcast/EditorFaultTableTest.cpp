@@ -10,6 +10,7 @@
 #include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/strings/Utf8Wide.h"
 #include "tests/broadcast/EditorFixture.h"
@@ -176,7 +177,9 @@ TEST_F(EditorFaults, TheMusicDialogShowsItsFailureAndTriesAgain) {
     for (const LoadFault& f : LoadFaults()) {
         SCOPED_TRACE(f.name);
         CSelectBkMusicWnd picker;
-        ASSERT_NE(picker.Create(frame_->GetHWND(), L"选择背景音乐", 0x96C80000, 0x110), 0u);
+        ASSERT_NE(picker.Create(frame_->GetHWND(), L"选择背景音乐", kit::kDialogStyle,
+                                kit::kEdgeDropExStyle),
+                  0u);
         picker.ShowWindow(true);
         const HWND w = picker.GetHWND();
         platform::KillTimer(w, TIMER_MUSIC_LOAD);  // the test loads it itself
@@ -206,7 +209,9 @@ TEST_F(EditorFaults, TheMusicDialogShowsItsFailureAndTriesAgain) {
     empty.body = R"({"data":[]})";
     ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", empty));
     CSelectBkMusicWnd picker;
-    ASSERT_NE(picker.Create(frame_->GetHWND(), L"选择背景音乐", 0x96C80000, 0x110), 0u);
+    ASSERT_NE(
+        picker.Create(frame_->GetHWND(), L"选择背景音乐", kit::kDialogStyle, kit::kEdgeDropExStyle),
+        0u);
     EXPECT_TRUE(picker.LoadMusic());
     EXPECT_EQ(driver_->Find(picker.GetHWND(), L"labMusicNoContent")->GetText(), L"暂无背景音乐");
     EXPECT_FALSE(driver_->Find(picker.GetHWND(), L"btnMusicRetry")->IsVisible());

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "kit/core/controls/CDateTimeUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/strings/Utf8Wide.h"
@@ -75,7 +76,8 @@ void EditorTest::TearDown() {
 
 CAddBroadcastWndUI* EditorTest::Open(int mode, const BroadcastInfo& info, bool detail, bool fill) {
     editor_ = std::make_unique<CAddBroadcastWndUI>(mode, info, detail);
-    EXPECT_NE(editor_->Create(frame_->GetHWND(), detail ? L"" : L"新建广播", 0x96C80000, 0x100),
+    EXPECT_NE(editor_->Create(frame_->GetHWND(), detail ? L"" : L"新建广播", kit::kDialogStyle,
+                              kit::kEdgeExStyle),
               0u);
     editor_->CenterWindow();
     if (fill) editor_->FillForm();

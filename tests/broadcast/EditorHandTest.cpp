@@ -3,11 +3,11 @@
 // drop list with the mouse, and the file search typed and cleared by its button.
 
 #include <QImage>
-#include <algorithm>
-#include <set>
 #include <QRect>
+#include <algorithm>
 #include <cwchar>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "QtTestSupport.h"
 #include "RealHand.h"
@@ -18,6 +18,7 @@
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CTreeNodeUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
@@ -70,7 +71,7 @@ protected:
     CAddBroadcastWndUI& OpenOnContentPage() {
         editor_ = std::make_unique<CAddBroadcastWndUI>(1, BroadcastInfo{}, false);
         CAddBroadcastWndUI& e = *editor_;
-        e.Create(0, L"新建广播", 0x96C80000, 0x100);
+        e.Create(0, L"新建广播", kit::kDialogStyle, kit::kEdgeExStyle);
         e.CenterWindow();
         kit::CPaintManagerUI& pm = e.GetPaintManager();
         pm.FindControl(L"editBroadName")->SetText(L"课间音乐");
@@ -176,7 +177,7 @@ TEST_F(EditorByHand, FileSearchClearedByItsButtonShowsEveryFileAgain) {
 TEST_F(EditorByHand, MusicSearchClearedByItsButtonShowsEveryFileAgain) {
     const QColor kPrompt(0x8f, 0xa3, 0xb8);
     CSelectBkMusicWnd picker;
-    ASSERT_NE(picker.Create(0, L"选择背景音乐", 0x96C80000, 0x110), 0u);
+    ASSERT_NE(picker.Create(0, L"选择背景音乐", kit::kDialogStyle, kit::kEdgeDropExStyle), 0u);
     picker.CenterWindow();
     picker.ShowWindow(true);
     kit::CPaintManagerUI& pm = picker.GetPaintManager();
@@ -248,7 +249,7 @@ TEST_F(EditorByHand, EditedTasksMusicAndTheVolumeDrag) {
     r.Musics = {m};
     editor_ = std::make_unique<CAddBroadcastWndUI>(1, r, false);
     CAddBroadcastWndUI& e = *editor_;
-    e.Create(0, L"新建广播", 0x96C80000, 0x100);
+    e.Create(0, L"新建广播", kit::kDialogStyle, kit::kEdgeExStyle);
     e.CenterWindow();
     e.FillForm();
     e.ShowWindow(true);
@@ -352,7 +353,7 @@ protected:
     CAddBroadcastWndUI& WalkToTheLastPage(const std::string& name) {
         editor_ = std::make_unique<CAddBroadcastWndUI>(1, BroadcastInfo{}, false);
         CAddBroadcastWndUI& e = *editor_;
-        e.Create(0, L"新建广播", 0x96C80000, 0x100);
+        e.Create(0, L"新建广播", kit::kDialogStyle, kit::kEdgeExStyle);
         e.CenterWindow();
         e.ShowWindow(true);
         RunFor(300);

@@ -9,11 +9,12 @@
 #include "broadcast/dialogs/MusicFilter.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CButtonUI.h"
-#include "platform/loop/LoopApi.h"
-#include "service/LoginGlobals.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/WindowStyles.h"
+#include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/shell/ShellOpen.h"
+#include "service/LoginGlobals.h"
 
 namespace {
 
@@ -91,7 +92,9 @@ protected:
 
 TEST_F(EditorMusicTest, PickerRowsSearchAndTrialPlay) {
     CSelectBkMusicWnd picker;
-    ASSERT_NE(picker.Create(frame_->GetHWND(), L"选择背景音乐", 0x96C80000, 0x110), 0u);
+    ASSERT_NE(
+        picker.Create(frame_->GetHWND(), L"选择背景音乐", kit::kDialogStyle, kit::kEdgeDropExStyle),
+        0u);
     picker.ShowWindow(true);
     const HWND w = picker.GetHWND();
     picker.LoadMusic();

@@ -22,6 +22,7 @@
 #include "kit/core/controls/CTreeNodeUI.h"
 #include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
@@ -55,7 +56,7 @@ void TypeSlot(CAddBroadcastWndUI& e, const wchar_t* sh, const wchar_t* sm, const
 
 struct Shown {
     explicit Shown(CAddBroadcastWndUI& e, bool detail) : editor(e) {
-        e.Create(0, detail ? L"" : L"新建广播", 0x96C80000, 0x100);
+        e.Create(0, detail ? L"" : L"新建广播", kit::kDialogStyle, kit::kEdgeExStyle);
         e.CenterWindow();
     }
     void Show() {

@@ -4,6 +4,7 @@
 
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/cards/CTerminalPanelUI2.h"
+#include "kit/core/window/WindowStyles.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
@@ -36,7 +37,7 @@ void MonitorFixture::TearDown() {
 
 void MonitorFixture::MakePage(RECT rc, int startMode) {
     page_ = std::make_unique<CBroadcastMonitorWnd>(rc, startMode);
-    ASSERT_NE(page_->Create(Window(), L"", 0x56000000, 0x100, rc), 0u);
+    ASSERT_NE(page_->Create(Window(), L"", kit::kPageStyle, kit::kEdgeExStyle, rc), 0u);
 }
 
 kit::CContainerUI* MonitorFixture::Grid(const wchar_t* name) {

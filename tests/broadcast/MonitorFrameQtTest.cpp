@@ -22,6 +22,7 @@
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
 #include "kit/core/window/WindowImplBase.h"
+#include "kit/core/window/WindowStyles.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "live/CLivingWnd.h"
 #include "live/CPlayWndUI.h"
@@ -107,7 +108,7 @@ TEST(MonitorInFrame, WebSubPagesShowAfterTheLivePagesPreview) {
     });
 
     CMainFrameWnd frame(1);
-    ASSERT_NE(frame.Create(0, L"Pelimor", 0x96C80000, 0x100), 0u);
+    ASSERT_NE(frame.Create(0, L"Pelimor", kit::kDialogStyle, kit::kEdgeExStyle), 0u);
     frame.ShowWindow(true);
     frame.SwitchPage(0);
     auto* monitor = dynamic_cast<CBroadcastMonitorWnd*>(frame.GetPage(0));

@@ -7,6 +7,7 @@
 #include "kit/core/controls/CMenuUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CMenuWnd.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/UiLoop.h"
 
 using kit::test::Driver;
@@ -41,7 +42,7 @@ TEST(KitWindow, ModalLoopReturnsTheCloseCodeAndBlocksOtherWindows) {
     EXPECT_EQ(frameClicks, 1);
 
     Dialog dialog;
-    dialog.Create(frame->GetHWND(), L"dlg", 0x96C80000u, 0x100);
+    dialog.Create(frame->GetHWND(), L"dlg", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     EXPECT_EQ(dialog.GetWindowRect().left, 100 + (800 - 200) / 2);
     EXPECT_EQ(dialog.GetWindowRect().top, 100 + (600 - 100) / 2);

@@ -10,6 +10,7 @@
 #include "XWindowProbe.h"
 #include "kit/core/controls/CWebBrowserUI.h"
 #include "kit/core/test/Driver.h"
+#include "kit/core/window/WindowStyles.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/PreviewHost.h"
 #include "kit/qt/WebBrowserHost.h"
@@ -158,7 +159,6 @@ std::wstring WriteSkin(const std::string& name, const std::wstring& xml) {
 TEST(KitQtWeb, PreviewInOnePageSurvivesTheFirstWebViewInAnother) {
     fixtures::DevServer server;
     ASSERT_TRUE(server.Started());
-    constexpr unsigned kChild = 0x56000000;
     const std::wstring plain = WriteSkin("plain.xml",
                                          LR"(<?xml version="1.0" encoding="UTF-8"?>
 <Window size="640,400"><VerticalLayout bkcolor="#ff203040" /></Window>)");
@@ -166,10 +166,13 @@ TEST(KitQtWeb, PreviewInOnePageSurvivesTheFirstWebViewInAnother) {
     ASSERT_NE(top.Create(0, L"top", kit::WS_POPUP, 0, 0, 0, 900, 500), 0u);
     top.ShowWindow(true);
     kit::test::SkinWindow livePage(plain, L"KitQtLivePageWnd");
-    ASSERT_NE(livePage.Create(top.GetHWND(), L"live", kChild, 0, RECT{0, 50, 900, 500}), 0u);
+    ASSERT_NE(livePage.Create(top.GetHWND(), L"live", kit::kPageStyle, 0, RECT{0, 50, 900, 500}),
+              0u);
     livePage.ShowWindow(true);
     kit::test::SkinWindow playWnd(plain, L"KitQtPlayWnd");
-    ASSERT_NE(playWnd.Create(livePage.GetHWND(), L"play", kChild, 0, RECT{20, 20, 420, 245}), 0u);
+    ASSERT_NE(
+        playWnd.Create(livePage.GetHWND(), L"play", kit::kPageStyle, 0, RECT{20, 20, 420, 245}),
+        0u);
     playWnd.ShowWindow(true);
     auto preview = kit::qt::PreviewHost::Create(playWnd.GetHWND(), RECT{0, 0, 400, 225});
     ASSERT_NE(preview, nullptr);
@@ -180,7 +183,7 @@ TEST(KitQtWeb, PreviewInOnePageSurvivesTheFirstWebViewInAnother) {
     livePage.ShowWindow(false);
 
     kit::test::SkinWindow webPage(WriteSkin("web.xml", kSkin), L"KitQtWebPageWnd");
-    ASSERT_NE(webPage.Create(top.GetHWND(), L"web", kChild, 0, RECT{0, 50, 900, 500}), 0u);
+    ASSERT_NE(webPage.Create(top.GetHWND(), L"web", kit::kPageStyle, 0, RECT{0, 50, 900, 500}), 0u);
     webPage.ShowWindow(true);
     RunFor(100);
     auto* web = dynamic_cast<kit::CWebBrowserUI*>(webPage.GetPaintManager().FindControl(L"web"));

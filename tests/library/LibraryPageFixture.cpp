@@ -5,12 +5,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "CommonTools/StringConvert.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "library/CFilePanelUI.h"
 #include "library/CFolderPanelUI.h"
 #include "platform/loop/LoopApi.h"
@@ -90,7 +91,7 @@ void LibraryPageTest::TearDown() {
 void LibraryPageTest::OpenPage() {
     const RECT rc{0, 58, 1920, 1040};
     page_ = std::make_unique<CLibraryManageWnd>(rc);
-    page_->Create(frame_->GetHWND(), L"Pelimor-多媒体库", 0x56000000, 0x100, rc);
+    page_->Create(frame_->GetHWND(), L"Pelimor-多媒体库", kit::kPageStyle, kit::kEdgeExStyle, rc);
     page_->ShowWindow(true, false);
     driver_->Advance(100);
     page_->GetPaintManager().UpdateLayout();

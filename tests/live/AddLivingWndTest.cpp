@@ -12,6 +12,7 @@
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "live/CAddLivingWndUI.h"
 #include "live/CLivingWnd.h"
 #include "live/LiveLayout.h"
@@ -42,7 +43,7 @@ protected:
         dialog_.SetAudioInputDevices(Devices({"Mic A", "Mic B"}));
         dialog_.SetVideoDevices(Devices({"Cam A", "Cam B"}));
         dialog_.SetAudioOutputDevices(Devices({"Speakers", "Headphones"}));
-        dialog_.Create(0, L"", 0x96C80000, 0x100);
+        dialog_.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     }
     void TearDown() override {
         CAddLivingWndUI::SetFileChooser(nullptr);
@@ -108,7 +109,7 @@ TEST_F(AddLivingWndTest, EditModeKeepsKindNameAndFile) {
         CAddLivingWndUI dialog;
         dialog.SetAudioInputDevices(Devices({"Mic A", "Mic B"}));
         dialog.SetVideoDevices(Devices({"Cam A", "Cam B"}));
-        dialog.Create(0, L"", 0x96C80000, 0x100);
+        dialog.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
         dialog.SetWndMode(c.kind, L"studio", c.device, L"", false);
         driver_->AnswerNextModal([&](HWND) {
             const wchar_t* combo = c.kind == 1 ? L"comboDevice1" : L"comboDevice0";
@@ -181,7 +182,7 @@ TEST_F(AddLivingWndTest, ChooserNamesTable) {
         CAddLivingWndUI::SetFileChooser(
             [&](HWND, const std::wstring&, const std::wstring&) { return c.chosen; });
         CAddLivingWndUI dialog;
-        dialog.Create(0, L"", 0x96C80000, 0x100);
+        dialog.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
         dialog.SetWndMode(2, L"keep", L"", L"", true);
         driver_->AnswerNextModal([&](HWND) {
             driver_->Click(L"btnSelectPath");
@@ -212,7 +213,8 @@ TEST(LivePageWithoutEngine, OpensAndSaysSo) {
     kit::test::SkinWindow* host =
         driver.Open(L"<Window size=\"1280,966\"><VerticalLayout /></Window>");
     CLivingWnd page(RECT{0, 0, 1280, 966});
-    page.Create(host->GetHWND(), L"Pelimor-直播", 0x56000000, 0x100, RECT{0, 0, 1280, 966});
+    page.Create(host->GetHWND(), L"Pelimor-直播", kit::kPageStyle, kit::kEdgeExStyle,
+                RECT{0, 0, 1280, 966});
     driver.Advance(200);
     ASSERT_NE(page.Engine(), nullptr);
     EXPECT_EQ(page.Engine()->scene, nullptr);

@@ -7,15 +7,16 @@
 #include <gtest/gtest.h>
 
 #include "CommonTools/IniSettings.h"
+#include "CommonTools/StringConvert.h"
 #include "GrabChecks.h"
 #include "QtTestSupport.h"
 #include "kit/core/controls/CTreeNodeUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "live/CLiveSettingWndUI.h"
 #include "live/CSettingWndUI.h"
 #include "platform/strings/Utf8Wide.h"
-#include "CommonTools/StringConvert.h"
 #include "service/AreaService.h"
 #include "service/LoginGlobals.h"
 #include "shell/frame/ShellGlobals.h"
@@ -56,7 +57,7 @@ TEST_F(LiveDialogsOnScreen, Picker) {
                                L"教学楼A（含东西两翼及地下一层多功能报告厅与音乐教室）"),
                            "校园", 5, "admin", "S-DEMO-01", 0));
     CLiveSettingWndUI picker({});
-    picker.Create(0, L"", 0x96C80000, 0x100);
+    picker.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     picker.CenterWindow();
     picker.ShowWindow(true);
     RunFor(1500);  // the load timer, the request, the tree
@@ -124,7 +125,7 @@ TEST_F(LiveDialogsOnScreen, Picker) {
 TEST_F(LiveDialogsOnScreen, StreamSettings) {
     CommonTools::WriteBasicSetting(L"StreamName", L"课堂直播");
     CSettingWndUI dialog;
-    dialog.Create(0, L"设置", 0x96C80000, 0x100);
+    dialog.Create(0, L"设置", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     dialog.ShowWindow(true);
     RunFor(500);

@@ -17,6 +17,7 @@
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "live/CLiveSettingWndUI.h"
 #include "live/CLivingWnd.h"
 #include "live/CSettingWndUI.h"
@@ -89,7 +90,7 @@ protected:
     std::vector<int> RunPicker(std::vector<int> current, int expected,
                                std::function<void()> inside) {
         CLiveSettingWndUI picker(std::move(current));
-        picker.Create(frame_->GetHWND(), L"", 0x96C80000, 0x100);
+        picker.Create(frame_->GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
         driver_->AnswerNextModal([&](HWND) {
             driver_->Advance(100);  // the load timer
             driver_->Pump();
@@ -196,7 +197,7 @@ TEST_F(LiveDialogs, StreamSettingsStoreOnlyOnOk) {
             driver_->FindAs<kit::CControlUI>(L"editStreamName")->SetText(L"课堂一");
             driver_->Click(c.button);
         });
-        dialog.Create(frame_->GetHWND(), L"设置", 0x96C80000, 0x100);
+        dialog.Create(frame_->GetHWND(), L"设置", kit::kDialogStyle, kit::kEdgeExStyle);
         dialog.CenterWindow();
         EXPECT_EQ(dialog.ShowModal(), c.result) << c.button;
         EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), c.stored ? L"课堂一" : L"before");
@@ -215,7 +216,7 @@ TEST_F(LiveDialogs, StreamSettingsStoreOnlyOnOk) {
         EXPECT_EQ(Text(L"editMediaSavedPath"), L"/srv/录像");
         driver_->Click(L"btnOk");
     });
-    other.Create(frame_->GetHWND(), L"设置", 0x96C80000, 0x100);
+    other.Create(frame_->GetHWND(), L"设置", kit::kDialogStyle, kit::kEdgeExStyle);
     EXPECT_EQ(other.ShowModal(), 1);
     EXPECT_EQ(CommonTools::ReadBasicSetting(L"MediaSavedPath"), L"/srv/录像");
 }
@@ -245,7 +246,7 @@ TEST_F(LiveDialogs, StreamSettingsRefuseWhatGbkCannotHold) {
             kept = Text(c.edit);
             driver_->Click(L"btnCancel");
         });
-        dialog.Create(frame_->GetHWND(), L"设置", 0x96C80000, 0x100);
+        dialog.Create(frame_->GetHWND(), L"设置", kit::kDialogStyle, kit::kEdgeExStyle);
         EXPECT_EQ(dialog.ShowModal(), 2);
         EXPECT_EQ(told, c.told);
         EXPECT_EQ(kept, c.typed);

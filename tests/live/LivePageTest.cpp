@@ -21,6 +21,7 @@
 #include "kit/core/controls/CSliderUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "live/CLivingWnd.h"
 #include "live/CPlayWndUI.h"
 #include "live/LiveLayout.h"
@@ -199,7 +200,7 @@ void PageStartsTheEngine() {
     w.host =
         D().Open(L"<Window size=\"1280,966\"><VerticalLayout /></Window>", kPageWidth, kPageHeight);
     w.page = std::make_unique<CLivingWnd>(RECT{0, 0, kPageWidth, kPageHeight});
-    P().Create(w.host->GetHWND(), L"Pelimor-直播", 0x56000000, 0x100,
+    P().Create(w.host->GetHWND(), L"Pelimor-直播", kit::kPageStyle, kit::kEdgeExStyle,
                RECT{0, 0, kPageWidth, kPageHeight});
     EXPECT_EQ(E(), nullptr);
     D().Advance(199);

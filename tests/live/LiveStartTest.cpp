@@ -27,6 +27,7 @@
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "live/CLivingWnd.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/loop/LoopApi.h"
@@ -121,7 +122,7 @@ void StartUpOffersTheUnfinishedLive() {
         D().Open(L"<Window size=\"1280,966\"><VerticalLayout /></Window>", kPageWidth, kPageHeight);
     w.page = std::make_unique<CLivingWnd>(RECT{0, 0, kPageWidth, kPageHeight});
     AnswerBox(L"btnOk");
-    P().Create(w.host->GetHWND(), L"Pelimor-直播", 0x56000000, 0x100,
+    P().Create(w.host->GetHWND(), L"Pelimor-直播", kit::kPageStyle, kit::kEdgeExStyle,
                RECT{0, 0, kPageWidth, kPageHeight});
     D().Advance(200);
     ASSERT_NE(E(), nullptr);

@@ -38,20 +38,35 @@ class MessageBoxTest : public DialogFixture {};
 
 TEST_F(MessageBoxTest, KindDecidesTheButtons) {
     struct Case {
-        int kind;
+        MessageBoxKind kind;
         std::vector<Shown> buttons;
         std::wstring okText;      // of btnOk / btnOpen, when shown
         std::wstring cancelText;  // of btnCancel, when shown
     } cases[] = {
-        {0, {{L"btnOk", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}}, L"确定", L"取消"},
-        {1, {{L"btnOk", true}, {L"btnCancel", false}, {L"ctrCenterBlack", false}}, L"确定", L""},
-        {2, {{L"btnOk", false}, {L"btnCancel", true}, {L"ctrCenterBlack", false}}, L"", L"确定"},
-        {3,
+        {MSGBOX_OKCANCEL,
+         {{L"btnOk", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}},
+         L"确定",
+         L"取消"},
+        {MSGBOX_OK,
+         {{L"btnOk", true}, {L"btnCancel", false}, {L"ctrCenterBlack", false}},
+         L"确定",
+         L""},
+        {MSGBOX_NOTICE,
+         {{L"btnOk", false}, {L"btnCancel", true}, {L"ctrCenterBlack", false}},
+         L"",
+         L"确定"},
+        {MSGBOX_DOWNLOAD,
          {{L"btnOpen", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}},
          L"打开下载目录",
          L"确定"},
-        {4, {{L"btnOk", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}}, L"确定", L"取消"},
-        {-1, {{L"btnOk", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}}, L"确定", L"取消"},
+        {static_cast<MessageBoxKind>(4),
+         {{L"btnOk", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}},
+         L"确定",
+         L"取消"},
+        {static_cast<MessageBoxKind>(-1),
+         {{L"btnOk", true}, {L"btnCancel", true}, {L"ctrCenterBlack", true}},
+         L"确定",
+         L"取消"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -60,7 +75,7 @@ TEST_F(MessageBoxTest, KindDecidesTheButtons) {
         int okWidth = 0;
         AnswerNextModal([&](HWND box) {
             seen = ReadButtons(*this, box);
-            kit::CControlUI* ok = Control(box, c.kind == 3 ? L"btnOpen" : L"btnOk");
+            kit::CControlUI* ok = Control(box, c.kind == MSGBOX_DOWNLOAD ? L"btnOpen" : L"btnOk");
             if (ok && ok->IsVisible()) okText = ok->GetText(), okWidth = ok->GetFixedWidth();
             kit::CControlUI* cancel = Control(box, L"btnCancel");
             if (cancel && cancel->IsVisible()) cancelText = cancel->GetText();
@@ -79,7 +94,7 @@ TEST_F(MessageBoxTest, KindDecidesTheButtons) {
             }
             Click(L"btnClose");
         });
-        EXPECT_FALSE(ShowMessageBox(0, c.kind, L"正文", L"提示", 5, false));
+        EXPECT_FALSE(ShowMessageBox(0, c.kind, L"正文"));
         ASSERT_EQ(seen.size(), c.buttons.size());
         for (size_t i = 0; i < seen.size(); ++i) {
             EXPECT_EQ(seen[i].name, c.buttons[i].name);
@@ -87,17 +102,17 @@ TEST_F(MessageBoxTest, KindDecidesTheButtons) {
         }
         EXPECT_EQ(okText, c.okText);
         EXPECT_EQ(cancelText, c.cancelText);
-        if (c.kind == 3) EXPECT_EQ(okWidth, 130);
+        if (c.kind == MSGBOX_DOWNLOAD) EXPECT_EQ(okWidth, 130);
     }
 }
 
 TEST_F(MessageBoxTest, CountdownTextsAndSelfClose) {
     struct Case {
-        int kind;
+        MessageBoxKind kind;
         std::vector<std::wstring> texts;  // before the first tick, then after each tick
     } cases[] = {
-        {2, {L"确定", L"确定(3)", L"确定(2)", L"确定(1)"}},
-        {3,
+        {MSGBOX_NOTICE, {L"确定", L"确定(3)", L"确定(2)", L"确定(1)"}},
+        {MSGBOX_DOWNLOAD,
          {L"确定", L"确定(10)", L"确定(9)", L"确定(8)", L"确定(7)", L"确定(6)", L"确定(5)",
           L"确定(4)", L"确定(3)", L"确定(2)", L"确定(1)"}},
     };
@@ -113,7 +128,7 @@ TEST_F(MessageBoxTest, CountdownTextsAndSelfClose) {
             stillOpenBeforeLastTick = platform::UiLoop::Instance().IsModal(box);
             Advance(1000);  // the tick after "确定(1)" closes the box with OK
         });
-        EXPECT_TRUE(ShowMessageBox(0, c.kind, L"正文", L"提示", 5, false));
+        EXPECT_TRUE(ShowMessageBox(0, c.kind, L"正文"));
         EXPECT_EQ(texts, c.texts);
         EXPECT_TRUE(stillOpenBeforeLastTick);
     }
@@ -121,19 +136,20 @@ TEST_F(MessageBoxTest, CountdownTextsAndSelfClose) {
 
 TEST_F(MessageBoxTest, ButtonsGiveTheirCloseCodes) {
     struct Case {
-        int kind;
+        MessageBoxKind kind;
         std::wstring button;
         bool result;
     } cases[] = {
-        {0, L"btnOk", true},      {0, L"btnCancel", false}, {0, L"btnClose", false},
-        {1, L"btnOk", true},      {1, L"btnClose", false},  {2, L"btnCancel", false},
-        {3, L"btnCancel", false},
+        {MSGBOX_OKCANCEL, L"btnOk", true},      {MSGBOX_OKCANCEL, L"btnCancel", false},
+        {MSGBOX_OKCANCEL, L"btnClose", false},  {MSGBOX_OK, L"btnOk", true},
+        {MSGBOX_OK, L"btnClose", false},        {MSGBOX_NOTICE, L"btnCancel", false},
+        {MSGBOX_DOWNLOAD, L"btnCancel", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " " +
                      std::string(c.button.begin(), c.button.end()));
         AnswerNextModal([&](HWND box) { Click(c.button); });
-        EXPECT_EQ(ShowMessageBox(0, c.kind, L"正文", L"提示", 5, false), c.result);
+        EXPECT_EQ(ShowMessageBox(0, c.kind, L"正文"), c.result);
     }
 }
 
@@ -151,7 +167,7 @@ TEST_F(MessageBoxTest, OpenButtonOpensDownloadFolder) {
         return true;
     });
     AnswerNextModal([&](HWND box) { Click(L"btnOpen"); });
-    bool ok = ShowMessageBox(0, 3, L"下载完成", L"提示", 5, false);
+    bool ok = ShowMessageBox(0, MSGBOX_DOWNLOAD, L"下载完成");
     platform::SetShellLauncher(previous);
     EXPECT_TRUE(ok);
     ASSERT_EQ(calls.size(), 1u);
@@ -167,7 +183,7 @@ TEST_F(MessageBoxTest, OpenButtonOpensDownloadFolder) {
         return true;
     });
     AnswerNextModal([&](HWND box) { Click(L"btnOpen"); });
-    EXPECT_TRUE(ShowMessageBox(0, 3, L"下载完成", L"提示", 5, false));
+    EXPECT_TRUE(ShowMessageBox(0, MSGBOX_DOWNLOAD, L"下载完成"));
     platform::SetShellLauncher(previous);
     EXPECT_EQ(calls.size(), 1u);
 }
@@ -190,7 +206,8 @@ TEST_F(MessageBoxTest, ContentFontTitleAndMark) {
             markShown = Control(box, L"HLMark")->IsVisible();
             Click(L"btnOk");
         });
-        EXPECT_TRUE(ShowMessageBox(0, 0, L"确定删除该广播吗？", L"提示", c.font, c.mark));
+        EXPECT_TRUE(
+            ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定删除该广播吗？", {L"提示", c.font, c.mark}));
         EXPECT_EQ(text, L"确定删除该广播吗？");
         EXPECT_EQ(title, L"提示");
         EXPECT_EQ(font, c.font);
@@ -212,7 +229,7 @@ TEST_F(MessageBoxTest, NoParentMeansTheMainFrame) {
         title = platform::UiLoop::Instance().GetWindowText(h);
         Click(L"btnOk");
     });
-    EXPECT_TRUE(ShowMessageBox(0, 1, L"上传成功！", L"提示", 5, false));
+    EXPECT_TRUE(ShowMessageBox(0, MSGBOX_OK, L"上传成功！"));
     SetMainFrameWindow(0);
     EXPECT_EQ(parent, frame);
     EXPECT_EQ(cls, L"MyMessageBoxWnd");

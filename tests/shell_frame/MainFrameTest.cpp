@@ -13,6 +13,7 @@
 #include "CommonTools/IniSettings.h"
 #include "kit/core/controls/CControlUI.h"
 #include "kit/core/test/Driver.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/loop/WindowMessages.h"
@@ -346,7 +347,7 @@ TEST_F(MainFrameTest, SwitchPageCreatesEachPageOnce) {
         if (!first[s.index]) first[s.index] = pages[s.index];
         EXPECT_EQ(pages[s.index], first[s.index]) << "page " << s.index << " made again";
         EXPECT_EQ(pages[s.index]->GetWindowText(), names[s.index]);
-        EXPECT_EQ(pages[s.index]->GetStyle(), 0x56000000u);
+        EXPECT_EQ(pages[s.index]->GetStyle(), kit::kPageStyle);
         EXPECT_EQ(pages[s.index]->GetExStyle(), 0x100u);
         for (int i = 0; i < 4; ++i)
             if (pages[i]) {

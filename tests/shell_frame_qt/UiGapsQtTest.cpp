@@ -24,6 +24,7 @@
 
 #include "QtTestSupport.h"
 #include "kit/core/controls/CControlUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "service/LoginGlobals.h"
@@ -161,7 +162,7 @@ protected:
 // A window's first showing loads fonts and pictures once per process; that is no request.
 template <class Window>
 void WarmUp(Window& window) {
-    window.Create(0, L"warm-up", 0x96C80000, 0x100);
+    window.Create(0, L"warm-up", kit::kDialogStyle, kit::kEdgeExStyle);
     RunFor(300);
     platform::DestroyWindow(window.GetHWND());
     RunFor(50);
@@ -183,7 +184,7 @@ TEST_F(UiGapsTest, TheLoginWindowKeepsRunningWhileThePlatformIsSlowOrSilent) {
         GapMeter meter;
         meter.Start();
         CLoginWnd window;
-        window.Create(0, L"登录Pelimor", 0x96C80000, 0x100);
+        window.Create(0, L"登录Pelimor", kit::kDialogStyle, kit::kEdgeExStyle);
         window.CenterWindow();
         RunFor(500);
         ASSERT_TRUE(g_bLoginDllReady) << e.what;
@@ -224,7 +225,7 @@ TEST_F(UiGapsTest, TheMainFrameKeepsRunningWhileItsPicturesAndTheTokenCheckWait)
         GapMeter meter;
         meter.Start();
         CMainFrameWnd frame(1);
-        frame.Create(0, L"Pelimor", 0x96C80000, 0x100);
+        frame.Create(0, L"Pelimor", kit::kDialogStyle, kit::kEdgeExStyle);
         RunFor(300);
         const qint64 opening = meter.Stop();
         Report(e.what, "frame start", opening);

@@ -8,6 +8,7 @@
 
 #include "QtTestSupport.h"
 #include "RealHand.h"
+#include "kit/core/window/WindowStyles.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/UiLoop.h"
 #include "shell/login/CInputQBBaseAddrWndUI.h"
@@ -35,7 +36,8 @@ TEST(AddressDialogByHand, EnterOnAWrongAddressShowsTheRedTipWithoutTheMouseMovin
                           Case{"unreachable", "127.0.0.1:1", L"拒绝连接"}}) {
         SCOPED_TRACE(c.typed);
         AddressDialog dialog;
-        ASSERT_NE(dialog.Create(0, L"InputQBBaseAddrWnd", 0x96C80000, 0x110), 0u);
+        ASSERT_NE(dialog.Create(0, L"InputQBBaseAddrWnd", kit::kDialogStyle, kit::kEdgeDropExStyle),
+                  0u);
         dialog.CenterWindow();
         dialog.ShowWindow(true);
         RunFor(250);

@@ -9,6 +9,7 @@
 #include "CommonTools/IniSettings.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CControlUI.h"
+#include "kit/core/window/WindowStyles.h"
 #include "platform/http/UrlRequest.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
@@ -272,7 +273,7 @@ namespace {
 TEST_F(LoginWndTest, AComponentThatDidNotStartIsReportedInABox) {
     g_strBasicAddr = "http://127.0.0.1:1/";  // InitDLL's probe cannot reach it
     CLoginWnd window;
-    window.Create(0, L"登录Pelimor", 0x96C80000, 0x100);
+    window.Create(0, L"登录Pelimor", kit::kDialogStyle, kit::kEdgeExStyle);
     EXPECT_FALSE(g_bLoginDllReady);
     driver_->AnswerNextModal([&](HWND hwnd) {
         driver_->AnswerNextModal([&](HWND) {
