@@ -142,6 +142,8 @@ private:
     void OnAddUserClick(kit::TNotifyUI& msg);
     void OnUserSearchChanged(kit::TNotifyUI& msg);
     void OnClearUserSearch(kit::TNotifyUI& msg);
+    // Reads the platform's administrators and teachers; a failure is told and the users of
+    // the last whole answer stay.
     void LoadPlatformUsers();
     int RunRightsEditor(CAddUserWndUI& editor);
 

@@ -73,16 +73,19 @@ void CSystemSettingWnd::OnClearUserSearch(kit::TNotifyUI&) {
 }
 
 void CSystemSettingWnd::LoadPlatformUsers() {
-    // The worker fills its own copy; the page adopts it only when it came in time.
+    // The worker fills its own copy; the page adopts it only when both lists came whole.
     PlatformUserMap users = m_mapPlatformUsers;
-    RunUnderLoading<PlatformUserMap>(
+    const ServerAnswer got = FetchUnderLoading<PlatformUserMap>(
         GetMainFrameWindow(), kLoadingSeconds,
-        [users]() mutable {
-            GetPlatformUsers(users, 1);
-            GetPlatformUsers(users, 2);
-            return users;
+        [users](PlatformUserMap& out) {
+            out = users;
+            return GetPlatformUsers(out, 1) == 0 && GetPlatformUsers(out, 2) == 0;
         },
         m_mapPlatformUsers);
+    if (got.ok) return;
+    // A wait that ran out was told by the loading window itself.
+    if (got.failure.failure != RequestFailure::TimedOut)
+        ShowMessageBox(0, MSGBOX_OK, LoadFailureText(L"平台用户列表", got.failure));
 }
 
 int CSystemSettingWnd::RunRightsEditor(CAddUserWndUI& editor) {

@@ -178,6 +178,43 @@ TEST_F(RightsTab, AddOffersOnlyUsersWhoAreNotAdministrators) {
     EXPECT_NE(std::find(offered.begin(), offered.end(), L"liqiang"), offered.end());
 }
 
+TEST_F(RightsTab, AFailedListOfPlatformUsersIsToldAndTheLastWholeOneStays) {
+    OpenTab();
+    const std::string teachers = "/UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/WS_UserMgr_G_GetTeacher";
+    for (const fixtures::FaultRow& row : fixtures::kFaults) {
+        if (row.fault == fixtures::Fault::Hang) continue;  // the loading window's own case
+        SCOPED_TRACE(row.label);
+        ASSERT_TRUE(server_->SetFault(teachers, fixtures::MakeFault(row.fault)));
+        AnswerEditor([&](CAddUserWndUI&, HWND) { EXPECT_TRUE(driver_->Click(L"btnClose")); });
+        EXPECT_TRUE(driver_->Click(L"btnAddUser"));
+        EXPECT_TRUE(page_->PlatformUsers().empty()) << "a failed list reached the page";
+        const std::vector<std::wstring> told = boxes_.All();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(fixtures::StartsWith(told[0], L"获取平台用户列表失败！")) << platform::WideToUtf8(told[0]);
+        EXPECT_NE(told[0].find(row.cause), std::wstring::npos) << platform::WideToUtf8(told[0]);
+        boxes_.Clear();
+        ASSERT_TRUE(server_->ClearFaults());
+    }
+    // Once a whole list came, a later failure is told and the editor offers that list.
+    AnswerEditor([&](CAddUserWndUI&, HWND) { EXPECT_TRUE(driver_->Click(L"btnClose")); });
+    EXPECT_TRUE(driver_->Click(L"btnAddUser"));
+    EXPECT_FALSE(page_->PlatformUsers().empty());
+    ASSERT_TRUE(server_->SetFault(teachers, fixtures::MakeFault(fixtures::Fault::Status500)));
+    editorRan_ = false;
+    std::vector<std::wstring> offered;
+    AnswerEditor([&](CAddUserWndUI&, HWND window) {
+        EXPECT_TRUE(driver_->SelectItem(L"combo_UserType", 1));
+        auto* users = dynamic_cast<kit::CContainerUI*>(driver_->Find(window, L"combo_User"));
+        ASSERT_NE(users, nullptr);
+        for (int i = 0; i < users->GetCount(); ++i) offered.push_back(users->GetItemAt(i)->GetUserData());
+        EXPECT_TRUE(driver_->Click(L"btnClose"));
+    });
+    EXPECT_TRUE(driver_->Click(L"btnAddUser"));
+    EXPECT_TRUE(editorRan_);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), L"liqiang"), offered.end());
+    ASSERT_EQ(boxes_.All().size(), 1u);
+}
+
 TEST_F(RightsTab, EditKeepsTheRightsOfAnAreaThatFailedToLoad) {
     OpenTab();
     // The picker asks for the areas' terminals in order: the first one (教学楼A) fails.
