@@ -7,8 +7,8 @@
 #include "CommonTools/StringConvert.h"
 #include "broadcast/editor/EditorContentPage.h"
 #include "broadcast/editor/RichTextExtract.h"
-#include "shell/browser/CCefBrowserUI.h"
 #include "platform/strings/Utf8Wide.h"
+#include "shell/browser/CCefBrowserUI.h"
 #include "shell/dialogs/LoadingTask.h"
 
 void EditorContentPage::OnRichTextReady() {
