@@ -1,5 +1,6 @@
 #include "admin/CDeployDevicePanelUI.h"
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "admin/ManageCardParts.h"
 
@@ -9,18 +10,19 @@ CDeployDevicePanelUI::CDeployDevicePanelUI(DeployDeviceInfo device) : m_device(s
     SetFixedWidth(kDeployTileWidth);
     SetFixedHeight(kDeployTileHeight);
     SetBkImage(CardBackground());
-    auto label = [this](int y, int h, const std::string& text, DWORD color) {
+    auto label = [this](int y, int h, const std::wstring& text, DWORD color) {
         kit::CLabelUI* l =
             Floating(CardLabel(L"labDeviceName", 2, color, L"center"), 10, y, 230, h);
         l->SetAttribute(L"endellipsis", L"true");
-        l->SetText(StringToCString(text));
+        l->SetText(text);
         Add(l);
         return l;
     };
     // White on the card's coloured head; the lines below stand on its light body.
-    label(0, 55, m_device.Uid, 0xFFFFFFFF)->SetToolTip(StringToCString(m_device.Uid));
-    label(60, 30, m_device.Ip, 0xFF4A5A70);
-    label(95, 30, m_device.Name, 0xFF4A5A70);
+    label(0, 55, StringToCString(m_device.Uid), 0xFFFFFFFF)
+        ->SetToolTip(StringToCString(m_device.Uid));
+    label(60, 30, StringToCString(m_device.Ip), 0xFF4A5A70);
+    label(95, 30, CommonTools::ShownServerText(m_device.NameUtf8, m_device.Name), 0xFF4A5A70);
 
     kit::CButtonUI* action =
         Floating(CardButton(L"btnDeployOrDelete", L"", StringToCString(m_device.Uid),

@@ -8,6 +8,7 @@
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CListLabelElementUI.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/AreaService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/CMyMessageBox.h"
@@ -61,7 +62,8 @@ CTerminalDeploy::~CTerminalDeploy() = default;
 void CTerminalDeploy::InitWindow() {
     if (kit::CControlUI* l = Find(L"labUid")) l->SetText(StringToCString(m_device.Uid));
     if (kit::CControlUI* l = Find(L"labIp")) l->SetText(StringToCString(m_device.Ip));
-    if (kit::CControlUI* l = Find(L"labTerminateName")) l->SetText(StringToCString(m_device.Name));
+    if (kit::CControlUI* l = Find(L"labTerminateName"))
+        l->SetText(CommonTools::ShownServerText(m_device.NameUtf8, m_device.Name));
     auto* areas = dynamic_cast<kit::CComboUI*>(Find(L"comboArea"));
     if (!areas || m_vecAreas.empty()) return;
     for (const AreaInfo& area : m_vecAreas)
@@ -103,9 +105,20 @@ void CTerminalDeploy::OnOk(kit::TNotifyUI&) {
         ShowMessageBox(GetHWND(), MSGBOX_OK, L"没有可选的区域，请先添加区域！");
         return;
     }
+    std::wstring where;
+    if (kit::CControlUI* edit = Find(L"editPositon")) where = edit->GetText();
+    // The position the server holds goes back as it came; only a changed one must fit GBK.
+    const bool unchanged =
+        where == CommonTools::ShownServerText(m_device.PositonUtf8, m_device.Positon);
+    const std::wstring refusal =
+        CommonTools::OutsideGbkRefusal({{L"位置", unchanged ? L"" : where}});
+    if (!refusal.empty()) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal, L"提示", 5, false);
+        return;
+    }
     // Taken now: the controls go with the window.
     m_nChosenArea = static_cast<int>(area - m_vecAreas.data());
-    if (kit::CControlUI* edit = Find(L"editPositon")) m_strPosition = edit->GetText();
+    m_strPosition = where;
     auto* floors = dynamic_cast<kit::CComboUI*>(Find(L"comboFloorNumber"));
     m_nFloor = floors ? std::atoi(CStringToString(floors->GetText()).c_str()) : 0;
     Close(1);
@@ -116,7 +129,10 @@ bool CTerminalDeploy::FillDeployRequest(DeployDeviceInfo& request) {
     request.Uid = m_device.Uid;
     request.Ip = m_device.Ip;
     request.Name = m_device.Name;
+    request.NameUtf8 = m_device.NameUtf8;
     request.Positon = CStringToString(m_strPosition);
+    // UTF-8 straight from the field: the name as the server sent it, the position as typed.
+    request.PositonUtf8 = platform::WideToUtf8(m_strPosition);
     request.BuildingId = m_vecAreas[m_nChosenArea].BuildingID;
     request.FloorNumber = m_nFloor;
     return true;

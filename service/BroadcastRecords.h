@@ -14,6 +14,7 @@ struct JobTimeInfo {
 struct DeviceRefInfo {
     int ID = 0;
     std::string DeviceName;
+    std::string DeviceNameUtf8;  // as the server sent it: shown
 };
 
 struct MusicInfo {
@@ -25,6 +26,7 @@ struct MusicInfo {
     std::string Time;
     std::string FolderID;  // a text here, unlike the file record
     std::string UserID;
+    std::string NameUtf8;  // as the server sent it: shown
 };
 
 // A task as the detail service returns it and the editor edits it.
@@ -53,6 +55,10 @@ struct BroadcastInfo {
     std::string Title;    // of the rich text
     std::string Content;  // of the rich text
     int SwitchingTime = 0;
+    // Name, Title and Content as the server sent them (UTF-8): shown, and sent back unchanged.
+    std::string NameUtf8;
+    std::string TitleUtf8;
+    std::string ContentUtf8;
 };
 
 // One row of the task list.
@@ -74,6 +80,7 @@ struct BroadcastItemInfo {
     std::string StartDay;
     std::string EndDay;
     int Pattern = 0;
+    std::string NameUtf8;  // as the server sent it: shown
 };
 
 // A task as add and update send it.
@@ -102,6 +109,12 @@ struct BroadcastSaveInfo {
     std::string Url;    // not sent
     std::list<int> Extends;
     int SwitchingTime = 0;
+    // Name, Title and Content in UTF-8 as they go out; when empty, the GBK text above is
+    // converted. The editor sets them from what its fields show, so a name the server sent,
+    // left unchanged, goes back byte for byte.
+    std::string NameUtf8;
+    std::string TitleUtf8;
+    std::string ContentUtf8;
 };
 
 // One job in a terminal's day.
@@ -112,6 +125,7 @@ struct DeviceJobInfo {
     std::string StopTime;
     std::string Name;
     int State = 0;
+    std::string NameUtf8;  // as the server sent it: shown
 };
 
 struct LiveJobInfo {

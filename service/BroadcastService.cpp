@@ -18,10 +18,15 @@ Json::Value IntArray(const std::list<int>& ids) {
     return array;
 }
 
+// The UTF-8 text when the editor gave one, else the GBK text converted.
+std::string OutgoingText(const std::string& utf8, const std::string& gbk) {
+    return utf8.empty() ? ConvertedText(gbk) : utf8;
+}
+
 Json::Value SaveData(const BroadcastSaveInfo& info) {
     Json::Value data(Json::objectValue);
     data["UserID"] = info.UserID;
-    data["Name"] = ConvertedText(info.Name);
+    data["Name"] = OutgoingText(info.NameUtf8, info.Name);
     data["Type"] = info.Type;
     data["PLevel"] = info.PLevel;
     data["TimeType"] = info.TimeType;
@@ -34,8 +39,8 @@ Json::Value SaveData(const BroadcastSaveInfo& info) {
     data["ReSelectDay"] = info.ReSelectDay;
     data["SMSRPath"] = info.SMSRPath;
     Json::Value rich(Json::objectValue);
-    rich["Title"] = ConvertedText(info.Title);
-    rich["Content"] = ConvertedText(info.Content);
+    rich["Title"] = OutgoingText(info.TitleUtf8, info.Title);
+    rich["Content"] = OutgoingText(info.ContentUtf8, info.Content);
     data["Rich"] = rich;
     data["Url"] = "";
     data["Volume"] = info.Volume;
@@ -82,17 +87,23 @@ void ReadJobTimes(const Json::Value& parent, std::list<JobTimeInfo>& out) {
     }
 }
 
+// Nested lists read their texts from the server's copy of `parent` (see ServerMirror).
 void ReadDeviceRefs(const Json::Value& parent, const char* key, std::list<DeviceRefInfo>& out) {
+    Json::ArrayIndex n = 0;
     for (const Json::Value& e : Array(parent, key)) {
+        const ServerElementScope own(e, ServerMirror(parent, key, n++));
         DeviceRefInfo d;
         d.ID = Int(e, "ID");
         d.DeviceName = Text(e, "DeviceName");
+        d.DeviceNameUtf8 = ServerText(e, "DeviceName");
         out.push_back(std::move(d));
     }
 }
 
 void ReadFiles(const Json::Value& parent, std::list<ResourceFileInfo>& out) {
+    Json::ArrayIndex n = 0;
     for (const Json::Value& e : Array(parent, "Files")) {
+        const ServerElementScope own(e, ServerMirror(parent, "Files", n++));
         ResourceFileInfo f;
         ReadResourceFile(e, f, ResourceFileReading::LooseState, "UserID");
         out.push_back(std::move(f));
@@ -148,8 +159,10 @@ bool ParseBroadDetailByBroadId(const std::string& reply, BroadcastInfo& info) {
     const char* tag = ServiceLogTag::ParseBroadDetailByBroadId;
     Json::Value root;
     if (!Read(reply, root, tag)) return false;
+    const ServerReply server(reply);
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
+        const ServerElementScope mirror(data, server.Object({"data"}));
         if (!HasAny(
                 data,
                 {"ID",          "UserID",   "Name",     "Type",          "State",       "PlayMode",
@@ -163,6 +176,7 @@ bool ParseBroadDetailByBroadId(const std::string& reply, BroadcastInfo& info) {
         r.ID = Int(data, "ID");
         r.UserID = Text(data, "UserID");
         r.Name = Text(data, "Name");
+        r.NameUtf8 = ServerText(data, "Name");
         r.Type = Int(data, "Type");
         r.State = Int(data, "State");
         r.PlayMode = Int(data, "PlayMode");
@@ -178,13 +192,21 @@ bool ParseBroadDetailByBroadId(const std::string& reply, BroadcastInfo& info) {
         r.SwitchingTime = Int(data, "SwitchingTime");
         r.Volume = Int(data, "Volume");
         const Json::Value& rich = Object(data, "Rich");
-        r.Title = Text(rich, "Title");
-        r.Content = Text(rich, "Content");
+        {
+            const ServerElementScope own(rich, ServerMirror(data, "Rich"));
+            r.Title = Text(rich, "Title");
+            r.Content = Text(rich, "Content");
+            r.TitleUtf8 = ServerText(rich, "Title");
+            r.ContentUtf8 = ServerText(rich, "Content");
+        }
         ReadDeviceRefs(data, "Extends", r.Extends);
+        Json::ArrayIndex n = 0;
         for (const Json::Value& e : Array(data, "Musics")) {
+            const ServerElementScope own(e, ServerMirror(data, "Musics", n++));
             MusicInfo m;
             m.ID = Text(e, "ID");
             m.Name = Text(e, "Name");
+            m.NameUtf8 = ServerText(e, "Name");
             m.State = Text(e, "State");
             m.WebPath = Text(e, "WebPath");
             m.Size = Real(e, "Size");
@@ -214,6 +236,7 @@ bool ParseSearchBroadcast(const std::string& reply, std::list<BroadcastItemInfo>
                          [](const Json::Value& e, BroadcastItemInfo& item) {
                              item.ID = Int(e, "ID");
                              item.Name = Text(e, "Name");
+                             item.NameUtf8 = ServerText(e, "Name");
                              item.Type = Int(e, "Type");
                              item.PLevel = Int(e, "PLevel");
                              item.TimeType = Int(e, "TimeType");
@@ -339,8 +362,10 @@ bool ParseGetDeviceJob(const std::string& reply, std::vector<DeviceJobInfo>& job
     const char* tag = ServiceLogTag::ParseGetDeviceJob;
     Json::Value root;
     if (!Read(reply, root, tag)) return false;
+    const ServerReply server(reply);
     return Guarded(tag, false, [&] {
         const Json::Value& data = Object(root, "data");
+        const ServerElementScope mirror(data, server.Object({"data"}));
         if (!HasAny(data, {"TodayJob", "LiveJob"})) return false;
         const Json::Value& today = Array(data, "TodayJob");
         const Json::Value& live = Object(data, "LiveJob");
@@ -352,13 +377,16 @@ bool ParseGetDeviceJob(const std::string& reply, std::vector<DeviceJobInfo>& job
             l.SMSRPath = Text(live, "SMSRPath");
         }
         std::vector<DeviceJobInfo> read;
+        Json::ArrayIndex n = 0;
         for (const Json::Value& e : today) {
+            const ServerElementScope own(e, ServerMirror(data, "TodayJob", n++));
             DeviceJobInfo j;
             j.OrderNO = Int(e, "OrderNO");
             j.ID = Int(e, "ID");
             j.BootTime = Text(e, "BootTime");
             j.StopTime = Text(e, "StopTime");
             j.Name = Text(e, "Name");
+            j.NameUtf8 = ServerText(e, "Name");
             j.State = Int(e, "State");
             read.push_back(std::move(j));
         }

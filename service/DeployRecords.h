@@ -15,6 +15,10 @@ struct DeployDeviceInfo {
     std::string Uid;
     int BuildingId = 0;
     int FloorNumber = 0;
+    // Name and Positon in UTF-8: as the server sent them (shown, and sent back unchanged), or
+    // as the deploy dialog sends them. When empty, the GBK text is converted.
+    std::string NameUtf8;
+    std::string PositonUtf8;
 };
 
 struct LiveBuildingInfo {

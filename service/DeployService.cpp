@@ -5,14 +5,22 @@
 
 using namespace ReplyReader;
 
+namespace {
+
+std::string OutgoingText(const std::string& utf8, const std::string& gbk) {
+    return utf8.empty() ? ConvertedText(gbk) : utf8;
+}
+
+}  // namespace
+
 std::string BuildAddDeployBody(const DeployDeviceInfo& device) {
     Json::Value body(Json::objectValue);
-    body["Name"] = ConvertedText(device.Name);
+    body["Name"] = OutgoingText(device.NameUtf8, device.Name);
     body["Ip"] = device.Ip;
     body["Uid"] = device.Uid;
     body["BuildingId"] = device.BuildingId;
     body["FloorNumber"] = device.FloorNumber;
-    body["Position"] = ConvertedText(device.Positon);
+    body["Position"] = OutgoingText(device.PositonUtf8, device.Positon);
     return FlatBody(body);
 }
 
@@ -35,9 +43,11 @@ bool ParseGetAllDeploy(const std::string& reply, std::vector<DeployDeviceInfo>& 
                          [](const Json::Value& e, DeployDeviceInfo& d) {
                              d.ID = Int(e, "ID");
                              d.Name = Text(e, "Name");
+                             d.NameUtf8 = ServerText(e, "Name");
                              d.Ip = Text(e, "Ip");
                              d.State = Int(e, "State");
                              d.Positon = Text(e, "Positon");
+                             d.PositonUtf8 = ServerText(e, "Positon");
                              d.Uid = Text(e, "Uid");
                              d.BuildingId = Int(e, "BuildingId");
                              d.FloorNumber = Int(e, "FloorNumber");

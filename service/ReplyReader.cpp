@@ -48,6 +48,16 @@ const Json::Value* ServerReply::Element(std::initializer_list<const char*> keys,
     return at->isArray() && index < at->size() ? &(*at)[index] : nullptr;
 }
 
+const Json::Value* ServerReply::Object(std::initializer_list<const char*> keys) const {
+    const Json::Value* at = &root_;
+    for (const char* key : keys) {
+        if (!at->isObject()) return nullptr;
+        at = at->find(key, key + std::char_traits<char>::length(key));
+        if (!at) return nullptr;
+    }
+    return at->isObject() ? at : nullptr;
+}
+
 ServerElementScope::ServerElementScope(const Json::Value& element, const Json::Value* mirror)
     : previousElement_(t_element), previousMirror_(t_mirror) {
     t_element = &element;
@@ -76,6 +86,12 @@ const Json::Value* ServerMirror(const Json::Value& parent, const char* key,
     if (!t_mirror || t_element != &parent || !t_mirror->isObject()) return nullptr;
     const Json::Value* array = t_mirror->find(key, key + std::char_traits<char>::length(key));
     return array && array->isArray() && index < array->size() ? &(*array)[index] : nullptr;
+}
+
+const Json::Value* ServerMirror(const Json::Value& parent, const char* key) {
+    if (!t_mirror || t_element != &parent || !t_mirror->isObject()) return nullptr;
+    const Json::Value* member = t_mirror->find(key, key + std::char_traits<char>::length(key));
+    return member && member->isObject() ? member : nullptr;
 }
 
 void LogUnreadable(const char* tag, const char* what) {

@@ -73,6 +73,8 @@ public:
     // nullptr when there is none.
     const Json::Value* Element(std::initializer_list<const char*> keys,
                                Json::ArrayIndex index) const;
+    // The object reached through `keys` ({"data"}); nullptr when there is none.
+    const Json::Value* Object(std::initializer_list<const char*> keys) const;
 
 private:
     Json::Value root_;
@@ -99,6 +101,8 @@ std::string ServerText(const Json::Value& parent, const char* key);
 // The server's own copy of element `index` of `parent`'s array `key`, when `parent` is the
 // element in scope: for a ServerElementScope over a nested list's element. nullptr when none.
 const Json::Value* ServerMirror(const Json::Value& parent, const char* key, Json::ArrayIndex index);
+// The same for `parent`'s object member `key` (a task's "Rich").
+const Json::Value* ServerMirror(const Json::Value& parent, const char* key);
 
 // Appends `records` to `out`, moving them (into an empty `out` without touching a record).
 template <class Container>

@@ -1,5 +1,6 @@
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "broadcast/cards/CardControls.h"
 #include "kit/core/controls/CButtonUI.h"
@@ -75,7 +76,7 @@ kit::CHorizontalLayoutUI* PanelRow(kit::CContainerUI& panel, const std::wstring&
 CBroadcastPanelUI2::CBroadcastPanelUI2(BroadcastItemInfo info, int build)
     : m_info(std::move(info)),
       m_nID(m_info.ID),
-      m_strName(CommonTools::StringToCString(m_info.Name)),
+      m_strName(CommonTools::ShownServerText(m_info.NameUtf8, m_info.Name)),
       m_nType(m_info.Type),
       m_nState(m_info.State) {
     if (build != 1) return;
@@ -114,7 +115,7 @@ void CBroadcastPanelUI2::BuildFileList() {
             line(L"......");
             break;
         }
-        line(CommonTools::StringToCString(file.Name));
+        line(CommonTools::ShownServerText(file.NameUtf8, file.Name));
         ++shown;
     }
 }

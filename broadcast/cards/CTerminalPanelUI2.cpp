@@ -217,7 +217,7 @@ void CTerminalPanelUI2::FillJobRows() {
                                              {L"align", L"right"},
                                              {L"textcolor", colour},
                                              {L"endellipsis", L"true"},
-                                             {L"text", CommonTools::StringToCString(job.Name)}});
+                                             {L"text", CommonTools::ShownServerText(job.NameUtf8, job.Name)}});
     }
 }
 

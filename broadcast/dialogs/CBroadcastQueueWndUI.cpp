@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "broadcast/DayText.h"
 #include "broadcast/dialogs/QueueRowTexts.h"
@@ -94,7 +95,7 @@ void CBroadcastQueueWndUI::FillList() {
         SetListCellText(list, row, 0, std::to_wstring(static_cast<long long>(job.OrderNO) + 1),
                         L"listItemOrderNO");
         SetListCellText(list, row, 1, std::to_wstring(job.ID), L"listItemBroadId");
-        SetListCellText(list, row, 2, StringToCString(job.Name), L"listItemBroadName");
+        SetListCellText(list, row, 2, CommonTools::ShownServerText(job.NameUtf8, job.Name), L"listItemBroadName");
         SetListCellText(list, row, 3, StringToCString(job.BootTime), L"listItemBoostTime");
         SetListCellText(list, row, 4, StringToCString(job.StopTime), L"listItemStopTime");
         const QueueStateLook look = QueueJobState(job.State);

@@ -1,5 +1,6 @@
 #include "broadcast/dialogs/CSelectBkMusicWnd.h"
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "broadcast/cards/CardControls.h"
 #include "broadcast/dialogs/MusicFilter.h"
@@ -91,7 +92,7 @@ void CSelectBkMusicWnd::BuildMusicList() {
     list->SetAttribute(L"focusbordercolor", L"0xFFB63816");
     int kept = 0;
     for (const ResourceFileInfo* f : FilterMusicFiles(m_files, m_strSearch)) {
-        const std::wstring name = CommonTools::StringToWString(f->Name);
+        const std::wstring name = CommonTools::ShownServerText(f->NameUtf8, f->Name);
         auto* row = new kit::CHorizontalLayoutUI;
         row->SetFixedHeight(49);
         if (++kept % 2 == 0) row->SetBkImage(L"web/list经过.png");

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "broadcast/editor/CAddBroadcastWndUI.h"
 #include "broadcast/editor/SlotRules.h"
@@ -45,7 +46,8 @@ void CAddBroadcastWndUI::FillForm() {
     };
     m_record.editState = 1;
     setText(L"labWndName", m_record.mode == 0 ? L"编辑紧急通知" : L"编辑广播");
-    const std::wstring name = StringToWString(m_record.info.Name);
+    using CommonTools::ShownServerText;
+    const std::wstring name = ShownServerText(m_record.info.NameUtf8, m_record.info.Name);
     setText(L"editBroadName", name);
     setText(L"labBroadName", name);
     if (const wchar_t* type = TypeText(m_record.info.Type)) setText(L"labBroadType", type);
@@ -105,7 +107,8 @@ void CAddBroadcastWndUI::FillForm() {
     }
 
     if (!m_record.info.Musics.empty()) {
-        const std::wstring first = StringToWString(m_record.info.Musics.front().Name);
+        const MusicInfo& music = m_record.info.Musics.front();
+        const std::wstring first = ShownServerText(music.NameUtf8, music.Name);
         for (const wchar_t* field : {L"editMusic", L"labBGM"})
             if (kit::CControlUI* c = Find(field)) {
                 m_content.KeepMusics(m_record.info.Musics);
@@ -114,10 +117,10 @@ void CAddBroadcastWndUI::FillForm() {
         // The stored music can be removed as one just chosen can.
         if (Find(L"editMusic") && !m_record.info.Musics.front().ID.empty()) Show(L"btnClearMusic", true);
     }
-    const std::wstring title = StringToWString(m_record.info.Title);
+    const std::wstring title = ShownServerText(m_record.info.TitleUtf8, m_record.info.Title);
     setText(L"editHeadTitle", title);
     setText(L"RichTitle", title);
-    setText(L"RichContent", StringToWString(m_record.info.Content));
+    setText(L"RichContent", ShownServerText(m_record.info.ContentUtf8, m_record.info.Content));
     if (auto* web = FindAs<CCefBrowserUI>(L"cefBroaddetail"))
         web->LoadURL(platform::Utf8ToWide(ServerPageUrl(
             g_strServerAddr, "editor/display_green.html", {{"id", std::to_string(m_record.info.ID)}})));

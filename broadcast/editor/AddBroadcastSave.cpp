@@ -34,6 +34,13 @@ namespace {
 
 constexpr int kSaveSeconds = 5;
 
+// Whether a task the server holds bears the name the save sent, compared in UTF-8 when the
+// save carried it: GBK would take "晨读🎵" and "晨读🎶" for one name.
+template <class Held>
+bool SameName(const Held& held, const BroadcastSaveInfo& info) {
+    return info.NameUtf8.empty() ? held.Name == info.Name : held.NameUtf8 == info.NameUtf8;
+}
+
 }  // namespace
 
 BroadcastSaveInfo CAddBroadcastWndUI::CollectSaveInfo() {
@@ -145,14 +152,14 @@ bool CAddBroadcastWndUI::ServerHoldsSave(const BroadcastSaveInfo& info, int id, 
     holds = false;
     if (id > 0) {
         const BroadcastInfo& d = loaded.detail;
-        holds = d.Name == info.Name && d.Type == info.Type && d.StartDay == info.StartDay &&
+        holds = SameName(d, info) && d.Type == info.Type && d.StartDay == info.StartDay &&
                 d.EndDay == info.EndDay;
         foundId = id;
         return true;
     }
     // A new task is known by its name, kind, days and owner; the newest such one counts.
     for (const BroadcastItemInfo& row : loaded.rows)
-        if (row.Name == info.Name && row.Type == info.Type && row.StartDay == info.StartDay &&
+        if (SameName(row, info) && row.Type == info.Type && row.StartDay == info.StartDay &&
             row.EndDay == info.EndDay && row.UserID == info.UserID && row.ID > foundId) {
             holds = true;
             foundId = row.ID;

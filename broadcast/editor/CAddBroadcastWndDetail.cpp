@@ -1,6 +1,7 @@
 // The read-only detail view: the task's terminals, files and numbered file lines, and the
 // form switched off.
 
+#include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "broadcast/cards/CardControls.h"
 #include "broadcast/editor/CAddBroadcastWndUI.h"
@@ -17,7 +18,7 @@ void CAddBroadcastWndUI::FillDetailLists() {
         for (const ResourceFileInfo& f : m_record.info.Files) {
             const std::wstring path = CommonTools::StringToWString(f.WebPath);
             if (path.find(L'.') == std::wstring::npos) continue;
-            const std::wstring name = CommonTools::StringToWString(f.Name);
+            const std::wstring name = CommonTools::ShownServerText(f.NameUtf8, f.Name);
             auto* tile = AddCardControl<kit::CCheckBoxUI>(*tiles, {{L"width", L"90"},
                                                                    {L"height", L"100"},
                                                                    {L"bkimage", FileIconOf(path)},
@@ -34,7 +35,7 @@ void CAddBroadcastWndUI::FillDetailLists() {
         int n = 0;
         for (const ResourceFileInfo& f : m_record.info.Files) {
             const std::wstring text =
-                std::to_wstring(++n) + L"、" + CommonTools::StringToWString(f.Name);
+                std::to_wstring(++n) + L"、" + CommonTools::ShownServerText(f.NameUtf8, f.Name);
             AddCardControl<kit::CLabelUI>(*lines, {{L"text", text},
                                                    {L"tooltip", text},
                                                    {L"height", L"35"},

@@ -38,6 +38,11 @@ std::wstring Wide(const std::string& s) { return CommonTools::StringToWString(s)
 
 std::wstring KeyOf(const ResourceFileInfo& f) { return Wide(f.ID) + L"___" + Wide(f.Name); }
 
+// The name shown: the server's own, whole.
+std::wstring ShownName(const ResourceFileInfo& f) {
+    return CommonTools::ShownServerText(f.NameUtf8, f.Name);
+}
+
 // Files the server could not prepare are never offered.
 bool IsUnusable(const ResourceFileInfo& f) {
     const std::wstring state = Wide(f.State);
@@ -61,7 +66,7 @@ std::wstring WithoutExtension(const std::wstring& name) {
 }
 
 kit::CCheckBoxUI* AddTile(kit::CContainerUI& grid, const ResourceFileInfo& f) {
-    const std::wstring name = Wide(f.Name);
+    const std::wstring name = ShownName(f);
     auto* tile = AddCardControl<kit::CCheckBoxUI>(
         grid, {{L"name", L"cbFile"},
                {L"width", L"90"},
@@ -130,8 +135,14 @@ void EditorContentPage::TakeRichText() {
     ClearChosenFiles();
     m_strRichRefusal.clear();
     if (kit::CControlUI* title = Find(L"editHeadTitle")) {
-        m_strRichRefusal = CommonTools::OutsideGbkRefusal({{L"标题", title->GetText()}});
-        m_strRichTitle = CommonTools::WStringToString(title->GetText());
+        const std::wstring typed = title->GetText();
+        // The server's title goes back as it came; only a changed one must fit GBK.
+        const bool unchanged = Record().editState == 1 &&
+                               typed == CommonTools::ShownServerText(Record().info.TitleUtf8,
+                                                                     Record().info.Title);
+        m_strRichRefusal = CommonTools::OutsideGbkRefusal({{L"标题", unchanged ? L"" : typed}});
+        m_strRichTitle = CommonTools::WStringToString(typed);
+        m_strRichTitleUtf8 = platform::WideToUtf8(typed);
     }
     RequestRichText();
 }
@@ -249,7 +260,7 @@ int EditorContentPage::Check() {
         Tell(m_strRichRefusal);
         return -1;
     }
-    if (m_bUseRich && m_strRichText.empty()) {
+    if (m_bUseRich && m_strRichTextUtf8.empty()) {
         Tell(L"自定义文本不能为空！");
         return -1;
     }
@@ -262,6 +273,8 @@ void EditorContentPage::FillSave(BroadcastSaveInfo& info) {
     info.Type = m_nFileType;
     info.Title = m_strRichTitle;
     info.Content = m_strRichText;
+    info.TitleUtf8 = m_strRichTitleUtf8;
+    info.ContentUtf8 = m_strRichTextUtf8;
     info.Files = FileIdsInOrder(ChosenFileKeys());
     info.Musics.assign(m_musics.begin(), m_musics.end());
     if (kit::CControlUI* volume = Find(L"labVolume")) info.Volume = LeadingInt(volume->GetText());
@@ -405,7 +418,7 @@ void EditorContentPage::LoadFileTiles() {
         case 99: image = FileIconOf(Wide(f.WebPath)); break;
         default: break;
         }
-        AddChosenCard(KeyOf(f), Wide(f.Name), image, 90, 100);
+        AddChosenCard(KeyOf(f), ShownName(f), image, 90, 100);
     }
     ShowChosenFileCount();
 }
@@ -468,7 +481,7 @@ void EditorContentPage::FilterFileTiles() {
     m_pFileTiles->RemoveAll();
     for (const ResourceFileInfo& f : m_files) {
         if (IsUnusable(f)) continue;
-        const std::wstring name = Wide(f.Name);
+        const std::wstring name = ShownName(f);
         if (!platform::ContainsCaseBlind(name, m_strFileSearch)) continue;
         AddTile(*m_pFileTiles, f);
     }

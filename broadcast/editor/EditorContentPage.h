@@ -71,6 +71,8 @@ public:
     CCefBrowserUI* RichBrowser() const { return m_pRichBrowser; }
     const std::string& RichText() const { return m_strRichText; }
     const std::string& RichTitle() const { return m_strRichTitle; }
+    const std::string& RichTextUtf8() const { return m_strRichTextUtf8; }
+    const std::string& RichTitleUtf8() const { return m_strRichTitleUtf8; }
 
 private:
     using NotifyRow = kit::NotifyRow<EditorContentPage>;
@@ -124,6 +126,9 @@ private:
     std::wstring m_strPageText;
     std::string m_strRichText;
     std::string m_strRichTitle;
+    // The same as they go out (UTF-8): the server's own text when left unchanged.
+    std::string m_strRichTextUtf8;
+    std::string m_strRichTitleUtf8;
     // Why the title or text cannot be saved as typed (a character GBK cannot hold).
     std::wstring m_strRichRefusal;
     std::vector<MusicInfo> m_musics;

@@ -7,6 +7,7 @@
 #include "CommonTools/StringConvert.h"
 #include "broadcast/editor/EditorContentPage.h"
 #include "broadcast/editor/RichTextExtract.h"
+#include "platform/strings/Utf8Wide.h"
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/dialogs/LoadingTask.h"
 
@@ -14,9 +15,14 @@ void EditorContentPage::OnRichTextReady() {
     if (!m_pRichBrowser) m_pRichBrowser = FindAs<CCefBrowserUI>(L"cef");
     if (m_pRichBrowser) m_strPageText = m_pRichBrowser->m_strPageText;
     if (const std::optional<std::wstring> content = ExtractRichText(m_strPageText)) {
-        if (m_strRichRefusal.empty())
+        // The server's text goes back as it came; only a changed one must fit GBK.
+        const bool unchanged = Record().editState == 1 &&
+                               *content == CommonTools::ShownServerText(Record().info.ContentUtf8,
+                                                                        Record().info.Content);
+        if (m_strRichRefusal.empty() && !unchanged)
             m_strRichRefusal = CommonTools::OutsideGbkRefusal({{L"自定义文本", *content}});
         m_strRichText = CommonTools::WStringToString(*content);
+        m_strRichTextUtf8 = platform::WideToUtf8(*content);
     }
     if (m_richTextArrived) *m_richTextArrived = true;
 }

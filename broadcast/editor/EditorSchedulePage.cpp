@@ -18,6 +18,7 @@
 #include "kit/core/controls/CDateTimeUI.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 
 namespace {
@@ -133,14 +134,21 @@ void EditorSchedulePage::OnStepTime(kit::TNotifyUI& msg) {
 
 int EditorSchedulePage::Check() {
     if (kit::CControlUI* name = Find(L"editBroadName")) {
+        const std::wstring typed = name->GetText();
+        // The name the server sent goes back as it came; only a changed name must fit GBK.
+        const EditorRecord& record = Record();
+        const bool unchanged =
+            record.editState == 1 &&
+            typed == CommonTools::ShownServerText(record.info.NameUtf8, record.info.Name);
         const std::wstring refusal =
-            CommonTools::OutsideGbkRefusal({{L"广播名称", name->GetText()}});
+            CommonTools::OutsideGbkRefusal({{L"广播名称", unchanged ? L"" : typed}});
         if (!refusal.empty()) {
             Tell(refusal);
             return -1;
         }
-        m_strName = CommonTools::WStringToString(name->GetText());
-        if (m_strName.empty()) {
+        m_strName = CommonTools::WStringToString(typed);
+        m_strNameUtf8 = platform::WideToUtf8(typed);
+        if (typed.empty()) {
             Tell(L"广播名称不能为空！");
             return -1;
         }
@@ -188,6 +196,7 @@ int EditorSchedulePage::Check() {
 
 void EditorSchedulePage::FillSave(BroadcastSaveInfo& info) const {
     info.Name = m_strName;
+    info.NameUtf8 = m_strNameUtf8;
     info.StartDay = m_strStartDay;
     info.EndDay = m_strEndDay;
     info.JobTimes.assign(m_jobTimes.begin(), m_jobTimes.end());

@@ -65,6 +65,7 @@ private:
     kit::CContainerUI* m_pTimeList = nullptr;
     int m_nTimeType = 2;  // 2 weekly, 8 one-time
     std::string m_strName, m_strStartDay, m_strEndDay, m_strPattern;
+    std::string m_strNameUtf8;  // as it goes out
     std::vector<JobTimeInfo> m_jobTimes;
     int m_nSwitchingTime = 0;
 };

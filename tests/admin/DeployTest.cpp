@@ -404,3 +404,57 @@ TEST_F(DeploySharedUid, EachTileActsOnItsOwnDevice) {
     EXPECT_EQ(devices[2].ID, 0);
     EXPECT_TRUE(boxes_.All().size() == 1u) << "one confirmation";
 }
+
+// A typed position GBK cannot hold is refused naming the character, and nothing is sent; the
+// position the server holds, left as it was, and the device's name go back byte for byte.
+TEST_F(Deploy, PositionsBeyondGbkAreRefusedAndServerTextsGoBackWhole) {
+    const std::string devices =
+        R"({"data":[{"ID":0,"Name":"新终端😀","Ip":"192.168.20.11","State":0,)"
+        R"("Positon":"一层ñ","Uid":"UID-A1","BuildingId":0,"FloorNumber":0}]})";
+    struct Case {
+        const char* what;
+        const wchar_t* typed;
+        const wchar_t* refusal;  // nullptr: deployed
+        const char* sentPosition;
+    } cases[] = {
+        {"a typed emoji", L"三层😀", L"位置中的“😀”无法保存，请修改后重试。", nullptr},
+        {"a typed letter GBK lacks", L"Señor", L"位置中的“ñ”无法保存，请修改后重试。", nullptr},
+        {"a position GBK holds", L"三层东", nullptr, "三层东"},
+        {"the server's own position", L"一层ñ", nullptr, "一层ñ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(server_->Reset());
+        OpenPage();
+        ReplyWith("/api/deploy/getall", devices);
+        boxes_.Clear();
+        server_->ClearLog();
+        InDeployWindow([&](HWND w) {
+            EXPECT_EQ(Tiles(w), 1);
+            onDialog_ = [&, previous = onDialog_](HWND d, const std::wstring& cls) {
+                if (cls != L"TerminalDeploy") return previous && previous(d, cls);
+                onDialog_ = previous;
+                EXPECT_EQ(In(d, L"labTerminateName")->GetText(), L"新终端😀");
+                EXPECT_TRUE(driver_->Type(L"editPositon", c.typed));
+                EXPECT_TRUE(driver_->Click(L"btnOk"));
+                if (c.refusal) {
+                    EXPECT_TRUE(driver_->Click(L"btnClose"));  // still open
+                }
+                return true;
+            };
+            ClickTile(w, 0);
+        });
+        const auto sent = RequestsTo("/api/deploy/add");
+        if (c.refusal) {
+            EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{c.refusal});
+            EXPECT_TRUE(sent.empty());
+            continue;
+        }
+        EXPECT_TRUE(boxes_.All().empty());
+        ASSERT_EQ(sent.size(), 1u);
+        Json::Value body;
+        std::istringstream(sent[0].body) >> body;
+        EXPECT_EQ(body["Name"].asString(), "新终端😀");
+        EXPECT_EQ(body["Position"].asString(), c.sentPosition);
+    }
+}

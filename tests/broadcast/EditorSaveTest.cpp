@@ -9,6 +9,7 @@
 #include "CommonTools/CodePage.h"
 #include "CommonTools/StringConvert.h"
 #include "EditorFixture.h"
+#include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/editor/ClassHours.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
@@ -16,6 +17,8 @@
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
+#include "service/ResourceService.h"
+#include "service/ServiceEnvelope.h"
 #include "shell/dialogs/ServerAnswer.h"
 
 namespace {
@@ -458,4 +461,109 @@ TEST_F(EditorSave, AfterAnUnreadableResultTheNextSaveLooksFirst) {
     EXPECT_TRUE(RequestsTo("/api/broadcast/add").empty()) << "found, not added again";
     EXPECT_EQ(TasksNamed(L"未知"), 1);
     EXPECT_EQ(editor_->Result(), 1);
+}
+
+// A task whose name, title, file and music GBK cannot hold, read from the server as the
+// monitor reads it: shown whole on its card, in the editor and in the detail view; saved
+// unchanged, the server keeps its bytes.
+TEST_F(EditorSave, TextsBeyondGbkAreShownWholeAndGoBackUnchanged) {
+    const std::string name = "晨读🎵音乐", title = "标题ñ😀";
+    // Library files renamed as another client would; the server keeps their extensions.
+    auto renamed = [&](int folder, const char* from, const char* to) {
+        std::vector<ResourceFolderInfo> folders;
+        std::vector<ResourceFileInfo> files;
+        EXPECT_TRUE(GetResourceFilesAndFolders(server_.Base(), folders, files, folder));
+        std::string id;
+        for (const ResourceFileInfo& f : files)
+            if (f.NameUtf8 == from) id = f.ID;
+        std::string reply;
+        EXPECT_TRUE(HttpPostReply(ServerUrl(server_.Base(), "api/resource/renamefile"),
+                                  R"({"data":{"ID":)" + id + R"(,"Name":")" + to +
+                                      R"("},"token":")" + g_strToken + "\"}",
+                                  reply));
+        return id;
+    };
+    const std::string video = renamed(2, "升旗仪式.mp4", "🎬升旗");
+    const std::string music = renamed(1, "上课铃.mp3", "🎵emoji");
+    ASSERT_FALSE(video.empty());
+    ASSERT_FALSE(music.empty());
+    BroadcastSaveInfo save;
+    save.NameUtf8 = name;
+    save.TitleUtf8 = title;
+    save.Type = 13;
+    save.UserID = "admin";
+    save.PLevel = 50;
+    save.TimeType = 2;
+    save.StartDay = "2024-03-01";
+    save.EndDay = "2024-06-30";
+    save.Pattern = 2;
+    save.PeriodicDay = 1;
+    save.SelectDay = "1100000";
+    save.JobTimes = {{"08:00:00", "08:40:00"}};
+    save.Devices = {101};
+    save.Files = {video};
+    MusicInfo bgm;
+    bgm.ID = music;
+    save.Musics = {bgm};
+    const int id = AddBroadcast(server_.Base(), save);
+    ASSERT_GT(id, 0);
+    BroadcastInfo detail;
+    ASSERT_TRUE(GetBroadDetailByBroadId(server_.Base(), id, detail));
+    std::list<BroadcastItemInfo> rows;
+    ASSERT_TRUE(SearchBroadcast(server_.Base(), 0, 0, 0, 0, rows));
+    server_.ClearLog();
+
+    auto texts = [](kit::CControlUI* root) {
+        std::vector<std::wstring> out;
+        if (root)
+            root->ForEach([&](kit::CControlUI* c) {
+                if (c != root && !c->GetText().empty()) out.push_back(c->GetText());
+            });
+        return out;
+    };
+    for (const BroadcastItemInfo& row : rows)
+        if (row.ID == id) {
+            CBroadcastPanelUI2 card(row, 1);
+            EXPECT_EQ(card.FindSubControl(L"labBroadcastName")->GetText(), L"晨读🎵音乐");
+            EXPECT_EQ(texts(card.FindSubControl(L"vlFile")),
+                      std::vector<std::wstring>{L"🎬升旗.mp4"});
+        }
+
+    // What each view shows, by control.
+    struct Shown {
+        const wchar_t* control;
+        const wchar_t* text;
+    };
+    Open(1, detail, true, true);
+    editor_->FillDetailLists();
+    editor_->ShowDetailView();
+    for (const Shown& s : {Shown{L"labBroadName", L"晨读🎵音乐"}, Shown{L"labBGM", L"🎵emoji.mp3"}})
+        if (kit::CControlUI* c = driver_->Find(s.control)) {
+            EXPECT_EQ(c->GetText(), s.text) << s.control;
+        }
+    EXPECT_EQ(texts(driver_->Find(L"tlBroadDetailSelFile")),
+              std::vector<std::wstring>{L"1、🎬升旗.mp4"});
+    EXPECT_EQ(texts(driver_->Find(L"tlSelFile")), std::vector<std::wstring>{L"🎬升旗.mp4"});
+    editor_.reset();
+    driver_->Pump();
+
+    Open(1, detail, false, true);
+    for (const Shown& s : {Shown{L"editBroadName", L"晨读🎵音乐"}, Shown{L"editMusic", L"🎵emoji.mp3"},
+                           Shown{L"editHeadTitle", L"标题ñ😀"}})
+        if (kit::CControlUI* c = driver_->Find(s.control)) {
+            EXPECT_EQ(c->GetText(), s.text) << s.control;
+        }
+    Walk({video + "___" + detail.Files.front().Name}, {L"101_0"});
+    EXPECT_EQ(texts(driver_->Find(L"tlSelFile")), std::vector<std::wstring>{L"🎬升旗.mp4"});
+    Complete();
+    EXPECT_EQ(editor_->Result(), 1) << (boxes_.All().empty() ? L"" : boxes_.All().back());
+    BroadcastInfo stored;
+    ASSERT_TRUE(GetBroadDetailByBroadId(server_.Base(), id, stored));
+    EXPECT_EQ(stored.NameUtf8, name);
+    ASSERT_EQ(stored.Files.size(), 1u);
+    EXPECT_EQ(stored.Files.front().NameUtf8, "🎬升旗.mp4");
+    ASSERT_EQ(stored.Musics.size(), 1u);
+    EXPECT_EQ(stored.Musics.front().ID, music);
+    EXPECT_TRUE(RequestsTo("/api/broadcast/add").empty());
+    EXPECT_EQ(RequestsTo("/api/broadcast/update").size(), 1u);
 }

@@ -168,6 +168,108 @@ TEST_F(ServerTextTest, AreaTerminalAndAdministratorNamesArriveWholeInEveryList) 
     for (const UserRightInfo& u : users) EXPECT_NE(u.UserIdUtf8, user);
 }
 
+// A task whose name, rich text, file and music GBK cannot hold: every record that carries them
+// keeps the server's own text, and the task saved unchanged leaves the server's bytes as they
+// were.
+TEST_F(ServerTextTest, TaskTextsArriveWholeAndGoBackUnchanged) {
+    const std::string name = "晨读🎵音乐", title = "标题ñ😀", content = "<p>内容🎶</p>",
+                      fileName = "🎵emoji.mp3";
+    // A library file renamed as another client would: the server keeps its extension.
+    std::vector<ResourceFolderInfo> folders;
+    std::vector<ResourceFileInfo> files;
+    ASSERT_TRUE(GetResourceFilesAndFolders(server.Base(), folders, files, 1));
+    std::string fileId;
+    for (const ResourceFileInfo& f : files)
+        if (f.NameUtf8 == "上课铃.mp3") fileId = f.ID;
+    ASSERT_FALSE(fileId.empty());
+    std::string reply;
+    ASSERT_TRUE(HttpPostReply(ServerUrl(server.Base(), "api/resource/renamefile"),
+                              R"({"data":{"ID":)" + fileId + R"(,"Name":"🎵emoji"},"token":")" +
+                                  g_strToken + "\"}",
+                              reply));
+
+    BroadcastSaveInfo save;
+    save.Name = CommonTools::Utf8ToGbk(name);
+    save.NameUtf8 = name;
+    save.TitleUtf8 = title;
+    save.ContentUtf8 = content;
+    save.Type = 12;
+    save.UserID = "admin";
+    save.PLevel = 50;
+    save.TimeType = 2;
+    save.StartDay = "2024-01-01";
+    save.EndDay = "2030-12-31";
+    save.Pattern = 2;
+    save.PeriodicDay = 1;
+    save.SelectDay = "1111111";
+    save.JobTimes = {{"08:00:00", "08:10:00"}};
+    save.Devices = {101};
+    save.Files = {fileId};
+    MusicInfo music;
+    music.ID = fileId;
+    save.Musics = {music};
+    const int id = AddBroadcast(server.Base(), save);
+    ASSERT_GT(id, 0);
+
+    BroadcastInfo detail;
+    ASSERT_TRUE(GetBroadDetailByBroadId(server.Base(), id, detail));
+    std::list<BroadcastItemInfo> rows;
+    ASSERT_TRUE(SearchBroadcast(server.Base(), 0, 0, 0, 0, rows));
+    std::vector<DeviceJobInfo> jobs;
+    LiveJobInfo live;
+    ASSERT_TRUE(GetDeviceJob(server.Base(), 101, "2026-12-16", jobs, live));
+
+    struct Seen {
+        const char* where;
+        std::string utf8, gbk;
+        const std::string& sent;
+    };
+    std::vector<Seen> seen = {
+        {"detail name", detail.NameUtf8, detail.Name, name},
+        {"detail title", detail.TitleUtf8, detail.Title, title},
+        {"detail content", detail.ContentUtf8, detail.Content, content},
+    };
+    for (const ResourceFileInfo& f : detail.Files)
+        seen.push_back({"detail file", f.NameUtf8, f.Name, fileName});
+    for (const MusicInfo& m : detail.Musics)
+        seen.push_back({"detail music", m.NameUtf8, m.Name, fileName});
+    for (const BroadcastItemInfo& row : rows)
+        if (row.ID == id) {
+            seen.push_back({"list row", row.NameUtf8, row.Name, name});
+            for (const ResourceFileInfo& f : row.Files)
+                seen.push_back({"list row file", f.NameUtf8, f.Name, fileName});
+        }
+    for (const DeviceJobInfo& j : jobs)
+        if (j.ID == id) seen.push_back({"terminal's job", j.NameUtf8, j.Name, name});
+    std::string wheres;
+    for (const Seen& s : seen) wheres += std::string(s.where) + "; ";
+    ASSERT_EQ(seen.size(), 8u) << wheres;
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(std::string(s.where) + " " + s.sent);
+        EXPECT_EQ(s.utf8, s.sent);
+        EXPECT_EQ(s.gbk, CommonTools::Utf8ToGbk(s.sent));
+    }
+
+    // Saved as read: the texts go back byte for byte.
+    BroadcastSaveInfo again = save;
+    again.Name = detail.Name;
+    again.Title = detail.Title;
+    again.Content = detail.Content;
+    again.NameUtf8 = detail.NameUtf8;
+    again.TitleUtf8 = detail.TitleUtf8;
+    again.ContentUtf8 = detail.ContentUtf8;
+    ASSERT_TRUE(EditBroadcast(server.Base(), id, again));
+    BroadcastInfo stored;
+    ASSERT_TRUE(GetBroadDetailByBroadId(server.Base(), id, stored));
+    EXPECT_EQ(stored.NameUtf8, name);
+    EXPECT_EQ(stored.TitleUtf8, title);
+    EXPECT_EQ(stored.ContentUtf8, content);
+    // Without the UTF-8 texts the GBK ones go, converted, as before.
+    EXPECT_NE(BuildEditBroadcastBody(id, save).find("\\ud83c\\udfb5"), std::string::npos);
+    save.NameUtf8.clear();
+    EXPECT_EQ(BuildEditBroadcastBody(id, save).find("\\ud83c\\udfb5"), std::string::npos);
+}
+
 // A reply that did not come over the wire on this thread has no server text to offer: the
 // GBK text is used, converted.
 TEST(ServerText, AReplyFromElsewhereFallsBackToItsGbkText) {
