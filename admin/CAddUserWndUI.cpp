@@ -186,10 +186,7 @@ void CAddUserWndUI::OnOk() {
     bool saved = false;
     RunUnderLoading<bool>(
         GetMainFrameWindow(), kLoadingSeconds,
-        [base, rights, mode] {
-            RequestWatch watch;  // an error status confirms nothing, whatever its body says
-            return server_answer_detail::Judge(SaveUserAuth(base, rights, mode), watch).ok;
-        },
+        [base, rights, mode] { return SaveUserAuth(base, rights, mode); },
         saved);
     if (saved) {
         Close(kSaved);

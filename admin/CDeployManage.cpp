@@ -85,8 +85,7 @@ bool CDeployManage::RefreshDevices() {
         GetMainFrameWindow(), 5,
         [base] {
             DeviceLoad r;
-            RequestWatch watch;  // an error status is no list, whatever its body says
-            r.read = server_answer_detail::Judge(GetAllDeploy(base, r.devices), watch).ok;
+            r.read = GetAllDeploy(base, r.devices);
             return r;
         },
         loaded);
@@ -153,8 +152,7 @@ void CDeployManage::Deploy(const DeployDeviceInfo& device) {
         GetMainFrameWindow(), 5,
         [base, request] {
             DeployReply r;
-            RequestWatch watch;
-            r.read = server_answer_detail::Judge(AddDeploy(base, request, r.result), watch).ok;
+            r.read = AddDeploy(base, request, r.result);
             return r;
         },
         reply);
@@ -175,8 +173,7 @@ void CDeployManage::Delete(const DeployDeviceInfo& device) {
         GetMainFrameWindow(), 5,
         [base, ids] {
             DeployReply r;
-            RequestWatch watch;
-            r.read = server_answer_detail::Judge(DeleteDeploy(base, ids, r.result), watch).ok;
+            r.read = DeleteDeploy(base, ids, r.result);
             return r;
         },
         reply);

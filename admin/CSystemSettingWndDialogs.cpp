@@ -16,7 +16,6 @@
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/PageSeams.h"
 
@@ -73,8 +72,7 @@ void CSystemSettingWnd::OpenDeployManage() {
         GetMainFrameWindow(), 5,
         [base] {
             DeviceLoad r;
-            RequestWatch watch;  // an error status is no list, whatever its body says
-            r.read = server_answer_detail::Judge(GetAllDeploy(base, r.devices), watch).ok;
+            r.read = GetAllDeploy(base, r.devices);
             return r;
         },
         loaded);

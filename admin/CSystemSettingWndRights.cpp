@@ -137,10 +137,7 @@ void CSystemSettingWnd::OnDeleteUserAuth(kit::TNotifyUI& msg) {
     const std::string base = g_strServerAddr;
     RunUnderLoading<bool>(
         GetMainFrameWindow(), kLoadingSeconds,
-        [base, userId] {
-            RequestWatch watch;
-            return server_answer_detail::Judge(DeleteUserAuth(base, userId), watch).ok;
-        },
+        [base, userId] { return DeleteUserAuth(base, userId); },
         deleted);
     if (deleted) {
         ReloadAdministrators();

@@ -13,7 +13,6 @@
 #include "kit/core/window/CPaintManagerUI.h"
 #include "service/AreaService.h"
 #include "service/TerminalService.h"
-#include "shell/dialogs/ServerAnswer.h"
 
 namespace {
 
@@ -36,11 +35,8 @@ void Check(kit::CTreeNodeUI* node, bool checked) {
 PickerLoad LoadPickerAreas(const std::string& base) {
     PickerLoad load;
     std::list<AreaInfo> areas;
-    // An error status is no list, whatever its body says; no answer is no "未归类".
-    {
-        RequestWatch watch;
-        if (!server_answer_detail::Judge(GetAreas(base, areas), watch).ok) return load;
-    }
+    // No answer is no "未归类".
+    if (!GetAreas(base, areas)) return load;
     load.whole = true;
     if (areas.empty()) {
         AreaInfo own;
@@ -51,10 +47,7 @@ PickerLoad LoadPickerAreas(const std::string& base) {
     for (const AreaInfo& area : areas) {
         PickerArea p;
         p.area = area;
-        RequestWatch watch;
-        if (!server_answer_detail::Judge(
-                 GetTerminalInfoByAreaId(base, p.terminals, area.BuildingID), watch)
-                 .ok) {
+        if (!GetTerminalInfoByAreaId(base, p.terminals, area.BuildingID)) {
             p.terminals.clear();
             load.whole = false;
         }

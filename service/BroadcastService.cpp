@@ -5,6 +5,7 @@
 #include "CommonTools/HttpHelper.h"
 #include "service/LoginGlobals.h"
 #include "service/ReplyReader.h"
+#include "service/RequestOutcome.h"
 #include "service/ResourceService.h"
 #include "service/ServiceEnvelope.h"
 
@@ -274,11 +275,13 @@ bool EditBroadcast(const std::string& base, int id, BroadcastSaveInfo info) {
     const std::string body = BuildEditBroadcastBody(id, info);
     std::string reply;
     // Called directly: both log records are written whatever the result, the second with the
-    // client's failure text when no reply came.
-    const int result = CommonTools::HttpHelper::Instance()->Post(url, body, reply, "");
+    // client's failure text when no reply came. An error status is no answer here either.
+    int status = 0;
+    const int result = CommonTools::HttpHelper::Instance()->Post(url, body, reply, "", &status);
+    RecordExchange(result, status, reply);
     LogSentBody("编辑广播发送数据：", body);
     LogSentBody("编辑广播返回数据：", reply);
-    return result == 0 && ParseEditBroadcast(reply);
+    return result == 0 && !IsErrorStatus(status) && ParseEditBroadcast(reply);
 }
 
 bool SearchBroadcast(const std::string& base, int level, int type, int state, int timeType,

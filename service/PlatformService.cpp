@@ -9,6 +9,7 @@
 #include "CommonTools/log_helper.h"
 #include "service/LoginGlobals.h"
 #include "service/ReplyReader.h"
+#include "service/RequestOutcome.h"
 #include "service/ServerAddress.h"
 #include "service/ServiceEnvelope.h"
 #include "service/ServiceJson.h"
@@ -41,6 +42,12 @@ std::string ChildText(const tinyxml2::XMLElement* parent, const char* name) {
     const tinyxml2::XMLElement* child = parent->FirstChildElement(name);
     const char* text = child ? child->GetText() : nullptr;
     return text ? text : "";
+}
+
+// Only the platform's not-found page means "no identity service": a JSON reply that merely
+// carries those words (a name, a message) is read as JSON.
+bool IsNotFoundPage(const std::string& reply) {
+    return !ServiceJson::IsJsonDocument(reply) && std::strstr(reply.c_str(), kNotFoundPage);
 }
 
 std::wstring Wide(const std::string& gbk) {
@@ -181,9 +188,7 @@ std::string GetSchoolLogoUrl() {
 
 int ParseGetIdentityTypes(const std::string& reply, IdentityInfoList& list) {
     list.clear();
-    // Only the platform's not-found page means "no identity service": a JSON reply that
-    // merely carries those words (a name, a message) is read as JSON.
-    if (!ServiceJson::IsJsonDocument(reply) && std::strstr(reply.c_str(), kNotFoundPage)) return 1;
+    if (IsNotFoundPage(reply)) return 1;
     return PlatformParse(reply, [&](const Json::Value& root) {
         if (UInt(root, "StatusCode") != 200) return -1;
         IdentityInfoList read;
@@ -204,7 +209,10 @@ int GetIdentityTypes(IdentityInfoList& list) {
     const std::string url = PlatformUrl("/UserMgr/PowerMgr/GetIdentityTypeByUserID") +
                             "?UserID=" + UrlEncodeValue(g_strRMLoginClusterUserID);
     std::string reply;
-    if (!HttpGetReply(url, reply, XTokenHeader(XTokenContent::Form))) return -1;
+    int status = 0;
+    if (!HttpGetAnyStatus(url, reply, status, XTokenHeader(XTokenContent::Form))) return -1;
+    // The not-found page comes with its error status; any other error reply is no list.
+    if (IsErrorStatus(status) && !IsNotFoundPage(reply)) return -1;
     return ParseGetIdentityTypes(reply, list);
 }
 

@@ -37,7 +37,8 @@ int ParseGetSchoolLogoUrl(const std::string& reply, std::string& rootUrl);
 std::string GetSchoolLogoUrl();
 
 // 0 list filled, 1 the platform answered with its not-found page (it has no identity
-// service), -1 failure.
+// service; the page comes with an error status, and is read all the same), -1 failure: no
+// reply, another error reply, or one that is no list.
 int ParseGetIdentityTypes(const std::string& reply, IdentityInfoList& list);
 int GetIdentityTypes(IdentityInfoList& list);
 

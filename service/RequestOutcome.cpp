@@ -27,7 +27,7 @@ void RecordExchange(int result, int httpStatus, const std::string& response) {
     seen.outcome.httpStatus = httpStatus;
     switch (result) {
     case 0:
-        if (httpStatus >= 400) seen.outcome.failure = RequestFailure::ServerError;
+        if (IsErrorStatus(httpStatus)) seen.outcome.failure = RequestFailure::ServerError;
         break;
     case 2:
         seen.outcome.failure = response.find("refused") != std::string::npos

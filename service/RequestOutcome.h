@@ -12,8 +12,8 @@ struct RequestOutcome {
     int httpStatus = 0;  // of the reply, when one came
 };
 
-// Watches the exchanges that this thread makes through HttpGetReply and HttpPostReply while
-// it lives (one watch at a time per thread).
+// Watches the exchanges that this thread makes through the sending functions of
+// service/ServiceEnvelope.h while it lives (one watch at a time per thread).
 class RequestWatch {
 public:
     RequestWatch();
@@ -24,6 +24,9 @@ public:
     // status (it may have said no), Unreadable for one that could not be read.
     RequestOutcome Last() const;
 };
+
+// An error page (400 and up): no answer, whatever its body says.
+inline bool IsErrorStatus(int httpStatus) { return httpStatus >= 400; }
 
 // Recorded by the sending functions for the exchange just made on this thread: `result` is
 // HttpHelper's, `response` its failure text.

@@ -42,10 +42,11 @@ std::string XTokenHeader(XTokenContent content) {
     return std::string("Content-Type: ") + type + "\r\nAuthorization: X-Token=" + token;
 }
 
-bool HttpGetReply(const std::string& url, std::string& reply, const std::string& extraHeader) {
+bool HttpGetAnyStatus(const std::string& url, std::string& reply, int& status,
+                      const std::string& extraHeader) {
     std::string target = url;
     reply.clear();
-    int status = 0;
+    status = 0;
     const int result = CommonTools::HttpHelper::Instance()->Get(target, reply, extraHeader, &status);
     RecordExchange(result, status, reply);
     if (result != 0) {
@@ -53,6 +54,13 @@ bool HttpGetReply(const std::string& url, std::string& reply, const std::string&
         return false;
     }
     return true;
+}
+
+bool HttpGetReply(const std::string& url, std::string& reply, const std::string& extraHeader) {
+    int status = 0;
+    if (HttpGetAnyStatus(url, reply, status, extraHeader) && !IsErrorStatus(status)) return true;
+    reply.clear();
+    return false;
 }
 
 bool HttpPostReply(const std::string& url, const std::string& body, std::string& reply,
@@ -63,7 +71,7 @@ bool HttpPostReply(const std::string& url, const std::string& body, std::string&
     const int result =
         CommonTools::HttpHelper::Instance()->Post(target, body, reply, extraHeader, &status);
     RecordExchange(result, status, reply);
-    if (result != 0) {
+    if (result != 0 || IsErrorStatus(status)) {
         reply.clear();
         return false;
     }

@@ -38,12 +38,17 @@ std::string XTokenHeader(XTokenContent content);
 
 // ---- Sending ------------------------------------------------------------------------------
 
-// One exchange through the program's HTTP client. True when a reply was read (any HTTP
-// status); the reply is then GBK. On false the reply text is empty. Either way what the
-// exchange met is recorded for this thread (service/RequestOutcome.h).
+// One exchange through the program's HTTP client. True when a reply with an ordinary status
+// was read; the reply is then GBK. A reply with an error status is no answer, whatever its
+// body says: false, as when none came. On false the reply text is empty. Either way what the
+// exchange met is recorded for this thread (service/RequestOutcome.h), an error status too.
 bool HttpGetReply(const std::string& url, std::string& reply, const std::string& extraHeader = {});
 bool HttpPostReply(const std::string& url, const std::string& body, std::string& reply,
                    const std::string& extraHeader = {});
+// As HttpGetReply, but true for a reply of any status, which `status` gives: for a service
+// whose error page is itself an answer (the platform's not-found page).
+bool HttpGetAnyStatus(const std::string& url, std::string& reply, int& status,
+                      const std::string& extraHeader = {});
 
 // ---- Replies ------------------------------------------------------------------------------
 

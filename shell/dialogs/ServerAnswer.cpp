@@ -4,12 +4,6 @@ namespace server_answer_detail {
 
 ServerAnswer Judge(bool ok, const RequestWatch& watch) {
     ServerAnswer answer;
-    // The service readers take a reply of any status; an error status is no answer here,
-    // whatever its body says.
-    if (ok && watch.Last().failure == RequestFailure::ServerError) {
-        answer.failure = watch.Last();
-        return answer;
-    }
     answer.ok = ok;
     if (ok) return answer;
     answer.failure = watch.Failure();

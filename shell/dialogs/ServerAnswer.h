@@ -30,8 +30,7 @@ ServerAnswer TimedOut();
 }  // namespace server_answer_detail
 
 // `request` fills its argument and says whether the answer was whole; only then is `slot`
-// replaced (never after a reply with an error status, whatever its body). A request that the wait
-// gave up on never writes `slot`.
+// replaced. A request that the wait gave up on never writes `slot`.
 template <class Result>
 ServerAnswer FetchUnderLoading(HWND parent, int timeoutSeconds,
                                std::function<bool(Result&)> request, Result& slot,

@@ -18,9 +18,7 @@ PlatformLookUp LookUpBroadcastServer(const std::string& host) {
     RequestWatch watch;
     std::string item3, item4;
     const SubSystemAnswer answer = ReadSubSystemServerInfo(item3, item4, kOwnSystemCode, host);
-    // An error page that happens to hold the list is no answer either.
-    if (answer == SubSystemAnswer::Failed ||
-        watch.Last().failure == RequestFailure::ServerError) {
+    if (answer == SubSystemAnswer::Failed) {
         lookUp.failure = watch.Failure();
         return lookUp;
     }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr wchar_t kNoServer[] = L"与服务器连接异常，请检查网络！";
 
-enum class Kind { Hang, Close, Status500, Unreadable, RefusedBefore, LostAfter };
+enum class Kind { Hang, Close, Status500, Status500Readable, Unreadable, RefusedBefore, LostAfter };
 
 struct KindName {
     Kind kind;
@@ -30,14 +30,16 @@ struct KindName {
 };
 constexpr KindName kKinds[] = {
     {Kind::Hang, "hang"},           {Kind::Close, "close"},
-    {Kind::Status500, "500"},       {Kind::Unreadable, "unreadable"},
-    {Kind::RefusedBefore, "refused-before"}, {Kind::LostAfter, "lost-after"},
+    {Kind::Status500, "500"},       {Kind::Status500Readable, "500 with the route's body"},
+    {Kind::Unreadable, "unreadable"}, {Kind::RefusedBefore, "refused-before"},
+    {Kind::LostAfter, "lost-after"},
 };
 
 class SettingsFaults : public SettingsPageFixture {
 protected:
     // `close` drops the connection before anything is done; 500 and an unreadable body come
     // after the route ran, as does a lost reply; a hang holds the connection after the route.
+    // A 500 may carry the route's own readable answer: it is still no answer.
     void Spoil(const std::string& path, Kind kind) {
         fixtures::DevFault f;
         switch (kind) {
@@ -51,6 +53,7 @@ protected:
             f.replaceBody = true;
             f.body = "server error";
             break;
+        case Kind::Status500Readable: f.status = 500; break;
         case Kind::Unreadable:
             f.replaceBody = true;
             f.body = "<html>busy</html>";
@@ -134,40 +137,47 @@ TEST_F(SettingsFaults, LoadsSayWhichListFailedAndKeepWhatWasShown) {
 }
 
 // Never read: the tabs show a failure view, not "暂无…" and a count of 0; a whole empty
-// answer then shows the empty view.
+// answer then shows the empty view. A 500 that carries the route's own list is no list either.
 TEST_F(SettingsFaults, ATabNeverReadShowsItsFailureNotAnEmptyList) {
-    fixtures::DevFault down;
-    down.status = 500;
-    down.replaceBody = true;
-    down.body = "server error";
-    for (const char* path : {"/api/broadcast/areas", "/api/broadcast/search", "/api/manage/users2",
-                             "/api/manage/getservertime"})
-        ASSERT_TRUE(server_->SetFault(path, down));
-    OpenPage();
-    EXPECT_EQ(Text(L"labSystemTime"), L"获取服务器时间失败");
-    EXPECT_TRUE(driver_->Click(L"optAreaManager"));
-    EXPECT_TRUE(Visible(L"hlAreaNoContent"));
-    EXPECT_EQ(Text(L"labAreaNoContent"), L"获取区域列表失败！");
-    EXPECT_EQ(Text(L"labRecordCount"), L"-");
-    EXPECT_TRUE(driver_->Click(L"optTerminalManager"));
-    EXPECT_EQ(Text(L"labTerminalNoContent"), L"获取终端列表失败！");
-    EXPECT_EQ(Text(L"labTerminalNum"), L"-");
-    EXPECT_TRUE(driver_->Click(L"optRightManager"));
-    EXPECT_TRUE(Visible(L"labRightNoContent"));
-    EXPECT_EQ(Text(L"labManagerCount"), L"-");
-    EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>{L"获取区域列表失败！", L"获取区域列表失败！",
-                                                       L"获取终端列表失败！",
-                                                       L"获取管理员列表失败！"}));
-    boxes_.Clear();
+    for (const Kind kind : {Kind::Status500, Kind::Status500Readable}) {
+        SCOPED_TRACE(kind == Kind::Status500 ? "500" : "500 with the route's body");
+        ASSERT_TRUE(server_->Reset());
+        fixtures::DevFault down;
+        down.status = 500;
+        if (kind == Kind::Status500) {
+            down.replaceBody = true;
+            down.body = "server error";
+        }
+        for (const char* path : {"/api/broadcast/areas", "/api/broadcast/search",
+                                 "/api/manage/users2", "/api/manage/getservertime"})
+            ASSERT_TRUE(server_->SetFault(path, down));
+        OpenPage();
+        EXPECT_EQ(Text(L"labSystemTime"), L"获取服务器时间失败");
+        EXPECT_TRUE(driver_->Click(L"optAreaManager"));
+        EXPECT_TRUE(Visible(L"hlAreaNoContent"));
+        EXPECT_EQ(Text(L"labAreaNoContent"), L"获取区域列表失败！");
+        EXPECT_EQ(Text(L"labRecordCount"), L"-");
+        EXPECT_TRUE(driver_->Click(L"optTerminalManager"));
+        EXPECT_EQ(Text(L"labTerminalNoContent"), L"获取终端列表失败！");
+        EXPECT_EQ(Text(L"labTerminalNum"), L"-");
+        EXPECT_TRUE(driver_->Click(L"optRightManager"));
+        EXPECT_TRUE(Visible(L"labRightNoContent"));
+        EXPECT_EQ(Text(L"labManagerCount"), L"-");
+        EXPECT_EQ(boxes_.All(),
+                  (std::vector<std::wstring>{L"获取区域列表失败！", L"获取区域列表失败！",
+                                             L"获取终端列表失败！", L"获取管理员列表失败！"}));
+        boxes_.Clear();
 
-    server_->ClearFaults();
-    ReplyWith("/api/broadcast/search", R"({"data":[]})");
-    EXPECT_TRUE(driver_->Click(L"optTerminalManager"));
-    EXPECT_EQ(Text(L"labTerminalNoContent"), L"暂无终端");
-    EXPECT_EQ(Text(L"labTerminalNum"), L"0");
-    EXPECT_TRUE(driver_->Click(L"optBasicSetting"));  // the clock is asked again
-    EXPECT_NE(Text(L"labSystemTime"), L"获取服务器时间失败");
-    EXPECT_TRUE(boxes_.All().empty());
+        server_->ClearFaults();
+        ReplyWith("/api/broadcast/search", R"({"data":[]})");
+        EXPECT_TRUE(driver_->Click(L"optTerminalManager"));
+        EXPECT_EQ(Text(L"labTerminalNoContent"), L"暂无终端");
+        EXPECT_EQ(Text(L"labTerminalNum"), L"0");
+        EXPECT_TRUE(driver_->Click(L"optBasicSetting"));  // the clock is asked again
+        EXPECT_NE(Text(L"labSystemTime"), L"获取服务器时间失败");
+        EXPECT_TRUE(boxes_.All().empty());
+        server_->ClearFaults();
+    }
 }
 
 // A failed area load keeps the area names: a card's count still opens its own area.
@@ -292,7 +302,9 @@ TEST_F(SettingsFaults, ChangesShowTheServersStateAfterALostAnswer) {
             // The save tells the unknown result alone; its own failure only when not made.
             EXPECT_EQ(Told(), want);
             if (k.kind == Kind::RefusedBefore || k.kind == Kind::Close) EXPECT_FALSE(made);
-            if (k.kind == Kind::LostAfter || k.kind == Kind::Status500) EXPECT_TRUE(made);
+            if (k.kind == Kind::LostAfter || k.kind == Kind::Status500 ||
+                k.kind == Kind::Status500Readable)
+                EXPECT_TRUE(made);
             boxes_.Clear();
             server_->ClearFaults();
         }
@@ -337,7 +349,8 @@ TEST_F(SettingsFaults, AnAreaAddIsNeverMadeTwice) {
             EXPECT_TRUE(stayed);
             EXPECT_EQ(told.back(), L"添加区域失败！");
         }
-        if (k.kind == Kind::LostAfter || k.kind == Kind::Status500 || k.kind == Kind::Unreadable) {
+        if (k.kind == Kind::LostAfter || k.kind == Kind::Status500 ||
+            k.kind == Kind::Status500Readable || k.kind == Kind::Unreadable) {
             EXPECT_FALSE(stayed);
             EXPECT_EQ(told.back(), UnknownChangeText(true));
         }

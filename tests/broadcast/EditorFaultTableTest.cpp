@@ -39,6 +39,9 @@ std::vector<LoadFault> LoadFaults() {
     f.body = "server error";
     out.push_back({"500", f, false});
     f = {};
+    f.status = 500;  // the route's own list under an error status: still no list
+    out.push_back({"500 with the route's body", f, false});
+    f = {};
     f.replaceBody = true;
     f.body = R"({"code":500,"msg":"busy"})";  // an error envelope, no list
     out.push_back({"unreadable", f, false});

@@ -396,6 +396,7 @@ TEST_F(EditorSave, ASaveUnderEachFaultIsNeverAddedTwice) {
     const Row rows[] = {
         {"close", fault("close", 0, nullptr, true), false},
         {"500", fault("", 500, "server error", false), true},
+        {"500 with the route's body", fault("", 500, nullptr, false), true},
         {"unreadable", fault("", 0, "<html>busy</html>", false), true},
         {"refused-before", fault("", 0, nullptr, true), false},
         {"lost-after", fault("close", 0, nullptr, false), true},

@@ -68,20 +68,33 @@ void RunRequestTable(fixtures::DevServer& server, const std::vector<RequestCase>
         EXPECT_EQ(seen[0].body, c.body);
     }
 
-    // An error page, and a reply that is not JSON at all.
-    for (const char* page :
-         {"<html><body>500 Internal Server Error</body></html>", "404 Not Found"}) {
-        for (const RequestCase& c : cases) {
-            SCOPED_TRACE(c.name + " / " + page);
-            ASSERT_TRUE(server.Reset());
-            fixtures::DevFault fault;
-            fault.status = 500;
-            fault.replaceBody = true;
-            fault.body = page;
-            fault.contentType = "text/html";
-            ASSERT_TRUE(server.SetFault(FaultPath(c.path), fault));
-            EXPECT_EQ(c.call(server.Base()), c.failure);
+    // An error page, and a reply that is not JSON at all: unreadable under an ordinary status,
+    // and no answer at all under an error status.
+    for (const int status : {200, 500}) {
+        for (const char* page :
+             {"<html><body>500 Internal Server Error</body></html>", "404 Not Found"}) {
+            for (const RequestCase& c : cases) {
+                SCOPED_TRACE(c.name + " / " + std::to_string(status) + " " + page);
+                ASSERT_TRUE(server.Reset());
+                fixtures::DevFault fault;
+                fault.status = status;
+                fault.replaceBody = true;
+                fault.body = page;
+                fault.contentType = "text/html";
+                ASSERT_TRUE(server.SetFault(FaultPath(c.path), fault));
+                EXPECT_EQ(c.call(server.Base()), status == 200 ? c.failure : NoReply(c));
+            }
         }
+    }
+
+    // The route's own readable answer under an error status: no answer, as if none came.
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(c.name + " / 500 with the route's body");
+        ASSERT_TRUE(server.Reset());
+        fixtures::DevFault fault;
+        fault.status = 500;
+        ASSERT_TRUE(server.SetFault(FaultPath(c.path), fault));
+        EXPECT_EQ(c.call(server.Base()), NoReply(c));
     }
 
     // Nobody listening.

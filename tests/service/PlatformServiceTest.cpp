@@ -595,6 +595,15 @@ TEST_P(PlatformFailures, HangsUntilTheTimeOut) {
     EXPECT_EQ(c.run(), RequestFailure(c)) << c.name;
 }
 
+// The route's own readable answer under an error status is no answer.
+TEST_P(PlatformFailures, AnErrorStatusWithTheRoutesOwnBody) {
+    const Call c = TheCall();
+    DevFault fault;
+    fault.status = 500;
+    Spoil(c, fault);
+    EXPECT_EQ(c.run(), RequestFailure(c)) << c.name;
+}
+
 TEST_P(PlatformFailures, ClosesWithoutAnswer) {
     const Call c = TheCall();
     DevFault fault;
@@ -607,21 +616,22 @@ TEST_P(PlatformFailures, AnswersSomethingElse) {
     const Call c = TheCall();
     const std::string before = servicetest::ErrorLogText();
     // A well-formed error page is no list: an XML list fails on it like on any other reply.
-    const std::pair<std::string, std::string> bodies[] = {
-        {"<html><body>Server Error</body></html>", c.failure},
-        {"not a document at all", c.failure},
-        {"", c.failure},
-        {"{\"broken\":", c.failure},
-        {c.wrongShape, c.failure},
+    // Under an error status no body is read at all: the request failed.
+    const std::string bodies[] = {
+        "<html><body>Server Error</body></html>", "not a document at all", "", "{\"broken\":",
+        c.wrongShape,
     };
-    for (const auto& [body, expected] : bodies) {
-        DevFault fault;
-        fault.status = 500;
-        fault.replaceBody = true;
-        fault.body = body;
-        fault.contentType = "text/html";
-        Spoil(c, fault);
-        EXPECT_EQ(c.run(), expected) << c.name << ": " << body;
+    for (const int status : {200, 500}) {
+        for (const std::string& body : bodies) {
+            DevFault fault;
+            fault.status = status;
+            fault.replaceBody = true;
+            fault.body = body;
+            fault.contentType = "text/html";
+            Spoil(c, fault);
+            EXPECT_EQ(c.run(), status == 200 ? c.failure : RequestFailure(c))
+                << c.name << ": " << status << " " << body;
+        }
     }
     // The platform's parsers log nothing.
     EXPECT_EQ(servicetest::ErrorLogText(), before) << c.name;
