@@ -87,7 +87,9 @@ TEST_F(MessageBoxTest, KindDecidesTheButtons) {
         }
         EXPECT_EQ(okText, c.okText);
         EXPECT_EQ(cancelText, c.cancelText);
-        if (c.kind == 3) EXPECT_EQ(okWidth, 130);
+        if (c.kind == 3) {
+            EXPECT_EQ(okWidth, 130);
+        }
     }
 }
 
