@@ -14,6 +14,28 @@ if(PELIMOR_SANITIZE)
   link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:pelimor_sanitize_support>")
 endif()
 
+# scripts/test and scripts/asan-build turn this on: a warning in our own libraries and programs
+# then fails their build. Tests, benchmarks and other people's headers keep warnings as warnings.
+option(PELIMOR_WERROR "Treat warnings as errors in the product's targets" OFF)
+
+# pelimor_werror(folder): -Werror on every target made in that folder and its subfolders.
+function(pelimor_werror dir)
+  if(NOT PELIMOR_WERROR)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(INTERFACE_LIBRARY|UTILITY)$")
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subfolders})
+    pelimor_werror(${sub})
+  endforeach()
+endfunction()
+
 # Which test programs the sanitizer build makes and runs: those of the headless kit, loop and
 # shell folders, and those that draw on a display (named *_qt_test, *_qt_<what>_test,
 # *_xvfb_test or *_hand_test: the Qt backend, the frame, the pages, the live dialogs). Not the media engine's

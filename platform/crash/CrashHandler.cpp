@@ -201,6 +201,9 @@ extern "C" sighandler_t signal(int sig, sighandler_t handler) {
     sigemptyset(&act.sa_mask);
     act.sa_flags = SA_RESTART;
     if (sigaction(sig, &act, &old) != 0) return SIG_ERR;
-    return (old.sa_flags & SA_SIGINFO) ? reinterpret_cast<sighandler_t>(old.sa_sigaction)
-                                       : old.sa_handler;
+    // A three-argument handler comes back in the one-argument type, as signal() must; the
+    // detour through void(*)() tells the compiler the change of type is meant.
+    return (old.sa_flags & SA_SIGINFO)
+               ? reinterpret_cast<sighandler_t>(reinterpret_cast<void (*)()>(old.sa_sigaction))
+               : old.sa_handler;
 }

@@ -380,7 +380,7 @@ std::string ReplyWithHead(std::size_t size, std::size_t lineLength) {
         while (head.size() + 2 < size) {
             std::size_t left = size - 2 - head.size();
             std::size_t length = left < lineLength + 12 ? left : lineLength;
-            char name[16];
+            char name[24];  // room for any int
             std::snprintf(name, sizeof name, "X-F%05d: ", n++);
             std::string line = name;
             line += std::string(length - line.size() - 2, 'v') + "\r\n";

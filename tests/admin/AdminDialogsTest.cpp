@@ -98,7 +98,9 @@ TEST(TerminalDialogRules, CardKeyGivesIdExtendAndTheNameLock) {
         EXPECT_EQ(ParseTerminalKey(c.key, id, extend), c.ok);
         EXPECT_EQ(id, c.id);
         EXPECT_EQ(extend, c.extend);
-        if (c.ok) EXPECT_EQ(IsTerminalNameLocked(extend), c.locked);
+        if (c.ok) {
+            EXPECT_EQ(IsTerminalNameLocked(extend), c.locked);
+        }
     }
 }
 
@@ -345,7 +347,9 @@ TEST_F(AdminDialogs, SavesKeepTypesAndExtendsTheComboCannotShow) {
         bool nameTakesMouse = true;
         OnDialog(L"AddAreaWndUI", [&](HWND w) {
             nameTakesMouse = In(w, L"editTerminalName")->IsMouseEnabled();
-            if (c.pick >= 0) EXPECT_TRUE(driver_->SelectItem(L"comboDeviceType", c.pick));
+            if (c.pick >= 0) {
+                EXPECT_TRUE(driver_->SelectItem(L"comboDeviceType", c.pick));
+            }
             In(w, L"editTerminalName")->SetText(c.typed);
             EXPECT_TRUE(driver_->Click(L"btnOk"));
         });
@@ -415,7 +419,9 @@ TEST_F(AdminDialogs, TerminalNamesKeepWhatGbkCannotHold) {
         EXPECT_EQ(fixtures::SentDataText(sent[0].body, "DeviceName"), c.sent);
         EXPECT_EQ(fixtures::SentDataText(sent[0].body, "Position"), where);
         EXPECT_EQ(ServerTerminal(103).DeviceNameUtf8, c.sent);
-        if (!c.typed) EXPECT_EQ(shown, platform::Utf8ToWide(emoji));
+        if (!c.typed) {
+            EXPECT_EQ(shown, platform::Utf8ToWide(emoji));
+        }
     }
 }
 
@@ -513,7 +519,9 @@ TEST_F(AdminDialogs, AreaNamesKeepWhatGbkCannotHold) {
         EXPECT_EQ(fixtures::SentDataText(sent[0].body, "BuildingAddr"), c.sentAddress);
         EXPECT_TRUE(boxes_.All().empty());
         for (const AreaInfo& a : ServerAreas())
-            if (a.BuildingID == 3) EXPECT_EQ(a.BuildingNameUtf8, c.sentName);
+            if (a.BuildingID == 3) {
+                EXPECT_EQ(a.BuildingNameUtf8, c.sentName);
+            }
     }
     // The terminal tab's area filter names it whole too.
     ASSERT_TRUE(UpdateAreaUtf8(server_->Base(), "3", name, address, 2, "admin", "S-DEMO-01", 1));

@@ -38,7 +38,7 @@ TEST(CardGridRules, ListHeightsPerScreenWidth) {
 }
 
 TEST(ManageCards, WhatTheCardsShow) {
-    AreaInfo empty{7, CommonTools::Utf8ToGbk("体育馆"), "", "", 0, 2};
+    AreaInfo empty{7, CommonTools::Utf8ToGbk("体育馆"), "", "", 0, 2, "", ""};
     CAreaManagePanelUI area(empty);
     EXPECT_EQ(area.GetName(), L"AreaPanel_7");
     auto* count = area.FindSubControl(L"btnTerminalNum");

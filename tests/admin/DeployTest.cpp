@@ -100,13 +100,17 @@ protected:
         onDialog_ = [=](HWND w, const std::wstring& cls) {
             if (cls != L"TerminalDeploy") return previous && previous(w, cls);
             onDialog_ = previous;
-            if (area >= 0) EXPECT_TRUE(driver_->SelectItem(L"comboArea", area));
+            if (area >= 0) {
+                EXPECT_TRUE(driver_->SelectItem(L"comboArea", area));
+            }
             if (floors) {
                 auto* combo = dynamic_cast<kit::CComboUI*>(In(w, L"comboFloorNumber"));
                 for (int i = 0; i < combo->GetCount(); ++i)
                     floors->push_back(combo->GetItemAt(i)->GetText());
             }
-            if (position) EXPECT_TRUE(driver_->Type(L"editPositon", position));
+            if (position) {
+                EXPECT_TRUE(driver_->Type(L"editPositon", position));
+            }
             EXPECT_TRUE(driver_->Click(confirm ? L"btnOk" : L"btnCancel"));
             return true;
         };

@@ -287,8 +287,9 @@ TEST_F(SettingsFaults, ChangesShowTheServersStateAfterALostAnswer) {
         for (const KindName& k : kKinds) {
             SCOPED_TRACE(std::string(row.what) + " " + k.name);
             ASSERT_TRUE(server_->Reset());
-            if (row.path == "/api/manage/UpdateFullScreen")
+            if (row.path == "/api/manage/UpdateFullScreen") {
                 ASSERT_TRUE(UpdateFullScreen(server_->Base(), 1, "admin"));
+            }
             OpenPage();
             EXPECT_TRUE(driver_->Click(row.option));
             boxes_.Clear();
@@ -301,10 +302,13 @@ TEST_F(SettingsFaults, ChangesShowTheServersStateAfterALostAnswer) {
             want.push_back(made ? UnknownChangeText(true) : row.failed);
             // The save tells the unknown result alone; its own failure only when not made.
             EXPECT_EQ(Told(), want);
-            if (k.kind == Kind::RefusedBefore || k.kind == Kind::Close) EXPECT_FALSE(made);
+            if (k.kind == Kind::RefusedBefore || k.kind == Kind::Close) {
+                EXPECT_FALSE(made);
+            }
             if (k.kind == Kind::LostAfter || k.kind == Kind::Status500 ||
-                k.kind == Kind::Status500Readable)
+                k.kind == Kind::Status500Readable) {
                 EXPECT_TRUE(made);
+            }
             boxes_.Clear();
             server_->ClearFaults();
         }
@@ -334,7 +338,9 @@ TEST_F(SettingsFaults, AnAreaAddIsNeverMadeTwice) {
             kept = driver_->Find(w, L"editAddAreaName")->GetText();
             server_->ClearFaults();
             EXPECT_TRUE(driver_->Click(L"btnOk"));  // the second OK
-            if (platform::IsWindow(w)) EXPECT_TRUE(driver_->Click(L"btnCancel"));
+            if (platform::IsWindow(w)) {
+                EXPECT_TRUE(driver_->Click(L"btnCancel"));
+            }
             return true;
         };
         EXPECT_TRUE(driver_->Click(L"btnAddArea"));
@@ -342,7 +348,9 @@ TEST_F(SettingsFaults, AnAreaAddIsNeverMadeTwice) {
         for (const AreaInfo& a : ServerAreas())
             if (a.BuildingName == name) ++copies, id = a.BuildingID;
         EXPECT_EQ(copies, 1);
-        if (stayed) EXPECT_EQ(kept, L"新楼");
+        if (stayed) {
+            EXPECT_EQ(kept, L"新楼");
+        }
         const std::vector<std::wstring> told = Told();
         ASSERT_FALSE(told.empty());
         if (k.kind == Kind::RefusedBefore || k.kind == Kind::Close) {

@@ -58,7 +58,9 @@ TEST_F(EditorTest, DetailViewListsTheTaskReadOnly) {
                                 L"btnSelStartTime", L"btnSelEndTime", L"comboPlayMode",
                                 L"comboLevel", L"optAsWeek", L"optAsNoCycle", L"btnSelTerminal",
                                 L"btnSelFile", L"hlWeek"})
-        if (kit::CControlUI* c = driver_->Find(name)) EXPECT_FALSE(c->IsEnabled()) << name;
+        if (kit::CControlUI* c = driver_->Find(name)) {
+            EXPECT_FALSE(c->IsEnabled()) << name;
+        }
     // The last button now reads "关闭" and closes with 2, saving nothing.
     EXPECT_EQ(driver_->Find(L"btnComplete"), nullptr);
     kit::CControlUI* close = driver_->Find(L"btnClose");

@@ -177,13 +177,15 @@ void ExpectChosenTerminals(const QImage& grab, CAddBroadcastWndUI& e, int count,
         // A name with room for it up to the remove button is drawn whole, not cut at 70.
         const std::wstring name = row->GetItemAt(0)->GetText();
         const int width = e.GetPaintManager().MeasureText(name, 4).cx;
-        if (width > 82 && width < 104)
+        if (width > 82 && width < 104) {
             EXPECT_GT(PixelsNear(grab, QRect(r.left() + 88, r.top(), 24, r.height()), kCyan, 60), 5)
                 << "terminal " << i << " cut short";
+        }
         kit::CControlUI* remove = row->FindSubControl(L"btnTerminalDelete");
         EXPECT_EQ(remove != nullptr, removable);
-        if (remove)
+        if (remove) {
             EXPECT_GT(PixelsNear(grab, RectOf(remove), kRemoveRed, 30), 60) << "terminal " << i;
+        }
     }
 }
 

@@ -36,7 +36,9 @@ TEST(RichTextExtract, ContentOfTheMarkedElement) {
         SCOPED_TRACE(c.what);
         const auto content = ExtractRichText(c.source);
         ASSERT_EQ(content.has_value(), c.found);
-        if (content) EXPECT_EQ(*content, c.content);
+        if (content) {
+            EXPECT_EQ(*content, c.content);
+        }
     }
 }
 

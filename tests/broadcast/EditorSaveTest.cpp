@@ -36,7 +36,7 @@ struct Page1 {
 std::string Escaped(const std::wstring& text) {
     std::string out;
     for (wchar_t c : text) {
-        char buf[8];
+        char buf[16];  // room for any wchar_t
         if (c < 0x80) {
             out += static_cast<char>(c);
         } else {

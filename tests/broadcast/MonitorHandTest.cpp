@@ -182,7 +182,9 @@ TEST_F(MonitorByHand, CardMenuRunsItsThreeCommands) {
         }
         EXPECT_TRUE(kit::CMenuWnd::OpenMenus().empty());
         EXPECT_EQ(rows, card->m_nState == 3 ? card->m_info.DeviceNum : 0);
-        if (screen.cx == 1920) EXPECT_GT(rows, 0) << "the seed broadcasts on terminals";
+        if (screen.cx == 1920) {
+            EXPECT_GT(rows, 0) << "the seed broadcasts on terminals";
+        }
 
         // 编辑: the task opens in the editor; closing it changes nothing.
         menu = OpenMenu(card);

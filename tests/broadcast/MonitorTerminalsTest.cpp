@@ -369,7 +369,9 @@ TEST_F(MonitorTerminals, OnOffBoxShowsTheTerminalsStateAfterACancelOrAFailure) {
                   c.loseReply);
         // After a lost reply the cards are rebuilt from the server's answer at once (the box
         // added here goes with them): the card's state below tells.
-        if (!c.loseReply) EXPECT_EQ(Checked(101, L"cbOnOff"), c.checkedAfter);
+        if (!c.loseReply) {
+            EXPECT_EQ(Checked(101, L"cbOnOff"), c.checkedAfter);
+        }
         EXPECT_EQ(TerminalStates().at(101), c.stateAfter);
         driver_->Advance(250);
         ASSERT_NE(TerminalCard(101), nullptr);

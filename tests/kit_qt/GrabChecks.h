@@ -61,9 +61,10 @@ inline int ExpectNamedCards(const QImage& grab, kit::CContainerUI* grid, const w
         ++whole;
         kit::CControlUI* name = card->FindSubControl(nameLabel);
         EXPECT_NE(name, nullptr) << "card " << i;
-        if (name)
+        if (name) {
             EXPECT_GT(PixelsNear(grab, RectOf(name), QColor(255, 255, 255), 70), 25)
                 << "card " << i;
+        }
     }
     return whole;
 }

@@ -335,8 +335,9 @@ TEST(KitQtPainting, ImageCacheReloadsAFileThatChangedOnDisk) {
         const std::string dir = MakeTempDir();
         const QString path = QString::fromStdString(dir + "/背景.bmp");
         ASSERT_TRUE(save(path, Qt::red, 4));
-        if (c.rewrite == OldFileRewritten)
+        if (c.rewrite == OldFileRewritten) {
             ASSERT_TRUE(setTime(path, timespec{std::time(nullptr) - 3600, 0}));
+        }
         const struct stat first = stampOf(path);
         EXPECT_EQ(cache.Get(path.toStdWString()).pixelColor(0, 0), QColor(Qt::red));
         const int loads = cache.Loads();
@@ -557,7 +558,9 @@ TEST(KitQtPainting, EndEllipsisCutsAtWholeCharactersAndMetricsAreRealFonts) {
         if (cut != text && !cut.empty()) {
             EXPECT_EQ(cut.back(), L'\u2026');
             // The accent never stays behind without its letter, nor the letter without it.
-            if (cut.size() >= 2) EXPECT_NE(cut[cut.size() - 2], L'e') << "width " << width;
+            if (cut.size() >= 2) {
+                EXPECT_NE(cut[cut.size() - 2], L'e') << "width " << width;
+            }
         }
     }
     // Real metrics: CJK characters are about one font size wide, the line taller than the size.

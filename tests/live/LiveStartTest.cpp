@@ -48,6 +48,15 @@ using namespace livetest;
 
 constexpr int kPageWidth = 1280, kPageHeight = 966;
 
+// A fault that answers with `body` (and `status` unless 0) in place of the route's reply.
+fixtures::DevFault Answer(std::string body, int status = 0) {
+    fixtures::DevFault f;
+    f.status = status;
+    f.replaceBody = true;
+    f.body = std::move(body);
+    return f;
+}
+
 // Real time for libobs and the emulator, manual time for the page's timers.
 bool Within(int ms, const std::function<bool()>& done) {
     for (int t = 0; t < ms; t += 100) {
@@ -280,26 +289,26 @@ void ChecksAndRefusalsShowTheirMessage() {
         {"-3",
          [] {
              S().SetFault("/api/broadcast/StartLive",
-                          {0, true, R"({"data":{"Success":false,"Content":-3}})"});
+                          Answer(R"({"data":{"Success":false,"Content":-3}})"));
          },
          L"直播流格式不满足格式要求"},
         {"-4",
          [] {
              S().SetFault("/api/broadcast/StartLive",
-                          {0, true, R"({"data":{"Success":false,"Content":-4}})"});
+                          Answer(R"({"data":{"Success":false,"Content":-4}})"));
          },
          L"直播流不存在请确保直播流正常"},
         {"-5",
          [] {
              S().SetFault("/api/broadcast/StartLive",
-                          {0, true, R"({"data":{"Success":false,"Content":-5}})"});
+                          Answer(R"({"data":{"Success":false,"Content":-5}})"));
          },
          L"用户有转播任务存在请停止原有转播后重试"},
         {"a code of no known meaning",
-         [] { S().SetFault("/api/broadcast/StartLive", {0, true, R"({"data":{"Success":false,"Content":-9}})"}); },
+         [] { S().SetFault("/api/broadcast/StartLive", Answer(R"({"data":{"Success":false,"Content":-9}})")); },
          L"服务器拒绝开始直播（代码 -9）"},
         {"a refusal without a code",
-         [] { S().SetFault("/api/broadcast/StartLive", {0, true, R"({"data":{"Success":false}})"}); },
+         [] { S().SetFault("/api/broadcast/StartLive", Answer(R"({"data":{"Success":false}})")); },
          L"服务器拒绝开始直播（代码 0）"},
     };
     S().ClearLog();
@@ -409,8 +418,8 @@ void AStartWithoutAUsableAnswerSaysWhy() {
         fixtures::DevFault fault;
         const wchar_t* message;
     } cases[] = {
-        {"a server error", {500, true, "oops"}, L"服务器出错（HTTP 500），直播未开始！"},
-        {"an unreadable answer", {0, true, "<html>oops</html>"}, L"服务器的应答无法识别，直播未开始！"},
+        {"a server error", Answer("oops", 500), L"服务器出错（HTTP 500），直播未开始！"},
+        {"an unreadable answer", Answer("<html>oops</html>"), L"服务器的应答无法识别，直播未开始！"},
     };
     for (Case& c : cases) {
         Setting(L"StreamName", L"pelimor-test");
@@ -470,7 +479,7 @@ void AStopAlwaysStopsHere() {
          L"服务器上已没有这场直播，本机推流与录像已停止。", false},
         {"the server refuses while it holds the live",
          [] {
-             fixtures::DevFault f{0, true, R"({"data":{"Success":false}})"};
+             fixtures::DevFault f = Answer(R"({"data":{"Success":false}})");
              f.before = true;
              f.times = 1;
              S().SetFault("/api/broadcast/EndLive", f);

@@ -58,7 +58,9 @@ TEST(MakeFolders, EdgeCaseTable) {
         std::string path = c.path;
         if (!path.empty() && path[0] == '@') path = base + path.substr(1);
         EXPECT_EQ(MakeFolders(path), c.made) << c.what;
-        if (c.made) EXPECT_TRUE(IsFolder(path)) << c.what;
+        if (c.made) {
+            EXPECT_TRUE(IsFolder(path)) << c.what;
+        }
     }
     EXPECT_TRUE(IsFolder(base + "/target/k/l"));
     EXPECT_EQ(FileText(base + "/file"), "keep");

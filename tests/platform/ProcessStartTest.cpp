@@ -94,7 +94,9 @@ TEST(ProcessStart, ChildDoesNotHoldOurPipes) {
     const int ready = poll(&reader, 1, 2000);
     char byte;
     EXPECT_EQ(ready, 1) << "the child holds the pipe's write end";
-    if (ready == 1) EXPECT_EQ(read(fds[0], &byte, 1), 0);  // end of file
+    if (ready == 1) {
+        EXPECT_EQ(read(fds[0], &byte, 1), 0);  // end of file
+    }
     close(fds[0]);
     kill(sleeper, SIGKILL);
     int code = 0;

@@ -12,9 +12,10 @@
 // The sanitizer's own dlclose, which keeps its list of modules up to date.
 extern "C" int __interceptor_dlclose(void* handle) __attribute__((weak));
 
+// <dlfcn.h> declares the handle non-null, so a test for null would be dropped anyway.
 extern "C" int dlclose(void* handle) {
     link_map* map = nullptr;
-    if (handle && dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name &&
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name &&
         std::strstr(map->l_name, "/dri/"))
         return 0;
     if (__interceptor_dlclose) return __interceptor_dlclose(handle);

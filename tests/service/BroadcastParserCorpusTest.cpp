@@ -56,13 +56,19 @@ TEST(BroadcastParserCorpus, RepliesWithoutUsableDataFail) {
         BroadcastInfo detail;
         detail.Name = "kept";
         ParseBroadDetailByBroadId(reply, detail);
-        if (name != "nested-nulls.txt") EXPECT_EQ(detail.Name, "kept");
+        if (name != "nested-nulls.txt") {
+            EXPECT_EQ(detail.Name, "kept");
+        }
         LiveInfo live;
         live.LiveID = "kept";
         ParseGetLiving(reply, live);
-        if (name != "nested-nulls.txt") EXPECT_EQ(live.LiveID, "kept");
+        if (name != "nested-nulls.txt") {
+            EXPECT_EQ(live.LiveID, "kept");
+        }
         std::list<ResourceFileInfo> files;
-        if (name != "nul-in-middle.txt") EXPECT_FALSE(ParseGetAllFilesByFileType(reply, files));
+        if (name != "nul-in-middle.txt") {
+            EXPECT_FALSE(ParseGetAllFilesByFileType(reply, files));
+        }
     }
 }
 

@@ -20,7 +20,7 @@ struct RequestCase {
     std::string body;     // exact bytes; empty for a GET
     std::string result;   // against the seed
     std::string failure;  // error page
-    std::string noReply;  // refused or hanging; empty: the same as `failure`
+    std::string noReply = {};  // refused or hanging; empty: the same as `failure`
 };
 
 // Logs in as the seed's administrator (token, user id, school) for the test's lifetime.

@@ -57,7 +57,9 @@ TEST_F(ServerTextTest, TerminalNamesArriveWholeBesideTheirGbkForm) {
     all.clear();
     ASSERT_TRUE(SearchTerminal(server.Base(), all, -1, ""));
     for (const TerminalInfo& t : all)
-        if (t.ID == 101) EXPECT_EQ(t.DeviceNameUtf8, "Emoji终端😀🔊📢");
+        if (t.ID == 101) {
+            EXPECT_EQ(t.DeviceNameUtf8, "Emoji终端😀🔊📢");
+        }
 }
 
 TEST_F(ServerTextTest, FoldersThatGbkWouldMergeKeepTheirOwnNames) {
@@ -150,13 +152,16 @@ TEST_F(ServerTextTest, AreaTerminalAndAdministratorNamesArriveWholeInEveryList) 
     // What came goes back byte for byte: the area renamed to itself, the administrator's
     // rights changed and then taken away under his own id.
     for (const AreaInfo& a : areas)
-        if (a.BuildingID == 3)
+        if (a.BuildingID == 3) {
             ASSERT_TRUE(UpdateAreaUtf8(server.Base(), "3", a.BuildingNameUtf8, a.BuildingAddrUtf8,
                                        a.FloorNumber, "admin", a.Schoolid, 1));
+        }
     areas.clear();
     ASSERT_TRUE(GetAreas(server.Base(), areas));
     for (const AreaInfo& a : areas)
-        if (a.BuildingID == 3) EXPECT_EQ(a.BuildingNameUtf8, area);
+        if (a.BuildingID == 3) {
+            EXPECT_EQ(a.BuildingNameUtf8, area);
+        }
     for (UserRightInfo u : users)
         if (u.UserIdUtf8 == user) {
             u.Devices[102] = "";

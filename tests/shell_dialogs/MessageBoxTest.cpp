@@ -102,7 +102,9 @@ TEST_F(MessageBoxTest, KindDecidesTheButtons) {
         }
         EXPECT_EQ(okText, c.okText);
         EXPECT_EQ(cancelText, c.cancelText);
-        if (c.kind == MSGBOX_DOWNLOAD) EXPECT_EQ(okWidth, 130);
+        if (c.kind == MSGBOX_DOWNLOAD) {
+            EXPECT_EQ(okWidth, 130);
+        }
     }
 }
 

@@ -211,7 +211,9 @@ TEST_F(HeaderImagesTest, LongNamesAreCutInsideTheColumnAndTheStartTabIsSelected)
         }
         EXPECT_LE(used, column->GetFixedWidth() - 10) << c.what;
         EXPECT_EQ(driver_->Attribute(L"btnUserName", L"endellipsis"), L"true");
-        if (c.identityCut) EXPECT_EQ(driver_->Attribute(L"labIC", L"endellipsis"), L"true");
+        if (c.identityCut) {
+            EXPECT_EQ(driver_->Attribute(L"labIC", L"endellipsis"), L"true");
+        }
         platform::DestroyWindow(frame.GetHWND());
         driver_->Pump();
     }

@@ -571,11 +571,15 @@ TEST_F(MainFrameTest, ResumeLiveOfferAfterItsRequestAnswers) {
         }
         driver_->Pump();
         EXPECT_FALSE(frame.IsResumeCheckRunning());
-        if (c.button) EXPECT_EQ(text, L"检测到您有正在进行的直播，是否继续直播？");
+        if (c.button) {
+            EXPECT_EQ(text, L"检测到您有正在进行的直播，是否继续直播？");
+        }
         const bool ok = c.button && std::wstring(c.button) == L"btnOk";
         EXPECT_EQ(frame.IsResumeLiveSet(), ok);
         EXPECT_EQ(frame.GetCurrentPage(), ok ? 1 : 0);
-        if (ok) EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), L"demo");
+        if (ok) {
+            EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), L"demo");
+        }
         // Cancel ends the live from a worker.
         size_t ends = 0;
         for (int i = 0; i < 400; ++i) {

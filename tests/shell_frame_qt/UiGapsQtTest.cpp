@@ -180,7 +180,9 @@ TEST_F(UiGapsTest, TheLoginWindowKeepsRunningWhileThePlatformIsSlowOrSilent) {
         // The logo is fetched as the window opens; the component's own requests wait for
         // the platform too (a silent one only for the login, so that the component starts).
         ASSERT_TRUE(server_->SetFault("/BaseApi/Global/GetBaseProductsInfo", e.fault));
-        if (e.fault.mode != "hang") ASSERT_TRUE(server_->SetFault("*", e.fault));
+        if (e.fault.mode != "hang") {
+            ASSERT_TRUE(server_->SetFault("*", e.fault));
+        }
         GapMeter meter;
         meter.Start();
         CLoginWnd window;

@@ -205,7 +205,9 @@ TEST_F(StartFromUrlTest, AFailedStartNamesItsCause) {
         SCOPED_TRACE(c.path + " " + std::to_string(c.fault.status) + c.fault.mode);
         CLoginMethod::DestroyInstance();
         ASSERT_TRUE(server_->ClearFaults());
-        if (!c.path.empty()) ASSERT_TRUE(server_->SetFault(c.path, c.fault));
+        if (!c.path.empty()) {
+            ASSERT_TRUE(server_->SetFault(c.path, c.fault));
+        }
         std::wstring why;
         EXPECT_FALSE(StartFromPlatformUrl(Wide(c.token + "$" + server_->HostPort()), &why));
         EXPECT_EQ(why, c.why);
