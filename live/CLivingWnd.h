@@ -169,7 +169,8 @@ private:
                       const std::wstring& name, const std::wstring& device,
                       const std::wstring& path, bool presetMode, bool isAdd);
     void ShowDeviceNote(const LiveDeviceLists& devices);
-    // The engine's sources whose name equals this row name (a copy: handlers change the list).
+    // The engine's sources whose name equals this row name (a copy: handlers change the list),
+    // borrowed from the engine.
     std::vector<obs_source_t*> SourcesNamed(const std::wstring& name) const;
     int RowOfButton(kit::CControlUI* button) const;
     std::wstring CellText(int row, const wchar_t* name) const;
@@ -234,5 +235,5 @@ private:
     std::shared_ptr<EngineStart> m_pStart;
     std::vector<PendingPlace> m_vecPlacing;
     bool m_bShown = true;
-    obs_source_t* m_pBackground = nullptr;
+    obs_source_t* m_pBackground = nullptr;  // borrowed: the engine owns the background
 };

@@ -133,7 +133,7 @@ void CLivingWnd::OnRelayMode(kit::TNotifyUI& msg) {
     }
     if (m_pList) m_pList->RemoveAll();
     if (m_pOBS) {
-        const std::vector<obs_source_t*> sources = m_pOBS->sources;
+        const std::vector<obs_source_t*> sources = m_pOBS->sourceList();
         for (obs_source_t* source : sources) {
             if (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO)
                 RemoveMixRow(platform::Utf8ToWide(obs_source_get_name(source)));

@@ -62,7 +62,7 @@ const wchar_t* CLivingWnd::KindDisplayName(int kind) {
 std::vector<obs_source_t*> CLivingWnd::SourcesNamed(const std::wstring& name) const {
     std::vector<obs_source_t*> found;
     if (!m_pOBS) return found;
-    const std::vector<obs_source_t*> copy = m_pOBS->sources;
+    const std::vector<obs_source_t*> copy = m_pOBS->sourceList();
     for (obs_source_t* source : copy) {
         const char* n = obs_source_get_name(source);
         if (n && platform::Utf8ToWide(n) == name) found.push_back(source);
@@ -222,7 +222,7 @@ bool CLivingWnd::IsSourceNameUsed(const std::wstring& name) const {
 
 bool CLivingWnd::IsDeviceUsed(const std::string& deviceId) const {
     if (!m_pOBS || deviceId.empty()) return false;
-    const std::vector<obs_source_t*> copy = m_pOBS->sources;
+    const std::vector<obs_source_t*> copy = m_pOBS->sourceList();
     for (obs_source_t* source : copy) {
         const char* n = obs_source_get_name(source);
         if (n && m_pOBS->getSourceDeviceId(n) == deviceId) return true;
