@@ -149,8 +149,7 @@ void CLivingWnd::AddLivingToList(int kind, std::wstring name, std::wstring devic
     obs_source_t* source = CreateLivingSource(kind, name, deviceName, path, deviceId);
     if (!source) return;
     if (kind != LIVE_SOURCE_CAMERA && (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO)) {
-        m_vecVolControl.push_back(new VolControl(source));
-        AddMixRow(name, kind);
+        m_mixer.AddSource(source, name, kind);
     }
     const int row = InsertListRow(m_pList, 0, kRowHeight);
     if (row < 0) return;
