@@ -50,9 +50,6 @@ CLivingWnd::~CLivingWnd() {
         platform::KillTimer(GetHWND(), TIMER_ENGINE_WAIT);
         platform::KillTimer(GetHWND(), TIMER_END_RETRY);
     }
-    // The controls stay with the engine's sources, which live until the process ends.
-    for (VolControl* control : m_vecVolControl) delete control;
-    m_vecVolControl.clear();
     delete m_pPlayWnd;
 }
 
@@ -78,7 +75,7 @@ void CLivingWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, 
 void CLivingWnd::InitWindow() {
     MoveWindow(rcPage);
     m_pList = dynamic_cast<kit::CListUI*>(m_PaintManager.FindControl(L"list"));
-    m_pMixLayout = dynamic_cast<kit::CVerticalLayoutUI*>(m_PaintManager.FindControl(L"vlMix"));
+    m_mixer.Attach(dynamic_cast<kit::CVerticalLayoutUI*>(m_PaintManager.FindControl(L"vlMix")));
     m_pTabSource = dynamic_cast<kit::CTabLayoutUI*>(m_PaintManager.FindControl(L"tabSource"));
     CheckRelayEnabled();
     platform::SetTimer(GetHWND(), TIMER_LIVE_START, 200);
@@ -96,20 +93,19 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
         StartEngine();
         break;
     case TIMER_ENGINE_WAIT: PollEngineStart(); break;
-    case TIMER_LIVE_METER:
-        for (VolControl* control : m_vecVolControl) {
-            if (!control) continue;
-            // libobs meters a muted source as it sounds before the mute: nothing is heard.
-            const bool muted = control->source && obs_source_muted(control->source);
-            DrawVolumeMeter(muted ? 0 : control->level.load(),
-                            platform::Utf8ToWide(control->getSourceName()));
-        }
-        break;
+    case TIMER_LIVE_METER: m_mixer.DrawMeters(); break;
     case TIMER_SOURCE_PLACE: PlaceSources(); break;
     case TIMER_STREAM_CONNECT: OnConnectTick(); break;
     case TIMER_END_RETRY: OnEndRetryTick(); break;
     default: break;
     }
+}
+
+void CLivingWnd::SetMeterTimer(bool running) {
+    if (running)
+        platform::SetTimer(GetHWND(), TIMER_LIVE_METER, 100);
+    else
+        platform::KillTimer(GetHWND(), TIMER_LIVE_METER);
 }
 
 void CLivingWnd::OnPageShown(bool shown) {

@@ -19,6 +19,7 @@
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
 #include "live/LiveSourceRecord.h"
+#include "live/LiveMixer.h"
 #include "live/LiveRun.h"
 #include "live/engine/CaptureDeviceInfo.h"
 #include "service/LiveRecords.h"
@@ -53,7 +54,7 @@ struct LiveDeviceLists {
     std::vector<CaptureDeviceInfo> videos;
 };
 
-class CLivingWnd : public kit::WindowImplBase, public IFramePage {
+class CLivingWnd : public kit::WindowImplBase, public IFramePage, private LiveMixer::Window {
 public:
     explicit CLivingWnd(RECT rcPage);
     ~CLivingWnd() override;
@@ -117,19 +118,10 @@ public:
     void SwapListRows(int a, int b);
     void RemoveListRow(int row);
 
-    // --- the mixer ---
-    void AddMixRow(const std::wstring& name, int kind);
-    void MoveMixRow(const std::wstring& name, int delta);
-    void ShowMixRow(const std::wstring& name, bool show);
-    void RenameMixRow(const std::wstring& oldName, const std::wstring& newName, int kind);
-    void RemoveMixRow(const std::wstring& name);
-    void DrawVolumeMeter(int level, const std::wstring& name);
-    void OnMuteClick(kit::TNotifyUI& msg);
-    void OnVolumeSlider(kit::TNotifyUI& msg);
-
     PelimorOBS* Engine() const { return m_pOBS; }
     CPlayWndUI* PlayWnd() const { return m_pPlayWnd; }
-    const std::vector<VolControl*>& VolControls() const { return m_vecVolControl; }
+    LiveMixer& Mixer() { return m_mixer; }
+    const LiveMixer& Mixer() const { return m_mixer; }
 
     // Held by whoever enumerates the engine's devices or reads its device lists.
     static std::mutex& DeviceLock();
@@ -137,7 +129,6 @@ public:
     static LiveDeviceLists EnumerateDevices(PelimorOBS* obs);
 
     static const wchar_t* KindDisplayName(int kind);
-    static const wchar_t* MixPrefix(int kind);
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"CLivingWnd"; }
@@ -159,6 +150,9 @@ private:
     };
 
     void OnTimer(UINT_PTR id) override;
+    void SetMeterTimer(bool running) override;
+    void OnMuteClick(kit::TNotifyUI& msg) { m_mixer.OnMuteClick(msg); }
+    void OnVolumeSlider(kit::TNotifyUI& msg) { m_mixer.OnVolumeSlider(msg); }
     void StartEngine();
     void FinishEngineStart(PelimorOBS* obs, LiveDeviceLists devices);
     void PollEngineStart();
@@ -169,17 +163,16 @@ private:
                       const std::wstring& name, const std::wstring& device,
                       const std::wstring& path, bool presetMode, bool isAdd);
     void ShowDeviceNote(const LiveDeviceLists& devices);
-    // The engine's sources whose name equals this row name (a copy: handlers change the list).
+    // The engine's sources whose name equals this row name (a copy: handlers change the list),
+    // borrowed from the engine.
     std::vector<obs_source_t*> SourcesNamed(const std::wstring& name) const;
     int RowOfButton(kit::CControlUI* button) const;
     std::wstring CellText(int row, const wchar_t* name) const;
     kit::CControlUI* FindInRow(int row, const wchar_t* name) const;
-    kit::CControlUI* FindInMix(const std::wstring& name) const;
     void FillRow(int row, const std::wstring& kindName, const std::wstring& kindText,
                  const std::wstring& name, const std::wstring& device, const std::wstring& path,
                  const wchar_t* editPos);
     void RebuildList(const std::vector<LiveSourceRecord>& records);
-    void SetMixHeight(int rows);
 
     void StartRoad(int kind, const std::string& server, const std::string& streamName,
                    bool resuming);
@@ -205,14 +198,10 @@ private:
 
     RECT rcPage;
     kit::CListUI* m_pList = nullptr;
-    int m_nMeterScale = 100;
     PelimorOBS* m_pOBS = nullptr;
-    kit::CVerticalLayoutUI* m_pMixLayout = nullptr;
     kit::CTabLayoutUI* m_pTabSource = nullptr;
-    int m_nMixCount = 0;
     HWND m_hPlayWnd = 0;
     CPlayWndUI* m_pPlayWnd = nullptr;
-    std::vector<VolControl*> m_vecVolControl;
     std::vector<int> m_vecTargetIds;
     bool m_bOtherLiveEnable = false;
     int m_stLastClick[6] = {};  // year, month, day, hour, minute, second of the last request
@@ -234,5 +223,6 @@ private:
     std::shared_ptr<EngineStart> m_pStart;
     std::vector<PendingPlace> m_vecPlacing;
     bool m_bShown = true;
-    obs_source_t* m_pBackground = nullptr;
+    obs_source_t* m_pBackground = nullptr;  // borrowed: the engine owns the background
+    LiveMixer m_mixer{*this};
 };

@@ -131,10 +131,10 @@ void CLivingWnd::OnRelayMode(kit::TNotifyUI& msg) {
     }
     if (m_pList) m_pList->RemoveAll();
     if (m_pOBS) {
-        const std::vector<obs_source_t*> sources = m_pOBS->sources;
+        const std::vector<obs_source_t*> sources = m_pOBS->sourceList();
         for (obs_source_t* source : sources) {
             if (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO)
-                RemoveMixRow(platform::Utf8ToWide(obs_source_get_name(source)));
+                m_mixer.RemoveRow(platform::Utf8ToWide(obs_source_get_name(source)));
             m_pOBS->selectSource(source, true);
             m_pOBS->delSource(source);
         }

@@ -92,7 +92,7 @@ void CLivingWnd::OnEditLiving(kit::TNotifyUI& msg) {
         }
         nameCell->SetText(newName);
         nameCell->SetToolTip(newName);
-        RenameMixRow(oldName, newName, kind);
+        m_mixer.RenameRow(oldName, newName, kind);
     }
     if (kit::CControlUI* c = FindInRow(row, L"listItem_Device")) c->SetText(dialog.GetDeviceName());
     if (kit::CControlUI* c = FindInRow(row, L"listItem_Path")) c->SetText(dialog.GetFilePath());
@@ -146,7 +146,7 @@ void CLivingWnd::OnMoveDown(kit::TNotifyUI& msg) {
             Log(2, "can't find the item!");
         m_pOBS->selectSource(source, false);
         SwapListRows(i + 1, i);
-        if (kind != L"1" && other != L"1") MoveMixRow(name, +1);
+        if (kind != L"1" && other != L"1") m_mixer.MoveRow(name, +1);
     }
     RefreshMoveButtons();
 }
@@ -166,7 +166,7 @@ void CLivingWnd::OnMoveUp(kit::TNotifyUI& msg) {
             Log(2, "can't find the item!");
         m_pOBS->selectSource(source, false);
         SwapListRows(i - 1, i);
-        if (kind != L"1" && other != L"1") MoveMixRow(name, -1);
+        if (kind != L"1" && other != L"1") m_mixer.MoveRow(name, -1);
     }
     RefreshMoveButtons();
 }
@@ -185,14 +185,11 @@ void CLivingWnd::OnShowHideLiving(kit::TNotifyUI& msg) {
             obs_sceneitem_set_visible(item, !shown);
         else
             Log(2, "can't find the item!");
-        if (shown) {
+        if (shown)
             MarkHidden(button);
-            if (kind != L"1") --m_nMixCount;
-        } else {
+        else
             MarkShown(button);
-            if (kind != L"1") ++m_nMixCount;
-        }
-        if (kind != L"1") ShowMixRow(name, !shown);
+        if (kind != L"1") m_mixer.ShowRow(name, !shown);
         m_pOBS->selectSource(source, false);
     }
 }
@@ -213,7 +210,7 @@ void CLivingWnd::OnDeleteLiving(kit::TNotifyUI& msg) {
             continue;
         }
         // The mixer goes first: its meter is attached to the source the delete releases.
-        if (audio) RemoveMixRow(name);
+        if (audio) m_mixer.RemoveRow(name);
         m_pOBS->delSource(source);
         RemoveListRow(i);
     }

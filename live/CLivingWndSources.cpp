@@ -59,7 +59,7 @@ const wchar_t* CLivingWnd::KindDisplayName(int kind) {
 std::vector<obs_source_t*> CLivingWnd::SourcesNamed(const std::wstring& name) const {
     std::vector<obs_source_t*> found;
     if (!m_pOBS) return found;
-    const std::vector<obs_source_t*> copy = m_pOBS->sources;
+    const std::vector<obs_source_t*> copy = m_pOBS->sourceList();
     for (obs_source_t* source : copy) {
         const char* n = obs_source_get_name(source);
         if (n && platform::Utf8ToWide(n) == name) found.push_back(source);
@@ -146,8 +146,7 @@ void CLivingWnd::AddLivingToList(int kind, std::wstring name, std::wstring devic
     obs_source_t* source = CreateLivingSource(kind, name, deviceName, path, deviceId);
     if (!source) return;
     if (kind != LIVE_SOURCE_CAMERA && (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO)) {
-        m_vecVolControl.push_back(new VolControl(source));
-        AddMixRow(name, kind);
+        m_mixer.AddSource(source, name, kind);
     }
     const int row = InsertListRow(m_pList, 0, kRowHeight);
     if (row < 0) return;
@@ -218,7 +217,7 @@ bool CLivingWnd::IsSourceNameUsed(const std::wstring& name) const {
 
 bool CLivingWnd::IsDeviceUsed(const std::string& deviceId) const {
     if (!m_pOBS || deviceId.empty()) return false;
-    const std::vector<obs_source_t*> copy = m_pOBS->sources;
+    const std::vector<obs_source_t*> copy = m_pOBS->sourceList();
     for (obs_source_t* source : copy) {
         const char* n = obs_source_get_name(source);
         if (n && m_pOBS->getSourceDeviceId(n) == deviceId) return true;

@@ -285,7 +285,9 @@ void CLivingWnd::StartEngineOutputs() {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 return !obs_output_active(output);
             };
-            for (obs_output_t* output : {obs->fileOutput, obs->streamOutput}) {
+            // Borrowed from the engine, which releases them only at shutdown; Wait below
+            // outlives this worker.
+            for (obs_output_t* output : {obs->fileOutput.get(), obs->streamOutput.get()}) {
                 // One whose stop waits for packets that never come is ended outright.
                 if (!settle(output)) {
                     EngineLog(2, "an output of the last live had not stopped; forcing it");

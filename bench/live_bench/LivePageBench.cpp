@@ -66,7 +66,7 @@ bool OpenPage() {
                                    platform::Utf8ToWide(mic));
     RunLoop(1000);
     std::cout << DescribeRenderPath(obs->renderPath) << std::endl;
-    return g_page->VolControls().size() == 1;
+    return g_page->Mixer().VolControls().size() == 1;
 }
 
 // The clip over the background, once; the page starts with its own sources only.
@@ -77,7 +77,7 @@ bool EnsureClip() {
         RunLoop(2000);  // the clip placed, its meter running
         added = true;
     }
-    return g_page->VolControls().size() == 2;
+    return g_page->Mixer().VolControls().size() == 2;
 }
 
 void BM_PageIdle(benchmark::State& state) {
@@ -97,7 +97,7 @@ void BM_PageIdle(benchmark::State& state) {
         // The mixer's meter of the tone microphone, looked at as often as the page does.
         int changes = 0, last = -1;
         RunLoop(kSeconds * 1000, [&] {
-            for (VolControl* control : g_page->VolControls())
+            for (VolControl* control : g_page->Mixer().VolControls())
                 if (control && control->getSourceName() == "default audio") {
                     const int level = control->level.load();
                     if (last >= 0 && level != last) ++changes;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "live/engine/ObsRef.h"
+
 namespace {
 
 constexpr const char* kFilterId = "pelimor_cpu_frames";
@@ -272,16 +274,16 @@ void RegisterCpuFrameFilter() {
 }
 
 bool AttachCpuFrameFilter(obs_source_t* source) {
-    obs_source_t* filter = obs_source_create_private(kFilterId, kFilterName, nullptr);
+    // The source keeps its own reference to the filter once added.
+    const ObsSourceRef filter(obs_source_create_private(kFilterId, kFilterName, nullptr));
     if (!filter) return false;
     obs_source_filter_add(source, filter);
-    const bool added = obs_filter_get_parent(filter) == source;
-    obs_source_release(filter);
-    return added;
+    return obs_filter_get_parent(filter) == source;
 }
 
 bool ShowsOpaqueCpuFrame(obs_source_t* source) {
-    obs_source_t* filter = obs_source_get_filter_by_name(source, kFilterName);
+    // A new reference, held while its data is read.
+    const ObsSourceRef filter(obs_source_get_filter_by_name(source, kFilterName));
     if (!filter) return false;
     auto* f = static_cast<CpuFrames*>(obs_obj_get_data(filter));
     bool opaque = false;
@@ -289,6 +291,5 @@ bool ShowsOpaqueCpuFrame(obs_source_t* source) {
         std::lock_guard<std::mutex> guard(f->lock);
         opaque = !f->foreign && f->opaque && f->width && f->height;
     }
-    obs_source_release(filter);
     return opaque;
 }

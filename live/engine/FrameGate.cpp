@@ -89,12 +89,11 @@ void FrameGate::registerFilter() {
 }
 
 bool FrameGate::attach(obs_source_t* source) {
-    obs_source_t* filter = obs_source_create_private(kFilterId, kFilterName, nullptr);
+    // The source keeps its own reference to the filter once added.
+    const ObsSourceRef filter(obs_source_create_private(kFilterId, kFilterName, nullptr));
     if (!filter) return false;
     obs_source_filter_add(source, filter);
-    const bool added = obs_filter_get_parent(filter) == source;
-    obs_source_release(filter);
-    return added;
+    return obs_filter_get_parent(filter) == source;
 }
 
 void FrameGate::start(const RenderPath& path, obs_scene_t* scene) {

@@ -10,6 +10,7 @@
 
 #include <mutex>
 
+#include "live/engine/ObsRef.h"
 #include "live/engine/RenderPath.h"
 
 class ShmPreview;
@@ -41,12 +42,15 @@ private:
     size_t sceneSignature();
 
     RenderPath m_path;
+    // Borrowed from the engine, which stops the gate before it releases the scene.
     obs_scene_t* m_scene = nullptr;
     bool m_started = false;
     unsigned long m_frame = 0;  // graphics thread
     size_t m_signature = 0;     // graphics thread
     int m_warmLeft = 0;         // graphics thread: frames still drawn after a scene change
-    std::mutex m_lock;          // the two pointers below, between the UI and graphics threads
+    std::mutex m_lock;          // the pointers below, between the UI and graphics threads
+    // Borrowed: the engine's background (only compared, never drawn through) and its display,
+    // unset before the display is destroyed.
     obs_source_t* m_backdrop = nullptr;
     obs_display_t* m_preview = nullptr;
     ShmPreview* m_presenter = nullptr;

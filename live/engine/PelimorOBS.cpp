@@ -26,8 +26,7 @@ std::function<void(RenderPath&)> PelimorOBS::s_adjustRenderPath;
 namespace {
 
 // A creation of the table: logs and tells whether the next one may run.
-template <typename T>
-bool Created(T* handle, const char* failure, const char* success) {
+bool Created(const void* handle, const char* failure, const char* success) {
     EngineLog(handle ? 0 : 2, handle ? success : failure);
     return handle != nullptr;
 }
@@ -63,7 +62,7 @@ PelimorOBS::PelimorOBS() {
     setDataPath();
     init();
     // Without a running libobs its creation functions would touch a core that is not there.
-    scene = obs_initialized() ? obs_scene_create("Pelimor") : nullptr;
+    scene.reset(obs_initialized() ? obs_scene_create("Pelimor") : nullptr);
     if (!scene) {
         EngineLog(2, "can't create scene!");
         return;
@@ -106,24 +105,25 @@ void PelimorOBS::init() {
     RegisterCpuFrameFilter();
     FrameGate::registerFilter();
 
-    service = obs_service_create(kPelimorRtmpServiceId, "rtmp_service", nullptr, nullptr);
+    service.reset(obs_service_create(kPelimorRtmpServiceId, "rtmp_service", nullptr, nullptr));
     if (!Created(service, "can't create rtmp service!", "obs_service_create success ")) return;
-    h264Streaming = obs_video_encoder_create("obs_x264", "pelimor_h264_stream", nullptr, nullptr);
+    h264Streaming.reset(
+        obs_video_encoder_create("obs_x264", "pelimor_h264_stream", nullptr, nullptr));
     if (!Created(h264Streaming, "Failed to create h264 streaming encoder (simple output)",
                  "obs_video_encoder_create success "))
         return;
-    aacStreaming = obs_audio_encoder_create("ffmpeg_aac", "pelimor_aac", nullptr, 0, nullptr);
+    aacStreaming.reset(obs_audio_encoder_create("ffmpeg_aac", "pelimor_aac", nullptr, 0, nullptr));
     if (!Created(aacStreaming, "Failed to create ffmpeg_aac streaming encoder (simple output)",
                  "obs_audio_encoder_create success "))
         return;
     h264Recording = h264Streaming;
     aacRecording = aacStreaming;
-    fileOutput = obs_output_create("ffmpeg_muxer", "simple_file_output", nullptr, nullptr);
+    fileOutput.reset(obs_output_create("ffmpeg_muxer", "simple_file_output", nullptr, nullptr));
     if (!Created(fileOutput, "Failed to create recording output (simple output)",
                  "obs_output_create success "))
         return;
     connectOutputSignals(fileOutput, OutputKind::Recording);
-    streamOutput = obs_output_create("rtmp_output", "simple_stream", nullptr, nullptr);
+    streamOutput.reset(obs_output_create("rtmp_output", "simple_stream", nullptr, nullptr));
     if (!Created(streamOutput, "Failed to create stream output (simple output)",
                  "obs_output_create success "))
         return;
@@ -142,24 +142,18 @@ void PelimorOBS::shutdown() {
     }
     destroyDisplay();
     obs_set_output_source(0, nullptr);
-    obs_output_release(streamOutput);
-    obs_output_release(fileOutput);
-    streamOutput = fileOutput = nullptr;
-    obs_service_release(service);
-    service = nullptr;
-    // The recording shares the stream's encoders.
-    if (h264Recording != h264Streaming) obs_encoder_release(h264Recording);
-    if (aacRecording != aacStreaming) obs_encoder_release(aacRecording);
-    obs_encoder_release(h264Streaming);
-    obs_encoder_release(aacStreaming);
-    h264Recording = h264Streaming = nullptr;
-    aacRecording = aacStreaming = nullptr;
-    for (obs_source_t* source : sources) obs_source_release(source);
+    // Each reference goes back here, in this order, while libobs still runs: the outputs
+    // before their service and encoders, the sources before the scene.
+    streamOutput.reset();
+    fileOutput.reset();
+    service.reset();
+    // The recording's encoders are the stream's, borrowed.
+    h264Recording = aacRecording = nullptr;
+    h264Streaming.reset();
+    aacStreaming.reset();
     sources.clear();
-    obs_source_release(background);
-    background = nullptr;
-    obs_scene_release(scene);
-    scene = nullptr;
+    background.reset();
+    scene.reset();
     obs_enter_graphics();
     gs_vertexbuffer_destroy(box);
     gs_vertexbuffer_destroy(circle);
@@ -253,8 +247,8 @@ void PelimorOBS::setupEncoders() {
     h264Recording = h264Streaming;
     aacRecording = aacStreaming;
 
-    obs_data_t* video = obs_data_create();
-    obs_data_t* audio = obs_data_create();
+    const ObsDataRef video(obs_data_create());
+    const ObsDataRef audio(obs_data_create());
     obs_data_set_string(video, "rate_control", "CBR");
     obs_data_set_int(video, "bitrate", 2500);
     obs_data_set_string(audio, "rate_control", "CBR");
@@ -277,8 +271,6 @@ void PelimorOBS::setupEncoders() {
     obs_encoder_set_video(h264Recording, obs_get_video());
     obs_encoder_set_audio(aacRecording, obs_get_audio());
 
-    obs_data_release(video);
-    obs_data_release(audio);
     if (renderPath.warmOutputPath) warmOutputPath();
 }
 

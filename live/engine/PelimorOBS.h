@@ -17,6 +17,7 @@
 
 #include "live/engine/CaptureDeviceInfo.h"
 #include "live/engine/FrameGate.h"
+#include "live/engine/ObsRef.h"
 #include "live/engine/OutputEvent.h"
 #include "live/engine/RenderPath.h"
 #include "live/engine/ShmPreview.h"
@@ -33,10 +34,15 @@ public:
     void warmOutputPath();
 
     // --- sources and capture devices ---
+    // The engine keeps the new source in `sources`; the caller borrows it until delSource.
     obs_source_t* createSource(const char* type, const char* name);
     bool delSource(obs_source_t* source);
     void selectSource(obs_source_t* source, bool select);
+    // Borrowed from the scene, as obs_scene_find_source's.
     obs_sceneitem_t* getSceneItemFromSource(obs_source_t* source);
+    // The sources the engine owns, as borrowed pointers: a copy the caller may walk while
+    // deleting some of them.
+    std::vector<obs_source_t*> sourceList() const;
     // The background's name in libobs: no user's source may take it.
     static constexpr const char* kBackgroundName = "BackgroundSource";
     // The picture behind every other source, locked in the scene. The engine keeps it and
@@ -130,16 +136,20 @@ public:
 
     gs_vertbuffer_t* box = nullptr;
     gs_vertbuffer_t* circle = nullptr;
-    obs_scene_t* scene = nullptr;
-    obs_output_t* fileOutput = nullptr;
-    obs_output_t* streamOutput = nullptr;
-    obs_service_t* service = nullptr;
-    obs_encoder_t* h264Streaming = nullptr;
-    obs_encoder_t* aacStreaming = nullptr;
+    // The engine's references, all given back by shutdown before libobs stops. Callers
+    // borrow them (the owners convert to the plain pointer); threads that use them, the
+    // outputs' stop and libobs's own, end before shutdown releases anything.
+    ObsSceneRef scene;
+    ObsOutputRef fileOutput;
+    ObsOutputRef streamOutput;
+    ObsServiceRef service;
+    ObsEncoderRef h264Streaming;
+    ObsEncoderRef aacStreaming;
+    // Borrowed: the recording shares the stream's encoders.
     obs_encoder_t* h264Recording = nullptr;
     obs_encoder_t* aacRecording = nullptr;
-    std::vector<obs_source_t*> sources;
-    obs_source_t* background = nullptr;
+    std::vector<ObsSourceRef> sources;
+    ObsSourceRef background;
     std::vector<CaptureDeviceInfo> audioInputDevices;
     std::vector<CaptureDeviceInfo> audioOutputDevices;
     std::vector<CaptureDeviceInfo> videoDevices;
@@ -151,7 +161,7 @@ public:
     int reconnectRetries = 20;
     // The X display libobs draws with; null when none could be opened.
     void* display = nullptr;
-    obs_display_t* preview = nullptr;
+    ObsDisplayRef preview;
     // How frames are drawn on this renderer (fixed at start-up).
     RenderPath renderPath;
 

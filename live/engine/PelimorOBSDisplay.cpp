@@ -36,16 +36,16 @@ void PelimorOBS::createDisplay(unsigned long window) {
     init.format = GS_RGBA;
     init.zsformat = GS_ZS_NONE;
     init.adapter = 0;
-    obs_display_t* created =
-        (width && height && obs_initialized()) ? obs_display_create(&init, 0x4C4C4C) : nullptr;
+    ObsDisplayRef created(
+        (width && height && obs_initialized()) ? obs_display_create(&init, 0x4C4C4C) : nullptr);
     if (!created) {
         EngineLog(2, "createDisplay failed!");
         return;
     }
     if (scene) obs_set_output_source(0, obs_scene_get_source(scene));
     obs_display_add_draw_callback(created, &PelimorOBS::renderWindow, nullptr);
-    preview = created;
-    m_gate.setPreview(preview);
+    preview = std::move(created);
+    m_gate.setPreview(preview.get());
 }
 
 void PelimorOBS::destroyDisplay() {
@@ -56,8 +56,7 @@ void PelimorOBS::destroyDisplay() {
     if (!preview) return;
     m_gate.setPreview(static_cast<obs_display_t*>(nullptr));
     obs_display_remove_draw_callback(preview, &PelimorOBS::renderWindow, nullptr);
-    obs_display_destroy(preview);
-    preview = nullptr;
+    preview.reset();
 }
 
 void PelimorOBS::renderWindow(void* data, uint32_t cx, uint32_t cy) {

@@ -27,10 +27,9 @@ void PelimorOBS::setRecordPath(obs_output_t* output, std::string folder) {
     std::string path = folder + "/" + generateFileName();
     AnsiToUtf8(path);
 
-    obs_data_t* settings = obs_output_get_settings(output);
+    const ObsDataRef settings(obs_output_get_settings(output));
     obs_data_set_string(settings, "path", path.c_str());
     obs_output_update(output, settings);
-    obs_data_release(settings);
 }
 
 std::string PelimorOBS::generateFileName() {
@@ -48,11 +47,10 @@ void PelimorOBS::setServiceSettings(obs_service_t* service, std::string key) {
 void PelimorOBS::setServiceSettings(obs_service_t* service, std::string key,
                                     const std::string& server) {
     if (!service) return;
-    obs_data_t* settings = obs_service_get_settings(service);
+    const ObsDataRef settings(obs_service_get_settings(service));
     obs_data_set_string(settings, "key", key.c_str());
     obs_data_set_string(settings, "server", server.c_str());
     obs_service_update(service, settings);
-    obs_data_release(settings);
 }
 
 void PelimorOBS::startFileOutput() {
@@ -63,10 +61,9 @@ void PelimorOBS::startFileOutput() {
     obs_output_set_video_encoder(fileOutput, h264Recording);
     obs_output_set_audio_encoder(fileOutput, aacRecording, 0);
     {
-        obs_data_t* settings = obs_output_get_settings(fileOutput);
+        const ObsDataRef settings(obs_output_get_settings(fileOutput));
         std::lock_guard<std::mutex> guard(m_eventLock);
         m_recordingPath = obs_data_get_string(settings, "path");
-        obs_data_release(settings);
     }
     const std::vector<int> before = OpenDescriptors();
     obs_output_t* output = fileOutput;
@@ -107,12 +104,11 @@ void PelimorOBS::setStreamOutput() {
         EngineLog(2, "setStreamOutput failed");
         return;
     }
-    obs_data_t* settings = obs_data_create();
+    const ObsDataRef settings(obs_data_create());
     obs_data_set_string(settings, "bind_ip", "default");
     obs_data_set_bool(settings, "new_socket_loop_enabled", false);
     obs_data_set_bool(settings, "low_latency_mode_enabled", false);
     obs_output_update(streamOutput, settings);
-    obs_data_release(settings);
     obs_output_set_delay(streamOutput, 0, OBS_OUTPUT_DELAY_PRESERVE);
     obs_output_set_reconnect_settings(streamOutput, reconnectRetries, reconnectRetrySec);
 }
@@ -135,7 +131,7 @@ bool PelimorOBS::finishOutputs(int waitMs) {
         return !obs_output_active(output);
     };
     bool all = true;
-    for (obs_output_t* output : {streamOutput, fileOutput}) {
+    for (obs_output_t* output : {streamOutput.get(), fileOutput.get()}) {
         if (!output || !obs_output_active(output)) continue;
         obs_output_stop(output);
         if (settled(output)) continue;

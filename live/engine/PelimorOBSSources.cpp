@@ -81,13 +81,14 @@ obs_sceneitem_t* FindItem(obs_scene_t* scene, obs_source_t* source) {
 }  // namespace
 
 obs_source_t* PelimorOBS::createSource(const char* type, const char* name) {
-    obs_source_t* source =
-        (type && name && scene) ? obs_source_create(type, name, nullptr, nullptr) : nullptr;
-    if (!source) {
+    ObsSourceRef created(
+        (type && name && scene) ? obs_source_create(type, name, nullptr, nullptr) : nullptr);
+    if (!created) {
         EngineLog(2, "can't create source!");
         return nullptr;
     }
-    sources.push_back(source);
+    obs_source_t* source = created;  // borrowed from the list from here on
+    sources.push_back(std::move(created));
     attachFilters(source, false);
     AddToScene(scene, source);
     return source;
@@ -115,6 +116,10 @@ void PelimorOBS::selectSource(obs_source_t* source, bool select) {
     obs_sceneitem_select(item, select);
 }
 
+std::vector<obs_source_t*> PelimorOBS::sourceList() const {
+    return std::vector<obs_source_t*>(sources.begin(), sources.end());
+}
+
 obs_sceneitem_t* PelimorOBS::getSceneItemFromSource(obs_source_t* source) {
     if (!scene || !source) {
         EngineLog(2, "getSceneItemFromSource failed");
@@ -133,13 +138,14 @@ bool PelimorOBS::delSource(obs_source_t* source) {
         DEBUG_LOG("PelimorOBS::delSource", "the scene is null! Can't delete source!");
         return false;
     }
-    std::vector<obs_sceneitem_t*> selected;
+    // Held over the enumeration: removing an item while the scene enumerates is not allowed.
+    std::vector<ObsSceneItemRef> selected;
     obs_scene_enum_items(
         scene,
         [](obs_scene_t*, obs_sceneitem_t* item, void* param) {
             if (obs_sceneitem_selected(item)) {
                 obs_sceneitem_addref(item);
-                static_cast<std::vector<obs_sceneitem_t*>*>(param)->push_back(item);
+                static_cast<std::vector<ObsSceneItemRef>*>(param)->emplace_back(item);
             }
             return true;
         },
@@ -148,29 +154,34 @@ bool PelimorOBS::delSource(obs_source_t* source) {
     if (!removed) {
         // Nothing selected: the source stays in the list and the scene alike.
         DEBUG_LOG("PelimorOBS::delSource", "Can't find the source!");
-    } else {
-        auto it = std::find(sources.begin(), sources.end(), source);
-        if (it != sources.end()) sources.erase(it);
-        for (obs_sceneitem_t* item : selected) obs_sceneitem_remove(item);
-        obs_source_release(source);
+        return false;
     }
-    for (obs_sceneitem_t* item : selected) obs_sceneitem_release(item);
+    // The list's reference goes last, after the items that hold the source too.
+    ObsSourceRef owned;
+    auto it = std::find(sources.begin(), sources.end(), source);
+    if (it != sources.end()) {
+        owned = std::move(*it);
+        sources.erase(it);
+    }
+    for (obs_sceneitem_t* item : selected) obs_sceneitem_remove(item);
+    owned.reset();
     return removed;
 }
 
 obs_source_t* PelimorOBS::createBackgroundSource() {
-    obs_source_t* source =
-        scene ? obs_source_create("image_source", kBackgroundName, nullptr, nullptr) : nullptr;
-    if (!source) {
+    ObsSourceRef created(
+        scene ? obs_source_create("image_source", kBackgroundName, nullptr, nullptr) : nullptr);
+    if (!created) {
         EngineLog(2, "can't create source!");
         return nullptr;
     }
+    obs_source_t* source = created;
     attachFilters(source, true);
     AddToScene(scene, source);
     if (obs_sceneitem_t* item = FindItem(scene, source))
         obs_sceneitem_set_locked(item, true);
-    obs_source_release(background);
-    background = source;
+    // The earlier background (if any) is released; its scene item keeps it in the scene.
+    background = std::move(created);
     return source;
 }
 
@@ -191,14 +202,13 @@ bool PelimorOBS::setImageFile(obs_scene_t* scene, obs_source_t* source) {
     }
     std::string file;
     getAbsolutePath("/skin/web/VideoDisplayBackground.png", file);
-    obs_data_t* settings = obs_source_get_settings(source);
+    const ObsDataRef settings(obs_source_get_settings(source));
     if (!settings) {
         EngineLog(2, "obs_source_get_settings failed!");
         return false;
     }
     obs_data_set_string(settings, "file", file.c_str());
     obs_source_update(source, settings);
-    obs_data_release(settings);
     return FindItem(scene, source) != nullptr;
 }
 
@@ -218,11 +228,10 @@ void PelimorOBS::updateAudioDevice(obs_source_t* source, const char* deviceId) {
         EngineLog(2, "The param is invalid!");
         return;
     }
-    obs_data_t* settings = obs_source_get_settings(source);
+    const ObsDataRef settings(obs_source_get_settings(source));
     if (std::strcmp(obs_data_get_string(settings, "device_id"), deviceId) != 0)
         obs_data_set_string(settings, "device_id", deviceId);
     obs_source_update(source, settings);
-    obs_data_release(settings);
 }
 
 bool PelimorOBS::updateVideoDevice(obs_scene_t* scene, obs_source_t* source, const char* deviceId) {
@@ -245,9 +254,10 @@ int PelimorOBS::setVideoDevice(obs_scene_t* scene, obs_source_t* source, const c
         EngineLog(2, "The param is invalid!");
         return -1;
     }
-    obs_properties_t* props = obs_source_properties(source);
+    const ObsPropertiesRef props(obs_source_properties(source));
+    // Borrowed from props.
     obs_property_t* property = props ? obs_properties_get(props, "device_id") : nullptr;
-    obs_data_t* settings = obs_source_get_settings(source);
+    const ObsDataRef settings(obs_source_get_settings(source));
     bool same = std::strcmp(obs_data_get_string(settings, "device_id"), deviceId) == 0;
     if (same) {
         EngineLog(0, "The oldDeviceID is equal to newDeviceID!");
@@ -256,8 +266,6 @@ int PelimorOBS::setVideoDevice(obs_scene_t* scene, obs_source_t* source, const c
         obs_source_update(source, settings);
         if (property) obs_property_modified(property, settings);
     }
-    obs_data_release(settings);
-    obs_properties_destroy(props);
     return same ? 0 : 1;
 }
 
@@ -287,16 +295,14 @@ bool PelimorOBS::setMediaFile(obs_scene_t* scene, obs_source_t* source, const ch
         EngineLog(2, "The param is invalid!");
         return false;
     }
-    obs_data_t* settings = obs_source_get_settings(source);
+    const ObsDataRef settings(obs_source_get_settings(source));
     if (std::strcmp(obs_data_get_string(settings, "local_file"), path) == 0) {
         EngineLog(0, "The oldPath is equal to newPath!");
-        obs_data_release(settings);
         return false;
     }
     obs_data_set_string(settings, "local_file", path);
     if (!obs_data_get_bool(settings, "looping")) obs_data_set_bool(settings, "looping", true);
     obs_source_update(source, settings);
-    obs_data_release(settings);
     return FindItem(scene, source) != nullptr;
 }
 
@@ -339,19 +345,18 @@ void PelimorOBS::enumDevices() {
          "can't create default audio output source!",
          "create default audio output source successfully  "},
     };
-    std::vector<obs_source_t*> made;
+    std::vector<ObsSourceRef> made;
     for (const Temporary& t : kTemporaries) {
-        obs_source_t* source = obs_source_create_private(t.type, t.name, nullptr);
+        ObsSourceRef source(obs_source_create_private(t.type, t.name, nullptr));
         if (!source) {
             EngineLog(2, t.failure);
             break;
         }
         EngineLog(0, t.success);
-        made.push_back(source);
+        made.push_back(std::move(source));
     }
     if (made.size() == std::size(kTemporaries))
         for (obs_source_t* source : made) getSourceProperties(source);
-    for (obs_source_t* source : made) obs_source_release(source);
 }
 
 void PelimorOBS::getSourceProperties(obs_source_t* source) {
@@ -411,17 +416,16 @@ void PelimorOBS::getAudioDevices(obs_source_t* source) {
         return;
     }
     list->clear();
-    obs_properties_t* props = obs_source_properties(source);
+    const ObsPropertiesRef props(obs_source_properties(source));
     if (!props) {
         EngineLog(2, "There are no source properties!");
         return;
     }
-    obs_property_t* property = obs_properties_get(props, "device_id");
+    obs_property_t* property = obs_properties_get(props, "device_id");  // borrowed
     int count = property ? static_cast<int>(obs_property_list_item_count(property)) : 0;
     EngineLog(0, "there are " + std::to_string(count - 1) + " audio devices.");
     if (count <= 0) {
         EngineLog(0, "There are no audio devices.");
-        obs_properties_destroy(props);
         return;
     }
     int counter = 1;
@@ -431,7 +435,6 @@ void PelimorOBS::getAudioDevices(obs_source_t* source) {
         if (!value || std::strcmp(value, "default") == 0) continue;
         AppendDevice(*list, {value, Utf8ToAnsi(name ? name : "")}, counter);
     }
-    obs_properties_destroy(props);
 }
 
 void PelimorOBS::getVideoDevices(obs_source_t* source) {
@@ -440,21 +443,18 @@ void PelimorOBS::getVideoDevices(obs_source_t* source) {
         return;
     }
     videoDevices.clear();
-    obs_properties_t* props = obs_source_properties(source);
+    const ObsPropertiesRef props(obs_source_properties(source));
     if (!props) {
         EngineLog(2, "obs_source_properties failed!");
         return;
     }
-    obs_property_t* property = obs_properties_get(props, "device_id");
+    obs_property_t* property = obs_properties_get(props, "device_id");  // borrowed
     int count = property ? static_cast<int>(obs_property_list_item_count(property)) : 0;
     if (!property)
         EngineLog(2, "obs_properties_get get device_id failed!");
     else if (count <= 0)
         EngineLog(2, "There are no video devices!");
-    if (count <= 0) {
-        obs_properties_destroy(props);
-        return;
-    }
+    if (count <= 0) return;
     EngineLog(0, "There are " + std::to_string(count) + " video devices!");
     int counter = 1;
     for (int i = 0; i < count; ++i) {
@@ -468,7 +468,6 @@ void PelimorOBS::getVideoDevices(obs_source_t* source) {
         }
         AppendDevice(videoDevices, {value ? value : "", name}, counter);
     }
-    obs_properties_destroy(props);
 }
 
 std::string PelimorOBS::getSourceDeviceId(const std::string& name) {
@@ -476,10 +475,9 @@ std::string PelimorOBS::getSourceDeviceId(const std::string& name) {
     for (obs_source_t* source : sources) {
         const char* sourceName = obs_source_get_name(source);
         if (!sourceName || name != sourceName) continue;
-        obs_data_t* settings = obs_source_get_settings(source);
+        const ObsDataRef settings(obs_source_get_settings(source));
         if (!settings) continue;
         std::string id = obs_data_get_string(settings, "device_id");
-        obs_data_release(settings);
         if (!id.empty()) return id;
     }
     return "";

@@ -3,8 +3,8 @@
 #include <cmath>
 
 VolControl::VolControl(obs_source_t* source) : source(source) {
-    fader = obs_fader_create(OBS_FADER_CUBIC);
-    volmeter = obs_volmeter_create(OBS_FADER_LOG);
+    fader.reset(obs_fader_create(OBS_FADER_CUBIC));
+    volmeter.reset(obs_volmeter_create(OBS_FADER_LOG));
     obs_fader_add_callback(fader, &VolControl::onFaderChanged, this);
     obs_volmeter_add_callback(volmeter, &VolControl::onLevel, this);
     if (source)
@@ -21,8 +21,8 @@ VolControl::~VolControl() {
     if (source)
         signal_handler_disconnect(obs_source_get_signal_handler(source), "mute",
                                   &VolControl::onMute, this);
-    obs_fader_destroy(fader);
-    obs_volmeter_destroy(volmeter);
+    fader.reset();
+    volmeter.reset();
 }
 
 std::string VolControl::getSourceName() const {

@@ -4,6 +4,8 @@
 
 #include <obs.h>
 
+#include "live/engine/ObsRef.h"
+
 #include <atomic>
 #include <string>
 
@@ -23,9 +25,9 @@ public:
     // 100 at 0 dB, one less per dB below, 0 at -100 dB and below, silence included.
     static int levelFromDb(float db);
 
-    obs_source_t* source = nullptr;
-    obs_fader_t* fader = nullptr;        // owned
-    obs_volmeter_t* volmeter = nullptr;  // owned
+    obs_source_t* source = nullptr;  // borrowed
+    ObsFaderRef fader;
+    ObsVolmeterRef volmeter;
     // Written by the audio thread, read by the meter timer.
     std::atomic<int> level{0};
 

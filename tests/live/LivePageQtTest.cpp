@@ -116,7 +116,7 @@ TEST(LivePageOnScreen, PreviewShowsTheMediaSourceAndTheMixerItsSounds) {
     if (page.Engine()->getSourceDeviceId("default audio") != Env("MEDIA_MIC"))
         page.UpdateLivingSource(0, L"default audio", L"default audio", L"", mic);
     page.AddLivingToList(2, L"quarters", L"", platform::Utf8ToWide(clip), L"");
-    ASSERT_EQ(page.VolControls().size(), 2u) << "the clip and the microphone in the mixer";
+    ASSERT_EQ(page.Mixer().VolControls().size(), 2u) << "the clip and the microphone in the mixer";
 
     CPlayWndUI* preview = page.PlayWnd();
     ASSERT_NE(preview, nullptr);

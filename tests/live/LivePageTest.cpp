@@ -367,7 +367,7 @@ void DeletesAskAndRemoveEverything() {
     EXPECT_EQ(MixRows(), (std::vector<std::wstring>{L"default audio", L"music", L"[Music]"}));
     EXPECT_EQ(MixHeight(), 180);
     EXPECT_EQ(Item(L"jingle"), nullptr);
-    EXPECT_EQ(P().VolControls().size(), 3u);
+    EXPECT_EQ(P().Mixer().VolControls().size(), 3u);
     ASSERT_NE(InRow(2, L"listBtn_Hide"), nullptr) << "the hidden row keeps its state";
 
     // Deleting a hidden source takes nothing more off the height.
@@ -425,7 +425,7 @@ void MeterFollowsTheToneMuteAndVolume() {
     std::wstring tooltip;
     ASSERT_TRUE(D().Click(L"cbVol" + mic));
     EXPECT_EQ(Find(L"cbVol" + mic)->GetToolTip(), L"取消静音");
-    EXPECT_TRUE(obs_source_muted(P().VolControls()[0]->source));
+    EXPECT_TRUE(obs_source_muted(P().Mixer().VolControls()[0]->source));
     EXPECT_TRUE(Within(3000, [&] { return MeterWidth(mic) == 0; }))
         << "a muted source still moves its meter";
     Sleep(500);
@@ -438,7 +438,7 @@ void MeterFollowsTheToneMuteAndVolume() {
     ASSERT_TRUE(D().SetSliderValue(L"sliderVol" + mic, 80));
     EXPECT_EQ(Find(L"sliderVol" + mic)->GetToolTip(), L"80%");
     VolControl* control = nullptr;
-    for (VolControl* c : P().VolControls())
+    for (VolControl* c : P().Mixer().VolControls())
         if (c->getSourceName() == "default audio") control = c;
     ASSERT_NE(control, nullptr);
     EXPECT_NEAR(obs_fader_get_deflection(control->fader), 0.8f, 0.001f);

@@ -1,19 +1,25 @@
-// The live page's mixer: one row per audio source (label, meter, volume slider, mute box),
-// kept in the order of the source list.
-#include "CommonTools/CodePage.h"
+#include "live/LiveMixer.h"
+
+#include "kit/core/TNotifyUI.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/layout/CHorizontalLayoutUI.h"
 #include "kit/core/layout/CVerticalLayoutUI.h"
-#include "live/CLivingWnd.h"
 #include "live/CMixSliderUI.h"
 #include "live/LiveLayout.h"
+#include "live/engine/CaptureDeviceInfo.h"
 #include "live/engine/VolControl.h"
-#include "platform/loop/LoopApi.h"
 #include "platform/strings/Utf8Wide.h"
 
-const wchar_t* CLivingWnd::MixPrefix(int kind) {
+LiveMixer::LiveMixer(Window& window) : m_window(window) {}
+
+// The controls go before the engine's sources, which live until the process ends.
+LiveMixer::~LiveMixer() = default;
+
+void LiveMixer::Attach(kit::CVerticalLayoutUI* layout) { m_pLayout = layout; }
+
+const wchar_t* LiveMixer::Prefix(int kind) {
     switch (kind) {
     case LIVE_SOURCE_MICROPHONE: return L"音频(麦克风)/";
     case LIVE_SOURCE_MEDIA_FILE: return L"本地文件/";
@@ -22,17 +28,24 @@ const wchar_t* CLivingWnd::MixPrefix(int kind) {
     }
 }
 
-kit::CControlUI* CLivingWnd::FindInMix(const std::wstring& name) const {
-    return m_pMixLayout ? m_pMixLayout->FindSubControl(name) : nullptr;
+std::vector<VolControl*> LiveMixer::VolControls() const {
+    std::vector<VolControl*> controls;
+    for (const auto& control : m_controls) controls.push_back(control.get());
+    return controls;
 }
 
-void CLivingWnd::SetMixHeight(int rows) {
-    if (m_pMixLayout && rows >= 0) m_pMixLayout->SetFixedHeight(kMixRowHeight * rows);
+kit::CControlUI* LiveMixer::Find(const std::wstring& name) const {
+    return m_pLayout ? m_pLayout->FindSubControl(name) : nullptr;
 }
 
-void CLivingWnd::AddMixRow(const std::wstring& name, int kind) {
-    const std::wstring prefix = MixPrefix(kind);
-    if (!m_pMixLayout) return;
+void LiveMixer::SetHeight(int rows) {
+    if (m_pLayout && rows >= 0) m_pLayout->SetFixedHeight(kMixRowHeight * rows);
+}
+
+void LiveMixer::AddSource(obs_source_t* source, const std::wstring& name, int kind) {
+    m_controls.push_back(std::make_unique<VolControl>(source));
+    const std::wstring prefix = Prefix(kind);
+    if (!m_pLayout) return;
     auto* row = new kit::CVerticalLayoutUI;
     row->SetName(L"vlMix_" + name);
 
@@ -79,29 +92,30 @@ void CLivingWnd::AddMixRow(const std::wstring& name, int kind) {
     sliderLine->Add(mute);
     row->Add(sliderLine);
 
-    m_pMixLayout->AddAt(row, 0);
-    ++m_nMixCount;
+    m_pLayout->AddAt(row, 0);
+    ++m_nShownRows;
     // Only shown rows take room: a hidden one stays in the layout but not in the height.
-    SetMixHeight(m_nMixCount);
+    SetHeight(m_nShownRows);
 }
 
-void CLivingWnd::MoveMixRow(const std::wstring& name, int delta) {
-    kit::CControlUI* row = FindInMix(L"vlMix_" + name);
-    if (!row || !m_pMixLayout) return;
-    const int to = m_pMixLayout->GetItemIndex(row) + delta;
-    if (to >= 0 && to < m_pMixLayout->GetCount()) m_pMixLayout->SetItemIndex(row, to);
+void LiveMixer::MoveRow(const std::wstring& name, int delta) {
+    kit::CControlUI* row = Find(L"vlMix_" + name);
+    if (!row || !m_pLayout) return;
+    const int to = m_pLayout->GetItemIndex(row) + delta;
+    if (to >= 0 && to < m_pLayout->GetCount()) m_pLayout->SetItemIndex(row, to);
 }
 
-void CLivingWnd::ShowMixRow(const std::wstring& name, bool show) {
-    if (!m_pMixLayout) return;
-    if (kit::CControlUI* row = FindInMix(L"vlMix_" + name)) row->SetVisible(show);
-    SetMixHeight(m_nMixCount);
+void LiveMixer::ShowRow(const std::wstring& name, bool show) {
+    m_nShownRows += show ? 1 : -1;
+    if (!m_pLayout) return;
+    if (kit::CControlUI* row = Find(L"vlMix_" + name)) row->SetVisible(show);
+    SetHeight(m_nShownRows);
 }
 
-void CLivingWnd::RenameMixRow(const std::wstring& oldName, const std::wstring& newName, int kind) {
-    const std::wstring prefix = MixPrefix(kind);
+void LiveMixer::RenameRow(const std::wstring& oldName, const std::wstring& newName, int kind) {
+    const std::wstring prefix = Prefix(kind);
     for (const wchar_t* part : {L"vlMix_", L"labMix", L"btnMix", L"sliderVol", L"cbVol"}) {
-        kit::CControlUI* control = FindInMix(part + oldName);
+        kit::CControlUI* control = Find(part + oldName);
         if (!control) continue;
         control->SetName(part + newName);
         control->SetUserData(newName);
@@ -112,31 +126,40 @@ void CLivingWnd::RenameMixRow(const std::wstring& oldName, const std::wstring& n
     }
 }
 
-void CLivingWnd::RemoveMixRow(const std::wstring& name) {
-    for (auto it = m_vecVolControl.begin(); it != m_vecVolControl.end();) {
-        VolControl* control = *it;
+void LiveMixer::RemoveRow(const std::wstring& name) {
+    for (auto it = m_controls.begin(); it != m_controls.end();) {
+        VolControl* control = it->get();
         if (!control || platform::Utf8ToWide(control->getSourceName()) != name) {
             ++it;
             continue;
         }
         // The meter timer runs on this thread, and removing the meter's callback waits for a
         // callback in progress: once the control is deleted nothing can reach it.
-        platform::KillTimer(GetHWND(), TIMER_LIVE_METER);
-        delete control;
-        it = m_vecVolControl.erase(it);
-        if (kit::CControlUI* row = FindInMix(L"vlMix_" + name)) {
+        m_window.SetMeterTimer(false);
+        it = m_controls.erase(it);
+        if (kit::CControlUI* row = Find(L"vlMix_" + name)) {
             // A hidden row was already taken off the count.
             const bool shown = row->IsOwnVisible();
-            m_pMixLayout->Remove(row);
-            if (shown) --m_nMixCount;
-            SetMixHeight(m_nMixCount);
+            m_pLayout->Remove(row);
+            if (shown) --m_nShownRows;
+            SetHeight(m_nShownRows);
         }
-        platform::SetTimer(GetHWND(), TIMER_LIVE_METER, 100);
+        m_window.SetMeterTimer(true);
     }
 }
 
-void CLivingWnd::DrawVolumeMeter(int level, const std::wstring& name) {
-    auto* meter = dynamic_cast<kit::CButtonUI*>(FindInMix(L"btnMix" + name));
+void LiveMixer::DrawMeters() {
+    for (const auto& control : m_controls) {
+        if (!control) continue;
+        // libobs meters a muted source as it sounds before the mute: nothing is heard.
+        const bool muted = control->source && obs_source_muted(control->source);
+        DrawMeter(muted ? 0 : control->level.load(),
+                  platform::Utf8ToWide(control->getSourceName()));
+    }
+}
+
+void LiveMixer::DrawMeter(int level, const std::wstring& name) {
+    auto* meter = dynamic_cast<kit::CButtonUI*>(Find(L"btnMix" + name));
     if (!meter) return;
     const int x = MeterBarWidth(m_nMeterScale, meter->GetWidth(), level);
     const std::wstring image =
@@ -144,26 +167,26 @@ void CLivingWnd::DrawVolumeMeter(int level, const std::wstring& name) {
     if (meter->GetNormalImage() != image) meter->SetNormalImage(image);
 }
 
-void CLivingWnd::OnMuteClick(kit::TNotifyUI& msg) {
+void LiveMixer::OnMuteClick(kit::TNotifyUI& msg) {
     auto* box = dynamic_cast<kit::CCheckBoxUI*>(msg.pSender);
     if (!box) return;
     const std::wstring name = box->GetUserData();
     // The box flips after this notification: its state is still the old one.
     const bool muted = !box->GetCheck();
-    for (VolControl* control : m_vecVolControl) {
+    for (const auto& control : m_controls) {
         if (!control || platform::Utf8ToWide(control->getSourceName()) != name) continue;
         if (control->source) obs_source_set_muted(control->source, muted);
         box->SetToolTip(muted ? L"取消静音" : L"点击静音");
     }
 }
 
-void CLivingWnd::OnVolumeSlider(kit::TNotifyUI& msg) {
+void LiveMixer::OnVolumeSlider(kit::TNotifyUI& msg) {
     auto* slider = dynamic_cast<kit::CSliderUI*>(msg.pSender);
     if (!slider) return;
     const int v = slider->GetValue();
     slider->SetToolTip(std::to_wstring(v) + L"%");
     const std::wstring name = slider->GetUserData();
-    for (VolControl* control : m_vecVolControl)
+    for (const auto& control : m_controls)
         if (control && platform::Utf8ToWide(control->getSourceName()) == name)
             obs_fader_set_deflection(control->fader, static_cast<float>(v) * 0.01f);
 }
