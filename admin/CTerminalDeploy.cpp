@@ -113,7 +113,7 @@ void CTerminalDeploy::OnOk(kit::TNotifyUI&) {
     const std::wstring refusal =
         CommonTools::OutsideGbkRefusal({{L"位置", unchanged ? L"" : where}});
     if (!refusal.empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal, L"提示", 5, false);
+        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal);
         return;
     }
     // Taken now: the controls go with the window.

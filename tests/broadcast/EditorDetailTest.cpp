@@ -24,8 +24,8 @@ TEST_F(EditorTest, DetailViewListsTheTaskReadOnly) {
     info.ID = 3;
     info.Type = 99;
     info.Name = CommonTools::WStringToString(L"午间广播");
-    info.Devices = {{101, CommonTools::WStringToString(L"一号")}, {102, "b"}};
-    info.Extends = {{110, "c"}};
+    info.Devices = {{101, CommonTools::WStringToString(L"一号"), ""}, {102, "b", ""}};
+    info.Extends = {{110, "c", ""}};
     auto file = [](const char* id, const std::wstring& name, const char* path) {
         ResourceFileInfo f;
         f.ID = id;

@@ -155,8 +155,8 @@ TEST_F(EditorTerminalsTest, TreeFromTheServerWithPreselection) {
     BroadcastInfo info;
     info.ID = 5;
     info.Type = 12;
-    info.Devices = {{101, ""}};
-    info.Extends = {{110, ""}};
+    info.Devices = {{101, "", ""}};
+    info.Extends = {{110, "", ""}};
     Open(1, info, false, true);
     BuildTree(12);
     // Four areas of the seed, each with its terminals and count.
@@ -185,7 +185,7 @@ TEST_F(EditorTerminalsTest, TreeShowsNamesGbkCannotHold) {
     BroadcastInfo info;
     info.ID = 5;
     info.Type = 12;
-    info.Devices = {{107, ""}};
+    info.Devices = {{107, "", ""}};
     Open(1, info, false, true);
     BuildTree(12);
     kit::CTreeNodeUI* areaNode = nullptr;
@@ -206,7 +206,7 @@ TEST_F(EditorTerminalsTest, ExtendOfATextTaskIsKeptAndWarnings) {
     BroadcastInfo info;
     info.ID = 6;
     info.Type = 11;
-    info.Extends = {{110, ""}};
+    info.Extends = {{110, "", ""}};
     Open(1, info, false, true);
     BuildTree();
     ASSERT_NE(Node(L"110_1"), nullptr);
@@ -231,7 +231,7 @@ TEST_F(EditorTerminalsTest, RightsGreyAndGuard) {
     BroadcastInfo info;
     info.ID = 7;
     info.Type = 11;
-    info.Devices = {{101, ""}, {109, ""}};
+    info.Devices = {{101, "", ""}, {109, "", ""}};
     Open(1, info, false, true);
     BuildTree();
     kit::CTreeNodeUI* outside = Node(L"109_0");

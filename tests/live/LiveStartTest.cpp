@@ -479,7 +479,7 @@ void AStopAlwaysStopsHere() {
          L"服务器上已没有这场直播，本机推流与录像已停止。", false},
         {"the server refuses while it holds the live",
          [] {
-             fixtures::DevFault f = Answer(R"({"data":{"Success":false}})");
+             fixtures::DevFault f = Answer(R"({"data":{"Success":false}})", 200);
              f.before = true;
              f.times = 1;
              S().SetFault("/api/broadcast/EndLive", f);

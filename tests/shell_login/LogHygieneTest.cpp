@@ -195,11 +195,13 @@ TEST_F(LogHygieneTest, NoFileTheProgramWroteHoldsASecret) {
         for (const std::string& secret : secrets)
             EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " in " << path;
     // The logs name users, addresses and the school's terminals: for this user's eyes only.
-    for (const auto& [path, bytes] : files)
-        if (path.find("/logs/") != std::string::npos)
+    for (const auto& [path, bytes] : files) {
+        if (path.find("/logs/") != std::string::npos) {
             EXPECT_EQ(fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all),
                       fs::perms::none)
                 << path;
+        }
+    }
 }
 
 }  // namespace

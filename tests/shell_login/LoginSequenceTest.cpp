@@ -118,7 +118,7 @@ TEST_F(LoginSequenceTest, StoredAddressesAndAHeldLoginShowNoWindow) {
 
 TEST_F(LoginSequenceTest, AMalformedStoredServerIsAskedForAgain) {
     StoreAddresses();
-    for (const std::wstring bad : {std::wstring(L"http://127.0.0.1:1/\r\nX-A: b/"),
+    for (const std::wstring& bad : {std::wstring(L"http://127.0.0.1:1/\r\nX-A: b/"),
                                    std::wstring(L"127.0.0.1:1/"), std::wstring(L"http://h/../`id`/")}) {
         SCOPED_TRACE(platform::WideToUtf8(bad));
         ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", bad));
