@@ -9,7 +9,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <obs-nix-platform.h>
-#include <thread>
 
 #include "CommonTools/AppDirectory.h"
 #include "live/engine/CpuFrameFilter.h"
@@ -133,6 +132,8 @@ void PelimorOBS::init() {
 
 void PelimorOBS::shutdown() {
     if (!obs_initialized()) return;
+    // Its timer would otherwise call into libobs after the shutdown.
+    m_warmUp.stop();
     m_gate.stop();
     if (!finishOutputs(kStopWaitMs)) {
         // Releasing it, or shutting libobs down, would wait for it for ever.
@@ -275,12 +276,5 @@ void PelimorOBS::setupEncoders() {
 }
 
 void PelimorOBS::warmOutputPath() {
-    // A consumer of raw NV12 frames, as the encoders are, makes libobs run their passes.
-    static const auto ignore = [](void*, video_data*) {};
-    video_scale_info nv12 = {VIDEO_FORMAT_NV12, 1440, 900, VIDEO_RANGE_PARTIAL, VIDEO_CS_601};
-    obs_add_raw_video_callback(&nv12, ignore, nullptr);
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        obs_remove_raw_video_callback(ignore, nullptr);
-    }).detach();
+    m_warmUp.start(1440, 900, std::chrono::seconds(1));
 }

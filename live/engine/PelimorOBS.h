@@ -19,6 +19,7 @@
 #include "live/engine/FrameGate.h"
 #include "live/engine/ObsRef.h"
 #include "live/engine/OutputEvent.h"
+#include "live/engine/OutputWarmUp.h"
 #include "live/engine/RenderPath.h"
 #include "live/engine/ShmPreview.h"
 
@@ -199,6 +200,7 @@ private:
     // The file the recording writes, for the check once it stops (guarded by m_eventLock).
     std::string m_recordingPath;
     FrameGate m_gate;
+    OutputWarmUp m_warmUp;
     std::unique_ptr<ShmPreview> m_shmPreview;
     static std::function<void(RenderPath&)> s_adjustRenderPath;
 };

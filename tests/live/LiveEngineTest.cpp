@@ -519,6 +519,23 @@ TEST_P(LiveEngine, Case) {
     GetParam().run();
 }
 
+// A program that ends right after the engine started: the output path's warm-up is still on
+// for a second, and nothing of it may call into libobs once libobs is down.
+TEST(LiveEngineEnd, AShutdownWhileTheOutputPathWarmsUpLeavesNothingBehind) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PelimorOBS* obs = PelimorOBS::getInstance();
+            if (!obs || !obs_initialized()) std::_Exit(3);
+            obs->setupEncoders();
+            obs->warmOutputPath();
+            obs->shutdown();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            std::_Exit(obs_initialized() ? 4 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, LiveEngine, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return info.param.name;
