@@ -89,7 +89,8 @@ void CLivingWnd::ResumeCheck() {
         if (m_pTabSource) m_pTabSource->SelectItem(1);
         if (kit::CControlUI* url = m_PaintManager.FindControl(L"editURL"))
             url->SetText(CommonTools::StringToWString(m_liveInfo.SMSRelativePath));
-        // The relay runs on the server already: the page only shows it, and ends it at exit.
+        // The relay runs on the server already: the page only shows it, and it goes on when the
+        // program closes (stopped from the page by its address).
         m_run = LiveRun();
         m_run.kind = 1;
         m_run.stream = m_liveInfo.SMSRelativePath;
