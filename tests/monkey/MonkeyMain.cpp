@@ -414,7 +414,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Before the emulator starts: it inherits where the sanitizers write their reports.
-    ProgramWatch watch({o.bin + "/pelimor", "", o.out, o.gapLimitMs, {"pelimor-devserv"}});
+    // Not the program's: the emulator, and the sanitizers' own symbolizer, which a copy's
+    // leak check starts at its end (once seen still there 10 s after that copy had ended).
+    ProgramWatch watch(
+        {o.bin + "/pelimor", "", o.out, o.gapLimitMs, {"pelimor-devserv", "llvm-symbolizer"}});
     setenv("PELIMOR_BIN_DIR", o.bin.c_str(), 1);
     fixtures::DevServer emulator;
     if (!emulator.Started()) {
