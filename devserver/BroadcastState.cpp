@@ -1,7 +1,8 @@
 #include "devserver/BroadcastState.h"
 
 #include <dirent.h>
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +46,13 @@ void RemoveTree(const std::string& path) {
     rmdir(path.c_str());
 }
 
-// Stores of emulators that are gone (killed by their test) are swept at the next start.
+// Each emulator's store is a folder of its own holding a lock for as long as the emulator
+// lives. Pids cannot tell: tests run emulators in pid namespaces of their own, where two of
+// them can have one pid and a live one looks gone from outside.
+const char kStoreLock[] = "/.lock";
+
+// Stores of emulators that are gone (killed by their test) are swept at the next start. A
+// store without its lock yet is one being made, unless it is old.
 void SweepStaleStores() {
     const std::string root = TempRoot();
     DIR* d = opendir(root.c_str());
@@ -54,12 +61,39 @@ void SweepStaleStores() {
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
         if (name.compare(0, sizeof kStorePrefix - 1, kStorePrefix) != 0) continue;
-        const long pid = std::strtol(name.c_str() + sizeof kStorePrefix - 1, nullptr, 10);
-        if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0)
-            stale.push_back(root + "/" + name);
+        const std::string path = root + "/" + name;
+        const int fd = open((path + kStoreLock).c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(path);
+            close(fd);
+            continue;
+        }
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            std::time(nullptr) - st.st_mtime > 600)
+            stale.push_back(path);
     }
     closedir(d);
     for (const std::string& path : stale) RemoveTree(path);
+}
+
+// This emulator's store, made once and locked for its life; empty when it cannot be made.
+const std::string& OwnStore() {
+    static const std::string store = [] {
+        std::string pattern = TempRoot() + "/" + kStorePrefix + "XXXXXX";
+        if (!mkdtemp(pattern.data())) return std::string();
+        // Locked under another name first: a sweep never sees the lock free.
+        const std::string making = pattern + kStoreLock + ".new";
+        const int fd = open(making.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0 ||
+            rename(making.c_str(), (pattern + kStoreLock).c_str()) != 0) {
+            if (fd >= 0) close(fd);
+            RemoveTree(pattern);
+            return std::string();
+        }
+        return pattern;  // the descriptor stays open: the lock ends with the process
+    }();
+    return store;
 }
 
 std::string ReadWhole(const std::string& path) {
@@ -102,9 +136,15 @@ void Seed(BroadcastState& s, const Json::Value& all) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.storeDir.empty()) RemoveTree(s.storeDir);
     static_cast<BroadcastData&>(s) = BroadcastData{};
-    s.storeDir = TempRoot() + "/" + kStorePrefix + std::to_string(getpid());
-    RemoveTree(s.storeDir);
-    mkdir(s.storeDir.c_str(), 0700);
+    // The files of one seeding; a reset starts from an empty folder.
+    static unsigned seeding = 0;
+    if (OwnStore().empty()) {
+        std::fprintf(stderr, "devserver: no folder for the library's files in %s\n",
+                     TempRoot().c_str());
+    } else {
+        s.storeDir = OwnStore() + "/" + std::to_string(seeding++);
+        mkdir(s.storeDir.c_str(), 0700);
+    }
     if (!seed.isObject()) return;
 
     for (const Json::Value& a : seed["areas"]) s.areas[a["BuildingID"].asInt()] = a;
@@ -145,9 +185,11 @@ Json::Value StoreFile(BroadcastState& s, const std::string& name, int folderId,
     const int id = s.nextId++;
     const std::string safe = SafeName(name);
     const std::string dir = s.storeDir + "/" + std::to_string(id);
-    mkdir(dir.c_str(), 0700);
     const std::string disk = dir + "/" + safe;
-    std::ofstream(disk, std::ios::binary) << content;
+    if (!s.storeDir.empty()) {
+        mkdir(dir.c_str(), 0700);
+        std::ofstream(disk, std::ios::binary) << content;
+    }
 
     const std::string webPath = "Resource/Files/" + std::to_string(id) + "/" + safe;
     Json::Value f(Json::objectValue);
@@ -161,7 +203,7 @@ Json::Value StoreFile(BroadcastState& s, const std::string& name, int folderId,
     f["UserID"] = userId;
     f["FileType"] = FileTypeOf(safe);
     s.files[id] = f;
-    s.fileDisk[id] = disk;
+    if (!s.storeDir.empty()) s.fileDisk[id] = disk;
 
     if (s.router && s.servedPaths.insert(webPath).second) {
         // Each file's web path is a route of its own; it answers while the file exists.
@@ -174,6 +216,8 @@ Json::Value StoreFile(BroadcastState& s, const std::string& name, int folderId,
                 if (it == st.fileDisk.end()) return false;
                 disk = it->second;
             }
+            // A file whose content is gone from the disk is not there, not empty.
+            if (access(disk.c_str(), R_OK) != 0) return false;
             out.status = 200;
             out.contentType = "application/octet-stream";
             out.body = ReadWhole(disk);

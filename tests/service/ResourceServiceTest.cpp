@@ -17,6 +17,8 @@
 #include "platform/process/ProcessStart.h"
 #include "service/LoginGlobals.h"
 #include "service/ResourceService.h"
+#include "service/ServiceEnvelope.h"
+#include "service/WebAddresses.h"
 #include "tests/service/BroadcastRequestTable.h"
 
 namespace {
@@ -242,6 +244,33 @@ TEST_F(ResourceServiceTest, UploadedFileShowsInItsFolderAndDownloads) {
     content.clear();
     CommonTools::HttpHelper::Instance()->Get(download, content, "");
     EXPECT_NE(content, "hello library");
+}
+
+// Tests run emulators side by side, some as the first process of a pid namespace of their
+// own. One starting there once swept the other's files as a gone emulator's: they downloaded
+// empty.
+TEST_F(ResourceServiceTest, AnotherEmulatorInItsOwnPidNamespaceLeavesTheFilesAlone) {
+    // The first seeded file of the root, as the page would download it.
+    auto firstFile = [](const fixtures::DevServer& from, std::string& content) {
+        std::vector<ResourceFolderInfo> folders;
+        std::vector<ResourceFileInfo> files;
+        if (!GetResourceFilesAndFolders(from.Base(), folders, files, 0) || files.empty())
+            return false;
+        return HttpGetReply(ServerFileUrl(from.Base(), files[0].WebPathUtf8), content);
+    };
+    std::string before;
+    ASSERT_TRUE(firstFile(server, before));
+    ASSERT_FALSE(before.empty());
+
+    fixtures::DevServer other({}, {"unshare", "-pf", "--kill-child", "--mount-proc"});
+    if (!other.Started()) GTEST_SKIP() << "no pid namespace here";
+    std::string after;
+    ASSERT_TRUE(firstFile(server, after));
+    // Compared whole, told by size: the files are media.
+    EXPECT_TRUE(after == before) << after.size() << " bytes, not " << before.size();
+    std::string theirs;
+    ASSERT_TRUE(firstFile(other, theirs));
+    EXPECT_TRUE(theirs == before) << theirs.size() << " bytes, not " << before.size();
 }
 
 TEST(UploadStarter, StartsSendawayWithAnArgumentVector) {
