@@ -7,25 +7,18 @@
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
 #include "kit/core/layout/CVerticalLayoutUI.h"
-#include "live/CPlayWndUI.h"
 #include "live/engine/PelimorOBS.h"
 #include "live/engine/VolControl.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "platform/strings/Utf8Wide.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/PageSeams.h"
 
 namespace {
 
 constexpr int kEngineStartSeconds = 15;
 constexpr int kPlaceTickMs = 100;
-// How long a new item may take to report its size (the engine's own wait was 3 s).
-constexpr int kPlaceTicks = 30;
-// A camera reports its old size for a moment after a device change.
-constexpr int kCameraSettleTicks = 6;
 
 void Log(int level, const std::string& text) {
     CommonTools::log_helper::instance()->write(level, text);
@@ -50,7 +43,6 @@ CLivingWnd::~CLivingWnd() {
         platform::KillTimer(GetHWND(), TIMER_ENGINE_WAIT);
         platform::KillTimer(GetHWND(), TIMER_END_RETRY);
     }
-    delete m_pPlayWnd;
 }
 
 const CLivingWnd::NotifyRow CLivingWnd::kNotifyRows[] = {
@@ -75,6 +67,7 @@ void CLivingWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, 
 void CLivingWnd::InitWindow() {
     MoveWindow(rcPage);
     m_pList = dynamic_cast<kit::CListUI*>(m_PaintManager.FindControl(L"list"));
+    m_sources.Attach(m_pList);
     m_mixer.Attach(dynamic_cast<kit::CVerticalLayoutUI*>(m_PaintManager.FindControl(L"vlMix")));
     m_pTabSource = dynamic_cast<kit::CTabLayoutUI*>(m_PaintManager.FindControl(L"tabSource"));
     CheckRelayEnabled();
@@ -94,7 +87,7 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
         break;
     case TIMER_ENGINE_WAIT: PollEngineStart(); break;
     case TIMER_LIVE_METER: m_mixer.DrawMeters(); break;
-    case TIMER_SOURCE_PLACE: PlaceSources(); break;
+    case TIMER_SOURCE_PLACE: m_sources.PlaceSources(); break;
     case TIMER_STREAM_CONNECT: OnConnectTick(); break;
     case TIMER_END_RETRY: OnEndRetryTick(); break;
     default: break;
@@ -108,39 +101,6 @@ void CLivingWnd::SetMeterTimer(bool running) {
         platform::KillTimer(GetHWND(), TIMER_LIVE_METER);
 }
 
-void CLivingWnd::OnPageShown(bool shown) {
-    m_bShown = shown;
-    if (m_pPlayWnd) m_pPlayWnd->ShowPreview(shown);
-}
-
-std::mutex& CLivingWnd::DeviceLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-LiveDeviceLists CLivingWnd::EnumerateDevices(PelimorOBS* obs) {
-    LiveDeviceLists lists;
-    // An engine that did not start has no core to list devices with.
-    if (!obs || !obs->scene) return lists;
-    std::lock_guard<std::mutex> guard(DeviceLock());
-    obs->enumDevices();
-    lists.audioInputs = obs->audioInputDevices;
-    lists.audioOutputs = obs->audioOutputDevices;
-    lists.videos = obs->videoDevices;
-    return lists;
-}
-
-LiveDeviceLists CLivingWnd::EnumerateUnderLoading() {
-    LiveDeviceLists lists;
-    PelimorOBS* obs = m_pOBS;
-    if (!obs) return lists;
-    if (!RunUnderLoading<LiveDeviceLists>(GetMainFrameWindow(), kEngineStartSeconds,
-                                          [obs] { return EnumerateDevices(obs); }, lists))
-        // The empty lists are not the machine's: the dialog opens, but the user knows why.
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"列出采集设备超时，设备列表暂不可用。");
-    return lists;
-}
-
 void CLivingWnd::StartEngine() {
     auto start = std::make_shared<EngineStart>();
     m_pStart = start;
@@ -149,7 +109,7 @@ void CLivingWnd::StartEngine() {
     LoadingTask task = LoadingTask::Start([start] {
         PelimorOBS* obs = PelimorOBS::getInstance();
         if (obs->scene) obs->setupEncoders();
-        LiveDeviceLists devices = EnumerateDevices(obs);
+        LiveDeviceLists devices = LiveSources::EnumerateDevices(obs);
         std::lock_guard<std::mutex> guard(start->lock);
         start->obs = obs;
         start->devices = std::move(devices);
@@ -182,10 +142,10 @@ void CLivingWnd::FinishEngineStart(PelimorOBS* obs, LiveDeviceLists devices) {
     m_pOBS = obs;
     if (!m_pOBS || !m_pOBS->scene) {
         Log(2, "the live engine did not start");
-        ShowDeviceNote(devices);
+        m_sources.ShowDeviceNote(devices);
         return;
     }
-    createDefaultSource(devices);
+    m_sources.createDefaultSource(devices);
     Log(0, "createDefaultSource success ");
     platform::SetTimer(GetHWND(), TIMER_LIVE_METER, 100);
     const HWND hwnd = GetHWND();
@@ -194,47 +154,9 @@ void CLivingWnd::FinishEngineStart(PelimorOBS* obs, LiveDeviceLists devices) {
     ResumeCheck();
 }
 
-void CLivingWnd::QueuePlacement(const std::string& name, Placing how) {
-    const int skip = how == Placing::Camera ? kCameraSettleTicks : 0;
-    m_vecPlacing.push_back({name, how, skip, kPlaceTicks});
-    platform::SetTimer(GetHWND(), TIMER_SOURCE_PLACE, kPlaceTickMs);
-}
-
-void CLivingWnd::PlaceSources() {
-    for (auto it = m_vecPlacing.begin(); it != m_vecPlacing.end();) {
-        PendingPlace& p = *it;
-        if (p.skipTicks > 0) {
-            --p.skipTicks;
-            ++it;
-            continue;
-        }
-        obs_source_t* source = nullptr;
-        if (p.name.empty()) {
-            source = m_pBackground;
-        } else if (m_pOBS) {
-            for (obs_source_t* s : m_pOBS->sources)
-                if (const char* n = obs_source_get_name(s); n && p.name == n) source = s;
-        }
-        bool placed = false;
-        if (source && m_pOBS) {
-            switch (p.how) {
-            case Placing::Image: placed = PelimorOBS::placeImageItem(m_pOBS->scene, source); break;
-            case Placing::Camera:
-                placed = PelimorOBS::placeCameraItem(m_pOBS->scene, source);
-                break;
-            case Placing::Media: placed = PelimorOBS::placeMediaItem(m_pOBS->scene, source); break;
-            }
-        }
-        // A source deleted meanwhile is dropped; one that never shows a size is left as it is.
-        if (placed || !source || --p.ticksLeft <= 0) {
-            if (!placed && source) {
-                Log(0, " sourceHeight/sourceWidth = 0");
-                if (p.how == Placing::Camera) Log(2, "the camera can't be opened: " + p.name);
-            }
-            it = m_vecPlacing.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (m_vecPlacing.empty()) platform::KillTimer(GetHWND(), TIMER_SOURCE_PLACE);
+void CLivingWnd::SetPlaceTimer(bool running) {
+    if (running)
+        platform::SetTimer(GetHWND(), TIMER_SOURCE_PLACE, kPlaceTickMs);
+    else
+        platform::KillTimer(GetHWND(), TIMER_SOURCE_PLACE);
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The live page (page 1 of the main frame): the preview, the capture sources with their
-// list rows, and the mixer. The engine starts on a worker 200 ms after the page's set-up.
+// The live page (page 1 of the main frame): the source list with the preview, the mixer,
+// and starting and stopping. The engine starts on a worker 200 ms after the page's set-up.
 //
 // Threads and the engine: the page calls the engine on the user-interface thread only, with
 // two exceptions that never touch the scene or the sources. The start-up worker obtains and
 // configures the engine before the page holds its pointer; device enumeration (on workers
-// under the loading window) writes only the engine's three device lists and always holds
-// DeviceLock() while it enumerates and copies them, so two enumerations never overlap.
+// under the loading window) writes only the engine's three device lists, through
+// LiveSources::EnumerateDevices, which holds a lock so two enumerations never overlap.
 
 #include <obs.h>
 
@@ -18,14 +18,13 @@
 
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
-#include "live/LiveSourceRecord.h"
 #include "live/LiveMixer.h"
 #include "live/LiveRun.h"
+#include "live/LiveSources.h"
 #include "live/engine/CaptureDeviceInfo.h"
 #include "service/LiveRecords.h"
 #include "shell/frame/IFramePage.h"
 
-class CPlayWndUI;
 class PelimorOBS;
 class VolControl;
 namespace kit {
@@ -47,20 +46,16 @@ constexpr UINT_PTR TIMER_END_RETRY = 1012;
 // The engine queued output events (posted from libobs's threads).
 constexpr UINT WM_LIVE_OUTPUT_EVENT = WM_APP + 0x271;
 
-// The engine's device lists, as copied for a dialog.
-struct LiveDeviceLists {
-    std::vector<CaptureDeviceInfo> audioInputs;
-    std::vector<CaptureDeviceInfo> audioOutputs;
-    std::vector<CaptureDeviceInfo> videos;
-};
-
-class CLivingWnd : public kit::WindowImplBase, public IFramePage, private LiveMixer::Window {
+class CLivingWnd : public kit::WindowImplBase,
+                   public IFramePage,
+                   private LiveMixer::Window,
+                   private LiveSources::Window {
 public:
     explicit CLivingWnd(RECT rcPage);
     ~CLivingWnd() override;
 
     kit::WindowImplBase& PageWindow() override { return *this; }
-    void OnPageShown(bool shown) override;
+    void OnPageShown(bool shown) override { m_sources.ShowPreview(shown); }
     void StopLiveBroadcast() override { stopLiveBroadcast(); }
     bool IsLiveRunning() const override { return m_run.phase != LiveRun::Phase::Idle; }
 
@@ -87,48 +82,10 @@ public:
     // "/editor/liveSetting.html?userId=...&qb_tk=..." under the broadcast server.
     static std::string OtherLiveUrl();
 
-    // --- the source list ---
-    // The background, the preview and the default microphone and camera (the last of each
-    // list), from lists the start-up worker enumerated.
-    void createDefaultSource(const LiveDeviceLists& devices);
-    void OnAddLiving(kit::TNotifyUI& msg);
-    void AddLivingToList(int kind, std::wstring name, std::wstring deviceName, std::wstring path,
-                         std::wstring deviceId);
-    void ReopenAddLiving(int kind, std::wstring name, std::wstring deviceName, std::wstring path);
-    obs_source_t* CreateLivingSource(int kind, const std::wstring& name,
-                                     const std::wstring& deviceName, const std::wstring& path,
-                                     const std::wstring& deviceId);
-    bool IsSourceNameUsed(const std::wstring& name) const;
-    bool IsDeviceUsed(const std::string& deviceId) const;
-    void EnsurePlayWnd();
-    void RefreshMoveButtons();
-    void ReadListRow(int row, LiveSourceRecord& out) const;
-    void AppendListRow(const std::wstring& kindName, const std::wstring& kindText,
-                       const std::wstring& name, const std::wstring& device,
-                       const std::wstring& path);
-
-    // --- source list operations ---
-    void OnEditLiving(kit::TNotifyUI& msg);
-    void OnMoveDown(kit::TNotifyUI& msg);
-    void OnMoveUp(kit::TNotifyUI& msg);
-    void OnShowHideLiving(kit::TNotifyUI& msg);
-    void OnDeleteLiving(kit::TNotifyUI& msg);
-    void UpdateLivingSource(int kind, const std::wstring& oldName, const std::wstring& newName,
-                            const std::wstring& path, const std::wstring& deviceId);
-    void SwapListRows(int a, int b);
-    void RemoveListRow(int row);
-
-    PelimorOBS* Engine() const { return m_pOBS; }
-    CPlayWndUI* PlayWnd() const { return m_pPlayWnd; }
-    LiveMixer& Mixer() { return m_mixer; }
+    PelimorOBS* Engine() const override { return m_pOBS; }
+    LiveMixer& Mixer() override { return m_mixer; }
     const LiveMixer& Mixer() const { return m_mixer; }
-
-    // Held by whoever enumerates the engine's devices or reads its device lists.
-    static std::mutex& DeviceLock();
-    // Enumerates on the calling thread under DeviceLock() and copies the lists.
-    static LiveDeviceLists EnumerateDevices(PelimorOBS* obs);
-
-    static const wchar_t* KindDisplayName(int kind);
+    LiveSources& Sources() { return m_sources; }
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"CLivingWnd"; }
@@ -141,38 +98,21 @@ private:
     using NotifyRow = kit::NotifyRow<CLivingWnd>;
     static const NotifyRow kNotifyRows[];
     struct EngineStart;
-    enum class Placing { Image, Camera, Media };
-    struct PendingPlace {
-        std::string name;  // UTF-8, as the engine names it; empty for the background
-        Placing how;
-        int skipTicks;
-        int ticksLeft;
-    };
 
     void OnTimer(UINT_PTR id) override;
     void SetMeterTimer(bool running) override;
     void OnMuteClick(kit::TNotifyUI& msg) { m_mixer.OnMuteClick(msg); }
     void OnVolumeSlider(kit::TNotifyUI& msg) { m_mixer.OnVolumeSlider(msg); }
+    void SetPlaceTimer(bool running) override;
+    void OnAddLiving(kit::TNotifyUI& msg) { m_sources.OnAddLiving(msg); }
+    void OnEditLiving(kit::TNotifyUI& msg) { m_sources.OnEditLiving(msg); }
+    void OnMoveDown(kit::TNotifyUI& msg) { m_sources.OnMoveDown(msg); }
+    void OnMoveUp(kit::TNotifyUI& msg) { m_sources.OnMoveUp(msg); }
+    void OnShowHideLiving(kit::TNotifyUI& msg) { m_sources.OnShowHideLiving(msg); }
+    void OnDeleteLiving(kit::TNotifyUI& msg) { m_sources.OnDeleteLiving(msg); }
     void StartEngine();
     void FinishEngineStart(PelimorOBS* obs, LiveDeviceLists devices);
     void PollEngineStart();
-    void PlaceSources();
-    void QueuePlacement(const std::string& name, Placing how);
-    LiveDeviceLists EnumerateUnderLoading();
-    int OpenAddDialog(const LiveDeviceLists& devices, class CAddLivingWndUI& dialog, int kind,
-                      const std::wstring& name, const std::wstring& device,
-                      const std::wstring& path, bool presetMode, bool isAdd);
-    void ShowDeviceNote(const LiveDeviceLists& devices);
-    // The engine's sources whose name equals this row name (a copy: handlers change the list),
-    // borrowed from the engine.
-    std::vector<obs_source_t*> SourcesNamed(const std::wstring& name) const;
-    int RowOfButton(kit::CControlUI* button) const;
-    std::wstring CellText(int row, const wchar_t* name) const;
-    kit::CControlUI* FindInRow(int row, const wchar_t* name) const;
-    void FillRow(int row, const std::wstring& kindName, const std::wstring& kindText,
-                 const std::wstring& name, const std::wstring& device, const std::wstring& path,
-                 const wchar_t* editPos);
-    void RebuildList(const std::vector<LiveSourceRecord>& records);
 
     void StartRoad(int kind, const std::string& server, const std::string& streamName,
                    bool resuming);
@@ -197,11 +137,9 @@ private:
     bool HandleStartMessage(UINT uMsg, WPARAM wParam);
 
     RECT rcPage;
-    kit::CListUI* m_pList = nullptr;
+    kit::CListUI* m_pList = nullptr;  // the sources' list; the relay mode empties it
     PelimorOBS* m_pOBS = nullptr;
     kit::CTabLayoutUI* m_pTabSource = nullptr;
-    HWND m_hPlayWnd = 0;
-    CPlayWndUI* m_pPlayWnd = nullptr;
     std::vector<int> m_vecTargetIds;
     bool m_bOtherLiveEnable = false;
     int m_stLastClick[6] = {};  // year, month, day, hour, minute, second of the last request
@@ -221,8 +159,7 @@ private:
     int m_nEndRetryMs = 10000;
 
     std::shared_ptr<EngineStart> m_pStart;
-    std::vector<PendingPlace> m_vecPlacing;
-    bool m_bShown = true;
-    obs_source_t* m_pBackground = nullptr;  // borrowed: the engine owns the background
     LiveMixer m_mixer{*this};
+    // After the mixer: the preview goes before the mixer's controls, as it always did.
+    LiveSources m_sources{*this};
 };

@@ -62,8 +62,8 @@ bool OpenPage() {
     if (!obs->scene) return false;
     const char* mic = std::getenv("MEDIA_MIC");
     if (mic && obs->getSourceDeviceId("default audio") != mic)
-        g_page->UpdateLivingSource(0, L"default audio", L"default audio", L"",
-                                   platform::Utf8ToWide(mic));
+        g_page->Sources().UpdateLivingSource(0, L"default audio", L"default audio", L"",
+                                             platform::Utf8ToWide(mic));
     RunLoop(1000);
     std::cout << DescribeRenderPath(obs->renderPath) << std::endl;
     return g_page->Mixer().VolControls().size() == 1;
@@ -73,7 +73,7 @@ bool OpenPage() {
 bool EnsureClip() {
     static bool added = false;
     if (!added) {
-        g_page->AddLivingToList(2, L"clip", L"", platform::Utf8ToWide(TestClip()), L"");
+        g_page->Sources().AddLivingToList(2, L"clip", L"", platform::Utf8ToWide(TestClip()), L"");
         RunLoop(2000);  // the clip placed, its meter running
         added = true;
     }

@@ -124,9 +124,11 @@ TEST(MonitorInFrame, WebSubPagesShowAfterTheLivePagesPreview) {
     ASSERT_NE(live, nullptr);
     ASSERT_TRUE(RunUntil([&] { return live->Engine() != nullptr; }, 20000))
         << "the engine did not start";
-    ASSERT_TRUE(RunUntil([&] { return live->PlayWnd() && live->PlayWnd()->NativeId() != 0; }, 5000));
+    ASSERT_TRUE(RunUntil(
+        [&] { return live->Sources().PlayWnd() && live->Sources().PlayWnd()->NativeId() != 0; },
+        5000));
     RunFor(500);
-    const unsigned long preview = live->PlayWnd()->NativeId();
+    const unsigned long preview = live->Sources().PlayWnd()->NativeId();
     EXPECT_TRUE(IsLiveWindow(preview));
 
     frame.SwitchPage(0);
@@ -190,7 +192,7 @@ TEST(MonitorInFrame, WebSubPagesShowAfterTheLivePagesPreview) {
     }
 
     // Neither view remade the preview's window.
-    EXPECT_EQ(live->PlayWnd()->NativeId(), preview);
+    EXPECT_EQ(live->Sources().PlayWnd()->NativeId(), preview);
     EXPECT_TRUE(IsLiveWindow(preview));
     frame.SwitchPage(1);
     RunFor(300);

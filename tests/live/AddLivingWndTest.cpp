@@ -222,7 +222,7 @@ TEST(LivePageWithoutEngine, OpensAndSaysSo) {
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->IsVisible());
     EXPECT_EQ(note->GetText(), L"直播引擎未能启动，无法采集音视频。");
-    page.AddLivingToList(2, L"music", L"", L"/srv/a.mp4", L"");
+    page.Sources().AddLivingToList(2, L"music", L"", L"/srv/a.mp4", L"");
     EXPECT_EQ(
         dynamic_cast<kit::CContainerUI*>(page.GetPaintManager().FindControl(L"list"))->GetCount(),
         0);

@@ -114,11 +114,11 @@ TEST(LivePageOnScreen, PreviewShowsTheMediaSourceAndTheMixerItsSounds) {
     // The test world's tone is the microphone (the default one is the last listed).
     const std::wstring mic = platform::Utf8ToWide(Env("MEDIA_MIC"));
     if (page.Engine()->getSourceDeviceId("default audio") != Env("MEDIA_MIC"))
-        page.UpdateLivingSource(0, L"default audio", L"default audio", L"", mic);
-    page.AddLivingToList(2, L"quarters", L"", platform::Utf8ToWide(clip), L"");
+        page.Sources().UpdateLivingSource(0, L"default audio", L"default audio", L"", mic);
+    page.Sources().AddLivingToList(2, L"quarters", L"", platform::Utf8ToWide(clip), L"");
     ASSERT_EQ(page.Mixer().VolControls().size(), 2u) << "the clip and the microphone in the mixer";
 
-    CPlayWndUI* preview = page.PlayWnd();
+    CPlayWndUI* preview = page.Sources().PlayWnd();
     ASSERT_NE(preview, nullptr);
     const RECT want = PreviewRectForPage(kPageWidth, kPageHeight);
     std::string why;

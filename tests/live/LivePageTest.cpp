@@ -221,14 +221,15 @@ void PageStartsTheEngine() {
     w.micName = platform::WideToUtf8(InRow(0, L"listItem_Device")->GetText());
     // The default microphone is the last one listed; the test world's tone is the one we use.
     if (E()->getSourceDeviceId("default audio") != Env("MEDIA_MIC"))
-        P().UpdateLivingSource(0, L"default audio", L"default audio", L"", W(Env("MEDIA_MIC")));
+        P().Sources().UpdateLivingSource(0, L"default audio", L"default audio", L"",
+                                         W(Env("MEDIA_MIC")));
     EXPECT_EQ(E()->getSourceDeviceId("default audio"), Env("MEDIA_MIC"));
 
     // The preview: 16:9 at the top, centred.
-    ASSERT_NE(P().PlayWnd(), nullptr);
+    ASSERT_NE(P().Sources().PlayWnd(), nullptr);
     const RECT want = PreviewRectForPage(kPageWidth, kPageHeight);
-    EXPECT_EQ(P().PlayWnd()->GetPos().left, want.left);
-    EXPECT_EQ(P().PlayWnd()->GetPos().bottom, want.bottom);
+    EXPECT_EQ(P().Sources().PlayWnd()->GetPos().left, want.left);
+    EXPECT_EQ(P().Sources().PlayWnd()->GetPos().bottom, want.bottom);
 
     // The background is placed by the placing timer once libobs knows its size.
     obs_sceneitem_t* background = obs_scene_find_source(E()->scene, "BackgroundSource");
@@ -242,7 +243,7 @@ void NewSourcesPassTwoRules() {
     World& w = Wd();
     w.clip = (w.dir / "clip.mp4").string();
     ASSERT_TRUE(MakeClip(w.clip, 320, 240, 10));
-    P().AddLivingToList(2, L"music", L"", W(w.clip), L"");
+    P().Sources().AddLivingToList(2, L"music", L"", W(w.clip), L"");
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"music", L"default audio"}));
     EXPECT_EQ(MixRows(), (std::vector<std::wstring>{L"music", L"default audio"}));
     EXPECT_EQ(MixHeight(), 180);
@@ -282,13 +283,14 @@ void NewSourcesPassTwoRules() {
                 D().Click(L"btnCancel");
             });
         });
-        P().AddLivingToList(r.kind, r.name, L"", r.kind == 2 ? W(w.clip) : L"", W(r.deviceId));
+        P().Sources().AddLivingToList(r.kind, r.name, L"", r.kind == 2 ? W(w.clip) : L"",
+                                      W(r.deviceId));
         EXPECT_EQ(text, r.message);
         EXPECT_EQ(reopenedName, r.name);
         EXPECT_EQ(Rows().size(), 2u) << "nothing was added";
     }
     // Names are compared exactly, and two files never share a device.
-    P().AddLivingToList(2, L"Music", L"", W(w.clip), L"");
+    P().Sources().AddLivingToList(2, L"Music", L"", W(w.clip), L"");
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"Music", L"music", L"default audio"}));
     EXPECT_EQ(E()->sources.size(), 3u);
 }
@@ -339,7 +341,7 @@ void HidingKeepsItsStateThroughRebuilds() {
     EXPECT_EQ(InRow(2, L"listBtn_Hide")->GetToolTip(), L"点击显示");
 
     // A source added while one is hidden: the height counts shown rows only.
-    P().AddLivingToList(2, L"jingle", L"", W(Wd().clip), L"");
+    P().Sources().AddLivingToList(2, L"jingle", L"", W(Wd().clip), L"");
     EXPECT_EQ(MixRows(),
               (std::vector<std::wstring>{L"jingle", L"default audio", L"music", L"[Music]"}));
     EXPECT_EQ(MixHeight(), 270);
@@ -446,10 +448,10 @@ void MeterFollowsTheToneMuteAndVolume() {
 
 void HiddenPageStopsThePreview() {
     P().OnPageShown(false);
-    EXPECT_FALSE(P().PlayWnd()->IsWindowVisible());
+    EXPECT_FALSE(P().Sources().PlayWnd()->IsWindowVisible());
     EXPECT_EQ(E()->preview, nullptr);
     P().OnPageShown(true);
-    EXPECT_TRUE(P().PlayWnd()->IsWindowVisible());
+    EXPECT_TRUE(P().Sources().PlayWnd()->IsWindowVisible());
 }
 
 struct Case {

@@ -1,24 +1,36 @@
 // The live page's source list: adding sources (with their two rules), the default sources,
-// the rows and the preview's place.
+// the rows, the preview's place and the placing of new items.
+#include "live/LiveSources.h"
+
+#include <mutex>
+
 #include "CommonTools/CodePage.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/layout/CHorizontalLayoutUI.h"
 #include "kit/core/window/WindowStyles.h"
 #include "live/CAddLivingWndUI.h"
-#include "live/CLivingWnd.h"
 #include "live/CPlayWndUI.h"
 #include "live/LiveLayout.h"
+#include "live/LiveMixer.h"
 #include "live/engine/PelimorOBS.h"
 #include "live/engine/VolControl.h"
 #include "platform/strings/Utf8Wide.h"
 #include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ShowMessageBox.h"
+#include "shell/frame/PageSeams.h"
 #include "shell/tables/ListRows.h"
 
 namespace {
 
 constexpr int kRowHeight = 50;
+// Listing the devices may take as long as the engine's start.
+constexpr int kDeviceListSeconds = 15;
+// How long a new item may take to report its size (the engine's own wait was 3 s).
+constexpr int kPlaceTicks = 30;
+// A camera reports its old size for a moment after a device change.
+constexpr int kCameraSettleTicks = 6;
 
 void Log(int level, const std::string& text) {
     CommonTools::log_helper::instance()->write(level, text);
@@ -44,9 +56,7 @@ const RowButton kRowButtons[] = {
     {L"listBtn_Edit", L"87,14,109,36", L"设置", L"web/设置原始.png", L"web/设置经过.png"},
 };
 
-}  // namespace
-
-const wchar_t* CLivingWnd::KindDisplayName(int kind) {
+const wchar_t* KindDisplayName(int kind) {
     switch (kind) {
     case LIVE_SOURCE_MICROPHONE: return L"音频(麦克风)";
     case LIVE_SOURCE_CAMERA: return L"视频(摄像头)";
@@ -56,10 +66,100 @@ const wchar_t* CLivingWnd::KindDisplayName(int kind) {
     }
 }
 
-std::vector<obs_source_t*> CLivingWnd::SourcesNamed(const std::wstring& name) const {
+// Held while the engine lists its devices and they are copied.
+std::mutex& DeviceLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+LiveSources::LiveSources(Window& window) : m_window(window) {}
+
+LiveSources::~LiveSources() = default;
+
+void LiveSources::Attach(kit::CListUI* list) { m_pList = list; }
+
+HWND LiveSources::PageHandle() { return m_window.PageWindow().GetHWND(); }
+
+void LiveSources::ShowPreview(bool shown) {
+    m_bShown = shown;
+    if (m_pPlayWnd) m_pPlayWnd->ShowPreview(shown);
+}
+
+LiveDeviceLists LiveSources::EnumerateDevices(PelimorOBS* obs) {
+    LiveDeviceLists lists;
+    // An engine that did not start has no core to list devices with.
+    if (!obs || !obs->scene) return lists;
+    std::lock_guard<std::mutex> guard(DeviceLock());
+    obs->enumDevices();
+    lists.audioInputs = obs->audioInputDevices;
+    lists.audioOutputs = obs->audioOutputDevices;
+    lists.videos = obs->videoDevices;
+    return lists;
+}
+
+LiveDeviceLists LiveSources::EnumerateUnderLoading() {
+    LiveDeviceLists lists;
+    PelimorOBS* obs = m_window.Engine();
+    if (!obs) return lists;
+    if (!RunUnderLoading<LiveDeviceLists>(
+            GetMainFrameWindow(), kDeviceListSeconds, [obs] { return EnumerateDevices(obs); },
+            lists))
+        // The empty lists are not the machine's: the dialog opens, but the user knows why.
+        ShowMessageBox(PageHandle(), MSGBOX_OK, L"列出采集设备超时，设备列表暂不可用。");
+    return lists;
+}
+
+void LiveSources::QueuePlacement(const std::string& name, Placing how) {
+    const int skip = how == Placing::Camera ? kCameraSettleTicks : 0;
+    m_vecPlacing.push_back({name, how, skip, kPlaceTicks});
+    m_window.SetPlaceTimer(true);
+}
+
+void LiveSources::PlaceSources() {
+    PelimorOBS* const obs = m_window.Engine();
+    for (auto it = m_vecPlacing.begin(); it != m_vecPlacing.end();) {
+        PendingPlace& p = *it;
+        if (p.skipTicks > 0) {
+            --p.skipTicks;
+            ++it;
+            continue;
+        }
+        obs_source_t* source = nullptr;
+        if (p.name.empty()) {
+            source = m_pBackground;
+        } else if (obs) {
+            for (obs_source_t* s : obs->sources)
+                if (const char* n = obs_source_get_name(s); n && p.name == n) source = s;
+        }
+        bool placed = false;
+        if (source && obs) {
+            switch (p.how) {
+            case Placing::Image: placed = PelimorOBS::placeImageItem(obs->scene, source); break;
+            case Placing::Camera: placed = PelimorOBS::placeCameraItem(obs->scene, source); break;
+            case Placing::Media: placed = PelimorOBS::placeMediaItem(obs->scene, source); break;
+            }
+        }
+        // A source deleted meanwhile is dropped; one that never shows a size is left as it is.
+        if (placed || !source || --p.ticksLeft <= 0) {
+            if (!placed && source) {
+                Log(0, " sourceHeight/sourceWidth = 0");
+                if (p.how == Placing::Camera) Log(2, "the camera can't be opened: " + p.name);
+            }
+            it = m_vecPlacing.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_vecPlacing.empty()) m_window.SetPlaceTimer(false);
+}
+
+std::vector<obs_source_t*> LiveSources::SourcesNamed(const std::wstring& name) const {
+    PelimorOBS* const obs = m_window.Engine();
     std::vector<obs_source_t*> found;
-    if (!m_pOBS) return found;
-    const std::vector<obs_source_t*> copy = m_pOBS->sourceList();
+    if (!obs) return found;
+    const std::vector<obs_source_t*> copy = obs->sourceList();
     for (obs_source_t* source : copy) {
         const char* n = obs_source_get_name(source);
         if (n && platform::Utf8ToWide(n) == name) found.push_back(source);
@@ -67,10 +167,11 @@ std::vector<obs_source_t*> CLivingWnd::SourcesNamed(const std::wstring& name) co
     return found;
 }
 
-void CLivingWnd::createDefaultSource(const LiveDeviceLists& devices) {
-    if (!m_pOBS) return;
-    m_pBackground = m_pOBS->createBackgroundSource();
-    if (PelimorOBS::setImageFile(m_pOBS->scene, m_pBackground))
+void LiveSources::createDefaultSource(const LiveDeviceLists& devices) {
+    PelimorOBS* const obs = m_window.Engine();
+    if (!obs) return;
+    m_pBackground = obs->createBackgroundSource();
+    if (PelimorOBS::setImageFile(obs->scene, m_pBackground))
         QueuePlacement(std::string(), Placing::Image);
     EnsurePlayWnd();
     if (!devices.audioInputs.empty()) {
@@ -88,11 +189,12 @@ void CLivingWnd::createDefaultSource(const LiveDeviceLists& devices) {
     ShowDeviceNote(devices);
 }
 
-void CLivingWnd::ShowDeviceNote(const LiveDeviceLists& devices) {
-    kit::CControlUI* note = m_PaintManager.FindControl(L"labDeviceNote");
+void LiveSources::ShowDeviceNote(const LiveDeviceLists& devices) {
+    PelimorOBS* const obs = m_window.Engine();
+    kit::CControlUI* note = m_window.PageWindow().GetPaintManager().FindControl(L"labDeviceNote");
     if (!note) return;
     std::wstring text;
-    if (!m_pOBS || !m_pOBS->scene) {
+    if (!obs || !obs->scene) {
         text = L"直播引擎未能启动，无法采集音视频。";
     } else {
         if (devices.audioInputs.empty()) text += L"未检测到麦克风（没有可用的声音设备）。";
@@ -103,19 +205,19 @@ void CLivingWnd::ShowDeviceNote(const LiveDeviceLists& devices) {
     note->SetVisible(!text.empty());
 }
 
-int CLivingWnd::OpenAddDialog(const LiveDeviceLists& devices, CAddLivingWndUI& dialog, int kind,
-                              const std::wstring& name, const std::wstring& device,
-                              const std::wstring& path, bool presetMode, bool isAdd) {
+int LiveSources::OpenAddDialog(const LiveDeviceLists& devices, CAddLivingWndUI& dialog, int kind,
+                               const std::wstring& name, const std::wstring& device,
+                               const std::wstring& path, bool presetMode, bool isAdd) {
     dialog.SetAudioInputDevices(devices.audioInputs);
     dialog.SetAudioOutputDevices(devices.audioOutputs);
     dialog.SetVideoDevices(devices.videos);
-    dialog.Create(GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
+    dialog.Create(PageHandle(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     if (presetMode) dialog.SetWndMode(kind, name, device, path, isAdd);
     return dialog.ShowModal();
 }
 
-void CLivingWnd::OnAddLiving(kit::TNotifyUI&) {
+void LiveSources::OnAddLiving(kit::TNotifyUI&) {
     const LiveDeviceLists devices = EnumerateUnderLoading();
     CAddLivingWndUI dialog;
     if (OpenAddDialog(devices, dialog, 0, L"", L"", L"", false, true) != 1) return;
@@ -123,8 +225,8 @@ void CLivingWnd::OnAddLiving(kit::TNotifyUI&) {
                     dialog.GetFilePath(), dialog.GetDeviceId());
 }
 
-void CLivingWnd::ReopenAddLiving(int kind, std::wstring name, std::wstring deviceName,
-                                 std::wstring path) {
+void LiveSources::ReopenAddLiving(int kind, std::wstring name, std::wstring deviceName,
+                                  std::wstring path) {
     const LiveDeviceLists devices = EnumerateUnderLoading();
     CAddLivingWndUI dialog;
     if (OpenAddDialog(devices, dialog, kind, name, deviceName, path, true, true) != 1) return;
@@ -132,10 +234,10 @@ void CLivingWnd::ReopenAddLiving(int kind, std::wstring name, std::wstring devic
                     dialog.GetFilePath(), dialog.GetDeviceId());
 }
 
-void CLivingWnd::AddLivingToList(int kind, std::wstring name, std::wstring deviceName,
-                                 std::wstring path, std::wstring deviceId) {
+void LiveSources::AddLivingToList(int kind, std::wstring name, std::wstring deviceName,
+                                  std::wstring path, std::wstring deviceId) {
     if (IsSourceNameUsed(name)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"名字重复，请重新输入名字！");
+        ShowMessageBox(PageHandle(), MSGBOX_OK, L"名字重复，请重新输入名字！");
         ReopenAddLiving(kind, name, deviceName, path);
         return;
     }
@@ -146,7 +248,7 @@ void CLivingWnd::AddLivingToList(int kind, std::wstring name, std::wstring devic
     obs_source_t* source = CreateLivingSource(kind, name, deviceName, path, deviceId);
     if (!source) return;
     if (kind != LIVE_SOURCE_CAMERA && (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO)) {
-        m_mixer.AddSource(source, name, kind);
+        m_window.Mixer().AddSource(source, name, kind);
     }
     const int row = InsertListRow(m_pList, 0, kRowHeight);
     if (row < 0) return;
@@ -154,9 +256,9 @@ void CLivingWnd::AddLivingToList(int kind, std::wstring name, std::wstring devic
     RefreshMoveButtons();
 }
 
-void CLivingWnd::FillRow(int row, const std::wstring& kindName, const std::wstring& kindText,
-                         const std::wstring& name, const std::wstring& device,
-                         const std::wstring& path, const wchar_t* editPos) {
+void LiveSources::FillRow(int row, const std::wstring& kindName, const std::wstring& kindText,
+                          const std::wstring& name, const std::wstring& device,
+                          const std::wstring& path, const wchar_t* editPos) {
     if (!kindName.empty()) SetListCellText(m_pList, row, 1, kindName, L"listItem_Type_Name");
     SetListCellText(m_pList, row, 0, name, L"listItem_Name");
     SetListCellText(m_pList, row, 2, kindText, L"listItem_Type");
@@ -169,39 +271,40 @@ void CLivingWnd::FillRow(int row, const std::wstring& kindName, const std::wstri
     }
 }
 
-obs_source_t* CLivingWnd::CreateLivingSource(int kind, const std::wstring& name,
-                                             const std::wstring& deviceName,
-                                             const std::wstring& path,
-                                             const std::wstring& deviceId) {
+obs_source_t* LiveSources::CreateLivingSource(int kind, const std::wstring& name,
+                                              const std::wstring& deviceName,
+                                              const std::wstring& path,
+                                              const std::wstring& deviceId) {
+    PelimorOBS* const obs = m_window.Engine();
     const std::string engineName = ToEngine(name);
     const std::string engineId = ToEngine(deviceId);
     const std::string enginePath = ToEngine(path);
     if (IsDeviceUsed(engineId)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！");
+        ShowMessageBox(PageHandle(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！");
         ReopenAddLiving(kind, name, deviceName, path);
         return nullptr;
     }
-    if (!m_pOBS) return nullptr;
+    if (!obs) return nullptr;
     obs_source_t* source = nullptr;
     switch (kind) {
     case LIVE_SOURCE_MICROPHONE:
     case LIVE_SOURCE_COMPUTER_AUDIO:
-        source = m_pOBS->createSource(
+        source = obs->createSource(
             kind == LIVE_SOURCE_MICROPHONE ? "pulse_input_capture" : "pulse_output_capture",
             engineName.c_str());
         if (source) PelimorOBS::updateAudioDevice(source, engineId.c_str());
         break;
     case LIVE_SOURCE_CAMERA:
-        source = m_pOBS->createSource("v4l2_input", engineName.c_str());
-        if (source && PelimorOBS::setVideoDevice(m_pOBS->scene, source, engineId.c_str()) > 0)
+        source = obs->createSource("v4l2_input", engineName.c_str());
+        if (source && PelimorOBS::setVideoDevice(obs->scene, source, engineId.c_str()) > 0)
             QueuePlacement(engineName, Placing::Camera);
         if (source) EnsurePlayWnd();
         break;
     case LIVE_SOURCE_MEDIA_FILE:
-        source = m_pOBS->createSource("ffmpeg_source", engineName.c_str());
+        source = obs->createSource("ffmpeg_source", engineName.c_str());
         if (!source) break;
         EnsurePlayWnd();
-        if (PelimorOBS::setMediaFile(m_pOBS->scene, source, enginePath.c_str()) &&
+        if (PelimorOBS::setMediaFile(obs->scene, source, enginePath.c_str()) &&
             !PelimorOBS::isAudioOnlyFile(enginePath.c_str()))
             QueuePlacement(engineName, Placing::Media);
         break;
@@ -210,35 +313,37 @@ obs_source_t* CLivingWnd::CreateLivingSource(int kind, const std::wstring& name,
     return source;
 }
 
-bool CLivingWnd::IsSourceNameUsed(const std::wstring& name) const {
+bool LiveSources::IsSourceNameUsed(const std::wstring& name) const {
     // The background is a source too, though it has no row.
     return name == platform::Utf8ToWide(PelimorOBS::kBackgroundName) || !SourcesNamed(name).empty();
 }
 
-bool CLivingWnd::IsDeviceUsed(const std::string& deviceId) const {
-    if (!m_pOBS || deviceId.empty()) return false;
-    const std::vector<obs_source_t*> copy = m_pOBS->sourceList();
+bool LiveSources::IsDeviceUsed(const std::string& deviceId) const {
+    PelimorOBS* const obs = m_window.Engine();
+    if (!obs || deviceId.empty()) return false;
+    const std::vector<obs_source_t*> copy = obs->sourceList();
     for (obs_source_t* source : copy) {
         const char* n = obs_source_get_name(source);
-        if (n && m_pOBS->getSourceDeviceId(n) == deviceId) return true;
+        if (n && obs->getSourceDeviceId(n) == deviceId) return true;
     }
     return false;
 }
 
-void CLivingWnd::EnsurePlayWnd() {
-    const RECT page = GetWindowRect();
+void LiveSources::EnsurePlayWnd() {
+    kit::WindowImplBase& window = m_window.PageWindow();
+    const RECT page = window.GetWindowRect();
     if (!m_pPlayWnd) {
         const RECT rc = PreviewRectForPage(page.right - page.left, page.bottom - page.top);
-        m_pPlayWnd = new CPlayWndUI(rc, m_pOBS);
+        m_pPlayWnd = std::make_unique<CPlayWndUI>(rc, m_window.Engine());
     }
     if (!m_hPlayWnd) {
-        m_hPlayWnd = m_pPlayWnd->Create(GetHWND(), L"PlayWnd", kit::kPageStyle, kit::kEdgeExStyle,
-                                        m_pPlayWnd->GetPos());
+        m_hPlayWnd = m_pPlayWnd->Create(window.GetHWND(), L"PlayWnd", kit::kPageStyle,
+                                        kit::kEdgeExStyle, m_pPlayWnd->GetPos());
         m_pPlayWnd->ShowPreview(m_bShown);
     }
 }
 
-void CLivingWnd::RefreshMoveButtons() {
+void LiveSources::RefreshMoveButtons() {
     if (!m_pList) return;
     const int n = m_pList->GetCount();
     for (int i = 0; i < n; ++i) {
@@ -260,7 +365,7 @@ void CLivingWnd::RefreshMoveButtons() {
     }
 }
 
-kit::CControlUI* CLivingWnd::FindInRow(int row, const wchar_t* name) const {
+kit::CControlUI* LiveSources::FindInRow(int row, const wchar_t* name) const {
     if (!m_pList) return nullptr;
     auto* item = dynamic_cast<kit::CContainerUI*>(m_pList->GetItemAt(row));
     if (!item) return nullptr;
@@ -271,12 +376,12 @@ kit::CControlUI* CLivingWnd::FindInRow(int row, const wchar_t* name) const {
     return found;
 }
 
-std::wstring CLivingWnd::CellText(int row, const wchar_t* name) const {
+std::wstring LiveSources::CellText(int row, const wchar_t* name) const {
     kit::CControlUI* cell = FindInRow(row, name);
     return cell ? cell->GetText() : std::wstring();
 }
 
-void CLivingWnd::ReadListRow(int row, LiveSourceRecord& out) const {
+void LiveSources::ReadListRow(int row, LiveSourceRecord& out) const {
     if (!m_pList || row < 0 || row >= m_pList->GetCount()) return;
     const struct {
         const wchar_t* name;
@@ -292,9 +397,9 @@ void CLivingWnd::ReadListRow(int row, LiveSourceRecord& out) const {
     out.bShown = buttons && buttons->FindSubControl(L"listBtn_Display") != nullptr;
 }
 
-void CLivingWnd::AppendListRow(const std::wstring& kindName, const std::wstring& kindText,
-                               const std::wstring& name, const std::wstring& device,
-                               const std::wstring& path) {
+void LiveSources::AppendListRow(const std::wstring& kindName, const std::wstring& kindText,
+                                const std::wstring& name, const std::wstring& device,
+                                const std::wstring& path) {
     if (!m_pList) return;
     const int row = InsertListRow(m_pList, m_pList->GetCount(), kRowHeight);
     if (row < 0) return;

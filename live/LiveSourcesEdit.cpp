@@ -6,7 +6,8 @@
 #include "kit/core/controls/CListUI.h"
 #include "kit/core/layout/CHorizontalLayoutUI.h"
 #include "live/CAddLivingWndUI.h"
-#include "live/CLivingWnd.h"
+#include "live/LiveMixer.h"
+#include "live/LiveSources.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/strings/Utf8Wide.h"
 #include "shell/dialogs/CMyMessageBox.h"
@@ -22,25 +23,16 @@ void Log(int level, const std::string& text) {
 std::string ToEngine(const std::wstring& text) { return platform::WideToUtf8(text); }
 
 // The state images too: the button draws its normal image over the background.
-void MarkHidden(kit::CControlUI* button) {
+void MarkShown(kit::CControlUI* button, bool shown) {
     if (!button) return;
-    button->SetName(L"listBtn_Hide");
-    button->SetBkImage(L"web/不显示经过.png");
-    button->SetToolTip(L"点击显示");
+    const wchar_t* shownHot = L"web/显示经过.png";
+    const wchar_t* hidden = L"web/不显示经过.png";
+    button->SetName(shown ? L"listBtn_Display" : L"listBtn_Hide");
+    button->SetBkImage(shown ? shownHot : hidden);
+    button->SetToolTip(shown ? L"点击隐藏" : L"点击显示");
     if (auto* b = dynamic_cast<kit::CButtonUI*>(button)) {
-        b->SetNormalImage(L"web/不显示经过.png");
-        b->SetHotImage(L"web/不显示经过.png");
-    }
-}
-
-void MarkShown(kit::CControlUI* button) {
-    if (!button) return;
-    button->SetName(L"listBtn_Display");
-    button->SetBkImage(L"web/显示经过.png");
-    button->SetToolTip(L"点击隐藏");
-    if (auto* b = dynamic_cast<kit::CButtonUI*>(button)) {
-        b->SetNormalImage(L"web/显示原始.png");
-        b->SetHotImage(L"web/显示经过.png");
+        b->SetNormalImage(shown ? L"web/显示原始.png" : hidden);
+        b->SetHotImage(shown ? shownHot : hidden);
     }
 }
 
@@ -54,14 +46,14 @@ int ToInt(const std::wstring& text) {
 
 }  // namespace
 
-int CLivingWnd::RowOfButton(kit::CControlUI* button) const {
+int LiveSources::RowOfButton(kit::CControlUI* button) const {
     // button -> cell -> row
     kit::CControlUI* cell = button ? button->GetParent() : nullptr;
     kit::CControlUI* row = cell ? cell->GetParent() : nullptr;
     return (m_pList && row) ? m_pList->GetItemIndex(row) : -1;
 }
 
-void CLivingWnd::OnEditLiving(kit::TNotifyUI& msg) {
+void LiveSources::OnEditLiving(kit::TNotifyUI& msg) {
     const int row = RowOfButton(msg.pSender);
     if (!m_pList || row < 0) return;
     const std::wstring oldName = CellText(row, L"listItem_Name");
@@ -77,22 +69,22 @@ void CLivingWnd::OnEditLiving(kit::TNotifyUI& msg) {
 
     // Names stay unique, so a lookup by name never meets two sources.
     if (newName != oldName && IsSourceNameUsed(newName)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"名字重复，请重新输入名字！");
+        ShowMessageBox(PageHandle(), MSGBOX_OK, L"名字重复，请重新输入名字！");
         OnEditLiving(msg);
         return;
     }
     if (kit::CControlUI* nameCell = FindInRow(row, L"listItem_Name")) {
-        if (m_pOBS) {
-            const std::string oldId = m_pOBS->getSourceDeviceId(ToEngine(oldName));
+        if (PelimorOBS* obs = m_window.Engine()) {
+            const std::string oldId = obs->getSourceDeviceId(ToEngine(oldName));
             if (oldId != ToEngine(newId) && IsDeviceUsed(ToEngine(newId))) {
-                ShowMessageBox(GetHWND(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！");
+                ShowMessageBox(PageHandle(), MSGBOX_OK, L"该设备已经被使用了，请您选择其它设备！");
                 OnEditLiving(msg);
                 return;
             }
         }
         nameCell->SetText(newName);
         nameCell->SetToolTip(newName);
-        m_mixer.RenameRow(oldName, newName, kind);
+        m_window.Mixer().RenameRow(oldName, newName, kind);
     }
     if (kit::CControlUI* c = FindInRow(row, L"listItem_Device")) c->SetText(dialog.GetDeviceName());
     if (kit::CControlUI* c = FindInRow(row, L"listItem_Path")) c->SetText(dialog.GetFilePath());
@@ -101,12 +93,13 @@ void CLivingWnd::OnEditLiving(kit::TNotifyUI& msg) {
     UpdateLivingSource(kind, oldName, newName, dialog.GetFilePath(), newId);
 }
 
-void CLivingWnd::UpdateLivingSource(int kind, const std::wstring& oldName,
-                                    const std::wstring& newName, const std::wstring& path,
-                                    const std::wstring& deviceId) {
+void LiveSources::UpdateLivingSource(int kind, const std::wstring& oldName,
+                                     const std::wstring& newName, const std::wstring& path,
+                                     const std::wstring& deviceId) {
     const std::string newEngineName = ToEngine(newName);
     const std::string enginePath = ToEngine(path);
     const std::string engineId = ToEngine(deviceId);
+    PelimorOBS* const obs = m_window.Engine();
     for (obs_source_t* source : SourcesNamed(oldName)) {
         switch (kind) {
         case LIVE_SOURCE_MICROPHONE:
@@ -114,12 +107,12 @@ void CLivingWnd::UpdateLivingSource(int kind, const std::wstring& oldName,
             PelimorOBS::updateAudioDevice(source, engineId.c_str());
             break;
         case LIVE_SOURCE_CAMERA:
-            if (PelimorOBS::setVideoDevice(m_pOBS->scene, source, engineId.c_str()) > 0)
+            if (PelimorOBS::setVideoDevice(obs->scene, source, engineId.c_str()) > 0)
                 QueuePlacement(newName.empty() ? ToEngine(oldName) : newEngineName,
                                Placing::Camera);
             break;
         case LIVE_SOURCE_MEDIA_FILE:
-            if (PelimorOBS::setMediaFile(m_pOBS->scene, source, enginePath.c_str()) &&
+            if (PelimorOBS::setMediaFile(obs->scene, source, enginePath.c_str()) &&
                 !PelimorOBS::isAudioOnlyFile(enginePath.c_str()))
                 QueuePlacement(newName.empty() ? ToEngine(oldName) : newEngineName, Placing::Media);
             break;
@@ -130,102 +123,92 @@ void CLivingWnd::UpdateLivingSource(int kind, const std::wstring& oldName,
     }
 }
 
-void CLivingWnd::OnMoveDown(kit::TNotifyUI& msg) {
+void LiveSources::OnMoveDown(kit::TNotifyUI& msg) {
     const int i = RowOfButton(msg.pSender);
     const int n = m_pList ? m_pList->GetCount() : 0;
     if (i < 0 || i >= n - 1) return;
-    const std::wstring name = CellText(i, L"listItem_Name");
-    const std::wstring kind = CellText(i, L"listItem_Type");
-    const std::wstring other = CellText(i + 1, L"listItem_Type");
-    for (obs_source_t* source : SourcesNamed(name)) {
-        m_pOBS->selectSource(source, true);
-        obs_sceneitem_t* item = m_pOBS->getSceneItemFromSource(source);
-        if (item)
-            obs_sceneitem_set_order(item, OBS_ORDER_MOVE_DOWN);
-        else
-            Log(2, "can't find the item!");
-        m_pOBS->selectSource(source, false);
-        SwapListRows(i + 1, i);
-        if (kind != L"1" && other != L"1") m_mixer.MoveRow(name, +1);
-    }
-    RefreshMoveButtons();
+    MoveSource(i, +1);
 }
 
-void CLivingWnd::OnMoveUp(kit::TNotifyUI& msg) {
+void LiveSources::OnMoveUp(kit::TNotifyUI& msg) {
     const int i = RowOfButton(msg.pSender);
     if (!m_pList || i <= 0) return;
+    MoveSource(i, -1);
+}
+
+void LiveSources::MoveSource(int i, int delta) {
     const std::wstring name = CellText(i, L"listItem_Name");
     const std::wstring kind = CellText(i, L"listItem_Type");
-    const std::wstring other = CellText(i - 1, L"listItem_Type");
+    const std::wstring other = CellText(i + delta, L"listItem_Type");
+    PelimorOBS* const obs = m_window.Engine();
     for (obs_source_t* source : SourcesNamed(name)) {
-        m_pOBS->selectSource(source, true);
-        obs_sceneitem_t* item = m_pOBS->getSceneItemFromSource(source);
+        obs->selectSource(source, true);
+        obs_sceneitem_t* item = obs->getSceneItemFromSource(source);
         if (item)
-            obs_sceneitem_set_order(item, OBS_ORDER_MOVE_UP);
+            obs_sceneitem_set_order(item, delta > 0 ? OBS_ORDER_MOVE_DOWN : OBS_ORDER_MOVE_UP);
         else
             Log(2, "can't find the item!");
-        m_pOBS->selectSource(source, false);
-        SwapListRows(i - 1, i);
-        if (kind != L"1" && other != L"1") m_mixer.MoveRow(name, -1);
+        obs->selectSource(source, false);
+        SwapListRows(i + delta, i);
+        if (kind != L"1" && other != L"1") m_window.Mixer().MoveRow(name, delta);
     }
     RefreshMoveButtons();
 }
 
-void CLivingWnd::OnShowHideLiving(kit::TNotifyUI& msg) {
+void LiveSources::OnShowHideLiving(kit::TNotifyUI& msg) {
     const int i = RowOfButton(msg.pSender);
     if (!m_pList || i < 0) return;
     const std::wstring name = CellText(i, L"listItem_Name");
     const std::wstring kind = CellText(i, L"listItem_Type");
     kit::CControlUI* button = msg.pSender;
+    PelimorOBS* const obs = m_window.Engine();
     for (obs_source_t* source : SourcesNamed(name)) {
         const bool shown = button->GetName() == L"listBtn_Display";
-        m_pOBS->selectSource(source, true);
-        obs_sceneitem_t* item = m_pOBS->getSceneItemFromSource(source);
+        obs->selectSource(source, true);
+        obs_sceneitem_t* item = obs->getSceneItemFromSource(source);
         if (item)
             obs_sceneitem_set_visible(item, !shown);
         else
             Log(2, "can't find the item!");
-        if (shown)
-            MarkHidden(button);
-        else
-            MarkShown(button);
-        if (kind != L"1") m_mixer.ShowRow(name, !shown);
-        m_pOBS->selectSource(source, false);
+        MarkShown(button, !shown);
+        if (kind != L"1") m_window.Mixer().ShowRow(name, !shown);
+        obs->selectSource(source, false);
     }
 }
 
-void CLivingWnd::OnDeleteLiving(kit::TNotifyUI& msg) {
+void LiveSources::OnDeleteLiving(kit::TNotifyUI& msg) {
     if (!ShowMessageBox(0, MSGBOX_OKCANCEL, L"确定要移除该来源吗？")) return;
     const int i = RowOfButton(msg.pSender);
     if (i < 0) return;
     const std::wstring name = CellText(i, L"listItem_Name");
+    PelimorOBS* const obs = m_window.Engine();
     for (obs_source_t* source : SourcesNamed(name)) {
         const bool audio = (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO) != 0;
         // The selection tells the engine which scene item to remove.
-        m_pOBS->selectSource(source, true);
-        obs_sceneitem_t* item = m_pOBS->getSceneItemFromSource(source);
+        obs->selectSource(source, true);
+        obs_sceneitem_t* item = obs->getSceneItemFromSource(source);
         if (!item || !obs_sceneitem_selected(item)) {
             // The engine would remove nothing: the row and the mixer stay, as the source does.
             Log(2, "the source was not deleted: " + ToEngine(name));
             continue;
         }
         // The mixer goes first: its meter is attached to the source the delete releases.
-        if (audio) m_mixer.RemoveRow(name);
-        m_pOBS->delSource(source);
+        if (audio) m_window.Mixer().RemoveRow(name);
+        obs->delSource(source);
         RemoveListRow(i);
     }
     RefreshMoveButtons();
 }
 
-void CLivingWnd::RebuildList(const std::vector<LiveSourceRecord>& records) {
+void LiveSources::RebuildList(const std::vector<LiveSourceRecord>& records) {
     m_pList->RemoveAll();
     for (const LiveSourceRecord& r : records) {
         AppendListRow(r.strKindName, r.strKind, r.strName, r.strDevice, r.strPath);
-        if (!r.bShown) MarkHidden(FindInRow(m_pList->GetCount() - 1, L"listBtn_Display"));
+        if (!r.bShown) MarkShown(FindInRow(m_pList->GetCount() - 1, L"listBtn_Display"), false);
     }
 }
 
-void CLivingWnd::SwapListRows(int a, int b) {
+void LiveSources::SwapListRows(int a, int b) {
     const int n = m_pList ? m_pList->GetCount() : 0;
     if (n == 0 || a < 0 || b < 0 || a >= n || b >= n || a == b) return;
     std::vector<LiveSourceRecord> records(n);
@@ -234,7 +217,7 @@ void CLivingWnd::SwapListRows(int a, int b) {
     RebuildList(records);
 }
 
-void CLivingWnd::RemoveListRow(int row) {
+void LiveSources::RemoveListRow(int row) {
     const int n = m_pList ? m_pList->GetCount() : 0;
     if (n == 0 || row < 0 || row >= n) return;
     std::vector<LiveSourceRecord> records;
