@@ -77,12 +77,12 @@ void CLivingWnd::InitWindow() {
     m_pList = dynamic_cast<kit::CListUI*>(m_PaintManager.FindControl(L"list"));
     m_mixer.Attach(dynamic_cast<kit::CVerticalLayoutUI*>(m_PaintManager.FindControl(L"vlMix")));
     m_pTabSource = dynamic_cast<kit::CTabLayoutUI*>(m_PaintManager.FindControl(L"tabSource"));
-    CheckRelayEnabled();
+    m_modes.CheckRelayEnabled();
     platform::SetTimer(GetHWND(), TIMER_LIVE_START, 200);
 }
 
 LRESULT CLivingWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (HandleStartMessage(uMsg, wParam)) return 0;
+    if (m_session.HandleStartMessage(uMsg, wParam)) return 0;
     return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
@@ -95,8 +95,8 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
     case TIMER_ENGINE_WAIT: PollEngineStart(); break;
     case TIMER_LIVE_METER: m_mixer.DrawMeters(); break;
     case TIMER_SOURCE_PLACE: PlaceSources(); break;
-    case TIMER_STREAM_CONNECT: OnConnectTick(); break;
-    case TIMER_END_RETRY: OnEndRetryTick(); break;
+    case TIMER_STREAM_CONNECT: m_session.OnConnectTick(); break;
+    case TIMER_END_RETRY: m_session.OnEndRetryTick(); break;
     default: break;
     }
 }
@@ -106,6 +106,19 @@ void CLivingWnd::SetMeterTimer(bool running) {
         platform::SetTimer(GetHWND(), TIMER_LIVE_METER, 100);
     else
         platform::KillTimer(GetHWND(), TIMER_LIVE_METER);
+}
+
+void CLivingWnd::ClearSources() {
+    if (m_pList) m_pList->RemoveAll();
+    if (m_pOBS) {
+        const std::vector<obs_source_t*> sources = m_pOBS->sourceList();
+        for (obs_source_t* source : sources) {
+            if (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO)
+                m_mixer.RemoveRow(platform::Utf8ToWide(obs_source_get_name(source)));
+            m_pOBS->selectSource(source, true);
+            m_pOBS->delSource(source);
+        }
+    }
 }
 
 void CLivingWnd::OnPageShown(bool shown) {
@@ -191,7 +204,7 @@ void CLivingWnd::FinishEngineStart(PelimorOBS* obs, LiveDeviceLists devices) {
     const HWND hwnd = GetHWND();
     m_pOBS->setOutputEventHandler(
         [hwnd] { platform::PostMessage(hwnd, WM_LIVE_OUTPUT_EVENT, 0, 0); });
-    ResumeCheck();
+    m_modes.ResumeCheck();
 }
 
 void CLivingWnd::QueuePlacement(const std::string& name, Placing how) {
