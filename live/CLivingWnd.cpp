@@ -66,16 +66,15 @@ void CLivingWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, 
 
 void CLivingWnd::InitWindow() {
     MoveWindow(rcPage);
-    m_pList = dynamic_cast<kit::CListUI*>(m_PaintManager.FindControl(L"list"));
-    m_sources.Attach(m_pList);
+    m_sources.Attach(dynamic_cast<kit::CListUI*>(m_PaintManager.FindControl(L"list")));
     m_mixer.Attach(dynamic_cast<kit::CVerticalLayoutUI*>(m_PaintManager.FindControl(L"vlMix")));
     m_pTabSource = dynamic_cast<kit::CTabLayoutUI*>(m_PaintManager.FindControl(L"tabSource"));
-    CheckRelayEnabled();
+    m_modes.CheckRelayEnabled();
     platform::SetTimer(GetHWND(), TIMER_LIVE_START, 200);
 }
 
 LRESULT CLivingWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (HandleStartMessage(uMsg, wParam)) return 0;
+    if (m_session.HandleStartMessage(uMsg, wParam)) return 0;
     return WindowImplBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
@@ -88,8 +87,8 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
     case TIMER_ENGINE_WAIT: PollEngineStart(); break;
     case TIMER_LIVE_METER: m_mixer.DrawMeters(); break;
     case TIMER_SOURCE_PLACE: m_sources.PlaceSources(); break;
-    case TIMER_STREAM_CONNECT: OnConnectTick(); break;
-    case TIMER_END_RETRY: OnEndRetryTick(); break;
+    case TIMER_STREAM_CONNECT: m_session.OnConnectTick(); break;
+    case TIMER_END_RETRY: m_session.OnEndRetryTick(); break;
     default: break;
     }
 }
@@ -100,6 +99,8 @@ void CLivingWnd::SetMeterTimer(bool running) {
     else
         platform::KillTimer(GetHWND(), TIMER_LIVE_METER);
 }
+
+void CLivingWnd::ClearSources() { m_sources.Clear(); }
 
 void CLivingWnd::StartEngine() {
     auto start = std::make_shared<EngineStart>();
@@ -151,7 +152,7 @@ void CLivingWnd::FinishEngineStart(PelimorOBS* obs, LiveDeviceLists devices) {
     const HWND hwnd = GetHWND();
     m_pOBS->setOutputEventHandler(
         [hwnd] { platform::PostMessage(hwnd, WM_LIVE_OUTPUT_EVENT, 0, 0); });
-    ResumeCheck();
+    m_modes.ResumeCheck();
 }
 
 void CLivingWnd::SetPlaceTimer(bool running) {

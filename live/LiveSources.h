@@ -73,6 +73,8 @@ public:
                          std::wstring deviceId);
     void UpdateLivingSource(int kind, const std::wstring& oldName, const std::wstring& newName,
                             const std::wstring& path, const std::wstring& deviceId);
+    // Every row, and every source of the engine with its mixer row (the relay mode needs none).
+    void Clear();
 
     // Enumerates on the calling thread under the device lock and copies the lists.
     static LiveDeviceLists EnumerateDevices(PelimorOBS* obs);

@@ -228,3 +228,16 @@ void LiveSources::RemoveListRow(int row) {
     }
     RebuildList(records);
 }
+
+void LiveSources::Clear() {
+    if (m_pList) m_pList->RemoveAll();
+    PelimorOBS* obs = m_window.Engine();
+    if (!obs) return;
+    const std::vector<obs_source_t*> sources = obs->sourceList();
+    for (obs_source_t* source : sources) {
+        if (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO)
+            m_window.Mixer().RemoveRow(platform::Utf8ToWide(obs_source_get_name(source)));
+        obs->selectSource(source, true);
+        obs->delSource(source);
+    }
+}

@@ -19,8 +19,8 @@
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/window/WindowStyles.h"
 #include "live/CLiveSettingWndUI.h"
-#include "live/CLivingWnd.h"
 #include "live/CSettingWndUI.h"
+#include "live/LiveModes.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/AreaService.h"
@@ -268,7 +268,7 @@ TEST(LiveRelayUrl, IdAndTokenAreEncoded) {
     for (const Case& c : cases) {
         g_strRMLoginClusterUserID = CommonTools::Utf8ToGbk(c.id);
         g_strToken = c.token;
-        EXPECT_EQ(CLivingWnd::OtherLiveUrl(),
+        EXPECT_EQ(LiveModes::OtherLiveUrl(),
                   std::string("http://127.0.0.1:8080/editor/liveSetting.html?") + c.query)
             << c.id;
     }

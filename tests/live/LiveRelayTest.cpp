@@ -98,12 +98,12 @@ void AResumedRelayIsShownAndStoppedByItsAddress() {
 
     // Shown as running, on the relay tab with its address and targets; nothing announced.
     ExpectLocked(true, "resumed");
-    EXPECT_EQ(P().Run().kind, 1);
+    EXPECT_EQ(P().Session().Run().kind, 1);
     auto* tab = dynamic_cast<kit::CTabLayoutUI*>(Find(L"tabSource"));
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->GetCurSel(), 1);
     EXPECT_EQ(Find(L"editURL")->GetText(), W(kResumedUrl));
-    EXPECT_EQ(P().TargetIds(), (std::vector<int>{101, 103}));
+    EXPECT_EQ(P().Session().TargetIds(), (std::vector<int>{101, 103}));
     EXPECT_EQ(Find(L"lb_livingObjectNum")->GetText(), L"2");
     EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), L"hall-relay") << "the relay's name";
     EXPECT_TRUE(Seen("startotherlive").empty());
@@ -154,7 +154,7 @@ void ARelayTypedOnTheTabStartsAndStops() {
     ASSERT_TRUE(D().Type(L"editURL", W(kTypedUrl)));
     ASSERT_EQ(Find(L"editURL")->GetText(), W(kTypedUrl));
     ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"admin-77"));
-    P().SetTargetIds({104});
+    P().Session().SetTargetIds({104});
     const size_t recordings = Recordings();
     S().ClearLog();
 
@@ -187,7 +187,7 @@ void ARelayTypedOnTheTabStartsAndStops() {
 // program closes, and is stopped from the page by its address.
 void ARelayOutlivesTheProgram() {
     ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"admin-78"));
-    P().SetTargetIds({101, 104});
+    P().Session().SetTargetIds({101, 104});
     ClickStart();
     ExpectLocked(true, "started");
     ASSERT_EQ(RunningRelay().Devices, (std::vector<int>{101, 104}));

@@ -104,7 +104,7 @@ void Setting(const wchar_t* key, const std::wstring& value) {
 // A live for targets, up to the live state; the caller stops it.
 void StartLocal(std::vector<int> targets, const std::wstring& stream) {
     Setting(L"StreamName", stream);
-    P().SetTargetIds(std::move(targets));
+    P().Session().SetTargetIds(std::move(targets));
     S().ClearLog();
     ClickStart();
 }
@@ -138,7 +138,7 @@ void StartUpOffersTheUnfinishedLive() {
     EXPECT_EQ(LastBox(), L"检测到您有正在进行的直播，是否继续直播？");
     // OK continues it: its stream name and targets, announced and pushed again.
     EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), L"demo");
-    EXPECT_EQ(P().TargetIds(), (std::vector<int>{102, 106}));
+    EXPECT_EQ(P().Session().TargetIds(), (std::vector<int>{102, 106}));
     EXPECT_TRUE(Find(L"hl_livingObject")->IsVisible());
     EXPECT_EQ(Find(L"lb_livingObjectNum")->GetText(), L"2");
     const auto starts = Seen("/api/broadcast/StartLive");
@@ -148,7 +148,7 @@ void StartUpOffersTheUnfinishedLive() {
     EXPECT_TRUE(E()->isRecording && E()->isStreaming);
     EXPECT_FALSE(Find(L"optLocal")->IsEnabled());
     EXPECT_FALSE(Find(L"btnSettingLiving")->IsEnabled());
-    EXPECT_TRUE(P().OtherLiveEnabled());
+    EXPECT_TRUE(P().Modes().OtherLiveEnabled());
     EXPECT_TRUE(Find(L"btnOtherLive")->IsVisible());
     EXPECT_TRUE(Within(5000, [] { return !Files(Env("MEDIA_RTMP_RECORDS"), "demo").empty(); }));
     StopLocal();
@@ -252,10 +252,10 @@ void AChineseStreamNameIsOneNameEverywhere() {
     S().ClearLog();
     AnswerBox(L"btnOk");
     NextSecond();
-    P().ResumeCheck();
+    P().Modes().ResumeCheck();
     EXPECT_EQ(LastBox(), L"检测到您有正在进行的直播，是否继续直播？");
     EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), wide);
-    EXPECT_EQ(P().TargetIds(), (std::vector<int>{102, 106}));
+    EXPECT_EQ(P().Session().TargetIds(), (std::vector<int>{102, 106}));
     ASSERT_TRUE(BecomesLive());
     starts = Seen("/api/broadcast/StartLive");
     ASSERT_EQ(starts.size(), 1u);
@@ -276,7 +276,7 @@ void ChecksAndRefusalsShowTheirMessage() {
         {"no stream name", [] { Setting(L"StreamName", L""); }, L"请去基本设置页面设置流名称！"},
         {"a stream name GBK cannot hold", [] { Setting(L"StreamName", L"课堂🎵直播"); },
          L"流名称中的“🎵”无法保存，请修改后重试。"},
-        {"no targets", [] { P().SetTargetIds({}); }, L"请选择要直播的对象！"},
+        {"no targets", [] { P().Session().SetTargetIds({}); }, L"请选择要直播的对象！"},
         {"no streaming server",
          [] {
              fixtures::DevFault f;
@@ -314,7 +314,7 @@ void ChecksAndRefusalsShowTheirMessage() {
     S().ClearLog();
     for (const Case& c : cases) {
         Setting(L"StreamName", L"pelimor-test");
-        P().SetTargetIds({101, 103});
+        P().Session().SetTargetIds({101, 103});
         S().ClearFaults();
         c.arrange();
         AnswerBox(L"btnOk");
@@ -423,7 +423,7 @@ void AStartWithoutAUsableAnswerSaysWhy() {
     };
     for (Case& c : cases) {
         Setting(L"StreamName", L"pelimor-test");
-        P().SetTargetIds({101, 103});
+        P().Session().SetTargetIds({101, 103});
         S().ClearFaults();
         c.fault.times = 1;
         S().SetFault("/api/broadcast/StartLive", c.fault);
@@ -509,7 +509,7 @@ void AStopAlwaysStopsHere() {
         S().ClearFaults();
     }
     // The refused live is still the server's: the next start ends it first, then starts.
-    ASSERT_TRUE(P().EndUnconfirmed());
+    ASSERT_TRUE(P().Session().EndUnconfirmed());
     S().ClearLog();
     StartLocal({101, 103}, L"pelimor-test");
     ASSERT_TRUE(BecomesLive());
@@ -520,7 +520,7 @@ void AStopAlwaysStopsHere() {
             if (r.target.find(path) != std::string::npos) order.push_back(path);
     EXPECT_EQ(order, (std::vector<std::string>{"/api/broadcast/live", "/api/broadcast/EndLive",
                                                "/api/broadcast/StartLive"}));
-    EXPECT_FALSE(P().EndUnconfirmed());
+    EXPECT_FALSE(P().Session().EndUnconfirmed());
     StopLocal();
 }
 
@@ -528,7 +528,7 @@ void AStopAlwaysStopsHere() {
 // in the background; when every retry fails, the next start asks the server first.
 void AStopWithoutAnAnswerIsToldAgain() {
     Setting(L"HttpTimeoutSeconds", L"2");
-    P().SetEndRetries(3, 400);
+    P().Session().SetEndRetries(3, 400);
     // The first end never arrives; the first retry does.
     fixtures::DevFault lost;
     lost.mode = "close";
@@ -544,7 +544,7 @@ void AStopWithoutAnAnswerIsToldAgain() {
     EXPECT_EQ(ButtonText(), L"开始直播");
     EXPECT_TRUE(Idle());
     EXPECT_FALSE(ClosedRecording().empty());
-    EXPECT_TRUE(Within(5000, [] { return !P().EndUnconfirmed(); }));
+    EXPECT_TRUE(Within(5000, [] { return !P().Session().EndUnconfirmed(); }));
     EXPECT_TRUE(Running().Devices.empty()) << "a retry ended it";
     EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 2u) << "the lost one and the retry";
 
@@ -559,7 +559,7 @@ void AStopWithoutAnAnswerIsToldAgain() {
     EXPECT_TRUE(Within(6000, [] { return Seen("/api/broadcast/EndLive").size() == 4; }));
     Within(1500, [] { return false; });
     EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 4u) << "the stop and three retries";
-    EXPECT_TRUE(P().EndUnconfirmed());
+    EXPECT_TRUE(P().Session().EndUnconfirmed());
     S().ClearFaults();
     Setting(L"HttpTimeoutSeconds", L"");
     // The next start finds the old live on the server, ends it, and starts.
@@ -568,9 +568,9 @@ void AStopWithoutAnAnswerIsToldAgain() {
     ASSERT_TRUE(BecomesLive());
     EXPECT_EQ(Seen("/api/broadcast/live").size(), 1u);
     EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u);
-    EXPECT_FALSE(P().EndUnconfirmed());
+    EXPECT_FALSE(P().Session().EndUnconfirmed());
     StopLocal();
-    P().SetEndRetries(5, 10000);
+    P().Session().SetEndRetries(5, 10000);
 }
 
 // The streaming server goes away during a live and comes back: the page says so at once and

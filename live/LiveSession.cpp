@@ -1,5 +1,6 @@
-// The live page: starting a live broadcast, and the stream's own failures while it connects
-// or runs.
+// The live broadcast's start, and the stream's own failures while it connects or runs.
+#include "live/LiveSession.h"
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -10,11 +11,14 @@
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
+#include "kit/core/TNotifyUI.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CEditUI.h"
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
-#include "live/CLivingWnd.h"
+#include "kit/core/window/CPaintManagerUI.h"
+#include "kit/core/window/WindowStyles.h"
+#include "live/CLiveSettingWndUI.h"
 #include "live/engine/EngineLog.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/loop/LoopApi.h"
@@ -25,7 +29,6 @@
 #include "service/RequestOutcome.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
-#include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/PageSeams.h"
 
@@ -71,7 +74,9 @@ std::wstring StartFailureText(bool finished, const RequestOutcome& failure) {
 
 }  // namespace
 
-bool CLivingWnd::IsSameSecondClick() {
+LiveSession::LiveSession(Window& window) : m_window(window) {}
+
+bool LiveSession::IsSameSecondClick() {
     std::time_t now = std::time(nullptr);
     struct tm t {};
     localtime_r(&now, &t);
@@ -86,20 +91,41 @@ bool CLivingWnd::IsSameSecondClick() {
     return same;
 }
 
-void CLivingWnd::SetTargetIds(std::vector<int> ids) {
+void LiveSession::SetTargetIds(std::vector<int> ids) {
     m_vecTargetIds = std::move(ids);
     ShowTargetSummary();
 }
 
-void CLivingWnd::ShowTargetSummary() {
-    kit::CControlUI* summary = m_PaintManager.FindControl(L"hl_livingObject");
+void LiveSession::ShowTargetSummary() {
+    kit::CControlUI* summary = m_window.Controls().FindControl(L"hl_livingObject");
     if (!summary) return;
     summary->SetVisible(!m_vecTargetIds.empty());
-    if (kit::CControlUI* count = m_PaintManager.FindControl(L"lb_livingObjectNum"))
+    if (kit::CControlUI* count = m_window.Controls().FindControl(L"lb_livingObjectNum"))
         count->SetText(std::to_wstring(m_vecTargetIds.size()));
 }
 
-void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
+void LiveSession::OnSettingLiving(kit::TNotifyUI&) {
+    CLiveSettingWndUI picker(m_vecTargetIds);
+    picker.Create(m_window.Hwnd(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
+    picker.CenterWindow();
+    if (picker.ShowModal() == 1) {
+        m_vecTargetIds = picker.GetSelectedTerminals();
+        if (!picker.Loaded())
+            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, L"终端列表未能加载，直播对象未改变。");
+    }
+    ShowTargetSummary();
+}
+
+void LiveSession::ResumeRelay(const std::string& address, const std::vector<int>& targets) {
+    m_run = LiveRun();
+    m_run.kind = 1;
+    m_run.stream = address;
+    m_run.server = address;
+    m_run.targets = targets;
+    EnterLive();
+}
+
+void LiveSession::OnStartLiving(kit::TNotifyUI& msg) {
     if (IsSameSecondClick()) return;
     Log(2, CommonTools::Utf8ToGbk("执行直播"));
     if (m_run.phase == LiveRun::Phase::Connecting) return;
@@ -109,12 +135,14 @@ void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
         StopRoad();
         return;
     }
-    const int kind = m_pTabSource ? m_pTabSource->GetCurSel() : 0;
+    kit::CTabLayoutUI* tab = m_window.SourceTab();
+    const int kind = tab ? tab->GetCurSel() : 0;
     std::string server;
-    if (kind == 1 && m_PaintManager.FindControl(L"editURL")) {
-        server = CommonTools::WStringToString(m_PaintManager.FindControl(L"editURL")->GetText());
+    if (kind == 1 && m_window.Controls().FindControl(L"editURL")) {
+        server =
+            CommonTools::WStringToString(m_window.Controls().FindControl(L"editURL")->GetText());
         if (server.empty()) {
-            ShowMessageBox(GetHWND(), MSGBOX_OK, L"转播URL不能为空！");
+            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, L"转播URL不能为空！");
             return;
         }
     } else {
@@ -123,7 +151,7 @@ void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
             GetMainFrameWindow(), kRequestSeconds,
             [base] { return GetStreamMediaServerAddr(base); }, server);
         if (server.empty()) {
-            ShowMessageBox(GetHWND(), MSGBOX_OK, L"获取不到流媒体服务器地址！");
+            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, L"获取不到流媒体服务器地址！");
             return;
         }
     }
@@ -132,26 +160,26 @@ void CLivingWnd::OnStartLiving(kit::TNotifyUI& msg) {
     // Announced and pushed in GBK: a character it cannot hold would cut the name.
     const std::wstring refusal = CommonTools::OutsideGbkRefusal({{L"流名称", streamSetting}});
     if (!refusal.empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, refusal);
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, refusal);
         return;
     }
     std::string streamName = CommonTools::WStringToString(streamSetting);
     if (streamName.empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请去基本设置页面设置流名称！");
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, L"请去基本设置页面设置流名称！");
         return;
     }
     Log(2, CommonTools::Utf8ToGbk("流名称:") + streamName);
     // The frame's offer to continue: the targets are the server's, the start is not announced.
     const bool resuming = TakeFrameResume(kind, streamName);
     if (m_vecTargetIds.empty()) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"请选择要直播的对象！");
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, L"请选择要直播的对象！");
         return;
     }
     Log(2, CommonTools::Utf8ToGbk("直播的对象数量:") + std::to_string(m_vecTargetIds.size()));
     StartRoad(kind, server, streamName, resuming);
 }
 
-bool CLivingWnd::TakeFrameResume(int kind, const std::string& streamName) {
+bool LiveSession::TakeFrameResume(int kind, const std::string& streamName) {
     if (!TakeResumeLiveRequest()) return false;
     if (kind != 0) return false;
     // Only the live the server still runs under this stream name is continued; anything else
@@ -173,14 +201,15 @@ bool CLivingWnd::TakeFrameResume(int kind, const std::string& streamName) {
     return true;
 }
 
-void CLivingWnd::StartRoad(int kind, const std::string& server, const std::string& streamName,
-                           bool resuming) {
+void LiveSession::StartRoad(int kind, const std::string& server, const std::string& streamName,
+                            bool resuming) {
     std::wstring folder = CommonTools::ReadBasicSetting(L"MediaSavedPath");
     if (folder.empty()) folder = CommonTools::AppPath(L"Media");
-    const bool engineReady = m_pOBS && m_pOBS->scene && m_pOBS->streamOutput && m_pOBS->service;
+    PelimorOBS* obs = m_window.Engine();
+    const bool engineReady = obs && obs->scene && obs->streamOutput && obs->service;
     if (kind == 0 && !engineReady) {
         // Nothing could be captured or pushed: the server is not told of a live that cannot run.
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"直播引擎未能启动，无法开始直播！");
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, L"直播引擎未能启动，无法开始直播！");
         return;
     }
     const std::string stream = kind == 1 ? server : streamName;
@@ -232,7 +261,7 @@ void CLivingWnd::StartRoad(int kind, const std::string& server, const std::strin
             }
             const std::wstring text = StartFailureText(finished, answer->failure);
             LogW(2, L"StartLive 无应答：" + text);
-            ShowMessageBox(GetHWND(), MSGBOX_OK, text);
+            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, text);
             return;
         }
         if (!answer->accepted) {
@@ -246,7 +275,7 @@ void CLivingWnd::StartRoad(int kind, const std::string& server, const std::strin
                 text = L"服务器拒绝开始直播（代码 " + std::to_wstring(answer->code) + L"）";
                 break;
             }
-            ShowMessageBox(GetHWND(), MSGBOX_OK, text);
+            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, text);
             Log(2, "StartLive refused, code " + std::to_string(answer->code));
             return;
         }
@@ -261,16 +290,16 @@ void CLivingWnd::StartRoad(int kind, const std::string& server, const std::strin
         EnterLive();
         return;
     }
-    PelimorOBS::setRecordPath(m_pOBS->fileOutput, CommonTools::WStringToString(folder));
-    PelimorOBS::setServiceSettings(m_pOBS->service, CommonTools::GbkToUtf8(streamName), server);
+    PelimorOBS::setRecordPath(obs->fileOutput, CommonTools::WStringToString(folder));
+    PelimorOBS::setServiceSettings(obs->service, CommonTools::GbkToUtf8(streamName), server);
     StartEngineOutputs();
 }
 
-void CLivingWnd::StartEngineOutputs() {
+void LiveSession::StartEngineOutputs() {
     m_run.phase = LiveRun::Phase::Connecting;
     m_run.outputs = true;
     ShowBusy(kConnectingText, false);
-    PelimorOBS* obs = m_pOBS;
+    PelimorOBS* obs = m_window.Engine();
     // The engine waits (bounded) for the stream to connect before it starts the recording.
     // The flags are the worker's until it is done; events wait for it.
     m_run.outputsStarting = true;
@@ -317,32 +346,33 @@ void CLivingWnd::StartEngineOutputs() {
     task.Wait(GetMainFrameWindow(), 0);
     m_run.outputsStarting = false;
     if (m_run.phase != LiveRun::Phase::Connecting) return;
-    if (!m_pOBS->isStreaming || *connect < 0) {
+    if (!obs->isStreaming || *connect < 0) {
         FailLive(kConnectFailed);
         return;
     }
     if (*connect > 0) EnterLive();
     DrainOutputEvents();
     if (m_run.phase == LiveRun::Phase::Connecting)
-        platform::SetTimer(GetHWND(), TIMER_STREAM_CONNECT, kConnectTickMs);
+        platform::SetTimer(m_window.Hwnd(), TIMER_STREAM_CONNECT, kConnectTickMs);
 }
 
-void CLivingWnd::OnConnectTick() {
+void LiveSession::OnConnectTick() {
     DrainOutputEvents();
     if (m_run.phase != LiveRun::Phase::Connecting) {
-        platform::KillTimer(GetHWND(), TIMER_STREAM_CONNECT);
+        platform::KillTimer(m_window.Hwnd(), TIMER_STREAM_CONNECT);
         return;
     }
     m_run.connectWaitedMs += kConnectTickMs;
     if (m_run.connectWaitedMs >= kConnectWaitMs) {
-        platform::KillTimer(GetHWND(), TIMER_STREAM_CONNECT);
+        platform::KillTimer(m_window.Hwnd(), TIMER_STREAM_CONNECT);
         FailLive(kConnectFailed);
     }
 }
 
-void CLivingWnd::DrainOutputEvents() {
-    if (!m_pOBS || m_run.outputsStarting) return;
-    for (const OutputEvent& e : m_pOBS->takeOutputEvents()) {
+void LiveSession::DrainOutputEvents() {
+    PelimorOBS* obs = m_window.Engine();
+    if (!obs || m_run.outputsStarting) return;
+    for (const OutputEvent& e : obs->takeOutputEvents()) {
         if (m_run.phase == LiveRun::Phase::Idle || !m_run.outputs) continue;
         const bool stream = e.output == OutputKind::Stream;
         switch (e.signal) {
@@ -365,7 +395,7 @@ void CLivingWnd::DrainOutputEvents() {
             if (m_run.phase != LiveRun::Phase::Live) break;
             ++m_run.reconnects;
             ShowStreamState(L"推流中断，正在重连（第 " + std::to_wstring(m_run.reconnects) + L"/" +
-                                std::to_wstring(m_pOBS->reconnectRetries) + L" 次）…",
+                                std::to_wstring(obs->reconnectRetries) + L" 次）…",
                             true);
             break;
         case OutputSignal::Reconnected:
@@ -382,7 +412,7 @@ void CLivingWnd::DrainOutputEvents() {
     }
 }
 
-bool CLivingWnd::HandleStartMessage(UINT uMsg, WPARAM wParam) {
+bool LiveSession::HandleStartMessage(UINT uMsg, WPARAM wParam) {
     if (uMsg == WM_LIVE_OUTPUT_EVENT) {
         DrainOutputEvents();
         return true;
@@ -390,24 +420,18 @@ bool CLivingWnd::HandleStartMessage(UINT uMsg, WPARAM wParam) {
     return false;
 }
 
-void CLivingWnd::OnRelayEnabled(bool enabled) {
-    m_bOtherLiveEnable = enabled;
-    if (m_bOtherLiveEnable)
-        if (kit::CControlUI* button = m_PaintManager.FindControl(L"btnOtherLive"))
-            button->SetVisible(true);
-}
-
-void CLivingWnd::EnterLive() {
-    platform::KillTimer(GetHWND(), TIMER_STREAM_CONNECT);
+void LiveSession::EnterLive() {
+    platform::KillTimer(m_window.Hwnd(), TIMER_STREAM_CONNECT);
     m_run.phase = LiveRun::Phase::Live;
     ShowBusy(kLiveText, true);
     ShowStreamState(L"", false);
     Log(2, CommonTools::Utf8ToGbk("开始直播"));
 }
 
-void CLivingWnd::FailLive(const std::wstring& text) {
-    platform::KillTimer(GetHWND(), TIMER_STREAM_CONNECT);
-    if (m_pOBS && (m_pOBS->isRecording || m_pOBS->isStreaming)) m_pOBS->stopOutput();
+void LiveSession::FailLive(const std::wstring& text) {
+    platform::KillTimer(m_window.Hwnd(), TIMER_STREAM_CONNECT);
+    if (PelimorOBS* obs = m_window.Engine(); obs && (obs->isRecording || obs->isStreaming))
+        obs->stopOutput();
     const LiveRun run = m_run;
     m_run = LiveRun();
     ShowIdle();
@@ -419,24 +443,16 @@ void CLivingWnd::FailLive(const std::wstring& text) {
         GetMainFrameWindow(), kRequestSeconds,
         [base, run] { return EndLiveAnswer(base, run.targets, run.kind, run.stream); }, ended);
     if (ended != 1) Log(2, CommonTools::Utf8ToGbk("无法通知服务器！"));
-    ShowMessageBox(GetHWND(), MSGBOX_OK, text);
+    ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, text);
 }
 
-void CLivingWnd::ShowBusy(const std::wstring& text, bool live) {
-    if (auto* button =
-            dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnStartLiving"))) {
-        button->SetText(text);
-        // The monitor's red alarm button images, drawn by its image script.
-        button->SetNormalImage(L"file='web/一键报警原始.png' corner='6,6,6,6'");
-        button->SetHotImage(L"file='web/一键报警经过.png' corner='6,6,6,6'");
-        button->SetEnabled(live);
-    }
-    for (const wchar_t* name : {L"optLocal", L"optElse", L"btnSettingLiving"})
-        if (kit::CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(false);
+void LiveSession::ShowBusy(const std::wstring& text, bool live) {
+    // The monitor's red alarm button images, drawn by its image script.
+    ShowStartButton(text, L"一键报警", live, false);
 }
 
-void CLivingWnd::ShowStreamState(const std::wstring& text, bool trouble) {
-    kit::CControlUI* label = m_PaintManager.FindControl(L"labStreamState");
+void LiveSession::ShowStreamState(const std::wstring& text, bool trouble) {
+    kit::CControlUI* label = m_window.Controls().FindControl(L"labStreamState");
     if (!label) return;
     label->SetText(text);
     label->SetToolTip(text);
@@ -444,27 +460,20 @@ void CLivingWnd::ShowStreamState(const std::wstring& text, bool trouble) {
     label->SetVisible(!text.empty());
 }
 
-void CLivingWnd::ShowIdle() {
+void LiveSession::ShowIdle() {
     ShowStreamState(L"", false);
-    if (auto* button =
-            dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnStartLiving"))) {
-        button->SetText(kIdleText);
-        button->SetNormalImage(L"file='web/开始直播原始.png' corner='6,6,6,6'");
-        button->SetHotImage(L"file='web/开始直播经过.png' corner='6,6,6,6'");
-        button->SetEnabled(true);
-    }
-    for (const wchar_t* name : {L"optLocal", L"optElse", L"btnSettingLiving"})
-        if (kit::CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(true);
+    ShowStartButton(kIdleText, L"开始直播", true, true);
 }
 
-void CLivingWnd::CheckRelayEnabled() {
-    const std::string base = g_strServerAddr;
-    // The page never waits for it, and a page gone by then drops the answer.
-    RunInBackground<bool>(
-        m_PaintManager.Liveness(),
-        [base] {
-            bool enabled = false;
-            return GetOtherLiveEnable(base, enabled) == 1 && enabled;
-        },
-        [this](bool& enabled) { OnRelayEnabled(enabled); });
+void LiveSession::ShowStartButton(const std::wstring& text, const std::wstring& images,
+                                  bool enabled, bool modes) {
+    if (auto* button =
+            dynamic_cast<kit::CButtonUI*>(m_window.Controls().FindControl(L"btnStartLiving"))) {
+        button->SetText(text);
+        button->SetNormalImage(L"file='web/" + images + L"原始.png' corner='6,6,6,6'");
+        button->SetHotImage(L"file='web/" + images + L"经过.png' corner='6,6,6,6'");
+        button->SetEnabled(enabled);
+    }
+    for (const wchar_t* name : {L"optLocal", L"optElse", L"btnSettingLiving"})
+        if (kit::CControlUI* c = m_window.Controls().FindControl(name)) c->SetEnabled(modes);
 }

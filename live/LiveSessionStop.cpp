@@ -1,11 +1,12 @@
-// The live page: stopping a live broadcast, the end of a live at exit, and the end of a local
-// live that the server did not hear of, told again in the background.
+// The live broadcast's stop, its end at exit, and the end of a local live that the server did
+// not hear of, told again in the background.
 #include <chrono>
 #include <thread>
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/log_helper.h"
-#include "live/CLivingWnd.h"
+#include "kit/core/window/CPaintManagerUI.h"
+#include "live/LiveSession.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/loop/LoopApi.h"
 #include "service/LiveService.h"
@@ -83,19 +84,20 @@ int HeldByServer(const LiveRun& run) {
 
 }  // namespace
 
-void CLivingWnd::SetEndRetries(int tries, int intervalMs) {
+void LiveSession::SetEndRetries(int tries, int intervalMs) {
     m_nEndTries = tries;
     m_nEndRetryMs = intervalMs;
 }
 
-void CLivingWnd::StopLocalOutputs() {
-    if (m_pOBS && (m_pOBS->isRecording || m_pOBS->isStreaming)) m_pOBS->stopOutput();
+void LiveSession::StopLocalOutputs() {
+    if (PelimorOBS* obs = m_window.Engine(); obs && (obs->isRecording || obs->isStreaming))
+        obs->stopOutput();
     m_run = LiveRun();
     DropResumeLiveRequest();
     ShowIdle();
 }
 
-void CLivingWnd::StopRoad() {
+void LiveSession::StopRoad() {
     const LiveRun run = m_run;
     if (run.kind == 1) {
         StopRelayRoad(run);
@@ -106,7 +108,7 @@ void CLivingWnd::StopRoad() {
     StopLocalOutputs();
     const EndAnswer answer = EndUnderLoading(run);
     if (answer.result == 1) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, kSaved, {L"提示", 6});
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, kSaved, {L"提示", 6});
         return;
     }
     if (answer.result == 0) {
@@ -114,7 +116,7 @@ void CLivingWnd::StopRoad() {
         const int held = HeldByServer(run);
         if (held == 0) {
             Log(2, "the server no longer holds the stopped live");
-            ShowMessageBox(GetHWND(), MSGBOX_OK, kGone);
+            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, kGone);
             return;
         }
         if (held == 1) {
@@ -122,7 +124,7 @@ void CLivingWnd::StopRoad() {
             m_end.run = run;
             m_end.unconfirmed = true;
             Log(2, "the server refused to end the stopped live");
-            ShowMessageBox(GetHWND(), MSGBOX_OK, kRefused);
+            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, kRefused);
             return;
         }
     }
@@ -134,11 +136,11 @@ void CLivingWnd::StopRoad() {
     // Refused, and then no word on whether it still runs there.
     if (why.empty()) why = L"服务器拒绝结束，且无法确认这场直播是否仍在服务器上";
     ShowMessageBox(
-        GetHWND(), MSGBOX_OK,
+        m_window.Hwnd(), MSGBOX_OK,
         L"无法通知服务器结束直播：" + why + L"。本机推流与录像已停止，将在后台继续通知服务器。");
 }
 
-void CLivingWnd::StopRelayRoad(const LiveRun& run) {
+void LiveSession::StopRelayRoad(const LiveRun& run) {
     // A relay is the server's: nothing here to stop, so it stays as it is until the server
     // ends it.
     const EndAnswer answer = EndUnderLoading(run);
@@ -147,7 +149,7 @@ void CLivingWnd::StopRelayRoad(const LiveRun& run) {
         return;
     }
     if (answer.result < 0) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, kNoConnection);
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, kNoConnection);
         return;
     }
     m_run = LiveRun();
@@ -155,26 +157,26 @@ void CLivingWnd::StopRelayRoad(const LiveRun& run) {
     ShowIdle();
 }
 
-void CLivingWnd::BeginEndRetries() {
+void LiveSession::BeginEndRetries() {
     m_end.triesLeft = m_nEndTries;
-    if (m_end.triesLeft > 0) platform::SetTimer(GetHWND(), TIMER_END_RETRY, m_nEndRetryMs);
+    if (m_end.triesLeft > 0) platform::SetTimer(m_window.Hwnd(), TIMER_END_RETRY, m_nEndRetryMs);
 }
 
-void CLivingWnd::OnEndRetryTick() {
+void LiveSession::OnEndRetryTick() {
     if (!m_end.unconfirmed || m_end.triesLeft <= 0) {
-        platform::KillTimer(GetHWND(), TIMER_END_RETRY);
+        platform::KillTimer(m_window.Hwnd(), TIMER_END_RETRY);
         return;
     }
     if (m_end.request && m_end.request->load() == -2) return;  // the last one is on its way
     --m_end.triesLeft;
-    if (m_end.triesLeft <= 0) platform::KillTimer(GetHWND(), TIMER_END_RETRY);
+    if (m_end.triesLeft <= 0) platform::KillTimer(m_window.Hwnd(), TIMER_END_RETRY);
     auto request = std::make_shared<std::atomic<int>>(-2);
     m_end.request = request;
     const std::string base = g_strServerAddr;
     const LiveRun run = m_end.run;
     // A page gone by then drops the answer.
     RunInBackground<int>(
-        m_PaintManager.Liveness(),
+        m_window.Controls().Liveness(),
         [base, run, request] {
             const int answer = EndLiveAnswer(base, run.targets, run.kind, run.stream);
             request->store(answer);
@@ -183,23 +185,23 @@ void CLivingWnd::OnEndRetryTick() {
         [this](int& answer) { OnEndRetryAnswer(answer); });
 }
 
-void CLivingWnd::OnEndRetryAnswer(int answer) {
+void LiveSession::OnEndRetryAnswer(int answer) {
     if (!m_end.unconfirmed) return;
     if (answer >= 0) {
         // Ended, or refused: a refusal of an end means the server holds no such live.
         Log(0, answer == 1 ? "the stopped live was ended on the server"
                            : "the server holds the stopped live no more");
         m_end = PendingEnd();
-        platform::KillTimer(GetHWND(), TIMER_END_RETRY);
+        platform::KillTimer(m_window.Hwnd(), TIMER_END_RETRY);
         return;
     }
     if (m_end.triesLeft <= 0)
         Log(2, "the server could not be told of the stopped live; the next start asks it");
 }
 
-bool CLivingWnd::SettleUnconfirmedEnd() {
+bool LiveSession::SettleUnconfirmedEnd() {
     if (!m_end.unconfirmed) return true;
-    platform::KillTimer(GetHWND(), TIMER_END_RETRY);
+    platform::KillTimer(m_window.Hwnd(), TIMER_END_RETRY);
     m_end.triesLeft = 0;
     // An end on its way lands before the new live is announced, or it would end that one.
     if (std::shared_ptr<std::atomic<int>> request = m_end.request; request && *request == -2) {
@@ -215,24 +217,26 @@ bool CLivingWnd::SettleUnconfirmedEnd() {
     }
     const int held = HeldByServer(m_end.run);
     if (held < 0) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"无法确认上一场直播已在服务器上结束，直播未开始！");
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK,
+                       L"无法确认上一场直播已在服务器上结束，直播未开始！");
         return false;
     }
     if (held == 1 && EndUnderLoading(m_end.run).result != 1) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"服务器上的上一场直播未能结束，直播未开始！");
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, L"服务器上的上一场直播未能结束，直播未开始！");
         return false;
     }
     m_end = PendingEnd();
     return true;
 }
 
-void CLivingWnd::stopLiveBroadcast() {
+void LiveSession::StopLiveBroadcast() {
     // Only what this computer records or pushes is ended: a relay is pulled by the server and
     // goes on without the program.
-    const bool outputs = m_pOBS && (m_pOBS->isRecording || m_pOBS->isStreaming);
+    PelimorOBS* obs = m_window.Engine();
+    const bool outputs = obs && (obs->isRecording || obs->isStreaming);
     if (m_end.unconfirmed) {
         // One more word to the server of the live stopped before.
-        platform::KillTimer(GetHWND(), TIMER_END_RETRY);
+        platform::KillTimer(m_window.Hwnd(), TIMER_END_RETRY);
         const LiveRun lost = m_end.run;
         m_end = PendingEnd();
         if (EndLiveAnswer(g_strServerAddr, lost.targets, lost.kind, lost.stream) < 0)
@@ -240,7 +244,7 @@ void CLivingWnd::stopLiveBroadcast() {
     }
     if (!outputs) return;
     // The outputs stop whatever the server can be told: the file is closed properly.
-    m_pOBS->stopOutput();
+    obs->stopOutput();
     const LiveRun run = m_run;
     m_run = LiveRun();
     // The page shows what runs: nothing, whatever the server answers below.
