@@ -28,10 +28,6 @@ namespace {
 constexpr int kRequestSeconds = 5;
 const wchar_t kResumeQuestion[] = L"检测到您有正在进行的直播，是否继续直播？";
 
-void StripLeadingSlash(std::string& text) {
-    if (!text.empty() && text[0] == '/') text.erase(0, 1);
-}
-
 struct Unfinished {
     LiveInfo local;
     LiveInfo relay;

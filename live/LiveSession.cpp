@@ -23,6 +23,7 @@
 #include "live/engine/PelimorOBS.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/strings/Utf8Wide.h"
+#include "service/LiveRecords.h"
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
@@ -50,10 +51,6 @@ void Log(int level, const std::string& gbk) {
     CommonTools::log_helper::instance()->write(level, gbk);
 }
 void LogW(int level, const std::wstring& text) { Log(level, CommonTools::WStringToString(text)); }
-
-void StripLeadingSlash(std::string& text) {
-    if (!text.empty() && text[0] == '/') text.erase(0, 1);
-}
 
 // An answer of the server that a worker hands back: none when the wait ended first.
 struct StartAnswer {

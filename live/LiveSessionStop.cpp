@@ -9,6 +9,7 @@
 #include "live/LiveSession.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/loop/LoopApi.h"
+#include "service/LiveRecords.h"
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "service/RequestOutcome.h"
@@ -30,11 +31,6 @@ const wchar_t kRefused[] = L"服务器拒绝结束这场直播，本机推流与
 
 void Log(int level, const std::string& text) {
     CommonTools::log_helper::instance()->write(level, text);
-}
-
-std::string WithoutLeadingSlash(std::string text) {
-    if (!text.empty() && text[0] == '/') text.erase(0, 1);
-    return text;
 }
 
 // An answer of the server that a worker hands back.
@@ -77,9 +73,8 @@ int HeldByServer(const LiveRun& run) {
         },
         living);
     if (!living.answered) return -1;
-    return !living.info.Devices.empty() && WithoutLeadingSlash(living.info.LiveID) == run.stream
-               ? 1
-               : 0;
+    StripLeadingSlash(living.info.LiveID);
+    return !living.info.Devices.empty() && living.info.LiveID == run.stream ? 1 : 0;
 }
 
 }  // namespace

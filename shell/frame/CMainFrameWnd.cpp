@@ -28,6 +28,7 @@
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/strings/Utf8Wide.h"
+#include "service/LiveRecords.h"
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
@@ -80,10 +81,6 @@ std::string OwnExecutable() {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
-
-void StripLeadingSlash(std::string& s) {
-    if (!s.empty() && s[0] == '/') s.erase(0, 1);
 }
 
 }  // namespace
