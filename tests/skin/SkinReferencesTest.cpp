@@ -189,14 +189,17 @@ TEST(SkinReferences, EveryControlANotifyTableNamesIsMade) {
         for (std::sregex_iterator it(text.begin(), text.end(), skinName), end; it != end; ++it)
             made.insert((*it)[1]);
     }
-    // Names the code gives to what it builds: {L"name", L"x"}, SetName(L"x"), name="x" in an
-    // attribute list; followed by "+", the literal is the start of names built from data.
+    // Names the code gives to what it builds: {L"name", L"x"}, SetName(L"x") (or one of two by
+    // a condition), name="x" in an attribute list; followed by "+", the literal is the start of names built from data.
     static const std::regex codeName(
         R"re((?:L"name",\s*|SetName\(|Add\w*\([^;\n]*?,\s*|\w*(?:Button|Box)\()L"([A-Za-z_][A-Za-z0-9_]*)"(\s*\+)?)re");
     // A name joined from a start, a part from data and an end: L"btn" + part + L"Up".
     static const std::regex joined(
         R"re(L"([A-Za-z_][A-Za-z0-9_]*)"\s*\+\s*\w+\s*\+\s*L"([A-Za-z0-9_]+)")re");
     std::vector<std::pair<std::string, std::string>> ends;
+    // One of two names by a condition: SetName(shown ? L"a" : L"b").
+    static const std::regex chosenName(
+        R"re(SetName\([^;\n?]*\?\s*L"([A-Za-z_][A-Za-z0-9_]*)"\s*:\s*L"([A-Za-z_][A-Za-z0-9_]*)")re");
     static const std::regex listName(R"re(name=\\"([A-Za-z_][A-Za-z0-9_]*)\\")re");
     // A table of what to build, one control a row: its name first, its looks after it.
     static const std::regex specName(R"re(\{\s*L"([A-Za-z_][A-Za-z0-9_]*)",\s*L")re");
@@ -217,6 +220,10 @@ TEST(SkinReferences, EveryControlANotifyTableNamesIsMade) {
                 prefixes.push_back((*it)[1]);
             else
                 made.insert((*it)[1]);
+        }
+        for (std::sregex_iterator it(code.begin(), code.end(), chosenName), end; it != end; ++it) {
+            made.insert((*it)[1]);
+            made.insert((*it)[2]);
         }
         for (const std::regex* re : {&listName, &specName})
             for (std::sregex_iterator it(code.begin(), code.end(), *re), end; it != end; ++it)
