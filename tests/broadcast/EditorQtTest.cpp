@@ -5,7 +5,11 @@
 // fields, the slots inside their area, each check box as it is, the chosen option, the
 // chosen files and terminals with their remove buttons, the web page's text.
 
+#include <QElapsedTimer>
+#include <QWindow>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <iostream>
 
 #include "CommonTools/StringConvert.h"
 #include "GrabChecks.h"
@@ -23,6 +27,10 @@
 #include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/window/WindowStyles.h"
+#include "kit/qt/GlContextRelease.h"
+#include "kit/qt/KitWidget.h"
+#include "kit/qt/WebBrowserHost.h"
+#include "platform/loop/UiLoop.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
@@ -34,6 +42,9 @@
 using namespace kitqt_test;
 
 namespace {
+
+// Only ends a hung run: a passing test never waits it out, however busy the machine.
+constexpr int kHung = 60000;
 
 void Click(CAddBroadcastWndUI& e, const wchar_t* name) {
     kit::TNotifyUI msg;
@@ -61,11 +72,19 @@ struct Shown {
     }
     void Show() {
         editor.ShowWindow(true);
-        RunFor(300);
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                QWidget* w = kit::qt::KitWidget::ForWindow(editor.GetHWND());
+                return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+            },
+            kHung))
+            << "the editor never showed";
     }
     ~Shown() {
+        const HWND hwnd = editor.GetHWND();
         editor.Close(2);
-        RunFor(50);
+        EXPECT_TRUE(RunUntil([&] { return !platform::UiLoop::Instance().IsWindow(hwnd); }, kHung))
+            << "the editor stayed";
     }
     CAddBroadcastWndUI& editor;
 };
@@ -83,6 +102,61 @@ kit::CControlUI* Named(CAddBroadcastWndUI& e, const wchar_t* name) {
     kit::CControlUI* c = e.GetPaintManager().FindControl(name);
     EXPECT_NE(c, nullptr) << platform::WideToUtf8(name);
     return c;
+}
+
+// The window drawn afresh, until `checks` pass on the picture or the run is hung: what it
+// shows may still be on its way (a page's first frame from the browser's renderer). The last
+// picture is kept as <artifacts>/<name>.png and checked for real.
+QImage GrabShowing(HWND hwnd, const std::string& name,
+                   const std::function<void(const QImage&)>& checks) {
+    QImage grab;
+    QElapsedTimer since;
+    auto shows = [&] {
+        if (since.isValid() && since.elapsed() < 100) return false;  // a picture costs
+        since.start();
+        QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
+        if (!widget) return false;
+        grab = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        kit::qt::ReleaseGuiGlContext();  // the grab may have drawn through Qt's context
+        if (grab.isNull()) return false;
+        ::testing::TestPartResultArray failed;
+        {
+            ::testing::ScopedFakeTestPartResultReporter quiet(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                &failed);
+            checks(grab);
+        }
+        return failed.size() == 0;
+    };
+    RunUntil(shows, kHung);
+    const std::string path = ArtifactDir() + "/" + name + ".png";
+    if (!grab.isNull() && grab.save(QString::fromStdString(path)))
+        std::cout << "grabbed: " << path << std::endl;
+    EXPECT_FALSE(grab.isNull()) << name << ": no picture of the window";
+    if (!grab.isNull()) checks(grab);
+    return grab;
+}
+
+// The page the browser control shows has loaded from the address holding `page`.
+bool PageLoaded(kit::CControlUI* control, const std::wstring& page) {
+    auto* web = dynamic_cast<kit::CWebBrowserUI*>(control);
+    kit::qt::WebBrowserHost* host = web ? kit::qt::WebBrowserHost::For(*web) : nullptr;
+    return host && host->IsLoaded() && host->CurrentUrl().find(page) != std::wstring::npos;
+}
+
+// The page's text as its script engine reads it now; empty while the page cannot answer.
+bool PageTextHolds(kit::CControlUI* control, const std::wstring& text) {
+    auto* web = dynamic_cast<kit::CWebBrowserUI*>(control);
+    kit::qt::WebBrowserHost* host = web ? kit::qt::WebBrowserHost::For(*web) : nullptr;
+    if (!host) return false;
+    auto read = std::make_shared<std::wstring>();
+    auto answered = std::make_shared<bool>(false);
+    host->ReadPageText([read, answered](std::wstring t) {
+        *read = std::move(t);
+        *answered = true;
+    });
+    RunUntil([&] { return *answered; }, kHung);
+    return read->find(text) != std::wstring::npos;
 }
 
 // The title in white on the caption bar.
@@ -230,9 +304,7 @@ TEST_F(EditorOnScreen, TheThreePagesOfATask) {
             ->SetCheck(true);
     Click(e, L"btnAddTime");  // an inline editor open, as the user sees it while typing
     shown.Show();
-    {
-        const QImage grab = Grab(e.GetHWND(), "editor-page1-task");
-        ASSERT_FALSE(grab.isNull());
+    GrabShowing(e.GetHWND(), "editor-page1-task", [&](const QImage& grab) {
         ExpectTitle(grab, e, L"新建广播");
         ExpectStep(grab, 1);
         ExpectWhiteValue(grab, Named(e, L"editBroadName"));
@@ -240,29 +312,29 @@ TEST_F(EditorOnScreen, TheThreePagesOfATask) {
         ExpectWeekdays(grab, e);
         ExpectOption(grab, Named(e, L"optAsWeek"), true);
         ExpectOption(grab, Named(e, L"optAsNoCycle"), false);
-    }
+    });
 
     Click(e, L"btnEditTimeCancel");
     Click(e, L"btnSecondStep");
     ASSERT_EQ(e.Step(), 1);
-    RunFor(300);
-    {
-        const QImage grab = Grab(e.GetHWND(), "editor-page2-content");
-        ASSERT_FALSE(grab.isNull());
+    auto* files = dynamic_cast<kit::CContainerUI*>(Named(e, L"tlFileList"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(RunUntil(
+        [&] { return platform::UiLoop::Instance().ModalDepth() == 0 && files->GetCount() > 0; },
+        kHung))
+        << "no file tiles";
+    GrabShowing(e.GetHWND(), "editor-page2-content", [&](const QImage& grab) {
         ExpectStep(grab, 2);
         ExpectOption(grab, Named(e, L"optUseFile"), true);
         ExpectOption(grab, Named(e, L"optUseRich"), false);
         ExpectWhiteValue(grab, Named(e, L"comboFileType"), 20);
-        auto* files = dynamic_cast<kit::CContainerUI*>(Named(e, L"tlFileList"));
-        ASSERT_NE(files, nullptr);
-        ASSERT_GT(files->GetCount(), 0);
         for (int i = 0; i < files->GetCount(); ++i)
             EXPECT_GT(PixelsNear(grab, RectOf(files->GetItemAt(i)), kWhite, 60), 40) << i;
-    }
+    });
 
     e.ContentPage().ChooseFile("12___晨读.mp3");
     Click(e, L"btnThirdStep");
-    ASSERT_TRUE(RunUntil([&] { return e.Step() == 2; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return e.Step() == 2; }, kHung));
     // Three terminals added to the list, one more only checked in the tree.
     auto node = [&](const std::wstring& key) -> kit::CTreeNodeUI* {
         kit::CTreeViewUI* tree = e.TerminalPage().Tree();
@@ -283,21 +355,20 @@ TEST_F(EditorOnScreen, TheThreePagesOfATask) {
     ASSERT_NE(box(L"118_0"), nullptr);
     box(L"118_0")->SetCheck(true);
     EXPECT_EQ(pm.FindControl(L"labSelTerminalCount")->GetText(), L"3");
-    RunFor(300);
-    const QImage grab = Grab(e.GetHWND(), "editor-page3-terminals");
-    ASSERT_FALSE(grab.isNull());
-    ExpectStep(grab, 3);
-    ExpectChosenTerminals(grab, e, 3, true);
-    // Ticked terminals are lit in the tree, others not.
-    for (auto [key, ticked] : {std::pair{L"102_0", true}, std::pair{L"118_0", true},
-                               std::pair{L"101_0", false}, std::pair{L"122_0", false}}) {
-        ASSERT_NE(node(key), nullptr) << platform::WideToUtf8(key);
-        const QRect row = RectOf(node(key));
-        EXPECT_EQ(PixelsNear(grab, QRect(160, row.top() + 3, 40, row.height() - 6), kCheckedTreeRow,
-                             8) > 40,
-                  ticked)
-            << platform::WideToUtf8(key);
-    }
+    GrabShowing(e.GetHWND(), "editor-page3-terminals", [&](const QImage& grab) {
+        ExpectStep(grab, 3);
+        ExpectChosenTerminals(grab, e, 3, true);
+        // Ticked terminals are lit in the tree, others not.
+        for (auto [key, ticked] : {std::pair{L"102_0", true}, std::pair{L"118_0", true},
+                                   std::pair{L"101_0", false}, std::pair{L"122_0", false}}) {
+            ASSERT_NE(node(key), nullptr) << platform::WideToUtf8(key);
+            const QRect row = RectOf(node(key));
+            EXPECT_EQ(PixelsNear(grab, QRect(160, row.top() + 3, 40, row.height() - 6),
+                                 kCheckedTreeRow, 8) > 40,
+                      ticked)
+                << platform::WideToUtf8(key);
+        }
+    });
 }
 
 // Page 2 with the whole library as tiles, two of them chosen and one more checked.
@@ -322,21 +393,20 @@ TEST_F(EditorOnScreen, ContentPageWithTilesAndChosenFiles) {
     for (int i : {0, 3}) dynamic_cast<kit::CCheckBoxUI*>(grid->GetItemAt(i))->SetCheck(true);
     Click(e, L"btnSelFile");
     dynamic_cast<kit::CCheckBoxUI*>(grid->GetItemAt(1))->SetCheck(true);
-    RunFor(300);
     EXPECT_EQ(pm.FindControl(L"labSelFileCount")->GetText(), L"2");
-    const QImage grab = Grab(e.GetHWND(), "editor-page2-files");
-    ASSERT_FALSE(grab.isNull());
-    ExpectStep(grab, 2);
-    ExpectWhiteValue(grab, combo, 20);
-    // A tile's green tick shows exactly when it is ticked; its name is under it.
-    for (int i = 0; i < grid->GetCount(); ++i) {
-        auto* tile = dynamic_cast<kit::CCheckBoxUI*>(grid->GetItemAt(i));
-        ASSERT_NE(tile, nullptr);
-        EXPECT_EQ(PixelsNear(grab, RectOf(tile), kFileTick, 12) > 15, tile->GetCheck()) << i;
-        EXPECT_GT(PixelsNear(grab, RectOf(tile), kWhite, 60), 40) << i;
-    }
-    ExpectChosenFiles(grab, e, 2, true);
-    EXPECT_GT(PixelsNear(grab, RectOf(pm.FindControl(L"labSelFileCount")), kCyan, 60), 8);
+    GrabShowing(e.GetHWND(), "editor-page2-files", [&](const QImage& grab) {
+        ExpectStep(grab, 2);
+        ExpectWhiteValue(grab, combo, 20);
+        // A tile's green tick shows exactly when it is ticked; its name is under it.
+        for (int i = 0; i < grid->GetCount(); ++i) {
+            auto* tile = dynamic_cast<kit::CCheckBoxUI*>(grid->GetItemAt(i));
+            ASSERT_NE(tile, nullptr);
+            EXPECT_EQ(PixelsNear(grab, RectOf(tile), kFileTick, 12) > 15, tile->GetCheck()) << i;
+            EXPECT_GT(PixelsNear(grab, RectOf(tile), kWhite, 60), 40) << i;
+        }
+        ExpectChosenFiles(grab, e, 2, true);
+        EXPECT_GT(PixelsNear(grab, RectOf(pm.FindControl(L"labSelFileCount")), kCyan, 60), 8);
+    });
 }
 
 // Page 2 with rich text: the emulator's web editor inside the window, a title typed; going
@@ -358,23 +428,24 @@ TEST_F(EditorOnScreen, RichTextInTheWebEditor) {
     ASSERT_NE(e.ContentPage().RichBrowser(), nullptr) << "the skin holds no browser";
     pm.FindControl(L"editHeadTitle")->SetText(L"消防演练");
     EXPECT_TRUE(pm.FindControl(L"editHeadTitle")->IsVisible());
-    ASSERT_TRUE(RunUntil([&] { return e.ContentPage().RichBrowser()->HasBrowser(); }, 10000));
-    RunFor(1500);  // the page drawn
-    {
-        const QImage grab = Grab(e.GetHWND(), "editor-page2-richtext");
-        ASSERT_FALSE(grab.isNull());
+    kit::CControlUI* browser = e.ContentPage().RichBrowser();
+    ASSERT_TRUE(RunUntil([&] { return PageLoaded(browser, L"editor/editor.html"); }, kHung))
+        << "the web editor's page never loaded";
+    GrabShowing(e.GetHWND(), "editor-page2-richtext", [&](const QImage& grab) {
         ExpectStep(grab, 2);
         ExpectOption(grab, rich, true);
         ExpectOption(grab, Named(e, L"optUseFile"), false);
         ExpectWhiteValue(grab, Named(e, L"editHeadTitle"));
         // The web editor's page, white with its dark text, where the browser control is.
-        const QRect page = RectOf(e.ContentPage().RichBrowser());
+        const QRect page = RectOf(browser);
         EXPECT_GT(PixelsNear(grab, page, kWhite, 10), page.width() * page.height() / 2);
         EXPECT_GT(PixelsNear(grab, page, QColor(0x33, 0x33, 0x33), 60), 100) << "no text";
-    }
+    });
+    // Going on asks the page for its text; it answers scripts once it holds the editor's text.
+    ASSERT_TRUE(PageTextHolds(browser, L"消防演练")) << "the page does not answer with its text";
 
     Click(e, L"btnThirdStep");
-    ASSERT_TRUE(RunUntil([&] { return e.Step() == 2; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return e.Step() == 2; }, kHung));
     EXPECT_NE(CommonTools::StringToWString(e.ContentPage().RichText()).find(L"消防演练"), std::wstring::npos)
         << CommonTools::StringToWString(e.ContentPage().RichText());
     EXPECT_EQ(CommonTools::StringToWString(e.ContentPage().RichTitle()), L"消防演练");
@@ -388,25 +459,25 @@ TEST_F(EditorOnScreen, ClassBellAndNotice) {
         CAddBroadcastWndUI bell(2, BroadcastInfo{}, false);
         Shown shown(bell, false);
         shown.Show();
-        const QImage grab = Grab(bell.GetHWND(), "editor-page1-classbell");
-        ASSERT_FALSE(grab.isNull());
-        ExpectTitle(grab, bell, L"新建上下课铃声");
-        ExpectStep(grab, 1);
-        EXPECT_EQ(ExpectSlots(grab, bell), 16) << "the default class hours, each bell its slot";
-        ExpectWeekdays(grab, bell);
+        GrabShowing(bell.GetHWND(), "editor-page1-classbell", [&](const QImage& grab) {
+            ExpectTitle(grab, bell, L"新建上下课铃声");
+            ExpectStep(grab, 1);
+            EXPECT_EQ(ExpectSlots(grab, bell), 16) << "the default class hours, each bell its slot";
+            ExpectWeekdays(grab, bell);
+        });
     }
     CAddBroadcastWndUI notice(0, BroadcastInfo{}, false);
     Shown shown(notice, false);
     shown.Show();
-    const QImage grab = Grab(notice.GetHWND(), "editor-page1-notice");
-    ASSERT_FALSE(grab.isNull());
-    ExpectTitle(grab, notice, L"发布紧急通知");
-    ExpectStep(grab, 1);
-    EXPECT_EQ(ExpectSlots(grab, notice), 0);
-    ExpectLockedChoice(grab, Named(notice, L"optAsNoCycle"), Named(notice, L"optAsWeek"));
     EXPECT_FALSE(Named(notice, L"hlWeek")->IsVisible());
-    const QRect add = RectOf(Named(notice, L"btnAddTime"));
-    EXPECT_GT(PixelsNear(grab, add, kLit, 12), add.width() * add.height() / 2);
+    GrabShowing(notice.GetHWND(), "editor-page1-notice", [&](const QImage& grab) {
+        ExpectTitle(grab, notice, L"发布紧急通知");
+        ExpectStep(grab, 1);
+        EXPECT_EQ(ExpectSlots(grab, notice), 0);
+        ExpectLockedChoice(grab, Named(notice, L"optAsNoCycle"), Named(notice, L"optAsWeek"));
+        const QRect add = RectOf(Named(notice, L"btnAddTime"));
+        EXPECT_GT(PixelsNear(grab, add, kLit, 12), add.width() * add.height() / 2);
+    });
 }
 
 // The detail view of a task stored on the emulator, as the monitor's detail button opens it.
@@ -447,23 +518,23 @@ TEST_F(EditorOnScreen, DetailViewOfAStoredTask) {
     EXPECT_EQ(pm.FindControl(L"labWndName")->GetText(), L"广播详情");
     EXPECT_EQ(pm.FindControl(L"labSelTerminalCount")->GetText(), L"4");
     EXPECT_EQ(pm.FindControl(L"labSelFileCount")->GetText(), L"3");
-    const QImage grab = Grab(e.GetHWND(), "editor-detail");
-    ASSERT_FALSE(grab.isNull());
-    ExpectTitle(grab, e, L"广播详情");
-    EXPECT_EQ(ExpectSlots(grab, e), 3);
-    ExpectChosenTerminals(grab, e, 4, false);
-    ExpectChosenFiles(grab, e, 3, false);
+    GrabShowing(e.GetHWND(), "editor-detail", [&](const QImage& grab) {
+        ExpectTitle(grab, e, L"广播详情");
+        EXPECT_EQ(ExpectSlots(grab, e), 3);
+        ExpectChosenTerminals(grab, e, 4, false);
+        ExpectChosenFiles(grab, e, 3, false);
+    });
     // The rich text as the server's page draws it, dark on white; its markup nowhere.
     EXPECT_FALSE(Named(e, L"RichContent")->IsVisible());
     auto* web = dynamic_cast<CCefBrowserUI*>(Named(e, L"cefBroaddetail"));
     ASSERT_NE(web, nullptr) << "the detail view has no page for the rich text";
-    ASSERT_TRUE(RunUntil([&] { return web->HasBrowser(); }, 10000));
-    RunFor(1500);
-    const QImage page = Grab(e.GetHWND(), "editor-detail-richtext");
-    ASSERT_FALSE(page.isNull());
-    const QRect area = RectOf(web);
-    EXPECT_GT(PixelsNear(page, area, kWhite, 10), area.width() * area.height() / 2);
-    EXPECT_GT(PixelsNear(page, area, QColor(0x33, 0x33, 0x33), 60), 100) << "no text";
+    ASSERT_TRUE(RunUntil([&] { return PageLoaded(web, L"editor/display_green.html"); }, kHung))
+        << "the detail's page never loaded";
+    GrabShowing(e.GetHWND(), "editor-detail-richtext", [&](const QImage& page) {
+        const QRect area = RectOf(web);
+        EXPECT_GT(PixelsNear(page, area, kWhite, 10), area.width() * area.height() / 2);
+        EXPECT_GT(PixelsNear(page, area, QColor(0x33, 0x33, 0x33), 60), 100) << "no text";
+    });
 }
 
 int main(int argc, char** argv) {
