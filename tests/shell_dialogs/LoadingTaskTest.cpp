@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,15 +44,22 @@ private:
     bool open_ = false;
 };
 
+// Only ends a hung run: a passing case never waits this long, however busy the machine.
+constexpr int kHungMs = 60000;
+
 // Real time: a worker thread is really running.
 template <class Pred>
 bool WaitUntil(Pred done) {
-    for (int i = 0; i < 400; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHungMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return done();
+    return true;
 }
+
+// Real time: every worker has returned, so whatever it was to post is in the loop's queue.
+bool WorkersReturned() { return WaitForBackgroundWork(kHungMs); }
 
 const std::wstring kTimeoutText = L"与服务器连接异常，请检查网络！";
 
@@ -61,6 +69,8 @@ class LoadingTest : public DialogFixture {
 protected:
     void SetUp() override {
         DialogFixture::SetUp();
+        // The cases count the workers: none of an earlier case may still be on its way out.
+        ASSERT_TRUE(WorkersReturned());
         frame_ = MakeFrame(RECT{0, 0, 1280, 800});
         SetMainFrameWindow(frame_);
         g_bFirstLoad = false;
@@ -212,9 +222,9 @@ TEST_F(LoadingTest, LateResultIsDropped) {
 
     ExpectNoMoreModals();
     gate->Open();
-    ASSERT_TRUE(WaitUntil([&] { return returned->load(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(WorkersReturned());
     platform::PumpPending();
+    EXPECT_TRUE(returned->load());
     EXPECT_EQ(slot, -1);
 }
 
@@ -272,8 +282,9 @@ TEST_F(LoadingTest, NestedWaitsEachEndTheirOwn) {
                 wndB = g_pLoadingWnd;
                 if (order == OuterFirst) {
                     gateA.Open();
-                    ASSERT_TRUE(WaitUntil([&] { return doneA.load(); }));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    // A's worker has returned (its close is queued); B's waits at its gate.
+                    ASSERT_TRUE(WaitUntil([&] { return RunningBackgroundWork() == 1; }));
+                    ASSERT_TRUE(doneA.load());
                     platform::PumpPending();  // A's close runs while B still waits
                     EXPECT_EQ(g_pLoadingWnd, wndB);
                     EXPECT_TRUE(platform::UiLoop::Instance().IsModal(b));
@@ -345,8 +356,8 @@ TEST_F(LoadingTest, WorkerEndingDuringTimeoutMessageIsDropped) {
     AnswerNextModal([&](HWND box) {
         EXPECT_EQ(Control(box, L"content")->GetText(), kTimeoutText);
         gate->Open();
-        ASSERT_TRUE(WaitUntil([&] { return returned->load(); }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(WorkersReturned());
+        ASSERT_TRUE(returned->load());
         driver_->Pump();
         EXPECT_TRUE(platform::UiLoop::Instance().IsModal(box));
         Click(L"btnOk");
@@ -367,21 +378,49 @@ TEST_F(LoadingTest, WorkerEndingDuringTimeoutMessageIsDropped) {
 }
 
 TEST_F(LoadingTest, AWaitEndedBeforeTheDelaySkipsTheWorkUnlessAskedToRunIt) {
+    // The wait ends on the manual clock, the worker's delay passes in real time: only a wait
+    // seen to end (in real time) within the delay shows the case. On a machine too busy for
+    // that, the case runs again with a longer delay.
+    int loadingWindows = 0;
+    driver_->AnswerEveryModal([&](HWND wnd) {
+        if (ClassOf(wnd) == L"LoadingGifWndUI") {
+            ++loadingWindows;
+            Advance(5000);
+        } else {
+            ASSERT_EQ(ClassOf(wnd), L"MyMessageBoxWnd");
+            messages_.push_back(Control(wnd, L"content")->GetText());
+            Click(L"btnOk");
+        }
+    });
     for (const bool runAfterDrop : {false, true}) {
         SCOPED_TRACE(runAfterDrop);
-        auto ran = std::make_shared<std::atomic<bool>>(false);
-        AnswerNextModal([&](HWND) {
-            ExpectTimeoutMessage();
-            Advance(5000);
-        });
-        LoadingTask task = LoadingTask::Start([ran] { ran->store(true); }, 200, runAfterDrop);
-        EXPECT_FALSE(task.Wait(frame_, 5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        EXPECT_EQ(ran->load(), runAfterDrop);
-        // Finished after the wait: still not adopted.
-        EXPECT_FALSE(task.IsFinished() && !runAfterDrop);
+        bool shown = false;
+        for (int delayMs = 200; !shown && delayMs <= 200 * 256; delayMs *= 4) {
+            loadingWindows = 0;
+            messages_.clear();
+            auto ran = std::make_shared<std::atomic<bool>>(false);
+            const auto start = std::chrono::steady_clock::now();
+            LoadingTask task =
+                LoadingTask::Start([ran] { ran->store(true); }, delayMs, runAfterDrop);
+            const bool adopted = task.Wait(frame_, 5);
+            const auto waited = std::chrono::steady_clock::now() - start;
+            ASSERT_TRUE(WorkersReturned());
+            platform::PumpPending();
+            if (waited >= std::chrono::milliseconds(delayMs)) {
+                std::printf("the wait took longer than the worker's %d ms delay: again\n",
+                            delayMs);
+                continue;
+            }
+            shown = true;
+            EXPECT_FALSE(adopted);
+            EXPECT_EQ(loadingWindows, 1);
+            EXPECT_EQ(messages_, std::vector<std::wstring>{kTimeoutText});
+            EXPECT_EQ(ran->load(), runAfterDrop);
+            // A worker that ran after the wait had ended is never finished: nothing adopts it.
+            EXPECT_FALSE(task.IsFinished());
+        }
+        EXPECT_TRUE(shown) << "no wait ended within the worker's delay";
     }
-    EXPECT_EQ(messages_.size(), 2u);
 }
 
 TEST_F(LoadingTest, BackgroundResultsComeInOrderAndOnlyToALiveOwner) {
@@ -401,7 +440,7 @@ TEST_F(LoadingTest, BackgroundResultsComeInOrderAndOnlyToALiveOwner) {
         [&got](int&) { got.push_back(-2); });
     gone.reset();
     gate.Open();
-    ASSERT_TRUE(WaitForBackgroundWork(2000));
+    ASSERT_TRUE(WorkersReturned());
     EXPECT_EQ(RunningBackgroundWork(), 0);
     platform::PumpPending();
     EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
@@ -424,5 +463,5 @@ TEST_F(LoadingTest, WaitInLoopTurnsTheLoopUntilItsWorkerReturns) {
         slot));
     EXPECT_TRUE(posted);
     EXPECT_EQ(slot, 5);
-    EXPECT_TRUE(WaitForBackgroundWork(2000));
+    EXPECT_TRUE(WorkersReturned());
 }
