@@ -84,14 +84,15 @@ protected:
     CCefBrowserUI* Browser(EditorWindow& w) {
         return dynamic_cast<CCefBrowserUI*>(w.GetPaintManager().FindControl(L"richText"));
     }
-    // Runs the UI loop until `done` or five seconds.
+    // Runs the UI loop until `done`; the limit only ends a hung run.
     bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
             driver_->Pump();
             if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return false;
     }
     std::vector<std::string> PageRequests() {
         std::vector<std::string> out;
@@ -157,11 +158,11 @@ TEST_F(BrowserTest, AnEditorClosedFirstReceivesNothing) {
     CCefBrowserUI* web = Browser(editor);
     ASSERT_TRUE(WaitFor([&] { return web->HasBrowser(); }));
     web->GetPageText();
-    platform::DestroyWindow(editor.GetHWND());  // the control goes with its window
-    for (int i = 0; i < 30; ++i) {
-        driver_->Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const HWND hwnd = editor.GetHWND();
+    platform::DestroyWindow(hwnd);  // the control goes with its window
+    // Closing the control joins the engine's thread: whatever it handed back is queued now.
+    driver_->Pump();
+    EXPECT_FALSE(platform::IsWindow(hwnd));
     EXPECT_TRUE(editor.received.empty());
 }
 

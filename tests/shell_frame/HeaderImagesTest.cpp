@@ -80,6 +80,16 @@ protected:
         ASSERT_TRUE(server_.ClearFaults());
     }
 
+    // The pictures come from a worker: pumps in real time until they are handled; the limit
+    // only ends a hung run.
+    void PumpWhilePending(CMainFrameWnd& frame) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (frame.AreHeaderImagesPending() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            driver_->Pump();
+        }
+    }
+
     static std::string CacheFolder() {
         return platform::WideToUtf8(CommonTools::AppPath(L"cache")) + "/LoginWnd";
     }
@@ -90,11 +100,7 @@ protected:
         CMainFrameWnd frame(1);
         frame.Create(0, L"Pelimor", 0, 0);
         driver_->Pump();
-        // The pictures come from a worker: pump in real time until they are handled.
-        for (int i = 0; i < 2000 && frame.AreHeaderImagesPending(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            driver_->Pump();
-        }
+        PumpWhilePending(frame);
         EXPECT_FALSE(frame.AreHeaderImagesPending());
         Header header;
         if (kit::CControlUI* p = frame.GetPaintManager().FindControl(L"btnUserName2")) {
@@ -185,10 +191,7 @@ TEST_F(HeaderImagesTest, LongNamesAreCutInsideTheColumnAndTheStartTabIsSelected)
         g_strIdentityIconUrl = server_.Base() + "res/icon/ic0001.png";
         CMainFrameWnd frame(1);
         frame.Create(0, L"Pelimor", 0, 0);
-        for (int i = 0; i < 2000 && frame.AreHeaderImagesPending(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            driver_->Pump();
-        }
+        PumpWhilePending(frame);
         driver_->Advance(100);  // the start switches to the live page
         kit::CPaintManagerUI& pm = frame.GetPaintManager();
         auto* live = dynamic_cast<kit::COptionUI*>(pm.FindControl(L"tabLive"));

@@ -1,7 +1,9 @@
 // The main frame headless on the manual clock: its timers, the pages behind the tabs, the
 // routing of upload results, close, logout and the restart, against the emulator.
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/OpenFailureNotice.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/CMainFrameWndRun.h"
 #include "shell/frame/FramePages.h"
@@ -98,11 +101,19 @@ protected:
     // The token check answers from a worker: pump in real time until its answer is handled
     // (a box it opens is answered inside).
     void FinishTokenCheck() {
-        for (int i = 0; i < 1000 && frame_ && platform::IsWindow(frame_->GetHWND()) &&
-                        frame_->IsTokenCheckRunning();
-             ++i) {
+        PumpWhile([this] {
+            return frame_ && platform::IsWindow(frame_->GetHWND()) &&
+                   frame_->IsTokenCheckRunning();
+        });
+    }
+
+    // Pumps in real time while `busy` holds; the limit only ends a hung run.
+    template <class Pred>
+    void PumpWhile(Pred busy) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (busy() && std::chrono::steady_clock::now() < end) {
             driver_->Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         driver_->Pump();
     }
@@ -299,8 +310,22 @@ TEST_F(MainFrameTest, AFailedTokenTestNamesItsCause) {
 TEST_F(MainFrameTest, OnlyTheFrameTimerIdsAct) {
     CMainFrameWnd& frame = OpenFrame();
     server_.ClearLog();
-    for (WPARAM id : {1004, 1005, 1006, 1007, 1008, 999, 1010}) frame.SendMessage(WM_TIMER, id, 0);
+    // Every other id around the frame's own, the pages' refresh among them, leaves the frame
+    // as it was: no page, no token check, no resume check, the clock not written.
+    Control(L"labSystemTime")->SetText(L"");
+    const UINT_PTR own[] = {TIMER_FRAME_START, TIMER_TOKEN_CHECK, TIMER_RESUME_LIVE, TIMER_CLOCK};
+    int others = 0;
+    for (UINT_PTR id = 900; id < 1100; ++id) {
+        if (std::find(std::begin(own), std::end(own), id) != std::end(own)) continue;
+        frame.SendMessage(WM_TIMER, id, 0);
+        ++others;
+    }
+    EXPECT_EQ(others, 196);
     EXPECT_EQ(frame.GetCurrentPage(), -1);
+    EXPECT_FALSE(frame.IsTokenCheckRunning());
+    EXPECT_FALSE(frame.IsResumeCheckRunning());
+    EXPECT_EQ(Control(L"labSystemTime")->GetText(), L"");
+    ASSERT_TRUE(WaitForBackgroundWork(60000));
     EXPECT_EQ(TokenChecks(), 0);
     frame.SendMessage(WM_TIMER, TIMER_TOKEN_CHECK, 0);
     FinishTokenCheck();
@@ -310,11 +335,6 @@ TEST_F(MainFrameTest, OnlyTheFrameTimerIdsAct) {
     EXPECT_NE(Control(L"labSystemTime")->GetText().find(L"星期"), std::wstring::npos);
     frame.SendMessage(WM_TIMER, TIMER_FRAME_START, 0);
     EXPECT_EQ(frame.GetCurrentPage(), 1);
-    EXPECT_EQ(TIMER_FRAME_START, 1001u);
-    EXPECT_EQ(TIMER_TOKEN_CHECK, 1002u);
-    EXPECT_EQ(TIMER_RESUME_LIVE, 1003u);
-    EXPECT_EQ(TIMER_MONITOR_REFRESH, 1006u);
-    EXPECT_EQ(TIMER_CLOCK, 1009u);
 }
 
 TEST_F(MainFrameTest, ClockTicksEverySecond) {
@@ -565,11 +585,7 @@ TEST_F(MainFrameTest, ResumeLiveOfferAfterItsRequestAnswers) {
         driver_->Advance(200);
         // Nothing is asked before the answer is there.
         EXPECT_TRUE(text.empty());
-        for (int i = 0; i < 1000 && frame.IsResumeCheckRunning(); ++i) {
-            driver_->Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        driver_->Pump();
+        PumpWhile([&] { return frame.IsResumeCheckRunning(); });
         EXPECT_FALSE(frame.IsResumeCheckRunning());
         if (c.button) {
             EXPECT_EQ(text, L"检测到您有正在进行的直播，是否继续直播？");
@@ -580,15 +596,12 @@ TEST_F(MainFrameTest, ResumeLiveOfferAfterItsRequestAnswers) {
         if (ok) {
             EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), L"demo");
         }
-        // Cancel ends the live from a worker.
+        // Cancel ends the live from a worker; once every worker has returned, the request
+        // that ends it has been answered, or none was made.
+        ASSERT_TRUE(WaitForBackgroundWork(60000));
         size_t ends = 0;
-        for (int i = 0; i < 400; ++i) {
-            ends = 0;
-            for (const auto& r : server_.Requests())
-                if (r.target.find("api/broadcast/EndLive") != std::string::npos) ++ends;
-            if (ends > 0 || !c.button || ok) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        for (const auto& r : server_.Requests())
+            if (r.target.find("api/broadcast/EndLive") != std::string::npos) ++ends;
         EXPECT_EQ(ends, c.button && !ok ? 1u : 0u);
         platform::DestroyWindow(frame.GetHWND());
         driver_->Pump();
