@@ -1,6 +1,11 @@
 #include "BroadcastFixture.h"
 
+#include <chrono>
+#include <thread>
+#include <utility>
+
 #include "CardFonts.h"
+#include "shell/dialogs/RunInBackground.h"
 
 namespace {
 
@@ -51,4 +56,34 @@ int CountNamed(kit::CControlUI* root, const std::wstring& name) {
             if (c != root && c->GetName() == name) ++n;
         });
     return n;
+}
+
+HeldFirstAnswer::HeldFirstAnswer(fixtures::LoopbackReply reply)
+    : released_(release_.get_future().share()) {
+    server_.SetScript([this, reply](const std::string&) {
+        if (asked_++ == 0) released_.wait();
+        return reply;
+    });
+}
+
+HeldFirstAnswer::~HeldFirstAnswer() { Release(); }
+
+void HeldFirstAnswer::Release() {
+    if (!std::exchange(releasedOnce_, true)) release_.set_value();
+}
+
+bool PumpUntil(kit::test::Driver& driver, const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        driver.Pump();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool PumpUntilWorkersEnded(kit::test::Driver& driver) {
+    if (!PumpUntil(driver, [] { return RunningBackgroundWork() == 0; })) return false;
+    driver.Pump();
+    return true;
 }

@@ -3,11 +3,17 @@
 // has the monitor page's font table; the pointer is moved with real mouse messages.
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/test/Driver.h"
+#include "tests/fixtures/LoopbackHttpServer.h"
 
 class BroadcastFixture : public ::testing::Test {
 protected:
@@ -35,3 +41,32 @@ protected:
 // The descendant of `root` named `name` (the first in tree order), or nullptr.
 kit::CControlUI* FindIn(kit::CControlUI* root, const std::wstring& name);
 int CountNamed(kit::CControlUI* root, const std::wstring& name);
+
+// A server on loopback that holds its first request until Release() (at the latest when it
+// ends), so that a test acts while the request is certainly under way. Every request is
+// answered with `reply`.
+class HeldFirstAnswer {
+public:
+    explicit HeldFirstAnswer(fixtures::LoopbackReply reply);
+    ~HeldFirstAnswer();
+    HeldFirstAnswer(const HeldFirstAnswer&) = delete;
+    HeldFirstAnswer& operator=(const HeldFirstAnswer&) = delete;
+
+    bool Listening() const { return server_.Listening(); }
+    std::string Base() const { return server_.BaseUrl() + "/"; }
+    int Asked() const { return asked_; }
+    void Release();
+    std::vector<std::string> Requests() const { return server_.Requests(); }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> released_;
+    bool releasedOnce_ = false;
+    std::atomic<int> asked_{0};
+    fixtures::LoopbackHttpServer server_;  // ends first: its thread no longer waits then
+};
+
+// Real time: runs the loop until `done` holds; the limit only ends a hung run.
+bool PumpUntil(kit::test::Driver& driver, const std::function<bool()>& done);
+// Every background worker has returned and what it handed back has run.
+bool PumpUntilWorkersEnded(kit::test::Driver& driver);

@@ -2,8 +2,6 @@
 // colours, the empty state, a close before the load, a result after the wait ended) and the
 // running-devices dialog from the records it is given.
 
-#include <chrono>
-#include <thread>
 
 #include "BroadcastFixture.h"
 #include "broadcast/DayText.h"
@@ -187,10 +185,12 @@ TEST_F(QueueDialog, ClosingBeforeTheFirstTickMakesNoRequest) {
 
 TEST_F(QueueDialog, AResultAfterTheWaitEndedIsDropped) {
     g_bFirstLoad = false;
-    fixtures::DevFault slow;
-    slow.mode = "slow";
-    slow.delayMs = 700;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/devicejob", slow));
+    // The queue's answer is held until the wait has ended and the dialog is gone.
+    HeldFirstAnswer held(fixtures::LoopbackReply::Status(
+        200, R"({"data":{"TodayJob":[{"OrderNO":1,"ID":1,"BootTime":"08:00:00",)"
+             R"("StopTime":"08:10:00","Name":"late","State":1}]}})"));
+    ASSERT_TRUE(held.Listening());
+    g_strServerAddr = held.Base();
     std::wstring timeoutText, failureText;
     auto note = [&](std::wstring& text) {
         driver_->AnswerNextModal([&](HWND box) {
@@ -199,9 +199,9 @@ TEST_F(QueueDialog, AResultAfterTheWaitEndedIsDropped) {
         });
     };
     driver_->AnswerNextModal([&](HWND) {
-        driver_->AnswerNextModal([&](HWND loading) {
+        driver_->AnswerNextModal([&](HWND) {
             // The request is under way when the loading window's five seconds pass.
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            EXPECT_TRUE(PumpUntil(*driver_, [&] { return held.Asked() == 1; }));
             note(timeoutText);
             note(failureText);
             driver_->Advance(5000);
@@ -213,9 +213,9 @@ TEST_F(QueueDialog, AResultAfterTheWaitEndedIsDropped) {
     EXPECT_EQ(timeoutText, L"与服务器连接异常，请检查网络！");
     EXPECT_EQ(failureText, L"获取今日广播队列失败！\n服务器未应答（超时）");
     // The worker finishes after the dialog is gone; nothing of it is touched.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    driver_->Pump();
-    EXPECT_EQ(JobTargets().size(), 1u);
+    held.Release();
+    ASSERT_TRUE(PumpUntilWorkersEnded(*driver_));
+    EXPECT_EQ(held.Requests().size(), 1u);
 }
 
 class RunDevicesDialog : public BroadcastFixture {};

@@ -24,6 +24,8 @@
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
+#include "shell/browser/CCefBrowserUI.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
@@ -72,13 +74,22 @@ protected:
             EXPECT_TRUE(driver_->Click(button));
         });
     }
+    // Real time: the server and the page's workers are real threads. The limit only ends
+    // a hung run.
     bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 300; ++i) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
             driver_->Pump();
             if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return false;
+    }
+    // Every worker of the page has returned and what it handed back has run.
+    bool WaitForWorkers() {
+        if (!WaitFor([] { return RunningBackgroundWork() == 0; })) return false;
+        driver_->Pump();
+        return true;
     }
 };
 
@@ -508,13 +519,20 @@ TEST_F(MonitorBroadcasts, WebSubPagesLoadTheirAddressesAndTheRefreshLeavesSwitch
                       std::string::npos;
     EXPECT_TRUE(encoded);
 
-    // The frame's refresh while the switch control shows reloads nothing.
+    // The frame's refresh while the switch control shows reloads nothing. The browser loads
+    // in order: a load asked for after the refresh comes after any load the refresh made.
+    auto* cef = dynamic_cast<CCefBrowserUI*>(Pm().FindControl(L"cef"));
+    ASSERT_NE(cef, nullptr);
     server_.ClearLog();
     platform::SetTimer(page_->GetHWND(), TIMER_MONITOR_REFRESH, 100);
     driver_->Advance(100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    driver_->Pump();
-    EXPECT_TRUE(server_.Requests().empty());
+    ASSERT_TRUE(WaitForWorkers());
+    cef->LoadURL(std::wstring(base.begin(), base.end()) + L"after-refresh");
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("after-refresh") == 1; }));
+    ASSERT_TRUE(WaitForWorkers());
+    std::string seen;
+    for (const auto& r : server_.Requests()) seen += r.target + " ";
+    EXPECT_EQ(seen, "/after-refresh ");
 
     // A server address that is no web address opens nothing.
     g_strServerAddr = "file:///etc/";
@@ -525,11 +543,16 @@ TEST_F(MonitorBroadcasts, WebSubPagesLoadTheirAddressesAndTheRefreshLeavesSwitch
 }
 
 TEST_F(MonitorBroadcasts, ADisplaySwitchThatIsOffOrFailsKeepsSwitchControlHidden) {
+    // "on" shows that the answer was handled by the time the others are read.
     struct Case {
         const char* label;
         int status;
         const char* body;
-    } cases[] = {{"off", 0, R"({"success":false})"}, {"server error", 500, "oops"}};
+        bool on;
+    } cases[] = {{"on", 0, R"({"data":{"Success":true}})", true},
+                 {"off", 0, R"({"data":{"Success":false}})", false},
+                 {"no data", 0, R"({"success":true})", false},
+                 {"server error", 500, "oops", false}};
     for (const Case& c : cases) {
         fixtures::DevFault fault;
         fault.status = c.status;
@@ -539,10 +562,9 @@ TEST_F(MonitorBroadcasts, ADisplaySwitchThatIsOffOrFailsKeepsSwitchControlHidden
         server_.ClearLog();
         OpenPage();
         ASSERT_TRUE(WaitFor([&] { return RequestsTo("IsDisplaySwitch") == 1; })) << c.label;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        driver_->Pump();
-        EXPECT_FALSE(page_->DisplaySwitch()) << c.label;
-        EXPECT_FALSE(Pm().FindControl(L"optSwitchControl")->IsVisible()) << c.label;
+        ASSERT_TRUE(WaitForWorkers()) << c.label;
+        EXPECT_EQ(page_->DisplaySwitch(), c.on) << c.label;
+        EXPECT_EQ(Pm().FindControl(L"optSwitchControl")->IsVisible(), c.on) << c.label;
         page_.reset();
     }
 }

@@ -4,6 +4,7 @@
 // spoilt read again from the server, with the alarm offered to stop when it may sound.
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <thread>
@@ -47,16 +48,17 @@ protected:
     void TearDown() override {
         for (const std::wstring& text : boxes_.Unread())
             ADD_FAILURE() << "a message box no test looked at: " << platform::WideToUtf8(text);
-        EXPECT_EQ(timeouts_, 0) << "a loading window that was to time out never opened";
+        EXPECT_TRUE(hung_.empty()) << "a loading window that was to time out never opened";
         MonitorFixture::TearDown();
     }
     void OnModal(HWND window) {
         const std::wstring cls = platform::UiLoop::Instance().GetClassName(window);
         if (cls == L"LoadingGifWndUI") {
-            if (timeouts_ > 0) {
-                --timeouts_;
+            if (!hung_.empty()) {
+                const Hung hung = hung_.front();
+                hung_.pop_front();
                 // The request must reach the server before the wait runs out.
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                EXPECT_TRUE(ReachedServer(hung)) << hung.path;
                 driver_->Advance(5000);
             }
             return;
@@ -100,7 +102,21 @@ protected:
     }
     void Spoil(const std::string& path, Fault f) {
         ASSERT_TRUE(server_.SetFault(path, MakeFault(f)));
-        if (f == Fault::Hang) ++timeouts_;
+        if (f == Fault::Hang) hung_.push_back({path, RequestsTo(path)});
+    }
+    // A route that hangs, and the requests to it seen before.
+    struct Hung {
+        std::string path;
+        int before = 0;
+    };
+    // Real time: the request comes from the page's worker thread.
+    bool ReachedServer(const Hung& hung) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (RequestsTo(hung.path) <= hung.before) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
     std::wstring AlarmText() {
         auto* b = dynamic_cast<kit::CButtonUI*>(Pm().FindControl(L"btnAlarm"));
@@ -108,7 +124,7 @@ protected:
     }
 
     fixtures::NotedBoxes boxes_;
-    int timeouts_ = 0;
+    std::deque<Hung> hung_;
 };
 
 // ---- Loads ----------------------------------------------------------------------------------
@@ -130,8 +146,7 @@ TEST_F(MonitorFaults, ATimeOutOnTheBroadcastViewIsToldBeforeTheTerminalViewWasEv
 
 TEST_F(MonitorFaults, AFailedFirstLoadIsSilentAboutTheTimeOutButShowsAFailureViewWithARetry) {
     ASSERT_TRUE(server_.Reset());
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/page", MakeFault(Fault::Hang)));
-    ++timeouts_;
+    Spoil("/api/broadcast/page", Fault::Hang);
     MakePage(RECT{0, 0, 1920, 1000});
     driver_->Advance(200);
     // The program's own start: no time-out message, only what failed.

@@ -2,8 +2,6 @@
 // is asked for which card, a slow server that does not hold the window, cards removed while
 // their fetch runs, and a failed fetch asked again on hover.
 
-#include <chrono>
-#include <thread>
 
 #include "BroadcastFixture.h"
 #include "broadcast/DayText.h"
@@ -48,14 +46,7 @@ protected:
         BroadcastFixture::TearDown();
     }
     // Real time: the worker is a real thread; its results come in through the loop.
-    bool PumpUntil(const std::function<bool()>& done, int ms = 4000) {
-        for (int waited = 0; waited < ms; waited += 5) {
-            driver_->Pump();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return ::PumpUntil(*driver_, done); }
     fixtures::DevServer server_;
 };
 
@@ -104,18 +95,18 @@ TEST_F(TodayJobs, EachOpenCardGetsItsTerminalsJobsOfToday) {
 }
 
 TEST_F(TodayJobs, ASlowServerHoldsNeitherTheWindowNorRemovedCards) {
-    fixtures::DevFault slow;
-    slow.mode = "slow";
-    slow.delayMs = 600;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/devicejob", slow));
+    HeldFirstAnswer held(fixtures::LoopbackReply::Status(500, "busy"));
+    ASSERT_TRUE(held.Listening());
+    g_strServerAddr = held.Base();
     std::vector<CTerminalPanelUI2*> cards;
     for (int id : {101, 102, 103})
         cards.push_back(Place(new CTerminalPanelUI2(Seeded(id, 1, 0), 1, true)));
-    const auto before = std::chrono::steady_clock::now();
     FetchTodayJobs(cards, g_strServerAddr);
-    // The window answers at once: a hover builds and shows the panel without jobs yet.
+    ASSERT_TRUE(PumpUntil([&] { return held.Asked() == 1; }));
+
+    // The window answers while the request is held: a hover builds and shows the panel
+    // without jobs yet.
     HoverOver(cards[0]);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
     ASSERT_NE(cards[0]->FindSubControl(L"vlFunc"), nullptr);
     EXPECT_TRUE(cards[0]->FindSubControl(L"vlFunc")->IsVisible());
     EXPECT_EQ(cards[0]->GetJobsState(), CTerminalPanelUI2::JobsState::Pending);
@@ -124,9 +115,11 @@ TEST_F(TodayJobs, ASlowServerHoldsNeitherTheWindowNorRemovedCards) {
     // cards are not asked for.
     MoveAway();
     RemovePlaced();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    driver_->Pump();
-    EXPECT_LE(CountRequests(server_, "api/broadcast/devicejob"), 1);
+    held.Release();
+    ASSERT_TRUE(PumpUntilWorkersEnded(*driver_));
+    const std::vector<std::string> seen = held.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("api/broadcast/devicejob"), std::string::npos);
 }
 
 TEST_F(TodayJobs, AFailedFetchIsAskedAgainOnHover) {
