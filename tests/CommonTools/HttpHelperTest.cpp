@@ -1,9 +1,19 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -63,6 +73,80 @@ private:
     bool had_ = false;
     std::string old_;
 };
+
+// Set in the child that runs a case inside its own network namespace.
+const char kOwnNetworkVariable[] = "PELIMOR_TEST_OWN_NETWORK";
+constexpr int kNoNamespace = 77;
+
+bool WriteFile(const char* path, const std::string& text) {
+    std::FILE* f = std::fopen(path, "w");
+    if (!f) return false;
+    const bool written = std::fputs(text.c_str(), f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
+// This process, single-threaded after fork: a network namespace of its own, as root where
+// we are, else as root of a user namespace of its own (which owns the new network).
+bool EnterOwnNetwork(std::string& why) {
+    if (unshare(CLONE_NEWNET) != 0) {
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+            why = std::string("no network namespace: ") + std::strerror(errno);
+            return false;
+        }
+        if (!WriteFile("/proc/self/setgroups", "deny") ||
+            !WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            why = std::string("no user mapping in the new namespace: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq lo{};
+    std::strncpy(lo.ifr_name, "lo", IFNAMSIZ - 1);
+    const bool up = fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &lo) == 0 &&
+                    (lo.ifr_flags |= IFF_UP, ioctl(fd, SIOCSIFFLAGS, &lo) == 0);
+    if (fd >= 0) close(fd);
+    if (!up) why = std::string("loopback not up in the namespace: ") + std::strerror(errno);
+    return up;
+}
+
+// Runs the case `test` again in a child inside a network namespace of its own; its output
+// joins ours. The child's exit status, or kNoNamespace (with `why`) when none can be made.
+int RunInOwnNetwork(const ::testing::TestInfo* test, std::string& why) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        why = "no pipe";
+        return kNoNamespace;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        std::string failure;
+        if (!EnterOwnNetwork(failure)) {
+            const ssize_t n = write(report[1], failure.data(), failure.size());
+            _exit(n >= 0 ? kNoNamespace : kNoNamespace + 1);
+        }
+        setenv(kOwnNetworkVariable, "1", 1);
+        const std::string filter =
+            std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+        execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(report[1]);
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(report[0], buffer, sizeof buffer)) > 0) why.append(buffer, n);
+    close(report[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        why = "no child process";
+        return kNoNamespace;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 class TimeoutSeconds {
 public:
@@ -469,14 +553,32 @@ TEST(HttpHelperTls, ChecksTheCertificateAndTheName) {
     EXPECT_EQ(names[2], "");  // no server name for an address
 }
 
-// The default ports need the privileged ports free on this machine.
+// The default ports are fixed by the schemes: the case runs again in a child with a network
+// namespace of its own (only its loopback, up), where 80 and 443 are free whatever this
+// machine serves.
 TEST(HttpHelper, UrlsWithoutAPortUseTheSchemesDefault) {
+    if (!std::getenv(kOwnNetworkVariable)) {
+        std::string why;
+        const int status = RunInOwnNetwork(
+            ::testing::UnitTest::GetInstance()->current_test_info(), why);
+        if (status != kNoNamespace) {
+            EXPECT_EQ(status, 0) << "the case in its own network namespace failed (above)";
+            return;
+        }
+        // Without a namespace the machine's own ports serve, if they are free.
+        for (unsigned short port : {80, 443}) {
+            LoopbackOptions options;
+            options.port = port;
+            if (!LoopbackHttpServer(options).Listening())
+                GTEST_SKIP() << why << ", and port " << port << " is taken here";
+        }
+    }
     for (bool tls : {false, true}) {
         LoopbackOptions options;
         options.tls = tls;
         options.port = tls ? 443 : 80;
         LoopbackHttpServer server(options);
-        if (!server.Listening()) GTEST_SKIP() << "port " << options.port << " is not free";
+        ASSERT_TRUE(server.Listening()) << "port " << options.port;
         const TrustedCertificate trust(server.CertificateFile());
         const std::string url =
             std::string(tls ? "https" : "http") + "://localhost/plan?at=12:30&to=13:10";
