@@ -1,6 +1,11 @@
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 
 #include "CommonTools/LogQueue.h"
@@ -10,6 +15,30 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A thread of this process that says who it is, so that the test can see it wait.
+struct Caller {
+    std::atomic<pid_t> tid{0};
+    void Begin() { tid = static_cast<pid_t>(syscall(SYS_gettid)); }
+    // Waits in the kernel on a lock or a condition (a futex): nothing else in Push sleeps.
+    bool Waits() const {
+        if (tid == 0) return false;
+        std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
+        long number = -1;
+        return (call >> number) && number == SYS_futex;
+    }
+};
+
+// Real time until `done` or a limit that only ends a hung run.
+template <class Pred>
+bool WaitUntil(Pred done) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 TEST(LogQueue, The257thPushWaitsForThePop) {
     LogQueue queue;
     for (int i = 0; i < 256; ++i) {
@@ -17,12 +46,14 @@ TEST(LogQueue, The257thPushWaitsForThePop) {
         ASSERT_TRUE(queue.Push(record));
     }
     std::atomic<bool> pushed{false};
+    Caller caller;
     std::thread late([&] {
+        caller.Begin();
         std::string record = "256";
         queue.Push(record);
         pushed = true;
     });
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(WaitUntil([&] { return pushed || caller.Waits(); }));
     EXPECT_FALSE(pushed);
     EXPECT_EQ(queue.Size(), 256u);
 
@@ -45,11 +76,16 @@ TEST(LogQueue, CloseDrainsThenLetsLateCallersGo) {
         ASSERT_TRUE(queue.Push(record));
     }
     queue.Close();
-    std::atomic<bool> refused{false};
+    std::atomic<bool> refused{false}, returned{false};
     std::string lateRecord = "late";
-    std::thread late([&] { refused = !queue.Push(lateRecord); });
-    std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(refused);  // still waiting: "a" and "b" are not written yet
+    Caller caller;
+    std::thread late([&] {
+        caller.Begin();
+        refused = !queue.Push(lateRecord);
+        returned = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return returned || caller.Waits(); }));
+    EXPECT_FALSE(returned);  // still waiting: "a" and "b" are not written yet
 
     std::string record;
     ASSERT_TRUE(queue.Pop(record));

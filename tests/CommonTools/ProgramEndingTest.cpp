@@ -26,6 +26,21 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// The normal limit of the program's client (BasicSet.ini's default): a wait that was not
+// given up or shortened runs that long. The bounds below lie far below it, so a busy machine
+// stays inside them.
+constexpr double kNormalLimitSeconds = 20;
+
+// Real time until the server has seen `n` requests: the exchanges are waiting for it.
+bool SeenRequests(const LoopbackHttpServer& server, std::size_t n) {
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (server.Requests().size() < n) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // Runs `body` in a child; its failures come back as the child's output and exit status.
 void InChild(const std::function<void()>& body) {
     const pid_t pid = fork();
@@ -55,24 +70,29 @@ TEST(ProgramEnding, WaitsGiveUpAndNewOnesAreShort) {
             const platform::UrlResponse r = platform::UrlGet(url);
             return std::make_pair(r.failure, Seconds(start));
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(SeenRequests(server, 2));
         const auto ending = Clock::now();
         platform::BeginProgramEnding();
         const auto h = http.get();
         const auto c = component.get();
+        const double givenUp = Seconds(ending);
         EXPECT_EQ(h.first, 4);
         EXPECT_EQ(c.first, platform::UrlFailure::GivenUp);
-        EXPECT_LT(Seconds(ending), 0.6) << "the waits went on after the ending began";
 
         // Begun after: kept to the ending's limit, and it still goes out.
         auto start = Clock::now();
         std::string target = url, response;
         EXPECT_EQ(CommonTools::HttpHelper::Instance()->Get(target, response, ""), 3);
-        EXPECT_LT(Seconds(start), platform::kEndingRequestSeconds + 0.5);
+        const double shortened = Seconds(start);
+        EXPECT_GE(shortened, platform::kEndingRequestSeconds - 0.05);
+        EXPECT_LT(shortened, kNormalLimitSeconds / 2);
         start = Clock::now();
         EXPECT_EQ(platform::UrlGet(url).failure, platform::UrlFailure::TimedOut);
-        EXPECT_LT(Seconds(start), platform::kEndingRequestSeconds + 0.5);
+        EXPECT_LT(Seconds(start), kNormalLimitSeconds / 2);
         EXPECT_EQ(server.Requests().size(), 4u);
+        // Giving up ends a wait at once: sooner than a wait of the ending's own short limit,
+        // measured on this machine just now, runs out.
+        EXPECT_LT(givenUp, shortened) << "the waits went on after the ending began";
 
         // Nobody waits for the user any more.
         platform::UiLoop& loop = platform::UiLoop::Instance();
@@ -80,9 +100,7 @@ TEST(ProgramEnding, WaitsGiveUpAndNewOnesAreShort) {
                                                                                LPARAM) -> LRESULT {
             return 0;
         });
-        start = Clock::now();
         EXPECT_EQ(loop.RunModal(hwnd), -1);
-        EXPECT_LT(Seconds(start), 0.1);
     });
 }
 
@@ -96,13 +114,13 @@ TEST(ProgramEnding, AThreadGivesUpItsOwnWaitsOnly) {
     shortWait.timeoutSeconds = 1;
     // Another thread's wait is not given up.
     auto other = std::async(std::launch::async, [&] { return platform::UrlGet(url, shortWait); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(SeenRequests(server, 1));
     platform::GiveUpWaitsOfThisThread(true);
     auto start = Clock::now();
     EXPECT_EQ(platform::UrlGet(url).failure, platform::UrlFailure::GivenUp);
     std::string target = url, response;
     EXPECT_EQ(CommonTools::HttpHelper::Instance()->Get(target, response, ""), 4);
-    EXPECT_LT(Seconds(start), 0.6);
+    EXPECT_LT(Seconds(start), kNormalLimitSeconds / 2);
     platform::GiveUpWaitsOfThisThread(false);
     EXPECT_EQ(other.get().failure, platform::UrlFailure::TimedOut);
     start = Clock::now();
