@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,11 +75,11 @@ struct Window {
         wnd->Create(0, title, kit::WS_POPUP, 0, at.x(), at.y(), 0, 0);
         if (focus) wnd->GetPaintManager().FindControl(focus)->SetFocus();
         wnd->ShowWindow(true);
-        RunFor(250);
+        EXPECT_TRUE(WaitShown(wnd->GetHWND())) << "the window never came on the screen";
     }
     ~Window() {
         if (platform::UiLoop::Instance().IsWindow(wnd->GetHWND())) wnd->Close(kit::IDOK);
-        RunFor(60);
+        RunUntilIdle();
         delete wnd;
     }
     HWND Hwnd() const { return wnd->GetHWND(); }
@@ -104,7 +105,8 @@ int Darkest(const QImage& image, const QRect& area) {
 
 const char kFont[] = R"(<Font id="0" name="Noto Sans CJK SC" size="14" default="true" />)";
 
-// A modal dialog owned by owner, placed at a screen point, closed with 1 by a timer or the hand.
+// A modal dialog owned by owner, placed at a screen point, closed with 1 by a timer, the hand
+// or the test.
 class Modal : public kit::test::SkinWindow {
 public:
     explicit Modal(const std::wstring& skin) : SkinWindow(skin, L"KitQtHandModal") {
@@ -177,7 +179,7 @@ TEST(KitQtHand, ADisabledContainerHandsNoClickKeyOrFocusToItsChildren) {
 
     // Unlocked, the same hand reaches them.
     w.Find(L"locked")->SetEnabled(true);
-    RunFor(100);
+    RunUntilIdle();
     HandClickControl(chk);
     EXPECT_TRUE(chk->GetCheck());
     HandClickControl(w.Find(L"lockedEdit"));
@@ -306,42 +308,49 @@ TEST(KitQtHand, HoverEndsWhenAModalLoopStartsAndIsFoundAgainAfterIt) {
     ASSERT_TRUE(alarm->GetButtonState() & kit::UISTATE_HOT);
     EXPECT_GT(PixelsNear(ScreenOf(w.Hwnd()), rect, hot, 10), 1000);
 
-    // A timer opens a dialog elsewhere; the pointer stays on the button all along.
+    // A timer opens a dialog elsewhere; the pointer stays on the button all along. The dialog
+    // is closed once what the loop's start ends has been seen.
     bool checked = false;
     QTimer::singleShot(100, [&] {
         Modal modal(ModalSkin());
-        platform::UiLoop::Instance().SetModalHook([&](HWND) {
-            QTimer::singleShot(300, [&] {
-                EXPECT_FALSE(alarm->GetButtonState() & kit::UISTATE_HOT);
+        platform::UiLoop::Instance().SetModalHook([&](HWND self) {
+            QTimer::singleShot(0, [&, self] {
+                EXPECT_TRUE(WaitFor([&] { return !(alarm->GetButtonState() & kit::UISTATE_HOT); }));
                 EXPECT_TRUE(w.Saw(L"mouseleave:alarm"));
-                QImage during = ScreenOf(w.Hwnd(), "hand-hover-during-modal");
-                EXPECT_GT(PixelsNear(during, rect, normal, 10), 1000) << "still drawn hot";
+                EXPECT_TRUE(WaitFor([&] {
+                    return PixelsNear(ScreenOf(w.Hwnd()), rect, normal, 10) > 1000;
+                })) << "still drawn hot";
+                ScreenOf(w.Hwnd(), "hand-hover-during-modal");
                 checked = true;
+                if (auto* dialog = kit::WindowImplBase::FromHandle(self)) dialog->Close(1);
             });
         });
-        EXPECT_EQ(modal.Run(w.Hwnd(), QPoint(700, 600), 700), 1);
+        EXPECT_EQ(modal.Run(w.Hwnd(), QPoint(700, 600), 0), 1);
         platform::UiLoop::Instance().SetModalHook(nullptr);
     });
-    ASSERT_TRUE(
-        RunUntil([&] { return checked && platform::UiLoop::Instance().ModalDepth() == 0; }, 3000));
-    RunFor(150);
-    EXPECT_TRUE(alarm->GetButtonState() & kit::UISTATE_HOT) << "not found again under the pointer";
-    EXPECT_GT(PixelsNear(ScreenOf(w.Hwnd(), "hand-hover-after-modal"), rect, hot, 10), 1000);
+    ASSERT_TRUE(WaitFor([&] { return checked && platform::UiLoop::Instance().ModalDepth() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return alarm->GetButtonState() & kit::UISTATE_HOT; }))
+        << "not found again under the pointer";
+    EXPECT_TRUE(WaitFor([&] { return PixelsNear(ScreenOf(w.Hwnd()), rect, hot, 10) > 1000; }));
+    ScreenOf(w.Hwnd(), "hand-hover-after-modal");
 
     // Pressed when the loop begins: the press ends with it, the later release clicks nothing.
     w.trail.clear();
     xinput::Press(1);
     HandSettle();
     ASSERT_TRUE(alarm->GetButtonState() & kit::UISTATE_PUSHED);
+    bool over = false;
     QTimer::singleShot(50, [&] {
         Modal modal(ModalSkin());
         modal.Run(w.Hwnd(), QPoint(700, 600), 300);
+        over = true;
     });
-    RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() > 0; }, 1000);
-    RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 2000);
+    const bool ran = WaitFor([&] { return over; });
+    EXPECT_TRUE(ran) << "the modal loop did not end";
     EXPECT_FALSE(alarm->GetButtonState() & kit::UISTATE_PUSHED);
-    xinput::Release(1);
-    HandSettle(100);
+    xinput::Release(1);  // not held on into the cases after this one, whatever happened
+    ASSERT_TRUE(ran);
+    HandSettle();
     EXPECT_FALSE(w.Saw(L"click:alarm"));
 
     // A window opened over the control under the pointer ends its hover too.
@@ -351,10 +360,9 @@ TEST(KitQtHand, HoverEndsWhenAModalLoopStartsAndIsFoundAgainAfterIt) {
     const QPoint at = ScreenPointOf(w.Hwnd(), rect.topLeft());
     cover.setGeometry(at.x() - 10, at.y() - 10, rect.width() + 20, rect.height() + 20);
     cover.show();
-    RunUntil([&] { return !(alarm->GetButtonState() & kit::UISTATE_HOT); }, 1500);
-    EXPECT_FALSE(alarm->GetButtonState() & kit::UISTATE_HOT);
+    EXPECT_TRUE(WaitFor([&] { return !(alarm->GetButtonState() & kit::UISTATE_HOT); }));
     cover.hide();
-    RunFor(100);
+    RunUntilIdle();
 }
 
 // The "×" of a search appears and the box moves: the line editor goes with it, and a box with
@@ -376,7 +384,7 @@ TEST(KitQtHand, TheLineEditorFollowsItsEditWhenLayoutMovesItAndAnEditShowsItsTex
     EXPECT_EQ(line->geometry().left(), RectOf(search).left() + 4);
     // Layout moves the box from code (no input): the field follows before anything else.
     w.Find(L"spacer")->SetFixedWidth(32);
-    RunFor(100);
+    RunUntilIdle();
     EXPECT_EQ(RectOf(search).left(), 10 + 32);
     EXPECT_EQ(line->geometry().left(), RectOf(search).left() + 4);
     // What is left of the box is the spacer's again: a click there reaches the window.
@@ -415,7 +423,7 @@ TEST(KitQtHand, NoSizeCapAndAWheelNotchScrollsOneRow) {
         row->SetName(L"row" + std::to_wstring(i));
         box->Add(row);
     }
-    RunFor(150);
+    RunUntilIdle();
     EXPECT_EQ(box->GetScrollRange().cy, 601 * 44 - 4 - box->GetHeight());
     HandWheel(w.Hwnd(), RectOf(box).center(), -1);
     EXPECT_EQ(box->GetScrollPos().cy, 44);
@@ -424,7 +432,7 @@ TEST(KitQtHand, NoSizeCapAndAWheelNotchScrollsOneRow) {
     HandWheel(w.Hwnd(), RectOf(box).center(), 1);
     EXPECT_EQ(box->GetScrollPos().cy, 2 * 44);
     box->EndDown();
-    RunFor(100);
+    RunUntilIdle();
     kit::CControlUI* last = w.Find(L"row600");
     EXPECT_EQ(last->GetPos().bottom, box->GetPos().bottom);
     HandClickControl(last);
@@ -448,12 +456,12 @@ TEST(KitQtHand, NoSizeCapAndAWheelNotchScrollsOneRow) {
     }
     const int columns = 4, rows = (601 + columns - 1) / columns;
     grid->SetFixedHeight(rows * 76 - 6);
-    RunFor(150);
+    RunUntilIdle();
     ASSERT_EQ(dynamic_cast<kit::CTileLayoutUI*>(grid)->GetCurrentColumns(), columns);
     HandWheel(tiles.Hwnd(), RectOf(scroller).center(), -1);
     EXPECT_EQ(scroller->GetScrollPos().cy, 76);
     scroller->EndDown();
-    RunFor(100);
+    RunUntilIdle();
     kit::CControlUI* lastTile = tiles.Find(L"tile600");
     EXPECT_EQ(grid->GetHeight(), rows * 76 - 6);
     EXPECT_LE(lastTile->GetPos().bottom, scroller->GetPos().bottom);
@@ -471,16 +479,20 @@ TEST(KitQtHand, QtsOwnDialogsSpeakChinese) {
     };
     for (int folderPicker = 0; folderPicker < 2; ++folderPicker) {
         std::vector<QString> texts;
-        QTimer::singleShot(300, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QFileDialog*>(top);
-                if (!dialog || !dialog->isVisible()) continue;
-                for (QLabel* l : dialog->findChildren<QLabel*>())
-                    if (l->isVisible() && !l->text().isEmpty()) texts.push_back(l->text());
-                for (QPushButton* b : dialog->findChildren<QPushButton*>())
-                    if (b->isVisible() && !b->text().isEmpty()) texts.push_back(b->text());
-            }
-            xinput::Key("Escape");
+        // Read once the dialog is on the screen with the keyboard, then closed by the hand.
+        QTimer::singleShot(0, [&] {
+            QFileDialog* dialog = nullptr;
+            EXPECT_TRUE(WaitFor([&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) dialog = d;
+                return dialog && QGuiApplication::focusWindow() == dialog->windowHandle();
+            })) << "the dialog never took the keyboard";
+            if (!dialog) return;
+            for (QLabel* l : dialog->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty()) texts.push_back(l->text());
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->isVisible() && !b->text().isEmpty()) texts.push_back(b->text());
+            HandKey("Escape");
         });
         if (folderPicker)
             kit::qt::PickFolder(0, L"选择文件夹", QDir::tempPath().toStdWString());
@@ -504,14 +516,19 @@ TEST(KitQtHand, AFieldSetWhileTheWindowIdlesIsPaintedAtOnce) {
   <Label name="tip" height="26" text="无法从该地址获取广播服务器" textcolor="#e04848" visible="false"/>
 </VerticalLayout></Window>)");
     HandMoveToScreen(QPoint(900, 900));  // the pointer far away, still
+    // No input comes meanwhile: the wait ends only if the change alone is painted.
     QTimer::singleShot(50, [&] { w.Find(L"tip")->SetVisible(true); });
-    RunFor(300);
-    QImage tip = ScreenOf(w.Hwnd(), "hand-idle-tip");
-    EXPECT_GT(PixelsNear(tip, RectOf(w.Find(L"tip")), QColor(0xe0, 0x48, 0x48), 50), 30);
+    EXPECT_TRUE(WaitFor([&] {
+        return PixelsNear(ScreenOf(w.Hwnd()), RectOf(w.Find(L"tip")), QColor(0xe0, 0x48, 0x48),
+                          50) > 30;
+    })) << "the tip is not drawn";
+    ScreenOf(w.Hwnd(), "hand-idle-tip");
     QTimer::singleShot(50, [&] { w.Find(L"user")->SetText(L"admin"); });
-    RunFor(300);
-    QImage name = ScreenOf(w.Hwnd(), "hand-idle-name");
-    EXPECT_GT(PixelsNear(name, RectOf(w.Find(L"user")), QColor(0, 0, 0xff), 90), 10);
+    EXPECT_TRUE(WaitFor([&] {
+        return PixelsNear(ScreenOf(w.Hwnd()), RectOf(w.Find(L"user")), QColor(0, 0, 0xff), 90) >
+               10;
+    })) << "the name is not drawn";
+    ScreenOf(w.Hwnd(), "hand-idle-name");
 }
 
 // The task bar reads the product's name or a dialog's own heading; look-ups keep the names.
@@ -541,7 +558,7 @@ TEST(KitQtHand, WindowTitlesAreTheProductsAndLookUpsKeepTheirNames) {
         SCOPED_TRACE(QString::fromWCharArray(c.cls).toStdString());
         Window w(c.skin, c.cls, c.title);
         auto* widget = kit::qt::KitWidget::ForWindow(w.Hwnd());
-        RunUntil([&] { return xinput::WindowTitle(widget->winId()) == c.shown; }, 1000);
+        WaitFor([&] { return xinput::WindowTitle(widget->winId()) == c.shown; });
         EXPECT_EQ(xinput::WindowTitle(widget->winId()), c.shown);
         EXPECT_EQ(widget->windowRole().toStdWString(), std::wstring(c.cls));
         EXPECT_EQ(platform::UiLoop::Instance().FindWindow(c.cls, c.title), w.Hwnd());

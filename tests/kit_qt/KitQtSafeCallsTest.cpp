@@ -6,11 +6,14 @@
 // leaves nothing of itself on the screen.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -149,37 +152,42 @@ private:
     std::wstring m_skin;
 };
 
-bool ChooserShown() {
+QWidget* ShownChooser() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits("QFileDialog")) return true;
-    return false;
+        if (w->isVisible() && w->inherits("QFileDialog")) return w;
+    return nullptr;
 }
+bool ChooserShown() { return ShownChooser() != nullptr; }
 
 // The hand answers each modal dialog with a click on its button once it is on the screen;
-// a file chooser still open over everything (Qt keeps its input) is closed first.
+// a file chooser still open over everything (Qt keeps its input) is closed first, by Escape
+// once it has the keyboard.
 void AnswerModalsByHand() {
     platform::UiLoop::Instance().SetModalHook([](HWND modal) {
         if (platform::UiLoop::Instance().GetClassName(modal) != L"SafeCallsDialog") return;
-        QTimer::singleShot(150, [modal] {
-            const bool chooser = ChooserShown();
-            if (chooser) xinput::Key("Escape");
-            QTimer::singleShot(chooser ? 250 : 0, [modal] {
-                auto* dialog = kit::WindowImplBase::FromHandle(modal);
-                if (!dialog) return;
-                kit::CControlUI* ok = dialog->GetPaintManager().FindControl(L"dlgOk");
-                QPoint at = ScreenPointOf(modal, CenterOf(ok));
-                xinput::MoveTo(at.x(), at.y());
-                QTimer::singleShot(60, [] { xinput::Click(1); });
-            });
+        QTimer::singleShot(0, [modal] {
+            if (QWidget* chooser = ShownChooser()) {
+                QPointer<QWidget> alive(chooser);
+                EXPECT_TRUE(WaitFor([&] {
+                    return !alive || QGuiApplication::focusWindow() == alive->windowHandle();
+                })) << "the file chooser never took the keyboard";
+                if (alive) HandKey("Escape");
+                EXPECT_TRUE(WaitFor([] { return !ChooserShown(); })) << "the chooser stays";
+            }
+            auto* dialog = kit::WindowImplBase::FromHandle(modal);
+            if (!dialog) return;
+            HandClickControl(dialog->GetPaintManager().FindControl(L"dlgOk"));
         });
     });
 }
 
 QPoint Center(kit::CControlUI* c) { return CenterOf(c); }
 
+// The trigger's handler and any modal loop of it are over, and what they set off is done.
 void WaitIdle() {
-    RunUntil([] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 4000);
-    RunFor(80);
+    EXPECT_TRUE(WaitFor([] { return platform::UiLoop::Instance().ModalDepth() == 0; }))
+        << "a modal loop is still open";
+    RunUntilIdle();
 }
 
 const std::vector<Row>& Rows() {
@@ -191,7 +199,7 @@ const std::vector<Row>& Rows() {
              kit::CControlUI* combo = p.Find(L"combo");
              HandClickControl(combo);
              auto* widget = kit::qt::KitWidget::ForWindow(p.GetHWND());
-             ASSERT_TRUE(RunUntil([&] { return widget->IsDropListOpen(); }, 2000));
+             ASSERT_TRUE(WaitFor([&] { return widget->IsDropListOpen(); }));
              const RECT rc = combo->GetPos();
              HandClick(p.GetHWND(), QPoint(rc.left + 40, rc.bottom + 28 + 14));
          },
@@ -200,8 +208,14 @@ const std::vector<Row>& Rows() {
          [](Page& p) {
              HandClickControl(p.Find(L"date"));
              auto* widget = kit::qt::KitWidget::ForWindow(p.GetHWND());
-             ASSERT_TRUE(RunUntil([&] { return widget->OpenDatePopup() != nullptr; }, 2000));
-             RunFor(150);
+             ASSERT_TRUE(WaitFor([&] { return widget->OpenDatePopup() != nullptr; }));
+             // Qt hands the keys to the calendar once its pop-up is the active one on the screen.
+             ASSERT_TRUE(WaitFor([&] {
+                 QWidget* popup = widget->OpenDatePopup();
+                 return popup && QApplication::activePopupWidget() == popup &&
+                        popup->windowHandle() && popup->windowHandle()->isExposed();
+             }));
+             RunUntilIdle();
              HandKey("Right");
              HandKey("Return");
          },
@@ -209,8 +223,8 @@ const std::vector<Row>& Rows() {
         {"menu command", nullptr, nullptr, WM_MENUCLICK,
          [](Page& p) {
              HandClick(p.GetHWND(), Center(p.Find(L"area")), 3);
-             ASSERT_TRUE(RunUntil([] { return !kit::CMenuWnd::OpenMenus().empty(); }, 2000));
-             RunFor(150);
+             ASSERT_TRUE(WaitFor([] { return !kit::CMenuWnd::OpenMenus().empty(); }));
+             // HandClickControl waits for the menu to be on the screen.
              kit::CMenuWnd* menu = kit::CMenuWnd::OpenMenus().front();
              HandClickControl(menu->GetPaintManager().FindControl(L"cmd"));
          },
@@ -237,15 +251,15 @@ const std::vector<Row>& Rows() {
         {"tooltip of the control entered", kit::kNotifyMouseEnter, L"btn", 0,
          [](Page& p) {
              HandMove(p.GetHWND(), Center(p.Find(L"btn")));
-             RunFor(kit::qt::ToolTipWindow::kInitialDelayMs + 300);
+             // The tooltip's own timer, started by the move, fires before this one.
+             RunPastTimer(kit::qt::ToolTipWindow::kInitialDelayMs);
          },
          nullptr},
         {"file chooser open while a page timer runs", nullptr, nullptr, WM_TIMER,
          [](Page& p) {
              HWND hwnd = p.GetHWND();
              HandClickControl(p.Find(L"files"));
-             // The chooser is up now (its loop ran the click); the timer's handler has acted.
-             RunFor(300);
+             // The click ran the chooser's loop, and the timer's handler acted inside it.
              if (platform::UiLoop::Instance().IsWindow(hwnd)) HandKey("Escape");
          },
          nullptr},
@@ -268,7 +282,7 @@ TEST(KitQtSafeCalls, APageHandlerOpensAModalLoopOrDestroysItsWindow) {
             HWND hwnd = page->Create(0, L"page", kit::WS_POPUP, 0, 100, 100, 420, 330);
             ASSERT_NE(hwnd, 0u);
             page->ShowWindow(true);
-            RunFor(120);
+            ASSERT_TRUE(WaitShown(hwnd));
             row.trigger(*page);
             WaitIdle();
             EXPECT_EQ(outcome.handled, 1);
@@ -283,11 +297,11 @@ TEST(KitQtSafeCalls, APageHandlerOpensAModalLoopOrDestroysItsWindow) {
                 EXPECT_FALSE(ChooserShown());
                 // The window still takes the hand: a click puts the focus where it lands.
                 kit::CMenuWnd::CloseAll();
-                RunFor(100);
+                RunUntilIdle();
                 HandClickControl(page->Find(L"edit2"));
                 EXPECT_EQ(page->GetPaintManager().GetFocus(), page->Find(L"edit2"));
                 page->Close(kit::IDOK);
-                RunFor(100);
+                RunUntilIdle();
             } else {
                 EXPECT_TRUE(outcome.gone);
                 EXPECT_FALSE(platform::UiLoop::Instance().IsWindow(hwnd));
@@ -303,10 +317,10 @@ TEST(KitQtSafeCalls, APageHandlerOpensAModalLoopOrDestroysItsWindow) {
                 }
             }
             kit::CMenuWnd::CloseAll();
-            RunFor(60);
+            RunUntilIdle();
             if (!outcome.gone) {
                 platform::UiLoop::Instance().DestroyWindowHandle(hwnd);
-                RunFor(50);
+                RunUntilIdle();
             }
         }
     }

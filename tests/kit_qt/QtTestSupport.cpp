@@ -1,9 +1,20 @@
 #include "QtTestSupport.h"
 
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 #include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <iostream>
 
@@ -46,6 +57,121 @@ bool RunUntil(const std::function<bool()>& done, int ms) {
 }
 
 void RunFor(int ms) { RunUntil(nullptr, ms); }
+
+bool WaitFor(const std::function<bool()>& done, int limitMs) { return RunUntil(done, limitMs); }
+
+namespace {
+
+// The round trip of SyncWithDisplay: a client message sent through Qt's connection to a window
+// of Qt's own comes back to it after everything the server queued for Qt before. libxcb is
+// looked up in the process (the xcb platform loaded it): the programs do not link it.
+class DisplayMarks : public QAbstractNativeEventFilter {
+public:
+    static DisplayMarks* Instance() {
+        static DisplayMarks* marks = Make();
+        return marks;
+    }
+    void RoundTrip() {
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window_;
+        event.type = atom_;
+        event.data.data32[0] = ++sent_;
+        send_(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        flush_(connection_);
+        const std::uint32_t mark = sent_;
+        WaitFor([this, mark] { return seen_ >= mark; });
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        auto* generic = static_cast<xcb_generic_event_t*>(message);
+        if ((generic->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        auto* event = static_cast<xcb_client_message_event_t*>(message);
+        if (event->type != atom_ || event->window != window_) return false;
+        seen_ = event->data.data32[0];
+        return true;
+    }
+
+private:
+    static DisplayMarks* Make() {
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                            : nullptr;
+        if (!x11 || !x11->connection()) return nullptr;
+        auto marks = new DisplayMarks;
+        marks->connection_ = x11->connection();
+        marks->send_ = reinterpret_cast<decltype(&xcb_send_event)>(dlsym(RTLD_DEFAULT, "xcb_send_event"));
+        marks->flush_ = reinterpret_cast<decltype(&xcb_flush)>(dlsym(RTLD_DEFAULT, "xcb_flush"));
+        auto intern = reinterpret_cast<decltype(&xcb_intern_atom)>(dlsym(RTLD_DEFAULT, "xcb_intern_atom"));
+        auto reply = reinterpret_cast<decltype(&xcb_intern_atom_reply)>(
+            dlsym(RTLD_DEFAULT, "xcb_intern_atom_reply"));
+        if (!marks->send_ || !marks->flush_ || !intern || !reply) {
+            std::cerr << "SyncWithDisplay: libxcb not found in the process" << std::endl;
+            std::abort();
+        }
+        const char name[] = "_PELIMOR_TEST_MARK";
+        xcb_intern_atom_reply_t* answer =
+            reply(marks->connection_, intern(marks->connection_, 0, sizeof name - 1, name), nullptr);
+        if (!answer) std::abort();
+        marks->atom_ = answer->atom;
+        std::free(answer);
+        // Never shown: it only receives the marks.
+        marks->target_ = new QWindow;
+        marks->target_->create();
+        marks->window_ = static_cast<xcb_window_t>(marks->target_->winId());
+        QCoreApplication::instance()->installNativeEventFilter(marks);
+        return marks;
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    decltype(&xcb_send_event) send_ = nullptr;
+    decltype(&xcb_flush) flush_ = nullptr;
+    xcb_atom_t atom_ = 0;
+    QWindow* target_ = nullptr;
+    xcb_window_t window_ = 0;
+    std::uint32_t sent_ = 0;
+    std::uint32_t seen_ = 0;
+};
+
+}  // namespace
+
+void SyncWithDisplay() {
+    if (DisplayMarks* marks = DisplayMarks::Instance()) marks->RoundTrip();
+}
+
+void RunUntilIdle() {
+    SyncWithDisplay();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QElapsedTimer timer;
+    timer.start();
+    // Two quiet passes in a row: work the first one did may have queued more.
+    for (int quiet = 0; quiet < 2 && timer.elapsed() < kPatienceMs;) {
+        bool busy = platform::UiLoop::Instance().PumpPending() > 0;
+        busy = dispatcher->processEvents(QEventLoop::AllEvents) || busy;
+        kit::qt::ReleaseGuiGlContext();
+        quiet = busy ? 0 : quiet + 1;
+    }
+}
+
+bool WaitShown(HWND hwnd, int limitMs) {
+    const bool shown = WaitFor(
+        [hwnd] {
+            QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
+            QWindow* native = widget ? widget->window()->windowHandle() : nullptr;
+            return widget && widget->isVisible() && native && native->isExposed();
+        },
+        limitMs);
+    RunUntilIdle();
+    return shown;
+}
+
+void RunPastTimer(int ms) {
+    auto fired = std::make_shared<bool>(false);
+    QTimer::singleShot(ms + ms / 20 + 5, Qt::PreciseTimer, [fired] { *fired = true; });
+    WaitFor([fired] { return *fired; });
+    RunUntilIdle();
+}
 
 void ClickAt(HWND hwnd, QPoint pt) {
     QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);

@@ -1,7 +1,6 @@
 #include "RealHand.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -26,7 +25,7 @@ QPoint ScreenPointOf(HWND hwnd, QPoint client) {
     return widget ? widget->mapToGlobal(client) : client;
 }
 
-void HandSettle(int ms) { RunFor(ms); }
+void HandSettle() { RunUntilIdle(); }
 
 int PixelsNear(const QImage& image, const QRect& area, QColor color, int tolerance) {
     int n = 0;
@@ -60,8 +59,7 @@ QImage ScreenOf(HWND hwnd, const std::string& name) {
 
 void HandMoveToScreen(QPoint screen) {
     xinput::MoveTo(screen.x(), screen.y());
-    RunUntil([&] { return QCursor::pos() == screen; }, 500);
-    HandSettle(30);
+    HandSettle();
 }
 
 namespace {
@@ -74,10 +72,13 @@ bool Reaches(QWidget* window, QPoint screen) {
 }  // namespace
 
 void HandMove(HWND hwnd, QPoint client) {
-    // A window manager may still be placing a window just shown: the hand waits until the
-    // window is really at the point, then moves there once.
+    // A window just shown may not be on the screen yet, or a window manager still places it:
+    // the hand waits until the window is exposed and really at the point, then moves there.
     QWidget* window = kit::qt::KitWidget::ForWindow(hwnd);
-    if (window) RunUntil([&] { return Reaches(window, ScreenPointOf(hwnd, client)); }, 1000);
+    if (window) {
+        WaitShown(hwnd);
+        WaitFor([&] { return Reaches(window, ScreenPointOf(hwnd, client)); });
+    }
     HandMoveToScreen(ScreenPointOf(hwnd, client));
 }
 
@@ -107,10 +108,8 @@ void AnswerBoxesByHand(std::vector<std::wstring>& told) {
         kit::CControlUI* ok = box->GetPaintManager().FindControl(L"btnOk");
         if (!content || !ok) return;
         told.push_back(content->GetText());
-        platform::PostToLoop([ok] {
-            RunFor(300);
-            HandClickControl(ok);
-        });
+        // HandClickControl waits for the box to be on the screen.
+        platform::PostToLoop([ok] { HandClickControl(ok); });
     });
 }
 
@@ -118,9 +117,8 @@ void HandWheel(HWND hwnd, QPoint client, int notches) {
     HandMove(hwnd, client);
     for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
         xinput::Wheel(notches > 0 ? 1 : -1);
-        HandSettle(20);
+        HandSettle();
     }
-    HandSettle();
 }
 
 void HandKey(const std::string& keysym, bool shift) {

@@ -1,7 +1,8 @@
 #pragma once
 // A user's hand on kit windows under X: the pointer moved onto a point of a window and
 // clicked, the wheel turned, keys typed, all through the X server (XTest), with the loops
-// run until Qt has seen each event. Needs a display with XTest (Xvfb).
+// run until Qt has seen and handled each event (RunUntilIdle). Needs a display with XTest
+// (Xvfb).
 
 #include <QColor>
 #include <QImage>
@@ -21,7 +22,8 @@ namespace kitqt_test {
 bool HandAvailable();
 // Screen point of a point in the kit window's client area.
 QPoint ScreenPointOf(HWND hwnd, QPoint client);
-// Moves to the point (client coordinates of the window) and waits until Qt has it.
+// Moves to the point (client coordinates of the window) once the window is exposed there,
+// and waits until Qt has it.
 void HandMove(HWND hwnd, QPoint client);
 void HandMoveToScreen(QPoint screen);
 void HandClick(HWND hwnd, QPoint client, int button = 1);
@@ -31,13 +33,18 @@ void HandClickControl(const kit::CControlUI* control, int button = 1);
 void HandWheel(HWND hwnd, QPoint client, int notches);
 void HandKey(const std::string& keysym, bool shift = false);
 void HandType(const std::string& ascii);
-// Lets the loops take in what the server delivered.
-void HandSettle(int ms = 60);
+// Lets the loops take in and handle what the server delivered (RunUntilIdle).
+void HandSettle();
+[[deprecated("HandSettle() waits until the loops are idle; a time is not used")]] inline void
+HandSettle(int) {
+    HandSettle();
+}
 // What the X server shows of the window now (not a fresh paint of it), in client
 // coordinates; saved as <artifacts>/<name>.png when a name is given.
 QImage ScreenOf(HWND hwnd, const std::string& name = std::string());
 // From here on every message box (a window with "content" and "btnOk") is read into `told`
-// and closed by the hand on its OK; SetModalHook(nullptr) on the loop ends it.
+// and closed by the hand on its OK once it is on the screen; SetModalHook(nullptr) on the
+// loop ends it.
 void AnswerBoxesByHand(std::vector<std::wstring>& told);
 // Pixels of the area (image coordinates) within tolerance of a colour in each channel.
 int PixelsNear(const QImage& image, const QRect& area, QColor color, int tolerance = 40);
