@@ -1,30 +1,50 @@
-// The monitor page against the emulator seeded with 500 terminals in 8 areas and 300 tasks,
-// with and without a 20 ms delay on every route: the time from showing a view to its last
-// card laid out, and the longest gap between two turns of the UI loop meanwhile (a 1 ms
-// timer that stalls when the loop does). Goals: each view within 1 s, no gap over 50 ms.
+// The monitor page, a real window painted by the GUI backend, against the emulator seeded
+// with 500 terminals in 8 areas and 300 tasks, with and without a 20 ms delay on every route.
+// Each iteration switches from the other view to the measured one as the user does and runs
+// the program's loop until the view's cards are all in place and painted, and until the
+// terminal cards' jobs of the day (fetched afterwards, card by card) are all in. Figures:
+//  - view_ms: from the switch to the loop's first turn after the paint that showed the cards;
+//  - gap_ms: the longest stretch without a turn of the loop from the switch until its work is
+//    done, seen by a bare 1 ms timer of the same loop. The stretch from the switch to the
+//    first tick counts too, so a switch that holds the loop from start to end shows as one
+//    gap however long it is.
+// Goals: each view within 1 s, no gap over 50 ms; the program exits 1 when one is missed
+// (the bounds can be set from the environment, their names are printed).
 //
-//   monitor_bench [--benchmark_filter=...]
+//   monitor_bench [--benchmark_filter=...]   (QT_QPA_PLATFORM=xcb on a display, offscreen
+//                                             without one)
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <json/json.h>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "../Targets.h"
+#include "broadcast/cards/CTerminalPanelUI2.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "kit/core/layout/CContainerUI.h"
-#include "kit/core/test/Driver.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/window/WindowStyles.h"
+#include "kit/qt/Backend.h"
+#include "kit/qt/KitWidget.h"
 #include "platform/loop/LoopApi.h"
-#include "platform/loop/RealClock.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/ScreenMetrics.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
@@ -32,8 +52,17 @@
 namespace {
 
 constexpr int kTerminals = 500, kAreas = 8, kTasks = 300;
-constexpr UINT_PTR kProbeTimer = 4242;
+constexpr double kMaxViewMs = 1000, kMaxGapMs = 50;
+// Only ends a run that hangs; a view that comes never waits it out.
+constexpr int kOuterLimitMs = 120000;
 using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+bench::Targets& Judge() {
+    static bench::Targets targets("MONITOR_BENCH");
+    return targets;
+}
 
 // The demo seed with a large school in place of its areas, terminals and tasks.
 std::string WriteLargeSeed() {
@@ -84,43 +113,106 @@ std::string WriteLargeSeed() {
     return path;
 }
 
+// One switch watched: the ticks of a 1 ms timer on the UI loop and the paints of the page's
+// window, until the view's cards are in place, painted, the loop turned once after that, and
+// the work the switch left behind is done (settled).
+class Watch : public QObject {
+public:
+    Watch(QWidget* window, std::function<bool()> complete, std::function<bool()> settled)
+        : window_(window), complete_(std::move(complete)), settled_(std::move(settled)) {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+        window_->installEventFilter(this);
+    }
+    ~Watch() override { window_->removeEventFilter(this); }
+
+    // The switch starts now: the first gap runs from here to the first tick.
+    void Begin() {
+        start_ = last_ = Clock::now();
+        longest_ = {};
+        painted_ = shownSeen_ = done_ = false;
+        timer_.start();
+    }
+    // Runs the program's loop until the view showed (true) or the outer limit.
+    bool Wait(HWND page) {
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [page] {
+            platform::UiLoop::Instance().EndModal(page, 1);
+        });
+        limit.start(kOuterLimitMs);
+        if (!done_) ended_ = page, platform::UiLoop::Instance().RunModal(page);
+        ended_ = 0;
+        timer_.stop();
+        return done_;
+    }
+    double ViewMs() const { return Ms(shown_ - start_); }
+    double GapMs() const { return Ms(longest_); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The paint that follows the last card's placing shows the view.
+        if (watched == window_ && event->type() == QEvent::Paint && timer_.isActive() &&
+            complete_())
+            painted_ = true;
+        return false;
+    }
+
+private:
+    void Tick() {
+        const Clock::time_point now = Clock::now();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+        if (done_ || !painted_) return;
+        // This turn came after the painting: the user sees the cards.
+        if (!shownSeen_) {
+            shownSeen_ = true;
+            shown_ = now;
+        }
+        if (!settled_()) return;
+        done_ = true;
+        timer_.stop();
+        if (ended_) {
+            const HWND page = ended_;
+            platform::UiLoop::Instance().Post([page] { platform::UiLoop::Instance().EndModal(page, 0); });
+        }
+    }
+
+    QWidget* window_;
+    std::function<bool()> complete_, settled_;
+    QTimer timer_;
+    Clock::time_point start_{}, last_{}, shown_{};
+    Clock::duration longest_{};
+    bool painted_ = false, shownSeen_ = false, done_ = false;
+    HWND ended_ = 0;
+};
+
 struct Bench {
     std::string seed = WriteLargeSeed();
-    fixtures::DevServer server{{std::string(MONITOR_BENCH_SOURCE_DIR) + "/devserver/seed/platform.json", seed}};
-    std::unique_ptr<kit::test::Driver> driver = std::make_unique<kit::test::Driver>();
-    kit::test::SkinWindow* host = nullptr;
+    fixtures::DevServer server{
+        {std::string(MONITOR_BENCH_SOURCE_DIR) + "/devserver/seed/platform.json", seed}};
     std::unique_ptr<CBroadcastMonitorWnd> page;
-    Clock::time_point lastTick{};
-    Clock::duration longestGap{};
+    QWidget* window = nullptr;
 
     Bench() {
-        platform::UiLoop::Instance().SetClock(std::make_shared<platform::RealClock>());
-        platform::UiLoop::Instance().SetIdleLimit(-1);
         platform::ScreenMetrics metrics = platform::GetScreenMetrics();
         metrics.screen = SIZE{1920, 1080};
+        metrics.workArea = RECT{0, 0, 1920, 1040};
         platform::SetScreenMetrics(metrics);
-        host = driver->Open(L"<Window size=\"1920,1000\"><VerticalLayout /></Window>");
-        host->onMessage = [this](UINT msg, WPARAM w, LPARAM, BOOL&) -> LRESULT {
-            if (msg == WM_TIMER && w == kProbeTimer) {
-                const Clock::time_point now = Clock::now();
-                if (lastTick != Clock::time_point{}) longestGap = std::max(longestGap, now - lastTick);
-                lastTick = now;
-            }
-            return 0;
-        };
         g_strServerAddr = server.Base();
         g_strRMLoginClusterUserID = "admin";
         g_bFirstLoad = false;
-        SetMainFrameWindow(host->GetHWND());
-        page = std::make_unique<CBroadcastMonitorWnd>(RECT{0, 0, 1920, 1000}, 1);
-        page->Create(host->GetHWND(), L"", kit::kPageStyle, kit::kEdgeExStyle,
-                     RECT{0, 0, 1920, 1000});
+        const RECT rc{0, 0, 1920, 1000};
+        page = std::make_unique<CBroadcastMonitorWnd>(rc, 1);
+        if (!page->Create(0, L"", kit::WS_POPUP, 0, rc)) return;
+        // The page's own first showing of the broadcasts is left out: each case switches.
         platform::KillTimer(page->GetHWND(), TIMER_MONITOR_SHOW_BROADCASTS);
+        SetMainFrameWindow(page->GetHWND());
+        page->ShowWindow(true);
+        window = kit::qt::KitWidget::ForWindow(page->GetHWND());
     }
-    ~Bench() {
-        page.reset();
-        SetMainFrameWindow(0);
-    }
+    bool Ready() const { return server.Started() && window; }
     void Delay(int ms) {
         server.ClearFaults();
         if (ms == 0) return;
@@ -129,20 +221,36 @@ struct Bench {
         slow.delayMs = ms;
         server.SetFault("*", slow);
     }
-    // Shows the view and lays it out; returns the cards placed.
-    int Show(int view) {
-        lastTick = {};
-        longestGap = {};
-        platform::SetTimer(host->GetHWND(), kProbeTimer, 1);
-        page->SwitchSubPage(view);
-        page->GetPaintManager().UpdateLayout();
-        // The stretch after the last tick: the cards are built and laid out without a turn.
-        if (lastTick != Clock::time_point{})
-            longestGap = std::max(longestGap, Clock::now() - lastTick);
-        platform::KillTimer(host->GetHWND(), kProbeTimer);
-        auto* grid = dynamic_cast<kit::CContainerUI*>(
+    kit::CContainerUI* Grid(int view) {
+        return dynamic_cast<kit::CContainerUI*>(
             page->GetPaintManager().FindControl(view == 0 ? L"tlBroadcast" : L"tlTerminal"));
-        return grid ? grid->GetCount() : -1;
+    }
+    // Switches to the view and waits for it to show; false when it did not in the outer limit.
+    bool Show(int view, Watch** watched = nullptr) {
+        kit::CContainerUI* grid = Grid(view);
+        if (!grid) return false;
+        const int expected = view == 0 ? kTasks : kTerminals;
+        // The cards of an earlier showing do not count: the view builds new ones.
+        const kit::CControlUI* before = grid->GetCount() ? grid->GetItemAt(0) : nullptr;
+        static std::unique_ptr<Watch> watch;
+        watch = std::make_unique<Watch>(
+            window,
+            [grid, expected, before] {
+                return grid->GetCount() == expected && grid->GetItemAt(0) != before;
+            },
+            [grid] {
+                for (int i = 0; i < grid->GetCount(); ++i) {
+                    auto* card = dynamic_cast<CTerminalPanelUI2*>(grid->GetItemAt(i));
+                    if (card && card->GetJobsState() == CTerminalPanelUI2::JobsState::Pending)
+                        return false;
+                }
+                return true;
+            });
+        watch->Begin();
+        page->SwitchSubPage(view);
+        const bool shown = watch->Wait(page->GetHWND());
+        if (watched) *watched = watch.get();
+        return shown;
     }
 };
 
@@ -154,27 +262,42 @@ Bench& Shared() {
 void BM_MonitorView(benchmark::State& state) {
     Bench& bench = Shared();
     const int view = static_cast<int>(state.range(0));
-    bench.Delay(static_cast<int>(state.range(1)));
-    // The first showing of a view in the process also loads its images and fonts: its
-    // gap is reported apart from the worst of the later ones.
-    double firstGapMs = -1, worstGapMs = 0;
-    int cards = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        cards = bench.Show(view);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        const double gap = std::chrono::duration<double, std::milli>(bench.longestGap).count();
-        if (firstGapMs < 0)
-            firstGapMs = gap;
-        else
-            worstGapMs = std::max(worstGapMs, gap);
+    const int delay = static_cast<int>(state.range(1));
+    const std::string row = std::string(view == 0 ? "broadcasts" : "terminals") + " delay " +
+                            std::to_string(delay) + " ms";
+    if (!bench.Ready()) {
+        state.SkipWithError("no emulator or no window");
+        Judge().Missing(row + " view", "no emulator or no window");
+        return;
     }
-    const int expected = view == 0 ? kTasks : kTerminals;
-    if (cards != expected)
-        state.SkipWithError(("cards laid out: " + std::to_string(cards)).c_str());
-    state.counters["cards"] = cards;
+    bench.Delay(delay);
+    // The first showing of a view in the process also loads its images and fonts: its gap
+    // is reported apart from the worst of the later ones (and judged with them).
+    double firstGapMs = -1, worstGapMs = 0, worstViewMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool other = bench.Show(1 - view);
+        state.ResumeTiming();
+        Watch* watch = nullptr;
+        if (!other || !bench.Show(view, &watch)) {
+            state.SkipWithError("a view did not show its cards in time");
+            Judge().Missing(row + " view", "the cards did not show");
+            bench.Delay(0);
+            return;
+        }
+        state.SetIterationTime(watch->ViewMs() / 1000);
+        worstViewMs = std::max(worstViewMs, watch->ViewMs());
+        if (firstGapMs < 0)
+            firstGapMs = watch->GapMs();
+        else
+            worstGapMs = std::max(worstGapMs, watch->GapMs());
+    }
+    state.counters["cards"] = bench.Grid(view)->GetCount();
+    state.counters["view_ms"] = worstViewMs;
     state.counters["first_gap_ms"] = firstGapMs;
     state.counters["max_gap_ms"] = worstGapMs;
+    Judge().AtMost(row + " view ms", worstViewMs, kMaxViewMs);
+    Judge().AtMost(row + " gap ms", std::max(firstGapMs, worstGapMs), kMaxGapMs);
     bench.Delay(0);
 }
 
@@ -194,10 +317,18 @@ BENCHMARK(BM_MonitorView)
 int main(int argc, char** argv) {
     setenv("PELIMOR_SOURCE_DIR", MONITOR_BENCH_SOURCE_DIR, 0);
     setenv("PELIMOR_BIN_DIR", MONITOR_BENCH_BIN_DIR, 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     char home[] = "/tmp/monitor-bench-home-XXXXXX";
     if (mkdtemp(home)) setenv("PELIMOR_HOME", home, 0);
+    kit::CPaintManagerUI::SetResourcePath(
+        platform::Utf8ToWide(std::string(MONITOR_BENCH_SOURCE_DIR) + "/skin/"));
+    if (!kit::qt::Backend::Start(argc, argv)) {
+        std::cerr << "monitor_bench: no Qt platform" << std::endl;
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return Judge().Report();
 }
