@@ -2,22 +2,28 @@
 // (Xvfb with openbox), the editor window against the emulator. The kind of file chosen in the
 // drop list with the mouse, and the file search typed and cleared by its button.
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRect>
+#include <QWindow>
 #include <algorithm>
 #include <cwchar>
 #include <gtest/gtest.h>
 #include <set>
 
+#include "EditorPictures.h"
 #include "QtTestSupport.h"
 #include "RealHand.h"
 #include "XInput.h"
 #include "broadcast/dialogs/CSelectBkMusicWnd.h"
 #include "broadcast/editor/CAddBroadcastWndUI.h"
+#include "broadcast/editor/CTimesUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CTreeNodeUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/window/WindowStyles.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/LoopApi.h"
@@ -30,6 +36,48 @@
 using namespace kitqt_test;
 
 namespace {
+
+using editor_test::GrabShowing;
+constexpr int kHung = editor_test::kHungMs;
+
+// What the X server shows of the window, once it shows what `checks` look for.
+QImage ScreenShowing(HWND hwnd, const std::string& name,
+                     const std::function<void(const QImage&)>& checks) {
+    return editor_test::PictureShowing([hwnd] { return ScreenOf(hwnd); }, name, checks);
+}
+
+// The window is mapped, exposed and where the window manager put it: the pointer sent to its
+// middle reaches it.
+bool OnScreen(HWND hwnd) {
+    QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
+    if (!widget || !widget->isVisible() || !widget->windowHandle() ||
+        !widget->windowHandle()->isExposed())
+        return false;
+    const QPoint middle = widget->mapToGlobal(widget->rect().center());
+    for (QWidget* w = QApplication::widgetAt(middle); w; w = w->parentWidget())
+        if (w == widget) return true;
+    return false;
+}
+
+// Keys typed now reach the control: the window manager gave its window the input focus, and
+// the window gave it to the control.
+bool TakesKeys(const kit::CControlUI* control) {
+    QWidget* widget = control->GetManager()
+                          ? kit::qt::KitWidget::ForWindow(control->GetManager()->GetPaintWindow())
+                          : nullptr;
+    return widget && widget->windowHandle() &&
+           QGuiApplication::focusWindow() == widget->windowHandle() && control->IsFocused();
+}
+
+// The hand clicks into the field and types once the field takes the keys.
+void TypeInto(const kit::CControlUI* field, const std::string& text) {
+    HandClickControl(field);
+    EXPECT_TRUE(RunUntil([&] { return TakesKeys(field); }, kHung)) << "the field takes no keys";
+    HandType(text);
+}
+
+bool Gone(HWND hwnd) { return !platform::UiLoop::Instance().IsWindow(hwnd); }
+bool NoModal() { return platform::UiLoop::Instance().ModalDepth() == 0; }
 
 // Where the control stands in its window.
 QRect ControlRect(const kit::CControlUI* c) {
@@ -61,14 +109,16 @@ protected:
     void TearDown() override {
         platform::UiLoop::Instance().SetModalHook(nullptr);
         if (editor_ && platform::UiLoop::Instance().IsWindow(editor_->GetHWND())) {
+            const HWND hwnd = editor_->GetHWND();
             editor_->Close(2);
-            RunFor(100);
+            EXPECT_TRUE(RunUntil([&] { return Gone(hwnd); }, kHung)) << "the editor stayed";
         }
         g_strServerAddr.clear();
         g_strRMLoginClusterUserID.clear();
     }
-    // The editor of a new task on its content page, reached with the mouse.
-    CAddBroadcastWndUI& OpenOnContentPage() {
+    // The editor of a new task on its content page, reached with the mouse; its first list of
+    // files read (or, for `told`, the failure told).
+    CAddBroadcastWndUI& OpenOnContentPage(const std::vector<std::wstring>* told = nullptr) {
         editor_ = std::make_unique<CAddBroadcastWndUI>(1, BroadcastInfo{}, false);
         CAddBroadcastWndUI& e = *editor_;
         e.Create(0, L"新建广播", kit::kDialogStyle, kit::kEdgeExStyle);
@@ -87,12 +137,16 @@ protected:
         add.pSender = pm.FindControl(L"btnEditTimeOK");
         e.Notify(add);
         e.ShowWindow(true);
-        RunFor(300);
+        EXPECT_TRUE(RunUntil([&] { return OnScreen(e.GetHWND()); }, kHung)) << "not shown";
         HandClickControl(pm.FindControl(L"btnSecondStep"));
-        EXPECT_TRUE(RunUntil([&] { return e.Step() == 1; }, 3000));
         // The first load of the tiles runs under the loading window.
-        RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 5000);
-        RunFor(200);
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                return e.Step() == 1 && NoModal() &&
+                       (told ? !told->empty() : e.ContentPage().ShownFileType() != -1);
+            },
+            kHung))
+            << "the content page never came with its files";
         return e;
     }
     // Opens "文件类型" with the mouse and picks the row (30 pixels each) of that index.
@@ -103,18 +157,19 @@ protected:
         kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(e.GetHWND());
         ASSERT_NE(widget, nullptr);
         HandClickControl(combo);
-        ASSERT_TRUE(RunUntil([&] { return widget->IsDropListOpen(); }, 2000)) << "no drop list";
+        ASSERT_TRUE(RunUntil([&] { return widget->IsDropListOpen(); }, kHung)) << "no drop list";
         const RECT rc = combo->GetPos();
         HandClick(e.GetHWND(), QPoint((rc.left + rc.right) / 2, rc.bottom + index * 30 + 15));
+        // The kinds of the rows, as the page reads them: shown once their files came.
+        static const int kTypes[] = {11, 13, 12, 14, 99};
         ASSERT_TRUE(RunUntil(
             [&] {
-                return combo->GetCurSel() == index &&
-                       platform::UiLoop::Instance().ModalDepth() == 0 &&
+                return combo->GetCurSel() == index && NoModal() && !widget->IsDropListOpen() &&
+                       e.ContentPage().ShownFileType() == kTypes[index] &&
                        e.ContentPage().FileTiles()->GetCount() > 0;
             },
-            8000))
+            kHung))
             << "chosen: " << QString::fromStdWString(combo->GetText()).toStdString();
-        RunFor(200);
     }
     fixtures::DevServer server_;
     std::unique_ptr<CAddBroadcastWndUI> editor_;
@@ -138,15 +193,15 @@ TEST_F(EditorByHand, FileTypeAudioPickedWithTheMouseShowsTheAudioFiles) {
         EXPECT_TRUE(EndsWith(name, L".mp3")) << QString::fromStdWString(name).toStdString();
 
     // The first tile is drawn where the layout put it: its audio icon is not the empty list.
-    const QImage grab = Grab(e.GetHWND(), "editor-hand-audio");
-    ASSERT_FALSE(grab.isNull());
-    const RECT tile = e.ContentPage().FileTiles()->GetItemAt(0)->GetPos();
-    const QColor list = grab.pixelColor(tile.right + 4, tile.bottom - 4);
-    int differing = 0;
-    for (int y = tile.top; y < tile.top + 60; y += 3)
-        for (int x = tile.left; x < tile.right; x += 3)
-            if (grab.pixelColor(x, y) != list) ++differing;
-    EXPECT_GT(differing, 40) << "the first tile looks like the empty list";
+    GrabShowing(e.GetHWND(), "editor-hand-audio", [&](const QImage& grab) {
+        const RECT tile = e.ContentPage().FileTiles()->GetItemAt(0)->GetPos();
+        const QColor list = grab.pixelColor(tile.right + 4, tile.bottom - 4);
+        int differing = 0;
+        for (int y = tile.top; y < tile.top + 60; y += 3)
+            for (int x = tile.left; x < tile.right; x += 3)
+                if (grab.pixelColor(x, y) != list) ++differing;
+        EXPECT_GT(differing, 40) << "the first tile looks like the empty list";
+    });
 }
 
 // The search narrows the tiles; its clear button empties it and brings every tile back.
@@ -157,9 +212,16 @@ TEST_F(EditorByHand, FileSearchClearedByItsButtonShowsEveryFileAgain) {
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::wstring> all = TileNames(e.ContentPage().FileTiles());
     kit::CPaintManagerUI& pm = e.GetPaintManager();
-    HandClickControl(pm.FindControl(L"editSearchFile"));
-    HandType("mp4");
-    RunFor(100);
+    kit::CControlUI* search = pm.FindControl(L"editSearchFile");
+    TypeInto(search, "mp4");
+    // Typed, and the tiles narrowed by it.
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return search->GetText() == L"mp4" &&
+                   TileNames(e.ContentPage().FileTiles()).size() < all.size();
+        },
+        kHung))
+        << "typed: " << QString::fromStdWString(search->GetText()).toStdString();
     const std::vector<std::wstring> found = TileNames(e.ContentPage().FileTiles());
     ASSERT_FALSE(found.empty());
     EXPECT_LT(found.size(), all.size());
@@ -168,8 +230,8 @@ TEST_F(EditorByHand, FileSearchClearedByItsButtonShowsEveryFileAgain) {
     kit::CControlUI* clear = pm.FindControl(L"btnClearSearchFile");
     ASSERT_TRUE(clear->IsVisible());
     HandClickControl(clear);
-    RunFor(100);
-    EXPECT_EQ(pm.FindControl(L"editSearchFile")->GetText(), L"");
+    EXPECT_TRUE(RunUntil([&] { return search->GetText().empty() && !clear->IsVisible(); }, kHung));
+    EXPECT_EQ(search->GetText(), L"");
     EXPECT_FALSE(clear->IsVisible());
     EXPECT_EQ(TileNames(e.ContentPage().FileTiles()), all);
 }
@@ -183,16 +245,13 @@ TEST_F(EditorByHand, MusicSearchClearedByItsButtonShowsEveryFileAgain) {
     kit::CPaintManagerUI& pm = picker.GetPaintManager();
     auto* rows = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"tlMusic"));
     ASSERT_NE(rows, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return rows->GetCount() > 0; }, 5000));
-    RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 5000);
-    RunFor(200);
+    ASSERT_TRUE(RunUntil(
+        [&] { return rows->GetCount() > 0 && NoModal() && OnScreen(picker.GetHWND()); }, kHung));
     const int all = rows->GetCount();
     ASSERT_GE(all, 2);
-    {
-        // Each row's trial-play button and its blue select button are drawn; every second row
-        // has its stripe.
-        const QImage shot = ScreenOf(picker.GetHWND(), "music-dialog");
-        ASSERT_FALSE(shot.isNull());
+    // Each row's trial-play button and its blue select button are drawn; every second row has
+    // its stripe.
+    ScreenShowing(picker.GetHWND(), "music-dialog", [&](const QImage& shot) {
         const QColor list(0x0f, 0x2a, 0x52), stripe(0x18, 0x3d, 0x72), blue(0x2f, 0x7b, 0xe5);
         for (int i = 0; i < 2; ++i) {
             auto* row = dynamic_cast<kit::CContainerUI*>(rows->GetItemAt(i));
@@ -209,24 +268,25 @@ TEST_F(EditorByHand, MusicSearchClearedByItsButtonShowsEveryFileAgain) {
         // The empty search box says what it is for.
         EXPECT_GT(PixelsNear(shot, ControlRect(pm.FindControl(L"editSearchFile")), kPrompt, 30), 40)
             << "no prompt in the search box";
-    }
-    HandClickControl(pm.FindControl(L"editSearchFile"));
-    HandType("zz");  // no file's name holds it
-    RunFor(100);
+    });
+    kit::CControlUI* search = pm.FindControl(L"editSearchFile");
+    TypeInto(search, "zz");  // no file's name holds it
+    EXPECT_TRUE(RunUntil([&] { return search->GetText() == L"zz" && rows->GetCount() == 0; }, kHung))
+        << "typed: " << QString::fromStdWString(search->GetText()).toStdString();
     EXPECT_EQ(rows->GetCount(), 0);
     kit::CControlUI* clear = pm.FindControl(L"btnClearSearchFile");
     ASSERT_TRUE(clear->IsVisible());
     HandClickControl(clear);
-    RunFor(100);
+    EXPECT_TRUE(RunUntil([&] { return search->GetText().empty() && !clear->IsVisible(); }, kHung));
     EXPECT_EQ(rows->GetCount(), all);
     EXPECT_FALSE(clear->IsVisible());
-    RunFor(150);
-    EXPECT_GT(PixelsNear(ScreenOf(picker.GetHWND(), "music-dialog-cleared"),
-                         ControlRect(pm.FindControl(L"editSearchFile")), kPrompt, 30),
-              40)
-        << "the prompt did not come back after the clear";
+    ScreenShowing(picker.GetHWND(), "music-dialog-cleared", [&](const QImage& shot) {
+        EXPECT_GT(PixelsNear(shot, ControlRect(search), kPrompt, 30), 40)
+            << "the prompt did not come back after the clear";
+    });
+    const HWND hwnd = picker.GetHWND();
     picker.Close(2);
-    RunFor(100);
+    EXPECT_TRUE(RunUntil([&] { return Gone(hwnd); }, kHung)) << "the picker stayed";
 }
 
 // An edited task with its music: 清除 is offered, the volume stays whole beside it, and the
@@ -253,20 +313,19 @@ TEST_F(EditorByHand, EditedTasksMusicAndTheVolumeDrag) {
     e.CenterWindow();
     e.FillForm();
     e.ShowWindow(true);
-    RunFor(300);
+    ASSERT_TRUE(RunUntil([&] { return OnScreen(e.GetHWND()); }, kHung)) << "not shown";
     kit::CPaintManagerUI& pm = e.GetPaintManager();
     HandClickControl(pm.FindControl(L"btnSecondStep"));
-    ASSERT_TRUE(RunUntil([&] { return e.Step() == 1; }, 3000));
-    RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 5000);
-    RunFor(300);
+    ASSERT_TRUE(RunUntil(
+        [&] { return e.Step() == 1 && NoModal() && e.ContentPage().ShownFileType() != -1; },
+        kHung))
+        << "the content page never came with its files";
     kit::CControlUI* clear = pm.FindControl(L"btnClearMusic");
     kit::CControlUI* volume = pm.FindControl(L"labVolume");
     ASSERT_TRUE(clear && volume);
     EXPECT_TRUE(clear->IsVisible()) << "the stored music cannot be removed";
     EXPECT_EQ(volume->GetText(), L"50");
-    {
-        const QImage shot = ScreenOf(e.GetHWND(), "editor-hand-music-volume");
-        ASSERT_FALSE(shot.isNull());
+    ScreenShowing(e.GetHWND(), "editor-hand-music-volume", [&](const QImage& shot) {
         const QColor cyan(0x26, 0xfd, 0xfd);
         const QRect label = ControlRect(volume);
         EXPECT_EQ(label.width(), 40) << "the volume is squeezed";
@@ -274,19 +333,23 @@ TEST_F(EditorByHand, EditedTasksMusicAndTheVolumeDrag) {
         EXPECT_GT(PixelsNear(shot, label, cyan, 60), 25) << "no volume drawn";
         EXPECT_GT(PixelsNear(shot, ControlRect(clear), QColor(255, 255, 255), 60), 15)
             << "清除 not drawn";
-    }
+    });
     // The thumb dragged towards the left: the label follows before the release.
     kit::CControlUI* slider = pm.FindControl(L"sliderVolume");
     ASSERT_NE(slider, nullptr);
     const QRect track = ControlRect(slider);
     HandMove(e.GetHWND(), track.center());
     xinput::Press(1);
-    HandSettle();
+    ASSERT_TRUE(RunUntil([] { return QGuiApplication::mouseButtons() & Qt::LeftButton; }, kHung))
+        << "the press never came";
     HandMove(e.GetHWND(), QPoint(track.left() + track.width() / 5, track.center().y()));
     HandMove(e.GetHWND(), QPoint(track.left() + track.width() / 5 + 1, track.center().y()));
+    // While the button is still down.
+    RunUntil([&] { return std::wcstol(volume->GetText().c_str(), nullptr, 10) < 40; }, kHung);
     const std::wstring during = volume->GetText();
     xinput::Release(1);
-    HandSettle();
+    EXPECT_TRUE(RunUntil([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }, kHung))
+        << "the release never came";
     EXPECT_NE(during, L"50") << "the label waits for the release";
     EXPECT_LT(std::wcstol(during.c_str(), nullptr, 10), 40) << "moved to the left";
 }
@@ -302,7 +365,7 @@ TEST_F(EditorByHand, AFailedFileListIsToldAndAskedAgainOnReturn) {
     ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", down));
     std::vector<std::wstring> told;
     AnswerBoxesByHand(told);
-    CAddBroadcastWndUI& e = OpenOnContentPage();
+    CAddBroadcastWndUI& e = OpenOnContentPage(&told);
     platform::UiLoop::Instance().SetModalHook(nullptr);
     ASSERT_EQ(e.Step(), 1);
     EXPECT_EQ(told, std::vector<std::wstring>{L"获取文件列表失败！"});
@@ -310,17 +373,16 @@ TEST_F(EditorByHand, AFailedFileListIsToldAndAskedAgainOnReturn) {
 
     kit::CPaintManagerUI& pm = e.GetPaintManager();
     HandClickControl(pm.FindControl(L"btnFirstStep"));
-    ASSERT_TRUE(RunUntil([&] { return e.Step() == 0; }, 3000));
-    RunFor(200);
+    ASSERT_TRUE(RunUntil([&] { return e.Step() == 0; }, kHung));
     HandClickControl(pm.FindControl(L"btnSecondStep"));
+    // The files read whole: no box can follow.
     EXPECT_TRUE(RunUntil(
         [&] {
-            return e.Step() == 1 && platform::UiLoop::Instance().ModalDepth() == 0 &&
+            return e.Step() == 1 && NoModal() && e.ContentPage().ShownFileType() != -1 &&
                    e.ContentPage().FileTiles()->GetCount() > 0;
         },
-        8000))
+        kHung))
         << "the files were not asked again";
-    RunFor(200);
     EXPECT_EQ(told.size(), 1u);
 }
 
@@ -356,58 +418,81 @@ protected:
         e.Create(0, L"新建广播", kit::kDialogStyle, kit::kEdgeExStyle);
         e.CenterWindow();
         e.ShowWindow(true);
-        RunFor(300);
+        EXPECT_TRUE(RunUntil([&] { return OnScreen(e.GetHWND()); }, kHung)) << "not shown";
         kit::CPaintManagerUI& pm = e.GetPaintManager();
-        HandClickControl(pm.FindControl(L"editBroadName"));
-        HandType(name);
-        RunFor(100);
-        EXPECT_EQ(pm.FindControl(L"editBroadName")->GetText(), QString::fromStdString(name).toStdWString());
-        HandClickControl(pm.FindControl(L"ckWeek3"));
+        kit::CControlUI* field = pm.FindControl(L"editBroadName");
+        TypeInto(field, name);
+        const std::wstring typed = QString::fromStdString(name).toStdWString();
+        EXPECT_TRUE(RunUntil([&] { return field->GetText() == typed; }, kHung));
+        EXPECT_EQ(field->GetText(), typed);
+        auto* wednesday = dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl(L"ckWeek3"));
+        HandClickControl(wednesday);
+        EXPECT_TRUE(RunUntil([&] { return wednesday->GetCheck(); }, kHung)) << "weekday unticked";
         HandClickControl(pm.FindControl(L"btnAddTime"));
-        RunFor(200);
+        EXPECT_TRUE(RunUntil([&] { return pm.FindControl(L"EdStartHours") != nullptr; }, kHung))
+            << "no inline editor";
+        if (!pm.FindControl(L"EdStartHours")) return e;
         pm.FindControl(L"EdStartHours")->SetText(L"09");
         pm.FindControl(L"EdStartMinutes")->SetText(L"15");
         pm.FindControl(L"EdEndHours")->SetText(L"09");
         pm.FindControl(L"EdEndMinutes")->SetText(L"20");
         HandClickControl(pm.FindControl(L"btnEditTimeOK"));
-        RunFor(200);
+        auto* times = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"tlTime"));
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                int n = 0;
+                for (int i = 0; times && i < times->GetCount(); ++i)
+                    if (dynamic_cast<CTimesUI*>(times->GetItemAt(i))) ++n;
+                return n == 1;
+            },
+            kHung))
+            << "the slot was not taken";
         HandClickControl(pm.FindControl(L"btnSecondStep"));
-        EXPECT_TRUE(RunUntil([&] { return e.Step() == 1; }, 3000)) << "still on the first page";
-        RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 5000);
-        RunFor(200);
+        EXPECT_TRUE(RunUntil(
+            [&] { return e.Step() == 1 && NoModal() && e.ContentPage().ShownFileType() != -1; },
+            kHung))
+            << "still on the first page";
         PickFileType(e, 2);  // "音频"
         if (HasFatalFailure()) return e;
         kit::CControlUI* tile = e.ContentPage().FileTiles()->GetItemAt(0);
         const std::wstring key = tile->GetUserData();  // "<id>___<name>"
         fileId_ = QString::fromStdWString(key.substr(0, key.find(L"___"))).toStdString();
+        auto* ticked = dynamic_cast<kit::CCheckBoxUI*>(tile);
         HandClickControl(tile);
+        EXPECT_TRUE(RunUntil([&] { return ticked && ticked->GetCheck(); }, kHung)) << "not ticked";
+        kit::CControlUI* count = pm.FindControl(L"labSelFileCount");
         HandClickControl(pm.FindControl(L"btnSelFile"));
-        RunFor(100);
-        EXPECT_EQ(pm.FindControl(L"labSelFileCount")->GetText(), L"1");
+        EXPECT_TRUE(RunUntil([&] { return count->GetText() == L"1"; }, kHung));
+        EXPECT_EQ(count->GetText(), L"1");
         HandClickControl(pm.FindControl(L"btnThirdStep"));
         EXPECT_TRUE(RunUntil(
-            [&] {
-                return e.Step() == 2 && !e.TerminalPage().AreaNodes().empty() &&
-                       platform::UiLoop::Instance().ModalDepth() == 0;
-            },
-            8000))
+            [&] { return e.Step() == 2 && !e.TerminalPage().AreaNodes().empty() && NoModal(); },
+            kHung))
             << "no terminal tree";
-        RunFor(200);
+        if (e.TerminalPage().AreaNodes().empty()) return e;
         auto* first = dynamic_cast<kit::CTreeNodeUI*>(e.TerminalPage().AreaNodes().front());
         EXPECT_NE(first, nullptr);
         if (!first) return e;
-        HandClickControl(first->GetExtraButton());  // "全选"
+        HandClickControl(first->GetExtraButton());  // "全选": its terminals checked and taken
+        EXPECT_TRUE(RunUntil([&] { return !e.TerminalPage().SelectedKeys().empty(); }, kHung))
+            << "no terminal taken";
+        // Takes what is checked once more; the save sent after it shows what it took.
         HandClickControl(pm.FindControl(L"btnSelTerminal"));
-        RunFor(100);
-        EXPECT_NE(e.TerminalPage().SelectedKeys().size(), 0u) << "no terminal taken";
         return e;
     }
-    void Complete(CAddBroadcastWndUI& e) {
+    // "完成" by hand, until the save is over: the editor gone with its result, or the user told
+    // (a box more in `told`) with no dialog left.
+    void Complete(CAddBroadcastWndUI& e, const std::vector<std::wstring>& told) {
+        const std::size_t before = told.size();
+        const HWND hwnd = e.GetHWND();
         HandClickControl(e.GetPaintManager().FindControl(L"btnComplete"));
-        RunUntil([&] { return e.Result() != 0 || platform::UiLoop::Instance().ModalDepth() == 0; },
-                 8000);
-        RunUntil([&] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 8000);
-        RunFor(300);
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                return NoModal() && (e.Result() != 0 || told.size() > before) &&
+                       (e.Result() == 0 || Gone(hwnd));
+            },
+            kHung))
+            << "the save never ended";
     }
     int TasksNamed(const std::string& name) {
         std::list<BroadcastItemInfo> all;
@@ -427,7 +512,7 @@ TEST_F(EditorSaveByHand, ANewTaskMadeByHandIsWhatTheServerReceives) {
         for (const auto& entry : e.TerminalPage().SelectedKeys()) k.insert(entry.first);
         return k;
     }();
-    Complete(e);
+    Complete(e, boxes.told);
     EXPECT_EQ(e.Result(), 1);
     EXPECT_FALSE(platform::UiLoop::Instance().IsWindow(e.GetHWND())) << "saved: the editor goes";
     EXPECT_TRUE(boxes.told.empty());
@@ -496,7 +581,7 @@ TEST_F(EditorSaveByHand, AFailedSaveFollowsTheServerAndIsNeverMadeTwice) {
             fixtures::DevFault down = fault("", 500, true);
             ASSERT_TRUE(server_.SetFault("/api/broadcast/page", down));
         }
-        Complete(e);
+        Complete(e, boxes.told);
         server_.ClearFaults();
         EXPECT_EQ(boxes.told, std::vector<std::wstring>{row.told});
         EXPECT_EQ(TasksNamed(name), row.made ? 1 : 0);
@@ -508,7 +593,7 @@ TEST_F(EditorSaveByHand, AFailedSaveFollowsTheServerAndIsNeverMadeTwice) {
             EXPECT_EQ(e.GetPaintManager().FindControl(L"editBroadName")->GetText(),
                       QString::fromStdString(name).toStdWString());
             boxes.told.clear();
-            Complete(e);
+            Complete(e, boxes.told);
             EXPECT_TRUE(boxes.told.empty());
             EXPECT_EQ(e.Result(), 1);
             EXPECT_FALSE(platform::UiLoop::Instance().IsWindow(e.GetHWND()));
@@ -518,7 +603,6 @@ TEST_F(EditorSaveByHand, AFailedSaveFollowsTheServerAndIsNeverMadeTwice) {
         EXPECT_EQ(TasksNamed(name), 1) << "one task, however many tries";
         EXPECT_EQ(SentTo(server_, "/api/broadcast/add").size(), row.made ? 1u : 2u);
         editor_.reset();
-        RunFor(100);
     }
 }
 

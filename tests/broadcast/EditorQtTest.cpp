@@ -5,13 +5,11 @@
 // fields, the slots inside their area, each check box as it is, the chosen option, the
 // chosen files and terminals with their remove buttons, the web page's text.
 
-#include <QElapsedTimer>
 #include <QWindow>
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <iostream>
 
 #include "CommonTools/StringConvert.h"
+#include "EditorPictures.h"
 #include "GrabChecks.h"
 #include "QtTestSupport.h"
 #include "UnexpectedDialogs.h"
@@ -27,7 +25,6 @@
 #include "kit/core/controls/CTreeViewUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/window/WindowStyles.h"
-#include "kit/qt/GlContextRelease.h"
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "platform/loop/UiLoop.h"
@@ -43,8 +40,8 @@ using namespace kitqt_test;
 
 namespace {
 
-// Only ends a hung run: a passing test never waits it out, however busy the machine.
-constexpr int kHung = 60000;
+using editor_test::GrabShowing;
+constexpr int kHung = editor_test::kHungMs;
 
 void Click(CAddBroadcastWndUI& e, const wchar_t* name) {
     kit::TNotifyUI msg;
@@ -102,39 +99,6 @@ kit::CControlUI* Named(CAddBroadcastWndUI& e, const wchar_t* name) {
     kit::CControlUI* c = e.GetPaintManager().FindControl(name);
     EXPECT_NE(c, nullptr) << platform::WideToUtf8(name);
     return c;
-}
-
-// The window drawn afresh, until `checks` pass on the picture or the run is hung: what it
-// shows may still be on its way (a page's first frame from the browser's renderer). The last
-// picture is kept as <artifacts>/<name>.png and checked for real.
-QImage GrabShowing(HWND hwnd, const std::string& name,
-                   const std::function<void(const QImage&)>& checks) {
-    QImage grab;
-    QElapsedTimer since;
-    auto shows = [&] {
-        if (since.isValid() && since.elapsed() < 100) return false;  // a picture costs
-        since.start();
-        QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
-        if (!widget) return false;
-        grab = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        kit::qt::ReleaseGuiGlContext();  // the grab may have drawn through Qt's context
-        if (grab.isNull()) return false;
-        ::testing::TestPartResultArray failed;
-        {
-            ::testing::ScopedFakeTestPartResultReporter quiet(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
-                &failed);
-            checks(grab);
-        }
-        return failed.size() == 0;
-    };
-    RunUntil(shows, kHung);
-    const std::string path = ArtifactDir() + "/" + name + ".png";
-    if (!grab.isNull() && grab.save(QString::fromStdString(path)))
-        std::cout << "grabbed: " << path << std::endl;
-    EXPECT_FALSE(grab.isNull()) << name << ": no picture of the window";
-    if (!grab.isNull()) checks(grab);
-    return grab;
 }
 
 // The page the browser control shows has loaded from the address holding `page`.
