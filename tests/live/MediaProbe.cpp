@@ -67,6 +67,28 @@ StreamFacts ProbeStreams(const std::string& path) {
     return facts;
 }
 
+double HeldSeconds(const std::string& path) {
+    const std::string out = RunCommand(
+        "ffprobe -v quiet -show_entries packet=pts_time,duration_time -of csv=p=0 " +
+        ShellQuote(path) + " 2>/dev/null");
+    std::istringstream lines(out);
+    std::string line;
+    bool any = false;
+    double first = 0, last = 0;
+    while (std::getline(lines, line)) {
+        const size_t comma = line.find(',');
+        const std::string pts = line.substr(0, comma);
+        if (pts.empty() || pts == "N/A") continue;
+        const double at = std::atof(pts.c_str());
+        const double length =
+            comma == std::string::npos ? 0 : std::atof(line.substr(comma + 1).c_str());
+        if (!any || at < first) first = at;
+        if (!any || at + length > last) last = at + length;
+        any = true;
+    }
+    return any ? last - first : 0;
+}
+
 Rgb FramePixel(const std::string& path, double seconds, int x, int y) {
     Rgb pixel;
     std::string frame =

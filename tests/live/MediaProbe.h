@@ -24,6 +24,10 @@ std::string RunCommand(const std::string& line);
 std::string ShellQuote(const std::string& text);
 
 StreamFacts ProbeStreams(const std::string& path);
+// The time a recording's packets span, first to last (its last packet's own length
+// included), read from the packets themselves, not from a header; 0 when none was read. A file
+// still being written is read as far as it goes.
+double HeldSeconds(const std::string& path);
 // The pixel (x, y) of the frame at `seconds`; -1s when no frame could be read.
 Rgb FramePixel(const std::string& path, double seconds, int x, int y);
 // The strongest frequency of the audio from `from` for `length` seconds.
