@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "kit/core/controls/CDateTimeUI.h"
 #include "kit/core/window/WindowStyles.h"
@@ -128,10 +127,15 @@ void EditorTest::WriteSeconds(const std::string& value) {
 
 bool EditorTest::PumpUntil(const std::function<bool()>& done, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    platform::UiLoop& loop = platform::UiLoop::Instance();
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        platform::PumpPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (platform::PumpPending() > 0) continue;
+        // What the condition waits for comes to the loop (a worker's or the browser's answer):
+        // sleep until something is posted.
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return done();
+        loop.GetDriver().WaitForWork(left.count());
     }
     return true;
 }

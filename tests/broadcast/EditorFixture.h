@@ -32,7 +32,9 @@ protected:
     void ChooseFile(const std::string& key);
     std::vector<fixtures::SeenRequest> RequestsTo(const std::string& path);
     void WriteSeconds(const std::string& value);
-    bool PumpUntil(const std::function<bool()>& done, int ms);
+    // Runs the loop's work as it comes until done() holds; ms only ends a hung run.
+    bool PumpUntil(const std::function<bool()>& done, int ms = kHungMs);
+    static constexpr int kHungMs = 60000;
 
     fixtures::DevServer server_;
     std::unique_ptr<kit::test::Driver> driver_;

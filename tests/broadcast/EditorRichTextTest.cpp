@@ -76,7 +76,7 @@ TEST_F(EditorTest, RichTextTakenFromTheWebEditorAndSaved) {
     ASSERT_EQ(e->Step(), 1);
     ASSERT_TRUE(driver_->Click(L"optUseRich"));
     ASSERT_NE(e->ContentPage().RichBrowser(), nullptr) << "the skin holds no browser";
-    ASSERT_TRUE(PumpUntil([&] { return e->ContentPage().RichBrowser()->HasBrowser(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return e->ContentPage().RichBrowser()->HasBrowser(); }));
     driver_->Find(L"editHeadTitle")->SetText(L"消防演练");
     ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
     EXPECT_EQ(CommonTools::StringToWString(e->ContentPage().RichText()),

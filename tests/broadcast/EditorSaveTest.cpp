@@ -355,7 +355,7 @@ TEST_F(EditorSave, TimedOutSaveThenCompleteMakesNoDuplicate) {
     EXPECT_EQ(editor_->Result(), 0) << "a timed-out save leaves the editor open";
     EXPECT_TRUE(editor_->IsSaveUnanswered());
     EXPECT_FALSE(driver_->Find(L"btnComplete")->IsEnabled());
-    ASSERT_TRUE(PumpUntil([&] { return !editor_->IsSaveUnanswered(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !editor_->IsSaveUnanswered(); }));
     EXPECT_TRUE(driver_->Find(L"btnComplete")->IsEnabled());
     EXPECT_EQ(TasksNamed(L"迟到的任务"), 1);
 
