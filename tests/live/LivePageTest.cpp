@@ -5,6 +5,7 @@
 // engine and the page, and run in table order.
 #include <obs.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -193,6 +194,28 @@ int MeterWidth(const std::wstring& name) {
     return dest == std::wstring::npos ? -1 : std::stoi(image.substr(dest + 10));
 }
 
+// The meter's bar once it has settled: five readings in a row, a meter timer's tick apart,
+// within `spread` of each other (the bar rises over several ticks after a start). -1 when it
+// never settles.
+int SettledMeterWidth(const std::wstring& name, int spread) {
+    std::vector<int> seen;
+    const bool settled = Within(60000, [&] {
+        seen.push_back(MeterWidth(name));
+        if (seen.size() < 5) return false;
+        const auto last = seen.end() - 5;
+        const auto [low, high] = std::minmax_element(last, seen.end());
+        return *low > 0 && *high - *low <= spread;
+    });
+    return settled ? seen.back() : -1;
+}
+
+// The mixer's control of a source.
+VolControl* ControlOf(const std::string& source) {
+    for (VolControl* c : P().Mixer().VolControls())
+        if (c->getSourceName() == source) return c;
+    return nullptr;
+}
+
 // ---- the cases ----
 
 void PageStartsTheEngine() {
@@ -236,7 +259,7 @@ void PageStartsTheEngine() {
     ASSERT_NE(background, nullptr);
     EXPECT_TRUE(obs_sceneitem_locked(background));
     EXPECT_TRUE(Within(
-        3000, [&] { return obs_source_get_width(obs_sceneitem_get_source(background)) > 0; }));
+        30000, [&] { return obs_source_get_width(obs_sceneitem_get_source(background)) > 0; }));
 }
 
 void NewSourcesPassTwoRules() {
@@ -256,7 +279,7 @@ void NewSourcesPassTwoRules() {
     EXPECT_FALSE(InRow(1, L"listBtn_Down")->IsOwnVisible());
     EXPECT_EQ(SceneOrder(), (std::vector<std::wstring>{L"music", L"default audio"}));
     // The clip is fitted (letterboxed) once its size is known, without blocking.
-    EXPECT_TRUE(Within(3000, [] {
+    EXPECT_TRUE(Within(30000, [] {
         vec2 scale;
         obs_sceneitem_get_scale(Item(L"music"), &scale);
         return scale.x > 3.0f;
@@ -419,30 +442,33 @@ void EditsRenameInStepAndRefuseDuplicates() {
 
 void MeterFollowsTheToneMuteAndVolume() {
     const std::wstring mic = L"default audio";
+    VolControl* control = ControlOf("default audio");
+    ASSERT_NE(control, nullptr);
     // The tone reads about -18 dBFS: a bar of about 82 per cent of the meter.
-    ASSERT_TRUE(Within(6000, [&] { return MeterWidth(mic) > 0; })) << "meter never moved";
     auto* meter = Find(L"btnMix" + mic);
-    EXPECT_NEAR(MeterWidth(mic), meter->GetWidth() * 82 / 100, meter->GetWidth() / 10 + 1);
+    const int settled = SettledMeterWidth(mic, meter->GetWidth() / 50 + 1);
+    ASSERT_GT(settled, 0) << "the meter never settled; last " << MeterWidth(mic);
+    EXPECT_NEAR(settled, meter->GetWidth() * 82 / 100, meter->GetWidth() / 10 + 1);
 
     std::wstring tooltip;
     ASSERT_TRUE(D().Click(L"cbVol" + mic));
     EXPECT_EQ(Find(L"cbVol" + mic)->GetToolTip(), L"取消静音");
     EXPECT_TRUE(obs_source_muted(P().Mixer().VolControls()[0]->source));
-    EXPECT_TRUE(Within(3000, [&] { return MeterWidth(mic) == 0; }))
+    EXPECT_TRUE(Within(30000, [&] { return MeterWidth(mic) == 0; }))
         << "a muted source still moves its meter";
-    Sleep(500);
+    // The next levels libobs measures of the muted tone, and a tick of the meter timer after
+    // them: the bar stays down. (A level is 0 to 100, so -1 marks one not yet measured.)
+    control->level = -1;
+    EXPECT_TRUE(Within(30000, [&] { return control->level > 0; }))
+        << "libobs measured no level of the muted source";
     D().Advance(100);
     EXPECT_EQ(MeterWidth(mic), 0);
     ASSERT_TRUE(D().Click(L"cbVol" + mic));
     EXPECT_EQ(Find(L"cbVol" + mic)->GetToolTip(), L"点击静音");
-    EXPECT_TRUE(Within(3000, [&] { return MeterWidth(mic) > 0; }));
+    EXPECT_TRUE(Within(30000, [&] { return MeterWidth(mic) > 0; }));
 
     ASSERT_TRUE(D().SetSliderValue(L"sliderVol" + mic, 80));
     EXPECT_EQ(Find(L"sliderVol" + mic)->GetToolTip(), L"80%");
-    VolControl* control = nullptr;
-    for (VolControl* c : P().Mixer().VolControls())
-        if (c->getSourceName() == "default audio") control = c;
-    ASSERT_NE(control, nullptr);
     EXPECT_NEAR(obs_fader_get_deflection(control->fader), 0.8f, 0.001f);
 }
 

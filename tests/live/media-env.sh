@@ -2,7 +2,9 @@
 # Runs a program of the media engine in a closed world: its own network namespace with only
 # "lo" up, an X server (Xvfb), a PulseAudio with a null sink playing a tone and a tone source
 # as the microphone, and nginx with the RTMP module recording every stream, all on 127.0.0.1.
-# Everything started here is stopped by its own pid when the script ends.
+# Everything started here is stopped by its own pid when the script ends. Each start is
+# waited for up to a minute: only a broken world takes that long, a busy machine a little
+# longer than a quiet one.
 #
 #   media-env.sh <program> [arguments...]
 #
@@ -47,7 +49,7 @@ trap 'exit 143' TERM INT
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$world/display" \
   >"$world/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
   [ -s "$world/display" ] && break
   sleep 0.05
 done
@@ -76,7 +78,7 @@ EOF
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --system=false --disallow-exit \
   --use-pid-file=no -F "$world/pulse.pa" >"$world/pulse.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
   pactl info >/dev/null 2>&1 && break
   sleep 0.05
 done
@@ -112,7 +114,7 @@ case "\$1" in
   start)
     nginx -p "$world/nginx" -c "$world/nginx/nginx.conf" >>"$world/nginx/logs/out.log" 2>&1 &
     echo \$! >"$world/nginx/run.pid"
-    for _ in \$(seq 100); do
+    for _ in \$(seq 1200); do
       (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && exit 0
       sleep 0.05
     done
