@@ -5,6 +5,7 @@
 // posted work and timers while a file dialog is open.
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,13 +51,13 @@ kit::test::SkinWindow* OpenXml(const std::string& dir, const std::string& xml, i
         new kit::test::SkinWindow(QString::fromStdString(path).toStdWString(), L"KitQtFeatureWnd");
     wnd->Create(0, L"features", kit::WS_POPUP, 0, 0, 0, cx, cy);
     wnd->ShowWindow(true);
-    RunFor(80);
+    EXPECT_TRUE(WaitShown(wnd->GetHWND()));
     return wnd;
 }
 
 void Close(kit::test::SkinWindow* wnd) {
     wnd->Close(kit::IDOK);
-    RunFor(30);
+    RunUntilIdle();
     delete wnd;
 }
 
@@ -87,6 +88,27 @@ QLabel* ShownToolTip() {
             return qobject_cast<QLabel*>(w);
     return nullptr;
 }
+
+// When the tooltip was shown, on the clock of the test (QElapsedTimer), -1 until then.
+class ToolTipShowTime : public QObject {
+public:
+    explicit ToolTipShowTime(const QElapsedTimer& clock) : clock_(clock) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~ToolTipShowTime() override { QApplication::instance()->removeEventFilter(this); }
+    qint64 at = -1;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && at < 0 &&
+            object->objectName() == QStringLiteral("KitToolTip"))
+            at = clock_.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer& clock_;
+};
 
 void SaveArtifact(QWidget* w, const std::string& name) {
     std::string path = ArtifactDir() + "/" + name + ".png";
@@ -236,15 +258,12 @@ TEST(KitQtDrawing, ComboDropListScrollBarUsesTheSkinImages) {
     ASSERT_NE(combo, nullptr);
     ClickAt(wnd->GetHWND(), CenterOf(combo));
     kit::qt::ComboDropList* list = nullptr;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* l = dynamic_cast<kit::qt::ComboDropList*>(w); l && l->isVisible())
-                    list = l;
-            return list != nullptr;
-        },
-        3000));
-    RunFor(50);
+    ASSERT_TRUE(WaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* l = dynamic_cast<kit::qt::ComboDropList*>(w); l && l->isVisible()) list = l;
+        return list != nullptr;
+    }));
+    RunUntilIdle();
     SaveArtifact(list, "combo_scrollbar");
     QImage img = list->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     // The thumb at the top of the bar in the thumb image's fill, the track below it darker than
@@ -270,13 +289,19 @@ TEST(KitQtInput, ToolTipShowsAfterTheDelayAndHidesOnLeave) {
     ASSERT_NE(w, nullptr);
     kit::CControlUI* btn = wnd->GetPaintManager().FindControl(L"btnQueue");
     QPoint at = CenterOf(btn);
+    QElapsedTimer clock;
+    clock.start();
+    ToolTipShowTime shown(clock);
+    const qint64 moved = clock.elapsed();  // before the delay starts
     SendMove(w, at);
     POINT cursor = platform::GetCursorPos();
     EXPECT_EQ(QPoint(cursor.x, cursor.y), w->mapToGlobal(at))
         << "the screen cursor follows the mouse";
-    RunFor(kit::qt::ToolTipWindow::kInitialDelayMs / 2);
-    EXPECT_EQ(ShownToolTip(), nullptr) << "shown before the delay";
-    ASSERT_TRUE(RunUntil([] { return ShownToolTip() != nullptr; }, 2000));
+    EXPECT_EQ(ShownToolTip(), nullptr) << "shown at once";
+    ASSERT_TRUE(WaitFor([] { return ShownToolTip() != nullptr; }));
+    // A busy machine only makes it later; Qt's coarse timers may fire up to 5% early.
+    EXPECT_GE(shown.at - moved, kit::qt::ToolTipWindow::kInitialDelayMs * 95 / 100)
+        << "shown before the delay";
     QLabel* tip = ShownToolTip();
     EXPECT_EQ(tip->text().toStdWString(), L"今日广播队列");
     EXPECT_GE(tip->geometry().top(), w->mapToGlobal(at).y()) << "under the cursor";
@@ -290,12 +315,12 @@ TEST(KitQtInput, ToolTipShowsAfterTheDelayAndHidesOnLeave) {
     // Onto a control without a tooltip: hidden, and nothing comes back.
     SendMove(w, CenterOf(wnd->GetPaintManager().FindControl(L"plain")));
     EXPECT_EQ(ShownToolTip(), nullptr);
-    RunFor(kit::qt::ToolTipWindow::kInitialDelayMs + 200);
+    RunPastTimer(kit::qt::ToolTipWindow::kInitialDelayMs);  // a delay begun by the move is over
     EXPECT_EQ(ShownToolTip(), nullptr);
 
     // Back, then out of the window.
     SendMove(w, at);
-    ASSERT_TRUE(RunUntil([] { return ShownToolTip() != nullptr; }, 2000));
+    ASSERT_TRUE(WaitFor([] { return ShownToolTip() != nullptr; }));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w, &leave);
     EXPECT_EQ(ShownToolTip(), nullptr);
@@ -321,13 +346,11 @@ TEST(KitQtInput, DateFieldDropsItsCalendarAndTakesTheDayPickedThere) {
     };
     ClickAt(wnd->GetHWND(), CenterOf(field));
     kit::qt::DatePopup* popup = nullptr;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            popup = kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup();
-            return popup && popup->isVisible();
-        },
-        3000));
-    RunFor(100);
+    ASSERT_TRUE(WaitFor([&] {
+        popup = kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup();
+        return popup && popup->isVisible();
+    }));
+    RunUntilIdle();
     EXPECT_EQ(popup->Calendar()->selectedDate(), QDate(2024, 3, 5));
     QPoint fieldBottom = kit::qt::KitWidget::ForWindow(wnd->GetHWND())
                              ->mapToGlobal(QPoint(field->GetPos().left, field->GetPos().bottom));
@@ -346,9 +369,8 @@ TEST(KitQtInput, DateFieldDropsItsCalendarAndTakesTheDayPickedThere) {
     QApplication::sendEvent(view, &right);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(view, &enter);
-    ASSERT_TRUE(RunUntil(
-        [&] { return kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup() == nullptr; },
-        2000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup() == nullptr; }));
     EXPECT_EQ(field->GetText(), L"2024-03-06");
     EXPECT_EQ(field->GetTime().hour, 8);
     EXPECT_FALSE(field->IsDropped());
@@ -357,18 +379,15 @@ TEST(KitQtInput, DateFieldDropsItsCalendarAndTakesTheDayPickedThere) {
     // Escape closes it without a change.
     seen.clear();
     ClickAt(wnd->GetHWND(), CenterOf(field));
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            popup = kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup();
-            return popup != nullptr;
-        },
-        3000));
-    RunFor(50);
+    ASSERT_TRUE(WaitFor([&] {
+        popup = kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup();
+        return popup != nullptr;
+    }));
+    RunUntilIdle();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(popup, &escape);
-    ASSERT_TRUE(RunUntil(
-        [&] { return kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup() == nullptr; },
-        2000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return kit::qt::KitWidget::ForWindow(wnd->GetHWND())->OpenDatePopup() == nullptr; }));
     EXPECT_EQ(field->GetText(), L"2024-03-06");
     EXPECT_FALSE(field->IsDropped());
     EXPECT_EQ(std::count(seen.begin(), seen.end(), std::wstring(L"datetimechange")), 0);
@@ -391,7 +410,7 @@ TEST(KitQtInput, TheWheelMovesOnlyTheSlidersThatTakeIt) {
         QWheelEvent wheel(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &wheel);
-        RunFor(20);
+        RunUntilIdle();
     };
     auto value = [&](const wchar_t* name) {
         return dynamic_cast<kit::CSliderUI*>(wnd->GetPaintManager().FindControl(name))->GetValue();
@@ -410,6 +429,7 @@ TEST(KitQtLoop, PostedWorkAndTimersRunWhileAFileDialogIsOpen) {
     HWND hwnd = wnd->GetHWND();
     int ticks = 0;
     std::atomic<int> posted{0};
+    QElapsedTimer sinceShown;
     wnd->onMessage = [&](UINT msg, WPARAM id, LPARAM, BOOL& handled) -> LRESULT {
         if (msg == WM_TIMER && id == 1001) ++ticks, handled = TRUE;
         return 0;
@@ -417,7 +437,9 @@ TEST(KitQtLoop, PostedWorkAndTimersRunWhileAFileDialogIsOpen) {
     platform::UiLoop::Instance().SetTimer(hwnd, 1001, 20);
     int ticksSeen = -1, postedSeen = -1;
     std::thread worker;
-    // Counted once the dialog is up and drawn (its first Chinese text loads the big font).
+    // Counted once the dialog is up and drawn (its first Chinese text loads the big font);
+    // closed once ten ticks and the posted work came through the dialog's loop. A Qt timer
+    // watches: the test itself runs nothing of the kit's loop meanwhile.
     QFileDialog* shown = nullptr;
     int ticksAtShow = 0;
     QTimer watch;
@@ -427,13 +449,16 @@ TEST(KitQtLoop, PostedWorkAndTimersRunWhileAFileDialogIsOpen) {
                 if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) shown = d;
             if (!shown) return;
             ticksAtShow = ticks;
+            sinceShown.start();
             worker = std::thread([&] { platform::UiLoop::Instance().Post([&] { ++posted; }); });
-            QTimer::singleShot(500, [&] {
-                ticksSeen = ticks - ticksAtShow;
-                postedSeen = posted.load();
-                shown->reject();
-            });
+            return;
         }
+        if (ticksSeen >= 0) return;
+        if ((ticks - ticksAtShow < 10 || posted.load() < 1) && sinceShown.elapsed() < kPatienceMs)
+            return;
+        ticksSeen = ticks - ticksAtShow;
+        postedSeen = posted.load();
+        shown->reject();
     });
     watch.start(50);
     std::wstring chosen = kit::qt::OpenFileDialog(hwnd, L"选择文件", f.Path(""), L"");

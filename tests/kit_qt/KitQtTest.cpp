@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -77,7 +79,7 @@ kit::test::SkinWindow* OpenSkin(const std::string& xml, int cx, int cy) {
         new kit::test::SkinWindow(QString::fromStdString(path).toStdWString(), L"KitQtTestWnd");
     wnd->Create(0, L"test", kit::WS_POPUP, 0, 0, 0, cx, cy);
     wnd->ShowWindow(true);
-    RunFor(50);
+    EXPECT_TRUE(WaitShown(wnd->GetHWND()));
     return wnd;
 }
 
@@ -89,7 +91,7 @@ TEST(KitQtDialogs, MessageBoxIsDrawnWithItsChineseTextAndButtonsFromTheSkin) {
     const std::wstring text = L"确定要删除选中的节目吗？删除后不能恢复。";
     box.SetContent(text, L"删除节目", 5);
     box.ShowWindow(true);
-    RunFor(100);
+    ASSERT_TRUE(WaitShown(box.GetHWND()));
     QImage grab = Grab(box.GetHWND(), "message_box");
     ASSERT_FALSE(grab.isNull());
     EXPECT_EQ(grab.width(), 400);
@@ -137,7 +139,7 @@ TEST(KitQtDialogs, MessageBoxIsDrawnWithItsChineseTextAndButtonsFromTheSkin) {
                      QPointF(widget->mapToGlobal(okRect.center())), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
-    RunFor(20);
+    RunUntilIdle();
     QImage hot = Grab(box.GetHWND(), "message_box_hot");
     EXPECT_TRUE(Near(hot.pixelColor(okProbe), hotImage.pixelColor(6, hotImage.height() / 2), 8));
     EXPECT_FALSE(Near(hot.pixelColor(okProbe), okImage.pixelColor(6, okImage.height() / 2), 2));
@@ -151,7 +153,8 @@ TEST(KitQtDialogs, RealClickOnOkEndsTheModalLoopWithOne) {
     bool clicked = false;
     platform::UiLoop::Instance().SetModalHook([&](HWND modal) {
         // Real mouse input, once Qt has shown and laid out the window.
-        QTimer::singleShot(150, [&, modal] {
+        QTimer::singleShot(0, [&, modal] {
+            ASSERT_TRUE(WaitShown(modal));
             kit::CControlUI* ok = box->GetPaintManager().FindControl(L"btnOk");
             ASSERT_NE(ok, nullptr);
             ClickAt(modal, CenterOf(ok));
@@ -170,7 +173,7 @@ TEST(KitQtDialogs, LoadingWindowPlaysItsAnimation) {
     CLoadingGifWndUI wnd(10000);
     ASSERT_NE(wnd.Create(0, L"LoadingGifWnd", kit::WS_POPUP, 0), 0u);
     wnd.ShowWindow(true);
-    RunFor(100);
+    ASSERT_TRUE(WaitShown(wnd.GetHWND()));
     QImage first = Grab(wnd.GetHWND(), "loading_window");
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first.size(), QSize(120, 120));
@@ -183,12 +186,10 @@ TEST(KitQtDialogs, LoadingWindowPlaysItsAnimation) {
     EXPECT_GT(widget->Gifs().FrameCount(gif), 1);
     // The frames move: a later grab of the animation differs.
     QRect anim = RectOf(gif);
-    bool changed = RunUntil(
-        [&] {
-            QImage later = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-            return later.copy(anim) != first.copy(anim);
-        },
-        2000);
+    bool changed = WaitFor([&] {
+        QImage later = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        return later.copy(anim) != first.copy(anim);
+    });
     EXPECT_TRUE(changed);
 }
 
@@ -217,7 +218,7 @@ TEST(KitQtInput, TypingChineseThroughTheInputMethodRaisesTextChanged) {
         QInputMethodEvent event;
         event.setCommitString(text);
         QApplication::sendEvent(line, &event);
-        RunFor(20);  // the edit takes it once the line editor's handler is over
+        RunUntilIdle();  // the edit takes it once the line editor's handler is over
     };
 
     ClickAt(wnd->GetHWND(), CenterOf(pm.FindControl(L"edtName")));
@@ -234,7 +235,7 @@ TEST(KitQtInput, TypingChineseThroughTheInputMethodRaisesTextChanged) {
     // Tab moves the kit's focus and the native editor with it; digits only there.
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(widget->Editor()->LineEdit(), &tab);
-    RunFor(20);
+    RunUntilIdle();
     EXPECT_EQ(pm.GetFocus(), pm.FindControl(L"edtNumber"));
     EXPECT_EQ(widget->Editor()->Target(), pm.FindControl(L"edtNumber"));
     commit(QStringLiteral("中文"));
@@ -251,7 +252,7 @@ TEST(KitQtInput, TypingChineseThroughTheInputMethodRaisesTextChanged) {
     pm.FindControl(L"edtName")->SetText(L"代码");
     EXPECT_EQ(changes.size(), before);
     wnd->Close(kit::IDOK);
-    RunFor(20);
+    RunUntilIdle();
     delete wnd;
 }
 
@@ -295,7 +296,7 @@ TEST(KitQtPainting, NineSliceKeepsItsCornersAtTwoSizes) {
             EXPECT_TRUE(Near(grab.pixelColor(pt), color, 10))
                 << s.width() << "x" << s.height() << " at " << pt.x() << "," << pt.y();
         wnd->Close(kit::IDOK);
-        RunFor(20);
+        RunUntilIdle();
         delete wnd;
     }
 }
@@ -380,7 +381,7 @@ TEST(KitQtPainting, ImageCacheReloadsAFileThatChangedOnDisk) {
 TEST(KitQtLoop, PostsFromAnotherThreadAndTimersReachAModalLoopOnQt) {
     auto* wnd = OpenSkin("<Window size=\"100,100\"><Control /></Window>", 100, 100);
     HWND hwnd = wnd->GetHWND();
-    int ticks = 0;
+    std::atomic<int> ticks{0};
     wnd->onMessage = [&](UINT msg, WPARAM id, LPARAM, BOOL& handled) -> LRESULT {
         if (msg == WM_TIMER && id == 7) {
             ++ticks;
@@ -389,17 +390,21 @@ TEST(KitQtLoop, PostsFromAnotherThreadAndTimersReachAModalLoopOnQt) {
         return 0;
     };
     platform::UiLoop::Instance().SetTimer(hwnd, 7, 20);
-    std::thread worker([hwnd] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The worker ends the loop once the timer has reached it five times, however long the
+    // machine takes for that (the limit only ends a hung run).
+    std::thread worker([hwnd, &ticks] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (ticks < 5 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         platform::UiLoop::Instance().Post(
             [hwnd] { platform::UiLoop::Instance().EndModal(hwnd, 42); });
     });
     int code = platform::UiLoop::Instance().RunModal(hwnd);
     worker.join();
     EXPECT_EQ(code, 42);
-    EXPECT_GE(ticks, 5);
+    EXPECT_GE(ticks.load(), 5);
     wnd->Close(kit::IDOK);
-    RunFor(20);
+    RunUntilIdle();
     delete wnd;
 }
 
@@ -409,10 +414,13 @@ TEST(KitQtDialogs, FolderPickerConfirmsOnlyAnExistingFolder) {
     std::wstring start = QString::fromStdString(dir).toStdWString();
     bool okWasOffForMissing = false;
     std::string seenFolder;
-    QTimer::singleShot(200, [&] {
+    QTimer::singleShot(0, [&] {
         QFileDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        WaitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+            return dialog != nullptr;
+        });
         if (!dialog) return;  // the picker is then left open and the test times out
         seenFolder = dialog->directory().absolutePath().toStdString();
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -510,7 +518,7 @@ TEST(KitQtInput, RealEventsKeepTheKitsNotificationOrder) {
                         QPointF(list->mapToGlobal(second)), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(list, &release);
-    RunFor(20);
+    RunUntilIdle();
     EXPECT_EQ(combo->GetCurSel(), 1);
     EXPECT_EQ(combo->GetText(), L"二年级");
     EXPECT_NE(std::find(seen.begin(), seen.end(), L"itemselect:cmbClass"), seen.end());
@@ -532,7 +540,7 @@ TEST(KitQtInput, RealEventsKeepTheKitsNotificationOrder) {
     EXPECT_TRUE(
         Near(grab.pixelColor(bar.right() - bar.width() / 4, bar.center().y()), Qt::white, 10));
     wnd->Close(kit::IDOK);
-    RunFor(20);
+    RunUntilIdle();
     delete wnd;
 }
 
@@ -590,7 +598,7 @@ TEST(KitQtPainting, WrappedTextStaysInsideItsRoomAndEndsInAnEllipsis) {
         endellipsis="true" text="校歌.mp3"/>
 </VerticalLayout></Window>)",
         300, 200));
-    RunFor(100);
+    RunUntilIdle();
     const QImage grab = Grab(w->GetHWND(), "wrapped-text-room");
     ASSERT_FALSE(grab.isNull());
     const QRect two = RectOf(w->GetPaintManager().FindControl(L"two"));
@@ -603,7 +611,7 @@ TEST(KitQtPainting, WrappedTextStaysInsideItsRoomAndEndsInAnEllipsis) {
     const QRect shortRoom = RectOf(w->GetPaintManager().FindControl(L"short"));
     EXPECT_GT(DarkPixels(grab, shortRoom), 20) << "a short name is drawn whole";
     w->Close(kit::IDOK);
-    RunFor(50);
+    RunUntilIdle();
     delete w;
 }
 
@@ -655,7 +663,7 @@ TEST(KitQtPainting, EmojiAreDrawnInColourBesideTheSkinsFont) {
     EXPECT_EQ(metrics.MeasureText(L"终端 2026", font).cx,
               QFontMetrics(cjk).horizontalAdvance(QStringLiteral("终端 2026")));
     wnd->Close(kit::IDOK);
-    RunFor(20);
+    RunUntilIdle();
     delete wnd;
 }
 

@@ -1,6 +1,7 @@
 // The browser host and the preview host on a real X server (Xvfb): a page of the emulator
 // read back as text, a window closed while its page still loads, and the preview's native
 // window still valid after a web view of the same window came up.
+#include <QApplication>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -43,12 +44,12 @@ struct WebWindow {
             new kit::test::SkinWindow(QString::fromStdString(path).toStdWString(), L"KitQtWebWnd");
         wnd->Create(0, L"web", kit::WS_POPUP, 0, 0, 0, 640, 400);
         wnd->ShowWindow(true);
-        RunFor(100);
+        EXPECT_TRUE(WaitShown(wnd->GetHWND()));
         web = dynamic_cast<kit::CWebBrowserUI*>(wnd->GetPaintManager().FindControl(L"web"));
     }
     ~WebWindow() {
         wnd->Close(kit::IDOK);
-        RunFor(50);
+        RunUntilIdle();
         delete wnd;
     }
 };
@@ -63,21 +64,26 @@ TEST(KitQtWeb, BrowserControlReadsTheTextOfAnEmulatorPage) {
     window.web->Navigate(QString::fromStdString(server.Base() + "no/such/page").toStdWString());
     kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*window.web);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000))
-        << "the page never finished loading";
+    ASSERT_TRUE(WaitFor([&] { return host->IsLoaded(); })) << "the page never finished loading";
     std::wstring text;
     bool read = false;
     host->ReadPageText([&](std::wstring t) { text = std::move(t), read = true; });
-    ASSERT_TRUE(RunUntil([&] { return read; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return read; }));
     EXPECT_NE(text.find(L"您访问的页面不存在"), std::wstring::npos)
         << QString::fromStdWString(text).toStdString();
     std::wstring title;
     bool ran = false;
     host->RunScript(L"document.title", [&](std::wstring t) { title = std::move(t), ran = true; });
-    ASSERT_TRUE(RunUntil([&] { return ran; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return ran; }));
     EXPECT_EQ(title, L"404错误");
     host->SetVisible(false);
     Grab(window.wnd->GetHWND(), "web_window");
+}
+
+static int LiveWebViews() {
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets()) n += w->inherits("QWebEngineView");
+    return n;
 }
 
 // The view goes some time after its host: the load's late signals must not reach the host.
@@ -90,9 +96,15 @@ TEST(KitQtWeb, AWindowClosedWhileItsPageLoads) {
         window.web->Navigate(
             QString::fromStdString(server.Base() + "Monitor/Index").toStdWString());
         ASSERT_NE(kit::qt::WebBrowserHost::For(*window.web), nullptr);
-        RunFor(round * 20);
+        RunFor(round * 20);  // closed at another point of the load each round
     }
-    RunFor(1500);  // the late signals and the deferred deletes
+    // The views go later, by deferred deletes, which a running loop takes and which are asked
+    // for here, at the top of the test; once they are gone no signal of theirs can come.
+    EXPECT_TRUE(WaitFor([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return LiveWebViews() == 0;
+    })) << "a web view outlived its window";
+    RunUntilIdle();
 }
 
 TEST(KitQtWeb, PreviewHostKeepsAValidNativeWindowAfterAWebViewCameUp) {
@@ -109,17 +121,19 @@ TEST(KitQtWeb, PreviewHostKeepsAValidNativeWindowAfterAWebViewCameUp) {
     ASSERT_NE(preview, nullptr);
     std::vector<unsigned long> ids;
     preview->SetOnNativeWindow([&](unsigned long id) { ids.push_back(id); });
-    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
-    ASSERT_TRUE(RunUntil([&] { return preview->NativeId() != 0; }, 3000));
-    RunFor(500);
+    ASSERT_TRUE(WaitFor([&] { return host->IsLoaded(); }));
+    ASSERT_TRUE(WaitFor([&] { return preview->NativeId() != 0; }));
+    // What could have remade the preview's window: the web view's own coming up.
+    ASSERT_TRUE(WaitFor([&] { return kit::qt::WebBrowserHost::AllViewsUp(window.wnd->GetHWND()); }));
+    RunUntilIdle();
     unsigned long id = preview->NativeId();
     EXPECT_TRUE(IsLiveWindow(id));
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.back(), id);
     // A second load of the page changes nothing about the preview's window.
     window.web->Navigate(QString::fromStdString(server.Base() + "again").toStdWString());
-    RunUntil([&] { return host->IsLoaded(); }, 30000);
-    RunFor(300);
+    ASSERT_TRUE(WaitFor([&] { return host->IsLoaded(); }));
+    RunUntilIdle();
     EXPECT_EQ(preview->NativeId(), id);
     EXPECT_TRUE(IsLiveWindow(preview->NativeId()));
     Grab(window.wnd->GetHWND(), "preview_window");
@@ -136,7 +150,7 @@ TEST(KitQtWeb, PreviewHostKeepsAValidNativeWindowAfterAWebViewCameUp) {
     area->windowHandle()->destroy();
     area->windowHandle()->create();
     area->show();
-    ASSERT_TRUE(RunUntil([&] { return ids.size() > before; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return ids.size() > before; }));
     EXPECT_NE(ids.back(), id);
     EXPECT_EQ(preview->NativeId(), ids.back());
     EXPECT_TRUE(IsLiveWindow(ids.back()));
@@ -176,8 +190,8 @@ TEST(KitQtWeb, PreviewInOnePageSurvivesTheFirstWebViewInAnother) {
     playWnd.ShowWindow(true);
     auto preview = kit::qt::PreviewHost::Create(playWnd.GetHWND(), RECT{0, 0, 400, 225});
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return preview->NativeId() != 0; }, 3000));
-    RunFor(300);
+    ASSERT_TRUE(WaitFor([&] { return preview->NativeId() != 0; }));
+    RunUntilIdle();
     const unsigned long id = preview->NativeId();
     ASSERT_TRUE(IsLiveWindow(id));
     livePage.ShowWindow(false);
@@ -185,14 +199,16 @@ TEST(KitQtWeb, PreviewInOnePageSurvivesTheFirstWebViewInAnother) {
     kit::test::SkinWindow webPage(WriteSkin("web.xml", kSkin), L"KitQtWebPageWnd");
     ASSERT_NE(webPage.Create(top.GetHWND(), L"web", kit::kPageStyle, 0, RECT{0, 50, 900, 500}), 0u);
     webPage.ShowWindow(true);
-    RunFor(100);
+    ASSERT_TRUE(WaitShown(webPage.GetHWND()));
     auto* web = dynamic_cast<kit::CWebBrowserUI*>(webPage.GetPaintManager().FindControl(L"web"));
     ASSERT_NE(web, nullptr);
     web->Navigate(QString::fromStdString(server.Base() + "missing").toStdWString());
     kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*web);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
-    RunFor(300);
+    ASSERT_TRUE(WaitFor([&] { return host->IsLoaded(); }));
+    // The view is up: what could have made Qt remake the top-level has happened.
+    ASSERT_TRUE(WaitFor([&] { return kit::qt::WebBrowserHost::AllViewsUp(webPage.GetHWND()); }));
+    RunUntilIdle();
     EXPECT_TRUE(host->IsViewVisible());
     EXPECT_GT(host->ViewRect().right - host->ViewRect().left, 300);
     EXPECT_EQ(preview->NativeId(), id);
@@ -200,7 +216,7 @@ TEST(KitQtWeb, PreviewInOnePageSurvivesTheFirstWebViewInAnother) {
     // Back on the preview's page, its window is still the same.
     webPage.ShowWindow(false);
     livePage.ShowWindow(true);
-    RunFor(200);
+    RunUntilIdle();
     EXPECT_EQ(preview->NativeId(), id);
     Grab(top.GetHWND(), "preview_page_beside_web_page");
 
@@ -209,7 +225,7 @@ TEST(KitQtWeb, PreviewInOnePageSurvivesTheFirstWebViewInAnother) {
     playWnd.Close(kit::IDCANCEL);
     livePage.Close(kit::IDCANCEL);
     top.Close(kit::IDCANCEL);
-    RunFor(100);
+    RunUntilIdle();
 }
 
 namespace {
@@ -260,11 +276,12 @@ struct NewWindowAsked : Acting {
     }
 };
 
-// Once the callback came: it acted once, and its modal loop ended or its window is gone.
-void ExpectActedOnce(const Acting& handler, int waitMs) {
-    ASSERT_TRUE(RunUntil([&] { return handler.handled > 0; }, waitMs));
-    RunUntil([] { return platform::UiLoop::Instance().ModalDepth() == 0; }, 3000);
-    RunFor(500);
+// Once the callback came: it acted once, and its modal loop ended or its window is gone. A
+// second call would be queued behind the first: the loops run until idle before the count.
+void ExpectActedOnce(const Acting& handler) {
+    ASSERT_TRUE(WaitFor([&] { return handler.handled > 0; }));
+    EXPECT_TRUE(WaitFor([] { return platform::UiLoop::Instance().ModalDepth() == 0; }));
+    RunUntilIdle();
     EXPECT_EQ(handler.handled, 1);
     if (handler.act == Act::OpensModal)
         EXPECT_EQ(handler.modalCode, 1);
@@ -291,7 +308,7 @@ TEST(KitQtWeb, APageHandlerOfAWebViewOrThePreviewOpensAModalLoopOrDestroysItsWin
             handler.hwnd = window.wnd->GetHWND();
             window.web->SetWebBrowserEventHandler(&handler);
             window.web->Navigate(QString::fromStdString(page).toStdWString());
-            ExpectActedOnce(handler, 30000);
+            ExpectActedOnce(handler);
             if (act == Act::OpensModal) {
                 EXPECT_TRUE(kit::qt::WebBrowserHost::For(*window.web)->IsLoaded());
                 window.web->SetWebBrowserEventHandler(nullptr);
@@ -306,11 +323,11 @@ TEST(KitQtWeb, APageHandlerOfAWebViewOrThePreviewOpensAModalLoopOrDestroysItsWin
             window.web->SetWebBrowserEventHandler(&handler);
             window.web->Navigate(QString::fromStdString(page).toStdWString());
             kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*window.web);
-            ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
+            ASSERT_TRUE(WaitFor([&] { return host->IsLoaded(); }));
             host->RunScript(
                 QString::fromStdString("window.open('" + server.Base() + "other')").toStdWString(),
                 nullptr);
-            ExpectActedOnce(handler, 10000);
+            ExpectActedOnce(handler);
             if (act == Act::OpensModal) window.web->SetWebBrowserEventHandler(nullptr);
         }
         {
@@ -325,7 +342,7 @@ TEST(KitQtWeb, APageHandlerOfAWebViewOrThePreviewOpensAModalLoopOrDestroysItsWin
             // Closing the window, the page drops its preview inside the callback too.
             handler.alsoGone = [&preview] { preview.reset(); };
             preview->SetOnNativeWindow([&handler](unsigned long) { handler.Do(); });
-            ExpectActedOnce(handler, 5000);
+            ExpectActedOnce(handler);
             if (act == Act::OpensModal) {
                 ASSERT_NE(preview, nullptr);
                 EXPECT_TRUE(IsLiveWindow(preview->NativeId()));
@@ -348,7 +365,7 @@ TEST(KitQtWeb, APageThatDidNotLoadIsLoggedWithoutItsToken) {
         L"http://127.0.0.1:1/editor/liveSetting.html?userId=admin&qb_tk=f1a0c9d7e5");
     kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*window.web);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return host->IsLoaded(); }));
     platform::SetLogSink(previous);
     std::string failed;
     for (const std::string& r : records)

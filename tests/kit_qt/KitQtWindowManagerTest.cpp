@@ -50,7 +50,7 @@ struct Shown {
     }
     ~Shown() {
         if (platform::UiLoop::Instance().IsWindow(wnd->GetHWND())) wnd->Close(kit::IDOK);
-        RunFor(80);
+        RunUntilIdle();
     }
     HWND Hwnd() const { return wnd->GetHWND(); }
     QWidget* Widget() const { return kit::qt::KitWidget::ForWindow(Hwnd()); }
@@ -66,16 +66,19 @@ bool BackOnScreen(const Shown& w) {
 // On screen, drawn in its own colour, known to the kit as not minimised, and a click on its
 // button reaches it.
 void ExpectBackAndAlive(Shown& w, QColor color, const std::string& grab) {
-    ASSERT_TRUE(RunUntil([&] { return BackOnScreen(w); }, 3000))
+    ASSERT_TRUE(WaitFor([&] { return BackOnScreen(w); }))
         << "WM_STATE " << xinput::WmState(w.Id()) << ", viewable " << xinput::Viewable(w.Id());
+    // Qt has read what the window manager did (a round trip after it).
+    RunUntilIdle();
     EXPECT_FALSE(w.wnd->IsMinimized()) << "the kit still takes the window for minimised";
-    RunFor(200);
-    const QImage screen = ScreenOf(w.Hwnd(), grab);
-    EXPECT_GT(PixelsNear(screen, QRect(2, 2, 14, 14), color, 12), 150) << "not drawn again";
+    EXPECT_TRUE(WaitFor([&] {
+        return PixelsNear(ScreenOf(w.Hwnd()), QRect(2, 2, 14, 14), color, 12) > 150;
+    })) << "not drawn again";
+    ScreenOf(w.Hwnd(), grab);
     const int before = w.clicks;
     const kit::CControlUI* hit = w.wnd->GetPaintManager().FindControl(L"hit");
     HandClickControl(hit);
-    EXPECT_TRUE(RunUntil([&] { return w.clicks > before; }, 1000)) << "the click did not reach it";
+    EXPECT_TRUE(WaitFor([&] { return w.clicks > before; })) << "the click did not reach it";
 }
 
 const QColor kFrameColor(0x1e, 0x88, 0xe5), kDialogColor(0x43, 0xa0, 0x47);
@@ -113,9 +116,11 @@ TEST(KitQtWindowManager, AMinimisedWindowComesBackWhenTheTaskBarActivatesIt) {
                                              QPoint(600, 200), QSize(220, 140));
             dialog->wnd->ShowWindow(true);
         }
-        ASSERT_TRUE(RunUntil([&] { return BackOnScreen(frame) && (!dialog || BackOnScreen(*dialog)); },
-                             3000));
-        RunFor(150);
+        ASSERT_TRUE(WaitFor([&] { return BackOnScreen(frame) && (!dialog || BackOnScreen(*dialog)); }));
+        ASSERT_TRUE(WaitShown(frame.Hwnd()));
+        if (dialog) {
+            ASSERT_TRUE(WaitShown(dialog->Hwnd()));
+        }
 
         Shown& goes = c.dialogIconified ? *dialog : frame;
         if (c.how == How::OwnButton)
@@ -126,9 +131,9 @@ TEST(KitQtWindowManager, AMinimisedWindowComesBackWhenTheTaskBarActivatesIt) {
             xinput::MoveTo(1250, 1000);  // the bare desktop
             xinput::Wheel(-1);
         }
-        ASSERT_TRUE(RunUntil([&] { return Iconic(goes) && !xinput::Viewable(goes.Id()); }, 3000))
+        ASSERT_TRUE(WaitFor([&] { return Iconic(goes) && !xinput::Viewable(goes.Id()); }))
             << "not minimised";
-        RunFor(300);
+        RunUntilIdle();  // Qt and the kit have taken in the window manager's change
 
         xinput::ActivateFromTaskBar(goes.Id());
         const std::string grab = "wm-restored-" + std::to_string(++n);

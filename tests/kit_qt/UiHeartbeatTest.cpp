@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -37,11 +38,14 @@ Beat ReadBeat(const std::string& dir) {
     return b;
 }
 
-std::vector<long long> Gaps(const std::string& dir) {
-    std::vector<long long> gaps;
+struct Gap {
+    long long length = 0, from = 0, to = 0;
+};
+
+std::vector<Gap> Gaps(const std::string& dir) {
+    std::vector<Gap> gaps;
     std::ifstream in(dir + "/gaps-" + std::to_string(getpid()));
-    long long gap = 0, from = 0, to = 0;
-    while (in >> gap >> from >> to) gaps.push_back(gap);
+    for (Gap g; in >> g.length >> g.from >> g.to;) gaps.push_back(g);
     return gaps;
 }
 
@@ -52,10 +56,19 @@ std::string Stacks(const std::string& dir) {
     return text.str();
 }
 
-// The sampling signal cuts a sleep short: sleep on until the time is up.
-void HoldTheLoop(int ms) {
+// The sampling signal cuts a sleep short: sleep on until the time is up, and, when asked,
+// until done() holds too (checked now and then; the loop stays held all along).
+void HoldTheLoop(int ms, const std::function<bool()>& done = nullptr) {
     const long long end = NowMs() + ms;
     for (long long left; (left = end - NowMs()) > 0;) usleep(static_cast<useconds_t>(left) * 1000);
+    const long long limit = end + kPatienceMs;
+    while (done && !done() && NowMs() < limit) usleep(100 * 1000);
+}
+
+// Runs the loop until a beat newer than `after` is written; its time.
+long long NextBeat(const std::string& dir, long long after) {
+    WaitFor([&] { return ReadBeat(dir).stamp > after; });
+    return ReadBeat(dir).stamp;
 }
 
 }  // namespace
@@ -65,32 +78,48 @@ TEST(KitQtHeartbeat, BeatsWhileTheLoopTurnsAndRecordsPausesWhileAWindowIsShown) 
     setenv("PELIMOR_UI_HEARTBEAT", dir.c_str(), 1);
     kit::qt::StartUiHeartbeat();
     unsetenv("PELIMOR_UI_HEARTBEAT");
-    RunFor(350);
-    Beat beat = ReadBeat(dir);
-    EXPECT_LT(NowMs() - beat.stamp, 300) << "the loop turns: the beat is fresh";
-    EXPECT_EQ(beat.shown, 0) << "no window yet";
+    const long long first = NextBeat(dir, 0);
+    ASSERT_GT(NextBeat(dir, first), first) << "the loop turns: it beats on";
+    EXPECT_EQ(ReadBeat(dir).shown, 0) << "no window yet";
 
     // Held up with no window on screen: no pause is recorded (the program may be ending).
+    const long long quiet = NowMs();
     HoldTheLoop(1300);
-    RunFor(250);
+    NextBeat(dir, quiet + 1300);  // the beat that would have recorded it
     EXPECT_TRUE(Gaps(dir).empty());
     EXPECT_EQ(Stacks(dir), "");
 
     QWidget window;
     window.resize(200, 100);
     window.show();
-    RunFor(350);
-    EXPECT_EQ(ReadBeat(dir).shown, 1);
+    EXPECT_TRUE(WaitFor([&] { return ReadBeat(dir).shown == 1; }));
     const long long before = ReadBeat(dir).stamp;
-    HoldTheLoop(1300);
+    // Held until a sample of the UI thread has been written, a second into the pause.
+    HoldTheLoop(1300, [&] {
+        const std::string stacks = Stacks(dir);
+        return stacks.find("nanosleep") != std::string::npos &&
+               stacks.find("end\n") != std::string::npos;
+    });
+    const long long released = NowMs();
     EXPECT_EQ(ReadBeat(dir).stamp, before) << "the beat stands still while the loop is held up";
-    EXPECT_GE(NowMs() - ReadBeat(dir).stamp, 1300);
-    RunFor(250);
-    const std::vector<long long> gaps = Gaps(dir);
+    EXPECT_GE(released - ReadBeat(dir).stamp, 1300);
+    const auto holdGaps = [&] {
+        std::vector<Gap> found;
+        for (const Gap& g : Gaps(dir))
+            if (g.from == before) found.push_back(g);
+        return found;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !holdGaps().empty(); })) << "no pause recorded";
+    const long long seen = NowMs();
+    const std::vector<Gap> gaps = holdGaps();
     ASSERT_EQ(gaps.size(), 1u);
-    EXPECT_GE(gaps[0], 1300);
-    EXPECT_LT(gaps[0], 1300 + 1000);
-    EXPECT_LT(NowMs() - ReadBeat(dir).stamp, 300) << "beating again";
+    // The pause is the hold: from the last beat before it to the first after it, which came
+    // after the loop was let go and before the test saw the record.
+    EXPECT_GE(gaps[0].length, released - before);
+    EXPECT_EQ(gaps[0].length, gaps[0].to - gaps[0].from);
+    EXPECT_GE(gaps[0].to, released);
+    EXPECT_LE(gaps[0].to, seen);
+    EXPECT_GT(NextBeat(dir, gaps[0].to), gaps[0].to) << "beating again";
     // Sampled a second into the pause, inside the sleep that held it.
     const std::string stacks = Stacks(dir);
     EXPECT_NE(stacks.find("pause " + std::to_string(before) + " at "), std::string::npos) << stacks;
@@ -99,9 +128,11 @@ TEST(KitQtHeartbeat, BeatsWhileTheLoopTurnsAndRecordsPausesWhileAWindowIsShown) 
 
     // The last window hidden and the loop held up right after (a program that ends slowly):
     // the hiding counts at once, no window stands frozen.
+    const std::size_t recorded = Gaps(dir).size();
     window.hide();
     EXPECT_EQ(ReadBeat(dir).shown, 0);
+    const long long hidden = NowMs();
     HoldTheLoop(1300);
-    RunFor(250);
-    EXPECT_EQ(Gaps(dir).size(), 1u);
+    NextBeat(dir, hidden + 1300);
+    EXPECT_EQ(Gaps(dir).size(), recorded);
 }
