@@ -66,9 +66,13 @@ private:
 
     std::string Variable(const std::string& name) const {
         std::string v = prefix_ + "_";
-        for (char c : name) v += std::isalnum(static_cast<unsigned char>(c))
-                                     ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                                     : '_';
+        for (char c : name) {
+            const auto u = static_cast<unsigned char>(c);
+            if (std::isalnum(u))
+                v += static_cast<char>(std::toupper(u));
+            else if (v.back() != '_')
+                v += '_';
+        }
         return v;
     }
     static double Bound(const std::string& variable, double fallback) {

@@ -1,6 +1,7 @@
 #include "BroadcastRun.h"
 
 #include <obs.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,17 @@ bool ParseCount(const std::string& value, int* out) {
 }
 
 }  // namespace
+
+bench::Targets& Judge() {
+    static bench::Targets targets("LIVE_BENCH");
+    return targets;
+}
+
+int AllowedCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
 
 double OwnCpuSeconds() {
     rusage self{}, children{};
@@ -243,7 +255,8 @@ bool TakePathOption(int* argc, char** argv) {
 }
 
 bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOBS* obs,
-                    int seconds, const std::function<void(int ms)>& wait) {
+                    int seconds, const std::function<void(int ms)>& wait,
+                    BroadcastFigures* figures) {
     if (!obs || !obs->fileOutput || !obs->streamOutput) return false;
     const int xserver = std::atoi(Env("MEDIA_XVFB_PID").c_str());
     PelimorOBS::setRecordPath(obs->fileOutput, BenchDir());
@@ -298,8 +311,16 @@ bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOB
     state.SetIterationTime(window);
     const double cpu = (cpuAfter - cpuBefore) / window;
     state.counters["cpu_per_s"] = cpu;
-    const double ffmpeg = FfmpegCpuPerSecond(seconds);
+    const double ffmpeg = FfmpegCpuPerSecond(seconds, obs->renderPath.encoderThreads);
     if (ffmpeg > 0) state.counters["x_ffmpeg"] = cpu / ffmpeg;
+    if (figures) {
+        figures->cpuPerSecond = cpu;
+        figures->timesFfmpeg = ffmpeg > 0 ? cpu / ffmpeg : -1;
+        figures->frames = total;
+        figures->lagged = lagged;
+        figures->skipped = skipped;
+        figures->streamDropped = dropped;
+    }
     if (xBefore >= 0 && xAfter >= 0) state.counters["xserver_per_s"] = (xAfter - xBefore) / window;
     // libobs counts the frames it lagged among its total.
     state.counters["frames"] = total;
@@ -312,28 +333,40 @@ bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOB
     return true;
 }
 
-double FfmpegCpuPerSecond(int seconds) {
-    static double perSecond = [seconds] {
+double FfmpegCpuPerSecond(int seconds, int x264Threads) {
+    static double perSecond = [seconds, x264Threads] {
         const std::string url = Env("MEDIA_RTMP_URL") + "/ffbench";
         const std::string file = BenchDir() + "/ffmpeg.flv";
-        const double cpu = RunTimed(
-            {"ffmpeg", "-v",       "error",  "-y",      "-re",   "-f",       "lavfi",
-             "-i",     "testsrc2=s=1440x900:r=30",      "-f",    "lavfi",    "-i",
-             "sine=f=1000:r=44100", "-t",    std::to_string(seconds),        "-c:v",
-             "libx264", "-preset", "veryfast", "-b:v",  "2500k", "-maxrate", "2500k",
-             "-bufsize", "2500k",  "-g",     "60",      "-pix_fmt", "yuv420p", "-c:a",
-             "aac",    "-b:a",     "160k",   "-ac",     "2",     "-map",     "0:v",
-             "-map",   "1:a",      "-f",     "tee",     "[f=flv]" + file + "|[f=flv]" + url});
+        std::string x264 = "nal-hrd=cbr:filler=1:force-cfr=1";
+        if (x264Threads > 0) x264 += ":threads=" + std::to_string(x264Threads);
+        const std::vector<std::string> argv = {
+            "ffmpeg", "-v", "error", "-y",
+            // The clip as the engine's media source plays it, and the tone of the microphone.
+            "-re", "-i", TestClip(), "-f", "lavfi", "-re", "-i", "sine=f=440:r=44100",
+            "-t", std::to_string(seconds),
+            "-filter_complex", "[0:a][1:a]amix=inputs=2:duration=first[a]",
+            "-map", "0:v", "-map", "[a]",
+            "-c:v", "libx264", "-preset", "veryfast", "-b:v", "2500k", "-maxrate", "2500k",
+            "-bufsize", "2500k", "-g", "60", "-x264-params", x264, "-pix_fmt", "yuv420p",
+            "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc",
+            "smpte170m", "-color_range", "tv", "-r", "30",
+            "-c:a", "aac", "-b:a", "160k", "-ar", "44100", "-ac", "2",
+            "-f", "tee", "[f=flv]" + file + "|[f=flv]" + url};
+        std::string line = "ffmpeg yardstick:";
+        for (const std::string& a : argv) line += " " + a;
+        std::cout << line << std::endl;
+        const double cpu = RunTimed(argv);
         return cpu < 0 ? -1.0 : cpu / seconds;
     }();
     return perSecond;
 }
 
-void FfmpegBroadcast(benchmark::State& state, int seconds) {
+void FfmpegBroadcast(benchmark::State& state, int seconds, int x264Threads) {
     for (auto _ : state) {
-        const double perSecond = FfmpegCpuPerSecond(seconds);
+        const double perSecond = FfmpegCpuPerSecond(seconds, x264Threads);
         if (perSecond < 0) {
             state.SkipWithError("ffmpeg failed");
+            Judge().Missing("ffmpeg yardstick", "ffmpeg failed");
             return;
         }
         state.SetIterationTime(seconds);

@@ -1,14 +1,17 @@
 #pragma once
 // What the live benchmarks share: CPU seconds of this process, of its threads and of another
 // process, a program run to its end, the test-source clip, the render path to measure, one
-// timed broadcast of the engine, and ffmpeg doing the same encode (libx264 veryfast, AAC, at
-// the engine's size, rate and bit rates) as the yardstick.
+// timed broadcast of the engine, ffmpeg doing the same work (decoding the same clip, x264 with
+// the engine's settings and threads, AAC) as the yardstick, and the bounds the figures are
+// judged by.
 
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "../Targets.h"
 
 class PelimorOBS;
 struct RenderPath;
@@ -40,20 +43,38 @@ bool ApplyPathSpec(const std::string& spec, RenderPath& path, std::string* error
 // False (reported) for a bad spec.
 bool TakePathOption(int* argc, char** argv);
 
+// The program's judge of its figures (prefix LIVE_BENCH).
+bench::Targets& Judge();
+// The cores this process may run on.
+int AllowedCores();
+
+// What one timed broadcast measured.
+struct BroadcastFigures {
+    double cpuPerSecond = 0;
+    double timesFfmpeg = -1;  // -1 without the yardstick
+    unsigned frames = 0, lagged = 0, skipped = 0;
+    int streamDropped = 0;
+};
+
 // Records and streams for `seconds` while `wait` passes the time (sleeps, or runs a UI loop).
 // Counters: cpu_per_s (this process over the window), x_ffmpeg (that as a multiple of ffmpeg's
 // same encode, run once per process), xserver_per_s (when MEDIA_XVFB_PID names it), frames
 // (due), lagged (not rendered in time), skipped (rendered but dropped for the encoder's lag),
 // stream_dropped (dropped by the stream for network lag). Prints the CPU by thread under
-// `label`. False when the outputs are not there.
+// `label`. False when the outputs are not there. `figures`, when given, gets the counters.
 bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOBS* obs,
-                    int seconds, const std::function<void(int ms)>& wait);
+                    int seconds, const std::function<void(int ms)>& wait,
+                    BroadcastFigures* figures = nullptr);
 
-// ffmpeg encoding the same kind of input to an FLV file and the same RTMP server: its CPU
-// seconds per second, measured on the first call. -1 when ffmpeg failed.
-double FfmpegCpuPerSecond(int seconds);
+// ffmpeg doing the engine's work without the engine: the same clip decoded in real time with a
+// tone mixed in, x264 with the engine's settings (veryfast, CBR 2500k with its buffer, a
+// keyframe every 2 s, BT.601 limited range, constant frame rate) and `x264Threads` threads
+// (0: x264's own choice, as the engine leaves it), AAC 160k stereo, to an FLV file and the
+// same RTMP server. Its CPU seconds per second, measured on the first call; -1 when ffmpeg
+// failed.
+double FfmpegCpuPerSecond(int seconds, int x264Threads);
 // A benchmark row of that figure.
-void FfmpegBroadcast(benchmark::State& state, int seconds);
+void FfmpegBroadcast(benchmark::State& state, int seconds, int x264Threads);
 // Prints "label: name=seconds/s ..." for the threads that used at least 1 % of a core.
 void PrintThreadCpu(const std::string& label, const std::map<std::string, double>& before,
                     const std::map<std::string, double>& after, double wall);

@@ -7,6 +7,10 @@
 //    sources (the background and the microphone), clip:1 with the clip added.
 //  - PageBroadcast/preview:1 and preview:0: recording and streaming with the page shown and
 //    hidden; the counters of TimedBroadcast (cpu_per_s, x_ffmpeg, lagged, skipped, ...).
+// Goals: at most 15 frames lagged of the 300 of a live (the preview shown or not); idle with its
+// own sources, at most 0.3 CPU s/s with the page shown and 0.1 with another tab shown, the
+// microphone's meter moving in every idle row. The program exits 1 when one is missed
+// (LIVE_BENCH_* in the environment sets a bound, see the names printed).
 // Runs inside media-env.sh; --path=<spec> changes the engine's render path (ApplyPathSpec):
 //   tests/live/media-env.sh taskset -c 6,7 build/bin/live_page_bench
 //   tests/live/media-env.sh build/bin/live_page_bench
@@ -33,6 +37,9 @@ namespace {
 
 constexpr int kSeconds = 10;
 constexpr int kPageWidth = 1280, kPageHeight = 966;
+constexpr double kMaxLagged = 15, kMaxIdleShown = 0.3, kMaxIdleHidden = 0.1;
+// Only ends a run that hangs.
+constexpr int kOuterLimitMs = 30000;
 
 std::unique_ptr<CLivingWnd> g_page;
 
@@ -61,10 +68,12 @@ bool OpenPage() {
     PelimorOBS* obs = g_page->Engine();
     if (!obs->scene) return false;
     const char* mic = std::getenv("MEDIA_MIC");
-    if (mic && obs->getSourceDeviceId("default audio") != mic)
+    if (mic && obs->getSourceDeviceId("default audio") != mic) {
         g_page->Sources().UpdateLivingSource(0, L"default audio", L"default audio", L"",
                                              platform::Utf8ToWide(mic));
-    RunLoop(1000);
+        if (!RunLoop(kOuterLimitMs, [obs, mic] { return obs->getSourceDeviceId("default audio") == mic; }))
+            return false;
+    }
     std::cout << DescribeRenderPath(obs->renderPath) << std::endl;
     return g_page->Mixer().VolControls().size() == 1;
 }
@@ -74,7 +83,8 @@ bool EnsureClip() {
     static bool added = false;
     if (!added) {
         g_page->Sources().AddLivingToList(2, L"clip", L"", platform::Utf8ToWide(TestClip()), L"");
-        RunLoop(2000);  // the clip placed, its meter running
+        // The clip placed, its meter in the mixer.
+        RunLoop(kOuterLimitMs, [] { return g_page->Mixer().VolControls().size() == 2; });
         added = true;
     }
     return g_page->Mixer().VolControls().size() == 2;
@@ -82,8 +92,11 @@ bool EnsureClip() {
 
 void BM_PageIdle(benchmark::State& state) {
     const bool shown = state.range(0) != 0;
+    const std::string row = std::string("idle ") + (shown ? "shown" : "hidden") +
+                            (state.range(1) ? " with clip" : "");
     if (state.range(1) && !EnsureClip()) {
         state.SkipWithError("the clip did not come");
+        Judge().Missing(row, "the clip did not come");
         return;
     }
     g_page->OnPageShown(shown);
@@ -109,9 +122,16 @@ void BM_PageIdle(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double xAfter = ProcessCpuSeconds(xserver);
         state.SetIterationTime(wall);
-        state.counters["cpu_per_s"] = (OwnCpuSeconds() - cpuBefore) / wall;
+        const double cpu = (OwnCpuSeconds() - cpuBefore) / wall;
+        state.counters["cpu_per_s"] = cpu;
         if (xBefore >= 0 && xAfter >= 0) state.counters["xserver_per_s"] = (xAfter - xBefore) / wall;
         state.counters["meter_changes"] = changes;
+        // The meter stands still: the page measured is not the one a user has.
+        Judge().AtLeast(row + " meter changes", changes, 1);
+        // A clip keeps its decoder running on any tab: the bounds are for the page's own
+        // sources.
+        if (!state.range(1))
+            Judge().AtMost(row + " cpu per s", cpu, shown ? kMaxIdleShown : kMaxIdleHidden);
         PrintThreadCpu(std::string("PageIdle/shown:") + (shown ? "1" : "0") + "/clip:" +
                            (state.range(1) ? "1" : "0") + " cpu by thread", threadsBefore, ThreadCpuSeconds(), wall);
     }
@@ -120,23 +140,31 @@ void BM_PageIdle(benchmark::State& state) {
 
 void BM_PageBroadcast(benchmark::State& state) {
     const bool preview = state.range(0) != 0;
+    const std::string row = std::string("page live preview ") + (preview ? "shown" : "hidden");
     if (!EnsureClip()) {
         state.SkipWithError("the clip did not come");
+        Judge().Missing(row, "the clip did not come");
         return;
     }
     g_page->OnPageShown(preview);
     RunLoop(1000);
     for (auto _ : state) {
+        BroadcastFigures got;
         if (!TimedBroadcast(state, std::string("PageBroadcast/preview:") + (preview ? "1" : "0"),
-                            g_page->Engine(), kSeconds, [](int ms) { RunLoop(ms); })) {
+                            g_page->Engine(), kSeconds, [](int ms) { RunLoop(ms); }, &got)) {
             state.SkipWithError("the engine has no outputs");
+            Judge().Missing(row, "the engine has no outputs");
             return;
         }
+        if (got.frames == 0) Judge().Missing(row + " frames", "no frame was due");
+        Judge().AtMost(row + " lagged", got.lagged, kMaxLagged);
     }
     g_page->OnPageShown(true);
 }
 
-void BM_FfmpegBroadcast(benchmark::State& state) { FfmpegBroadcast(state, kSeconds); }
+void BM_FfmpegBroadcast(benchmark::State& state) {
+    FfmpegBroadcast(state, kSeconds, g_page->Engine()->renderPath.encoderThreads);
+}
 
 BENCHMARK(BM_PageIdle)
     ->ArgNames({"shown", "clip"})
@@ -168,10 +196,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    int status = 0;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    std::cout << "cores: " << AllowedCores() << " (the bounds are set for two)" << std::endl;
     if (!OpenPage()) {
         std::cerr << "live_page_bench: the page did not start its engine and sources" << std::endl;
-        status = 1;
+        Judge().Missing("live page", "the page did not start its engine and sources");
     } else {
         benchmark::RunSpecifiedBenchmarks();
     }
@@ -180,5 +209,5 @@ int main(int argc, char** argv) {
     g_page.reset();
     if (PelimorOBS::s_pInstance) PelimorOBS::s_pInstance->shutdown();
     benchmark::Shutdown();
-    return status;
+    return Judge().Report();
 }
