@@ -3,19 +3,26 @@
 // window opens and logs in, while the identities are checked, and while the main frame opens,
 // fetches its pictures, asks whether a live broadcast is unfinished and checks the token.
 // A request on the UI thread would stop it for the whole 2 seconds (or for its time-out).
-// Opening a window and the component's synchronous login fail from a second on, so that a
-// loaded machine cannot fail them; where every request runs on a worker (the identity check,
-// the frame once it is up) the bound is 100 ms (a second under the sanitizers). Each case
-// prints the longest pause it saw.
+// A pause counts only what the program made of it: the time the UI thread stood ready to run
+// while the machine gave its CPU to others, and the time the X server so stood while we
+// waited for it, are taken off (the kernel counts both per thread). Opening a window and the
+// component's synchronous login fail from a second on; where every request runs on a worker
+// (the identity check, the frame once it is up) the bound is 100 ms (a second under the
+// sanitizers). Each case prints the longest pause it saw, raw and its own part.
 
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -28,6 +35,7 @@
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/CLoginWnd.h"
@@ -53,46 +61,111 @@ constexpr qint64 kFrozenMs = 1000;
 // more against these emulators) still stands out against the second then.
 constexpr qint64 kGapMs = UNDER_SANITIZERS ? kFrozenMs : 100;
 
-void Report(const char* what, const char* phase, qint64 ms) {
-    std::printf("longest pause of the UI loop, %s, %s: %lld ms\n", phase, what,
-                static_cast<long long>(ms));
-}
-
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
 
+// Nanoseconds the thread of `schedstat` has stood ready to run without a CPU (the second
+// field of /proc/.../schedstat); -1 where the kernel does not count it.
+qint64 RunQueueWaitNs(const std::string& schedstat) {
+    std::ifstream in(schedstat);
+    long long onCpu = 0, waiting = -1;
+    return (in >> onCpu >> waiting) ? waiting : -1;
+}
+
+// The X server of our display (the one the program waits for when it paints): the peer of a
+// connection to its socket, in the file system or the abstract namespace.
+std::string DisplayServerSchedstat() {
+    const std::string display = Env("DISPLAY");
+    const std::size_t colon = display.find(':');
+    if (colon == std::string::npos) return "";
+    const std::string path =
+        "/tmp/.X11-unix/X" + display.substr(colon + 1, display.find('.', colon) - colon - 1);
+    for (const bool abstract : {false, true}) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return "";
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(),
+                    std::min(path.size(), sizeof address.sun_path - 2));
+        const socklen_t size =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+        ucred peer{};
+        socklen_t peerSize = sizeof peer;
+        const bool known =
+            connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.pid > 0;
+        close(fd);
+        if (known) return "/proc/" + std::to_string(peer.pid) + "/schedstat";
+    }
+    return "";
+}
+
 // The longest time between two turns of the loop: a timer that can only fire when the loop
-// runs notes how late each of its shots came.
+// runs notes how late each of its shots came. Of each pause, the time the UI thread and the
+// X server spent ready to run but without a CPU is the machine's, not the program's.
 class GapMeter {
 public:
-    GapMeter() {
+    GapMeter() : self_("/proc/thread-self/schedstat"), server_(DisplayServerSchedstat()) {
         timer_.setInterval(5);
+        timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        // thread-self names the thread that reads: the meter reads on the UI thread only.
+        if (RunQueueWaitNs(self_) < 0) {
+            std::printf("no run-queue times from the kernel: pauses are judged raw\n");
+            self_.clear();
+        }
+        if (!server_.empty() && RunQueueWaitNs(server_) < 0) server_.clear();
+        if (server_.empty()) std::printf("the X server's run-queue time is not known\n");
     }
     void Start() {
-        longest_ = 0;
+        raw_ = own_ = 0;
         clock_.start();
         last_ = 0;
+        lastWait_ = Waited();
         timer_.start();
     }
+    // The longest pause the program made itself.
     qint64 Stop() {
         Tick();
         timer_.stop();
-        return longest_;
+        return own_;
     }
+    qint64 Raw() const { return raw_; }
 
 private:
+    qint64 Waited() const {
+        qint64 ns = 0;
+        if (!self_.empty()) ns += std::max<qint64>(0, RunQueueWaitNs(self_));
+        if (!server_.empty()) ns += std::max<qint64>(0, RunQueueWaitNs(server_));
+        return ns;
+    }
     void Tick() {
         const qint64 now = clock_.elapsed();
-        longest_ = std::max(longest_, now - last_);
+        const qint64 waited = Waited();
+        const qint64 gap = now - last_;
+        raw_ = std::max(raw_, gap);
+        own_ = std::max(own_, gap - (waited - lastWait_) / 1000000);
         last_ = now;
+        lastWait_ = waited;
     }
     QTimer timer_;
     QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
+    std::string self_, server_;
+    qint64 last_ = 0, lastWait_ = 0, raw_ = 0, own_ = 0;
 };
+
+void Report(const char* what, const char* phase, const GapMeter& meter, qint64 own) {
+    std::printf("longest pause of the UI loop, %s, %s: %lld ms (raw %lld ms)\n", phase, what,
+                static_cast<long long>(own), static_cast<long long>(meter.Raw()));
+}
+
+// The workers a case started have all returned (those of a silent platform give up), with
+// the loop turning for whatever they hand back.
+bool WorkersReturned() {
+    return WaitFor([] { return RunningBackgroundWork() == 0; });
+}
 
 struct Emulator {
     const char* what;
@@ -163,9 +236,9 @@ protected:
 template <class Window>
 void WarmUp(Window& window) {
     window.Create(0, L"warm-up", kit::kDialogStyle, kit::kEdgeExStyle);
-    RunFor(300);
+    ASSERT_TRUE(WaitShown(window.GetHWND()));
     platform::DestroyWindow(window.GetHWND());
-    RunFor(50);
+    RunUntilIdle();
 }
 
 TEST_F(UiGapsTest, TheLoginWindowKeepsRunningWhileThePlatformIsSlowOrSilent) {
@@ -188,10 +261,13 @@ TEST_F(UiGapsTest, TheLoginWindowKeepsRunningWhileThePlatformIsSlowOrSilent) {
         CLoginWnd window;
         window.Create(0, L"登录Pelimor", kit::kDialogStyle, kit::kEdgeExStyle);
         window.CenterWindow();
-        RunFor(500);
+        // Shown and painted, and the logo's request over: answered, or given up after the
+        // program's 5 s.
+        ASSERT_TRUE(WaitShown(window.GetHWND())) << e.what;
+        ASSERT_TRUE(WaitFor([&] { return !window.IsLogoPending(); })) << e.what;
         ASSERT_TRUE(g_bLoginDllReady) << e.what;
         const qint64 opening = meter.Stop();
-        Report(e.what, "login window opening", opening);
+        Report(e.what, "login window opening", meter, opening);
         EXPECT_LT(opening, kFrozenMs) << e.what << ": the window froze while it opened";
 
         ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", e.fault));
@@ -200,12 +276,12 @@ TEST_F(UiGapsTest, TheLoginWindowKeepsRunningWhileThePlatformIsSlowOrSilent) {
         pm.FindControl(L"user_pwd")->SetText(L"Admin@123");
         meter.Start();
         window.Login();  // synchronous through the component
-        RunFor(200);
+        RunUntilIdle();
         const qint64 login = meter.Stop();
-        Report(e.what, "login", login);
+        Report(e.what, "login", meter, login);
         EXPECT_LT(login, kFrozenMs) << e.what << ": the window froze during the login";
         platform::DestroyWindow(window.GetHWND());
-        RunFor(50);
+        ASSERT_TRUE(WorkersReturned()) << e.what;
         CLoginMethod::DestroyInstance();
         g_bLoginDllReady = false;
     }
@@ -228,33 +304,35 @@ TEST_F(UiGapsTest, TheMainFrameKeepsRunningWhileItsPicturesAndTheTokenCheckWait)
         meter.Start();
         CMainFrameWnd frame(1);
         frame.Create(0, L"Pelimor", kit::kDialogStyle, kit::kEdgeExStyle);
-        RunFor(300);
+        ASSERT_TRUE(WaitShown(frame.GetHWND())) << e.what;
         const qint64 opening = meter.Stop();
-        Report(e.what, "frame start", opening);
+        Report(e.what, "frame start", meter, opening);
         EXPECT_LT(opening, kFrozenMs) << e.what;
         // Built and painted: from here on the frame only waits for its requests.
         meter.Start();
         // The monitor page's first load asks the frame for the resume-live offer.
         platform::SetTimer(frame.GetHWND(), TIMER_RESUME_LIVE, 200);
-        const bool resumeAsked = RunUntil([&] { return frame.IsResumeCheckRunning(); }, 1000);
-        // Past the first token check (5 s after the start), with its answer on the way.
-        bool checked = RunUntil([&] { return frame.IsTokenCheckRunning(); }, 6000);
-        RunFor(2500);
+        const bool resumeAsked = WaitFor([&] { return frame.IsResumeCheckRunning(); });
+        // Past the first token check (5 s after the start), with its request on the way.
+        const bool checked = WaitFor([&] { return frame.IsTokenCheckRunning(); });
+        // A slow platform answers all three; of a silent one's, the resume check gives up
+        // first (the program's 5 s), while the token check still waits.
+        const bool slow = e.fault.mode == "slow";
+        const bool over = WaitFor([&] {
+            return !frame.IsResumeCheckRunning() &&
+                   (!slow || (!frame.AreHeaderImagesPending() && !frame.IsTokenCheckRunning()));
+        });
         const qint64 longest = meter.Stop();
-        Report(e.what, "resume-live check, pictures and token check", longest);
+        Report(e.what, "resume-live check, pictures and token check", meter, longest);
         EXPECT_TRUE(resumeAsked) << e.what;
         EXPECT_TRUE(checked) << e.what;
+        EXPECT_TRUE(over) << e.what << ": the requests never ended";
         EXPECT_LT(longest, kGapMs) << e.what;
-        if (e.fault.mode == "slow") {
-            EXPECT_FALSE(frame.AreHeaderImagesPending()) << e.what;
-            EXPECT_FALSE(frame.IsResumeCheckRunning()) << e.what << ": the live never answered";
-            EXPECT_FALSE(frame.IsTokenCheckRunning()) << e.what << ": the check never answered";
-        }
         platform::DestroyWindow(frame.GetHWND());
         ASSERT_TRUE(server_->ClearFaults());
         // The workers of a silent platform give up (the pictures after 10 s) before the next
         // case or the end of the program.
-        RunFor(e.fault.mode == "hang" ? 11000 : 50);
+        ASSERT_TRUE(WorkersReturned()) << e.what;
     }
 }
 
@@ -269,9 +347,9 @@ TEST_F(UiGapsTest, TheIdentityCheckKeepsTheLoopRunningWhileThePlatformIsSlowOrSi
         GapMeter meter;
         meter.Start();
         const bool admitted = JudgeAuthorization();
-        RunFor(50);
+        RunUntilIdle();
         const qint64 longest = meter.Stop();
-        Report(e.what, "identity check", longest);
+        Report(e.what, "identity check", meter, longest);
         EXPECT_LT(longest, kGapMs) << e.what;
         // A slow platform still answers; a silent one admits no one once the request gives up.
         EXPECT_EQ(admitted, e.fault.mode == "slow") << e.what;
