@@ -8,6 +8,8 @@
 //    done, seen by a bare 1 ms timer of the same loop. The stretch from the switch to the
 //    first tick counts too, so a switch that holds the loop from start to end shows as one
 //    gap however long it is.
+//  - idle_gap_ms: the same timer's longest gap while the loop has nothing to do, as long as a
+//    view took: the machine's share of the gaps (printed, not judged).
 // Goals: each view within 1 s, no gap over 50 ms; the program exits 1 when one is missed
 // (the bounds can be set from the environment, their names are printed).
 //
@@ -188,6 +190,26 @@ private:
     HWND ended_ = 0;
 };
 
+// The longest gap of a bare 1 ms timer while the loop runs `ms` with nothing else to do.
+double IdleGapMs(HWND page, int ms) {
+    QTimer tick, end;
+    tick.setTimerType(Qt::PreciseTimer);
+    Clock::time_point last = Clock::now();
+    Clock::duration longest{};
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout,
+                     [page] { platform::UiLoop::Instance().EndModal(page, 0); });
+    tick.start(1);
+    end.start(ms);
+    platform::UiLoop::Instance().RunModal(page);
+    return Ms(longest);
+}
+
 struct Bench {
     std::string seed = WriteLargeSeed();
     fixtures::DevServer server{
@@ -296,6 +318,8 @@ void BM_MonitorView(benchmark::State& state) {
     state.counters["view_ms"] = worstViewMs;
     state.counters["first_gap_ms"] = firstGapMs;
     state.counters["max_gap_ms"] = worstGapMs;
+    state.counters["idle_gap_ms"] =
+        IdleGapMs(bench.page->GetHWND(), std::max(100, static_cast<int>(worstViewMs)));
     Judge().AtMost(row + " view ms", worstViewMs, kMaxViewMs);
     Judge().AtMost(row + " gap ms", std::max(firstGapMs, worstGapMs), kMaxGapMs);
     bench.Delay(0);
