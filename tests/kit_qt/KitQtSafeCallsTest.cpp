@@ -172,11 +172,19 @@ void AnswerModalsByHand() {
                     return !alive || QGuiApplication::focusWindow() == alive->windowHandle();
                 })) << "the file chooser never took the keyboard";
                 if (alive) HandKey("Escape");
-                EXPECT_TRUE(WaitFor([] { return !ChooserShown(); })) << "the chooser stays";
+                if (!WaitFor([] { return !ChooserShown(); })) {
+                    ADD_FAILURE() << "the chooser stays";
+                    if (alive) alive->close();
+                }
             }
             auto* dialog = kit::WindowImplBase::FromHandle(modal);
             if (!dialog) return;
             HandClickControl(dialog->GetPaintManager().FindControl(L"dlgOk"));
+            // A click that did not end it is a failure, not a hang.
+            if (!WaitFor([modal] { return !platform::UiLoop::Instance().IsModal(modal); })) {
+                ADD_FAILURE() << "the hand's click did not end the dialog";
+                if (auto* still = kit::WindowImplBase::FromHandle(modal)) still->Close(kit::IDCANCEL);
+            }
         });
     });
 }

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <iostream>
 
 #include "QtTestSupport.h"
@@ -108,8 +109,14 @@ void AnswerBoxesByHand(std::vector<std::wstring>& told) {
         kit::CControlUI* ok = box->GetPaintManager().FindControl(L"btnOk");
         if (!content || !ok) return;
         told.push_back(content->GetText());
-        // HandClickControl waits for the box to be on the screen.
-        platform::PostToLoop([ok] { HandClickControl(ok); });
+        // HandClickControl waits for the box to be on the screen. A click that did not end
+        // it is a failure, not a hang.
+        platform::PostToLoop([ok, w] {
+            HandClickControl(ok);
+            if (WaitFor([w] { return !platform::UiLoop::Instance().IsModal(w); })) return;
+            ADD_FAILURE() << "the hand's click on OK did not end the message box";
+            if (auto* still = kit::WindowImplBase::FromHandle(w)) still->Close(kit::IDCANCEL);
+        });
     });
 }
 
