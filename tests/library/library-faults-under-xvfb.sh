@@ -12,44 +12,70 @@ bin=$1 skin=$2 shots=$3
 
 . "$(dirname "$0")/../fixtures/program-world.sh" library-faults-under-xvfb xdotool xprop ffmpeg
 
+# The cards' rows, drawn the same twice running with no loading window over them (a
+# picture that is still changing is no state yet); kept in $shown.
+shown=
+cards_settled() {
+    windows_of_class '^LoadingGifWndUI$' >/dev/null && return 1
+    local now
+    now=$(screen_print 20 150 1240 200)
+    [ "$now" = "$shown" ] && return 0
+    shown=$now
+    return 1
+}
+cards_differ() { cards_settled && [ "$shown" != "$1" ]; }
+read_more_than() { [ "$(requests_to /api/resource/filesandfolders)" -gt "$1" ]; }
+# The root's file is the fifth card, the last of the first row: inside its top left corner
+# the card's face, or once it is gone the page as it is right of the row.
+file_card_gone() { [ "$(screen_pixel 930 180)" = "$(screen_pixel 1200 180)" ]; }
+region_differs() {  # print x y w h
+    [ "$(screen_print "$2" "$3" "$4" "$5")" != "$1" ]
+}
+
 start_emulator
 start_program
 # The small skin's tab bar: 200 pixels of logo, then tabs of 96; the library is the third.
+before=$(screen_print 20 150 1240 200)
 xdotool mousemove 440 29 click 1
-sleep 2
+wait_for read_more_than 0 || fail "the library page read no folder"
+wait_for cards_differ "$before" || fail "the library page showed no cards"
+file_card_gone && fail "the root's file has no card"
+cards=$shown
 shoot library-loaded
 # On the 1280-pixel screen: the refresh button at the tool bar's right end.
 REFRESH_X=1219 REFRESH_Y=96
 # The hover bar of a card: edit, download, delete, preview; delete is the third.
 DELETE_X=1018 DELETE_Y=295
 card_y=$((58 + 16 + 44 + 36 + 8 + 77))
-cards=$(screen_print 20 150 1240 200)
 
 # A refresh answered with an error: told, and the cards stay.
 control "action=fault&path=/api/resource/filesandfolders&status=500&times=1" || fail "no fault"
 asked=$(requests_to /api/resource/filesandfolders)
 xdotool mousemove "$REFRESH_X" "$REFRESH_Y" click 1
 expect_box library-load-failed
-[ "$(requests_to /api/resource/filesandfolders)" -gt "$asked" ] || fail "the refresh asked nothing"
+read_more_than "$asked" || fail "the refresh asked nothing"
 xdotool mousemove 5 1000
-sleep 0.5
-[ "$(screen_print 20 150 1240 200)" = "$cards" ] || { shoot library-after-failure; fail "the cards changed after a failed load"; }
+wait_for cards_settled || fail "the cards never settled after the failed load"
+[ "$shown" = "$cards" ] || { shoot library-after-failure; fail "the cards changed after a failed load"; }
 
 # The root's file (the fifth card) deleted, the answer lost after the server deleted it:
 # told, the folder read again, the card gone.
 control "action=fault&path=/api/resource/deletefile&mode=close&times=1" || fail "no fault"
+bar=$(screen_print $((DELETE_X - 12)) $((DELETE_Y - 12)) 24 24)
 xdotool mousemove $((24 + 4 * 221 + 90)) $card_y
-sleep 0.5
+wait_for region_differs "$bar" $((DELETE_X - 12)) $((DELETE_Y - 12)) 24 24 \
+    || fail "the card's hover bar did not show"
 shoot library-file-hover
 asked=$(requests_to /api/resource/filesandfolders)
 xdotool mousemove "$DELETE_X" "$DELETE_Y" click 1
 expect_box library-delete-question question
 expect_box library-delete-unknown
-[ "$(requests_to /api/resource/filesandfolders)" -gt "$asked" ] || fail "the folder was not read again"
+wait_for read_more_than "$asked" || fail "the folder was not read again"
 xdotool mousemove 5 1000
-sleep 0.5
+wait_for file_card_gone || fail "the deleted file's card is still shown"
+wait_for cards_settled || fail "the cards never settled after the delete"
+[ "$shown" != "$cards" ] || fail "the cards did not change after the delete"
 shoot library-after-delete
-[ "$(screen_print 20 150 1240 200)" != "$cards" ] || fail "the deleted file's card is still shown"
 kill -0 "${pids[-1]}" 2>/dev/null || fail "the program ended"
 echo "library-faults-under-xvfb: pictures in $shots"
 exit 0
