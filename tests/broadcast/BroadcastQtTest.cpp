@@ -26,6 +26,7 @@
 #include "kit/qt/KitWidget.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
 
@@ -51,7 +52,7 @@ struct CardHost {
             QString::fromStdString(path).toStdWString(), L"CardHostWnd");
         window->Create(0, L"cards", kit::WS_POPUP, 0, 0, 0, 0, 0);
         window->ShowWindow(true);
-        RunFor(50);
+        WaitShown(window->GetHWND());
     }
     kit::CContainerUI* Row(int i) {
         return dynamic_cast<kit::CContainerUI*>(
@@ -69,14 +70,23 @@ struct CardHost {
         QMouseEvent move(QEvent::MouseMove, QPointF(pt), QPointF(widget->mapToGlobal(pt)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
-        RunFor(80);
+        RunUntilIdle();
     }
     QImage Grab(const std::string& name) {
-        RunFor(120);
+        RunUntilIdle();
         return kitqt_test::Grab(window->GetHWND(), name);
     }
     std::unique_ptr<kit::test::SkinWindow> window;
 };
+
+// The workers have returned and the loops have handled what they handed back.
+bool Settle() {
+    for (;;) {
+        if (!WaitFor([] { return RunningBackgroundWork() == 0; })) return false;
+        RunUntilIdle();
+        if (RunningBackgroundWork() == 0) return true;
+    }
+}
 
 QPoint At(const kit::CControlUI* c, int dx, int dy) {
     return QPoint(c->GetPos().left + dx, c->GetPos().top + dy);
@@ -279,9 +289,8 @@ TEST(CardGrabs, QueueAndRunningDevicesDialogs) {
         auto* list = dynamic_cast<kit::CListUI*>(
             dialog.GetPaintManager().FindControl(L"listBroadcastQueue"));
         kit::CControlUI* empty = dialog.GetPaintManager().FindControl(L"hlQueueNoContent");
-        ASSERT_TRUE(RunUntil([&] { return list->GetCount() > 0 || empty->IsVisible(); }, 8000))
-            << name;
-        RunFor(200);
+        ASSERT_TRUE(WaitFor([&] { return list->GetCount() > 0 || empty->IsVisible(); })) << name;
+        ASSERT_TRUE(Settle());
         QImage grab = Grab(dialog.GetHWND(), name);
         ASSERT_FALSE(grab.isNull());
         if (list->GetCount() > 0) {
@@ -302,7 +311,7 @@ TEST(CardGrabs, QueueAndRunningDevicesDialogs) {
             EXPECT_GT(PixelsNear(grab, RectOf(empty), QColor(0x5B, 0x7F, 0xB0), 20), 800);
         }
         dialog.Close(kit::IDCANCEL);
-        RunFor(50);
+        RunUntilIdle();
     }
     g_strServerAddr.clear();
     g_bFirstLoad = true;
@@ -321,9 +330,9 @@ TEST(CardGrabs, QueueAndRunningDevicesDialogs) {
         CRunDevicesWndUI dialog(withRows ? devices : std::vector<RunningDeviceInfo>{});
         ASSERT_NE(dialog.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle), 0u);
         dialog.ShowWindow(true);
-        QImage grab = Grab(dialog.GetHWND(), withRows ? "run_devices_rows" : "run_devices_empty");
-        RunFor(150);
-        grab = Grab(dialog.GetHWND(), withRows ? "run_devices_rows" : "run_devices_empty");
+        ASSERT_TRUE(WaitShown(dialog.GetHWND()));
+        const QImage grab =
+            Grab(dialog.GetHWND(), withRows ? "run_devices_rows" : "run_devices_empty");
         ASSERT_FALSE(grab.isNull());
         kit::CControlUI* empty = dialog.GetPaintManager().FindControl(L"hlRunDeviceNoContent");
         EXPECT_EQ(empty->IsVisible(), !withRows);
@@ -331,7 +340,7 @@ TEST(CardGrabs, QueueAndRunningDevicesDialogs) {
             EXPECT_GT(PixelsNear(grab, RectOf(empty), QColor(0x5B, 0x7F, 0xB0), 20), 800);
         }
         dialog.Close(kit::IDCANCEL);
-        RunFor(50);
+        RunUntilIdle();
     }
 }
 
@@ -374,8 +383,8 @@ TEST(CardGrabs, MonitorPageWithTheDemoSeed) {
         page.ShowWindow(true);
         auto* broadcasts =
             dynamic_cast<kit::CContainerUI*>(page.GetPaintManager().FindControl(L"tlBroadcast"));
-        ASSERT_TRUE(RunUntil([&] { return broadcasts->GetCount() > 0; }, 8000));
-        RunFor(200);
+        ASSERT_TRUE(WaitFor([&] { return broadcasts->GetCount() > 0; }));
+        ASSERT_TRUE(Settle());
         const std::string size = std::to_string(screen.cx);
         QImage grab = Grab(page.GetHWND(), "monitor_broadcasts_" + size);
         ASSERT_FALSE(grab.isNull());
@@ -388,13 +397,13 @@ TEST(CardGrabs, MonitorPageWithTheDemoSeed) {
         auto* terminals =
             dynamic_cast<kit::CContainerUI*>(page.GetPaintManager().FindControl(L"tlTerminal"));
         ASSERT_GT(terminals->GetCount(), 0);
-        RunFor(600);
+        ASSERT_TRUE(Settle());
         grab = Grab(page.GetHWND(), "monitor_terminals_" + size);
         ASSERT_FALSE(grab.isNull());
         EXPECT_GT(grab.pixelColor(At(terminals->GetItemAt(0), 8, 120)).blue(), 80);
         EXPECT_GE(ExpectNamedCards(grab, terminals, L"labTerminalName"), 6);
         page.Close(kit::IDCANCEL);
-        RunFor(50);
+        RunUntilIdle();
     }
     platform::SetScreenMetrics(saved);
     g_strServerAddr.clear();

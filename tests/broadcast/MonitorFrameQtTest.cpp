@@ -23,6 +23,8 @@
 #include "kit/core/layout/CTabLayoutUI.h"
 #include "kit/core/window/WindowImplBase.h"
 #include "kit/core/window/WindowStyles.h"
+#include "kit/qt/GlContextRelease.h"
+#include "kit/qt/KitWidget.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "live/CLivingWnd.h"
 #include "live/CPlayWndUI.h"
@@ -43,6 +45,42 @@ namespace {
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+// Requests the emulator has seen whose target holds `part`.
+int RequestsTo(fixtures::DevServer& server, const std::string& part) {
+    int n = 0;
+    for (const fixtures::SeenRequest& r : server.Requests())
+        n += r.target.find(part) != std::string::npos;
+    return n;
+}
+
+// The frame as it would be grabbed now (not saved).
+QImage FrameNow(HWND frame) {
+    QWidget* widget = kit::qt::KitWidget::ForWindow(frame);
+    QImage image = widget ? widget->grab().toImage().convertToFormat(QImage::Format_ARGB32)
+                          : QImage();
+    kit::qt::ReleaseGuiGlContext();  // the grab may have drawn through Qt's context
+    return image;
+}
+
+// The view stands over its control, down to `bottom`.
+bool PlacedOver(const kit::qt::WebBrowserHost& host, const kit::CControlUI& control, int bottom) {
+    const RECT view = host.ViewRect();
+    const RECT& pos = control.GetPos();
+    return host.IsViewVisible() && view.left == pos.left && view.top == pos.top &&
+           view.right == pos.right && view.bottom == bottom;
+}
+
+// The view's page is drawn where it stands: white, with text (what ExpectPageShown checks).
+bool PageDrawn(const QImage& grab, const kit::WindowImplBase& page,
+               const kit::qt::WebBrowserHost& host) {
+    const RECT v = host.ViewRect();
+    const RECT at = page.GetWindowRect();
+    const QRect view(at.left + v.left, at.top + v.top, v.right - v.left, v.bottom - v.top);
+    return !grab.isNull() &&
+           PixelsNear(grab, view, QColor(255, 255, 255), 8) > view.width() * view.height() * 8 / 10 &&
+           Ink(grab, QRect(view.topLeft(), QSize(300, 160)), QColor(255, 255, 255), 60) > 200;
 }
 
 // The view shows over its control (down to `bottom`), not at the 1x1 it had before the tab's
@@ -116,37 +154,41 @@ TEST(MonitorInFrame, WebSubPagesShowAfterTheLivePagesPreview) {
     auto& pm = monitor->GetPaintManager();
     auto* grid = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"tlBroadcast"));
     ASSERT_NE(grid, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return grid->GetCount() > 0; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return grid->GetCount() > 0; }));
 
     // The live page's preview is a native window inside the frame before any web view is.
     frame.SwitchPage(1);
     auto* live = dynamic_cast<CLivingWnd*>(frame.GetPage(1));
     ASSERT_NE(live, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return live->Engine() != nullptr; }, 20000))
-        << "the engine did not start";
-    ASSERT_TRUE(RunUntil(
-        [&] { return live->Sources().PlayWnd() && live->Sources().PlayWnd()->NativeId() != 0; },
-        5000));
-    RunFor(500);
+    ASSERT_TRUE(WaitFor([&] { return live->Engine() != nullptr; })) << "the engine did not start";
+    ASSERT_TRUE(WaitFor(
+        [&] { return live->Sources().PlayWnd() && live->Sources().PlayWnd()->NativeId() != 0; }));
     const unsigned long preview = live->Sources().PlayWnd()->NativeId();
-    EXPECT_TRUE(IsLiveWindow(preview));
+    EXPECT_TRUE(WaitFor([&] { return IsLiveWindow(preview); }));
+    RunUntilIdle();
 
+    // Shown again, the page is refreshed by the frame's timer: its cards are read again
+    // before a sub-page is chosen.
+    const int loads = RequestsTo(server, "api/broadcast/page");
     frame.SwitchPage(0);
-    RunFor(300);
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo(server, "api/broadcast/page") > loads; }));
+    RunUntilIdle();
     auto* tab = dynamic_cast<kit::CTabLayoutUI*>(pm.FindControl(L"tabPageMonitor"));
     ASSERT_NE(tab, nullptr);
     ClickAt(monitor->GetHWND(), CenterOf(pm.FindControl(L"optDataCount")));
-    EXPECT_TRUE(RunUntil([&] { return tab->GetCurSel() == 2; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return tab->GetCurSel() == 2; }));
     auto* web = dynamic_cast<kit::CWebBrowserUI*>(pm.FindControl(L"oneWebBrowser"));
     ASSERT_NE(web, nullptr);
     kit::qt::WebBrowserHost* host = nullptr;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            host = kit::qt::WebBrowserHost::For(*web);
-            return host && host->IsLoaded();
-        },
-        30000));
-    RunFor(800);
+    ASSERT_TRUE(WaitFor([&] {
+        host = kit::qt::WebBrowserHost::For(*web);
+        return host && host->IsLoaded();
+    }));
+    // Placed and drawn: the page's pixels come from the browser's own process.
+    EXPECT_TRUE(WaitFor([&] {
+        return PlacedOver(*host, *web, web->GetPos().bottom) &&
+               PageDrawn(FrameNow(frame.GetHWND()), *monitor, *host);
+    }));
     EXPECT_NE(host->CurrentUrl().find(L"Monitor/Index"), std::wstring::npos) << "data count page";
     ExpectPlacedOver(*host, *web, web->GetPos().bottom);
     {
@@ -159,20 +201,21 @@ TEST(MonitorInFrame, WebSubPagesShowAfterTheLivePagesPreview) {
     // The emulator's display-switch check says yes: the option shows.
     kit::CControlUI* option = pm.FindControl(L"optSwitchControl");
     ASSERT_NE(option, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return option->IsVisible(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return option->IsVisible(); }));
     ClickAt(monitor->GetHWND(), CenterOf(option));
-    EXPECT_TRUE(RunUntil([&] { return tab->GetCurSel() == 3; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return tab->GetCurSel() == 3; }));
     auto* cef = dynamic_cast<CCefBrowserUI*>(pm.FindControl(L"cef"));
     ASSERT_NE(cef, nullptr);
     kit::qt::WebBrowserHost* cefHost = nullptr;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            cefHost = cef->HasBrowser() ? kit::qt::WebBrowserHost::For(*cef) : nullptr;
-            return cefHost && cefHost->IsLoaded() &&
-                   cefHost->CurrentUrl().find(L"electric.html") != std::wstring::npos;
-        },
-        30000));
-    RunFor(800);
+    ASSERT_TRUE(WaitFor([&] {
+        cefHost = cef->HasBrowser() ? kit::qt::WebBrowserHost::For(*cef) : nullptr;
+        return cefHost && cefHost->IsLoaded() &&
+               cefHost->CurrentUrl().find(L"electric.html") != std::wstring::npos;
+    }));
+    EXPECT_TRUE(WaitFor([&] {
+        return PlacedOver(*cefHost, *cef, cef->GetPos().bottom) && !host->IsViewVisible() &&
+               PageDrawn(FrameNow(frame.GetHWND()), *monitor, *cefHost);
+    }));
     // The switch control fills its tab: the browser's window reaches the tab's bottom.
     ASSERT_GT(cef->GetPos().bottom, 620) << "a tall screen";
     ExpectPlacedOver(*cefHost, *cef, cef->GetPos().bottom);
@@ -195,14 +238,13 @@ TEST(MonitorInFrame, WebSubPagesShowAfterTheLivePagesPreview) {
     EXPECT_EQ(live->Sources().PlayWnd()->NativeId(), preview);
     EXPECT_TRUE(IsLiveWindow(preview));
     frame.SwitchPage(1);
-    RunFor(300);
-    EXPECT_FALSE(cefHost->IsViewVisible());
+    EXPECT_TRUE(WaitFor([&] { return !cefHost->IsViewVisible(); }));
 
     for (const std::wstring& name : boxes)
         std::cout << "declined: " << QString::fromStdWString(name).toStdString() << std::endl;
     platform::UiLoop::Instance().SetModalHook(nullptr);
     platform::DestroyWindow(frame.GetHWND());
-    RunFor(200);
+    RunUntilIdle();
     SetMainFrameWindow(0);
     g_strServerAddr.clear();
     g_strRMLoginClusterUserID.clear();

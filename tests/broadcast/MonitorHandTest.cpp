@@ -26,6 +26,7 @@
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
 
@@ -42,8 +43,8 @@ QRect ControlRect(const kit::CControlUI* c) {
 const QColor kMenuBack(0x12, 0x32, 0x5f);
 const QColor kWhite(255, 255, 255);
 
-// Runs `check` on the first modal window of that class once it has painted; every other modal
-// window (the loading window) is left alone.
+// Runs `check` on the first modal window of that class once it is on the screen, painted;
+// every other modal window (the loading window) is left alone.
 class OnModal {
 public:
     OnModal(std::wstring cls, std::function<void(HWND)> check)
@@ -51,11 +52,14 @@ public:
         platform::UiLoop::Instance().SetModalHook([this](HWND box) {
             if (seen_ || platform::UiLoop::Instance().GetClassName(box) != cls_) return;
             seen_ = true;
-            QTimer::singleShot(500, [this, box] {
+            // In the dialog's own loop.
+            platform::PostToLoop([this, box] {
+                EXPECT_TRUE(WaitShown(box)) << "the dialog did not come on the screen";
                 check_(box);
                 done_ = true;
-                // A click that missed would leave the test in the dialog's loop.
-                QTimer::singleShot(3000, [box] {
+                // A click that missed would leave the test in the dialog's loop; a dialog
+                // the hand closed is gone long before.
+                QTimer::singleShot(kPatienceMs / 2, [box] {
                     if (!platform::UiLoop::Instance().IsWindow(box)) return;
                     ADD_FAILURE() << "the hand did not close the dialog";
                     if (auto* w = kit::WindowImplBase::FromHandle(box)) w->Close(2);
@@ -71,6 +75,15 @@ private:
     std::function<void(HWND)> check_;
     bool seen_ = false, done_ = false;
 };
+
+// The page's workers have returned and the loops have handled what they handed back.
+bool Settle() {
+    for (;;) {
+        if (!WaitFor([] { return RunningBackgroundWork() == 0; })) return false;
+        RunUntilIdle();
+        if (RunningBackgroundWork() == 0) return true;
+    }
+}
 
 kit::CControlUI* Named(HWND hwnd, const wchar_t* name) {
     auto* w = kit::WindowImplBase::FromHandle(hwnd);
@@ -98,10 +111,10 @@ protected:
         if (!more) return nullptr;
         EXPECT_TRUE(more->IsVisible());
         HandClickControl(more);
-        RunUntil([] { return kit::CMenuWnd::OpenMenus().size() == 1; }, 3000);
+        WaitFor([] { return !kit::CMenuWnd::OpenMenus().empty(); });
         EXPECT_EQ(kit::CMenuWnd::OpenMenus().size(), 1u) << "no menu";
         if (kit::CMenuWnd::OpenMenus().size() != 1) return nullptr;
-        RunFor(300);
+        EXPECT_TRUE(WaitShown(kit::CMenuWnd::OpenMenus().front()->GetHWND()));
         return kit::CMenuWnd::OpenMenus().front();
     }
     kit::CControlUI* Item(kit::CMenuWnd* menu, const wchar_t* name) {
@@ -131,8 +144,9 @@ TEST_F(MonitorByHand, CardMenuRunsItsThreeCommands) {
         SetMainFrameWindow(page.GetHWND());
         auto& pm = page.GetPaintManager();
         auto* grid = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"tlBroadcast"));
-        ASSERT_TRUE(RunUntil([&] { return grid->GetCount() > 0; }, 8000));
-        RunFor(300);
+        ASSERT_TRUE(WaitShown(page.GetHWND()));
+        ASSERT_TRUE(WaitFor([&] { return grid->GetCount() > 0; }));
+        ASSERT_TRUE(Settle());
         // The first broadcasting task of the first row: it runs on terminals.
         CBroadcastPanelUI2* card = nullptr;
         for (int i = 0; i < grid->GetCount() && !card; ++i) {
@@ -178,7 +192,7 @@ TEST_F(MonitorByHand, CardMenuRunsItsThreeCommands) {
                 HandClickControl(Named(box, L"btnCancel"));
             });
             HandClickControl(Item(menu, L"menuMore_Terminal"));
-            ASSERT_TRUE(RunUntil([&] { return dialog.Done(); }, 10000)) << "no dialog";
+            ASSERT_TRUE(WaitFor([&] { return dialog.Done(); })) << "no dialog";
         }
         EXPECT_TRUE(kit::CMenuWnd::OpenMenus().empty());
         EXPECT_EQ(rows, card->m_nState == 3 ? card->m_info.DeviceNum : 0);
@@ -197,7 +211,7 @@ TEST_F(MonitorByHand, CardMenuRunsItsThreeCommands) {
                 HandClickControl(Named(box, L"btnCancel"));
             });
             HandClickControl(Item(menu, L"menuMore_Edit"));
-            ASSERT_TRUE(RunUntil([&] { return editor.Done(); }, 10000)) << "no editor";
+            ASSERT_TRUE(WaitFor([&] { return editor.Done(); })) << "no editor";
         }
         EXPECT_EQ(edited, taskName);
 
@@ -212,20 +226,17 @@ TEST_F(MonitorByHand, CardMenuRunsItsThreeCommands) {
                 HandClickControl(Named(b, L"btnOk"));
             });
             HandClickControl(Item(menu, L"menuMore_Delete"));
-            ASSERT_TRUE(RunUntil([&] { return box.Done(); }, 10000)) << "no question";
+            ASSERT_TRUE(WaitFor([&] { return box.Done(); })) << "no question";
         }
         EXPECT_EQ(asked, L"确定要删除该广播吗？");
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                for (int i = 0; i < grid->GetCount(); ++i)
-                    if (auto* c = dynamic_cast<CBroadcastPanelUI2*>(grid->GetItemAt(i)))
-                        if (c->m_nID == taskId) return false;
-                return grid->GetCount() > 0;
-            },
-            8000))
-            << "the deleted task's card stays";
+        ASSERT_TRUE(WaitFor([&] {
+            for (int i = 0; i < grid->GetCount(); ++i)
+                if (auto* c = dynamic_cast<CBroadcastPanelUI2*>(grid->GetItemAt(i)))
+                    if (c->m_nID == taskId) return false;
+            return grid->GetCount() > 0;
+        })) << "the deleted task's card stays";
         platform::DestroyWindow(page.GetHWND());
-        RunFor(100);
+        RunUntilIdle();
         SetMainFrameWindow(0);
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
 
@@ -41,6 +42,24 @@ const QColor kLit(0x2f, 0x7b, 0xe5);     // the shown view's tab, the chosen sta
 const QColor kChosen(0xe9, 0x90, 0x1f);  // the chosen area's text and bar
 const QColor kTick(0x5a, 0xa8, 0xff);    // a ticked card box
 const QColor kMenuBack(0x12, 0x32, 0x5f);
+
+// The page's workers have returned and the loops have handled what they handed back.
+bool Settle() {
+    for (;;) {
+        if (!WaitFor([] { return RunningBackgroundWork() == 0; })) return false;
+        RunUntilIdle();
+        if (RunningBackgroundWork() == 0) return true;
+    }
+}
+
+// The page is on the screen with its broadcast view loaded (its first sub-page, shown by a
+// timer after it opened): a view chosen now is not switched back.
+bool Opened(CBroadcastMonitorWnd& page) {
+    auto* grid =
+        dynamic_cast<kit::CContainerUI*>(page.GetPaintManager().FindControl(L"tlBroadcast"));
+    return WaitShown(page.GetHWND()) && grid && WaitFor([&] { return grid->GetCount() > 0; }) &&
+           Settle();
+}
 
 kit::CControlUI* Named(CBroadcastMonitorWnd& page, const wchar_t* name) {
     kit::CControlUI* c = page.GetPaintManager().FindControl(name);
@@ -96,13 +115,13 @@ TEST(MonitorTerminalsOnScreen, DemoSeedAtTwoScreenSizes) {
         ASSERT_NE(page.Create(0, L"", kit::WS_POPUP, 0, rc), 0u);
         page.ShowWindow(true);
         SetMainFrameWindow(page.GetHWND());
-        RunFor(400);
+        ASSERT_TRUE(Opened(page));
         auto* tab = dynamic_cast<kit::COptionUI*>(
             page.GetPaintManager().FindControl(L"optTerminalMonitor"));
         ASSERT_NE(tab, nullptr);
         tab->Selected(true);
-        ASSERT_TRUE(RunUntil([&] { return TerminalGrid(page)->GetCount() > 0; }, 8000));
-        RunFor(800);
+        ASSERT_TRUE(WaitFor([&] { return TerminalGrid(page)->GetCount() > 0; }));
+        ASSERT_TRUE(Settle());
         {
             const QImage grab = Grab(page.GetHWND(), "terminals-" + s.name);
             ASSERT_FALSE(grab.isNull());
@@ -114,7 +133,7 @@ TEST(MonitorTerminalsOnScreen, DemoSeedAtTwoScreenSizes) {
         ASSERT_NE(view, nullptr);
         ASSERT_GT(view->GetScrollRange().cy, 0) << "forty terminals fit without scrolling?";
         view->EndDown();
-        RunFor(300);
+        RunUntilIdle();
         {
             const QImage grab = Grab(page.GetHWND(), "terminals-end-" + s.name);
             ASSERT_FALSE(grab.isNull());
@@ -124,21 +143,24 @@ TEST(MonitorTerminalsOnScreen, DemoSeedAtTwoScreenSizes) {
             EXPECT_TRUE(RectOf(view).contains(RectOf(last))) << "the last card is not in sight";
         }
         view->HomeUp();
-        RunFor(200);
+        RunUntilIdle();
 
         // Area 1, one card checked: the batch bar shows.
         auto* area =
             dynamic_cast<kit::COptionUI*>(page.GetPaintManager().FindControl(L"optArea_1"));
         ASSERT_NE(area, nullptr);
         area->Selected(true);
-        RunFor(300);
+        ASSERT_TRUE(WaitFor([&] { return page.AreaFilter() == 1; }));
+        ASSERT_TRUE(Settle());
         auto* card = dynamic_cast<CTerminalPanelUI2*>(TerminalGrid(page)->GetItemAt(0));
         ASSERT_NE(card, nullptr);
         kit::CControlUI* box = card->FindSubControl(L"cbSelectTerminal");
         ASSERT_NE(box, nullptr);
         ClickAt(page.GetHWND(), CenterOf(box));
-        RunFor(400);
-        EXPECT_TRUE(page.GetPaintManager().FindControl(L"HlBatchOperatorTerminate")->IsVisible());
+        EXPECT_TRUE(WaitFor([&] {
+            return page.GetPaintManager().FindControl(L"HlBatchOperatorTerminate")->IsVisible();
+        }));
+        RunUntilIdle();
         {
             const QImage grab = Grab(page.GetHWND(), "terminals-area1-checked-" + s.name);
             ASSERT_FALSE(grab.isNull());
@@ -168,7 +190,7 @@ TEST(MonitorTerminalsOnScreen, DemoSeedAtTwoScreenSizes) {
         }
         SetMainFrameWindow(0);
         platform::DestroyWindow(page.GetHWND());
-        RunFor(100);
+        RunUntilIdle();
     }
     g_strServerAddr.clear();
     g_strRMLoginClusterUserID.clear();
@@ -193,10 +215,11 @@ TEST(MonitorTerminalsOnScreen, MoreAreasThanTheBarHolds) {
     ASSERT_NE(page.Create(0, L"", kit::WS_POPUP, 0, rc), 0u);
     page.ShowWindow(true);
     SetMainFrameWindow(page.GetHWND());
-    RunFor(400);
+    ASSERT_TRUE(Opened(page));
     dynamic_cast<kit::COptionUI*>(page.GetPaintManager().FindControl(L"optTerminalMonitor"))
         ->Selected(true);
-    RunFor(500);
+    ASSERT_TRUE(WaitFor([&] { return TerminalGrid(page)->GetCount() > 0; }));
+    ASSERT_TRUE(Settle());
     kit::CControlUI* more = page.GetPaintManager().FindControl(L"optAreaMore");
     ASSERT_NE(more, nullptr);
     platform::SetCursorPosSource([&] {
@@ -204,8 +227,9 @@ TEST(MonitorTerminalsOnScreen, MoreAreasThanTheBarHolds) {
         return POINT{r.left, r.bottom};
     });
     ClickAt(page.GetHWND(), CenterOf(more));
-    RunFor(400);
+    WaitFor([] { return !kit::CMenuWnd::OpenMenus().empty(); });
     ASSERT_EQ(kit::CMenuWnd::OpenMenus().size(), 1u);
+    ASSERT_TRUE(WaitShown(kit::CMenuWnd::OpenMenus().front()->GetHWND()));
     {
         kit::CMenuWnd& menu = *kit::CMenuWnd::OpenMenus().front();
         const QImage grab = Grab(menu.GetHWND(), "more-areas-menu");
@@ -214,8 +238,9 @@ TEST(MonitorTerminalsOnScreen, MoreAreasThanTheBarHolds) {
     }
     kit::CControlUI* item = kit::CMenuWnd::OpenMenus().front()->GetMenuUI()->GetItemAt(0);
     ClickAt(kit::CMenuWnd::OpenMenus().front()->GetHWND(), CenterOf(item));
-    RunFor(500);
-    EXPECT_EQ(page.AreaFilter(), 4);
+    EXPECT_TRUE(WaitFor([&] { return page.AreaFilter() == 4; }));
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(kit::CMenuWnd::OpenMenus().empty());
     EXPECT_EQ(more->GetText(), L"操场");
     {
         const QImage grab = Grab(page.GetHWND(), "more-area-chosen-1366x768");
@@ -227,18 +252,18 @@ TEST(MonitorTerminalsOnScreen, MoreAreasThanTheBarHolds) {
     kit::CMenuWnd* cardMenu = kit::CMenuWnd::CreateMenu(nullptr, L"MenuMoreOperation.xml",
                                                         POINT{400, 300}, &page.GetPaintManager());
     ASSERT_NE(cardMenu, nullptr);
-    RunFor(300);
+    ASSERT_TRUE(WaitShown(cardMenu->GetHWND()));
     {
         const QImage grab = Grab(cardMenu->GetHWND(), "card-menu");
         ASSERT_FALSE(grab.isNull());
         ExpectMenuItems(grab, *cardMenu, 3);
     }
     kit::CMenuWnd::CloseAll();
-    RunFor(100);
+    RunUntilIdle();
     platform::SetCursorPosSource(nullptr);
     SetMainFrameWindow(0);
     platform::DestroyWindow(page.GetHWND());
-    RunFor(100);
+    RunUntilIdle();
     g_strServerAddr.clear();
     g_strRMLoginClusterUserID.clear();
 }

@@ -21,11 +21,27 @@
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/ScreenMetrics.h"
+#include "broadcast/monitor/OneKeyAlarm.h"
+#include "kit/core/controls/CButtonUI.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
 
 using namespace kitqt_test;
+
+namespace {
+
+// The page's workers have returned and the loops have handled what they handed back.
+bool Settle() {
+    for (;;) {
+        if (!WaitFor([] { return RunningBackgroundWork() == 0; })) return false;
+        RunUntilIdle();
+        if (RunningBackgroundWork() == 0) return true;
+    }
+}
+
+}  // namespace
 
 TEST(MonitorGrabs, BroadcastViewAtTwoScreenSizes) {
     fixtures::DevServer server;
@@ -45,11 +61,12 @@ TEST(MonitorGrabs, BroadcastViewAtTwoScreenSizes) {
         auto& pm = page.GetPaintManager();
         auto* grid = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"tlBroadcast"));
         ASSERT_NE(grid, nullptr) << "the page's skin was not found";
-        ASSERT_TRUE(RunUntil([&] { return grid->GetCount() > 0; }, 8000));
-        RunFor(300);
+        ASSERT_TRUE(WaitShown(page.GetHWND()));
+        ASSERT_TRUE(WaitFor([&] { return grid->GetCount() > 0; }));
+        ASSERT_TRUE(Settle());
         ClickAt(page.GetHWND(), CenterOf(pm.FindControl(L"cbAllBroadcast")));
-        RunFor(200);
-        ASSERT_TRUE(pm.FindControl(L"HlBatchOperatorBroad")->IsVisible());
+        ASSERT_TRUE(WaitFor([&] { return pm.FindControl(L"HlBatchOperatorBroad")->IsVisible(); }));
+        RunUntilIdle();
         // The alarm's message box is answered by its own OK button.
         kit::CControlUI* alarm = pm.FindControl(L"btnAlarm");
         bool answered = false;
@@ -63,13 +80,13 @@ TEST(MonitorGrabs, BroadcastViewAtTwoScreenSizes) {
             });
         });
         ClickAt(page.GetHWND(), CenterOf(alarm));
-        ASSERT_TRUE(RunUntil([&] { return answered && alarm->GetText() == L"停止报警"; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return answered && alarm->GetText() == L"停止报警"; }));
         platform::UiLoop::Instance().SetModalHook(nullptr);
         // The pointer leaves the page: the grab shows the button as nobody hovers it (hovered,
         // it is drawn in its lighter hot colour).
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(kit::qt::KitWidget::ForWindow(page.GetHWND()), &leave);
-        RunFor(300);
+        RunUntilIdle();
         const QImage grab = Grab(page.GetHWND(), "monitor_broadcasts_" + std::to_string(screen.cx));
         ASSERT_FALSE(grab.isNull());
         EXPECT_EQ(grab.width(), screen.cx);
@@ -97,23 +114,24 @@ TEST(MonitorGrabs, BroadcastViewAtTwoScreenSizes) {
         }
         EXPECT_GT(PixelsNear(grab, RectOf(pm.FindControl(L"btnBatchDeleteBroad")), white, 40), 30);
         // The alarm is raised: its button blinks between red and its own colour, and reads
-        // what it now does. The blink is fast, so the button is grabbed until both were seen.
+        // what it now does. Each of the two images is grabbed once the blink has put it up.
         const QRect button = RectOf(alarm);
         const QColor red(0xd8, 0x40, 0x40);
-        bool redSeen = false, ownSeen = false;
-        for (int i = 0; i < 40 && !(redSeen && ownSeen); ++i) {
-            const QImage shot = i == 0 ? grab : Grab(page.GetHWND(), "monitor_alarm_blink");
-            const bool red_now =
-                PixelsNear(shot, button, red, 40) > button.width() * button.height() / 2;
-            (red_now ? redSeen : ownSeen) = true;
+        auto* alarmButton = dynamic_cast<kit::CButtonUI*>(alarm);
+        ASSERT_NE(alarmButton, nullptr);
+        int redShots = 0;
+        for (const wchar_t* image : {kAlarmBlinkImage, kAlarmImage}) {
+            ASSERT_TRUE(WaitFor([&] { return alarmButton->GetNormalImage() == image; }))
+                << "the alarm does not blink";
+            const QImage shot = Grab(page.GetHWND(), "monitor_alarm_blink");
+            ASSERT_FALSE(shot.isNull());
+            redShots += PixelsNear(shot, button, red, 40) > button.width() * button.height() / 2;
             EXPECT_GT(PixelsNear(shot, button, white, 40), 40);
-            RunFor(30);
         }
-        EXPECT_TRUE(redSeen);
-        EXPECT_TRUE(ownSeen);
+        EXPECT_EQ(redShots, 1) << "one of the two images is red, the other not";
         SetMainFrameWindow(0);
         page.Close(kit::IDCANCEL);
-        RunFor(50);
+        RunUntilIdle();
     }
     platform::SetScreenMetrics(saved);
     g_strServerAddr.clear();
