@@ -3,10 +3,8 @@
 // seam, running devices; the one-key alarm on the manual clock; the web sub-pages.
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
-#include <thread>
 #include <utility>
 
 #include "MonitorFixture.h"
@@ -25,7 +23,6 @@
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
 #include "shell/browser/CCefBrowserUI.h"
-#include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
@@ -74,23 +71,10 @@ protected:
             EXPECT_TRUE(driver_->Click(button));
         });
     }
-    // Real time: the server and the page's workers are real threads. The limit only ends
-    // a hung run.
-    bool WaitFor(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            driver_->Pump();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > limit) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    // Real time: the server and the page's workers are real threads.
+    bool WaitFor(const std::function<bool()>& done) { return PumpUntil(*driver_, done); }
     // Every worker of the page has returned and what it handed back has run.
-    bool WaitForWorkers() {
-        if (!WaitFor([] { return RunningBackgroundWork() == 0; })) return false;
-        driver_->Pump();
-        return true;
-    }
+    bool WaitForWorkers() { return PumpUntilWorkersEnded(*driver_); }
 };
 
 TEST_F(MonitorBroadcasts, StartOrPauseOneTaskAfterConfirmation) {
