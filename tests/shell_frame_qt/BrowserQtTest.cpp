@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -78,8 +79,26 @@ std::wstring Script(kit::qt::WebBrowserHost* host, const std::wstring& script) {
         value = std::move(v);
         done = true;
     });
-    RunUntil([&] { return done; }, 5000);
+    WaitFor([&] { return done; });
     return value;
+}
+
+// The page's renderer has done everything it was given before (a click, a drop, a request
+// for a menu or a pop-up), and what it asked of us has been handled: the answer of a script
+// comes after those on the same channel.
+void RoundTripThroughThePage(kit::qt::WebBrowserHost* host) {
+    EXPECT_EQ(Script(host, L"'through'"), L"through");
+    RunUntilIdle();
+}
+
+// Grabs the window until the picture shows what `shows` looks for (the grab is kept).
+QImage GrabShowing(HWND hwnd, const std::string& name, const std::function<bool(const QImage&)>& shows) {
+    QImage grab;
+    WaitFor([&] {
+        grab = Grab(hwnd, name);
+        return !grab.isNull() && shows(grab);
+    });
+    return grab;
 }
 
 // The centre of the first element that matches, in the page's coordinates.
@@ -137,16 +156,14 @@ struct LoadedBrowser {
         if (!web) return;
         web->LoadURL(url);
         editor.ShowWindow(true);
-        RunUntil(
-            [&] {
-                host = kit::qt::WebBrowserHost::For(*web);
-                return web->HasBrowser() && host && host->IsLoaded() && host->CurrentUrl() == url;
-            },
-            30000);
+        WaitFor([&] {
+            host = kit::qt::WebBrowserHost::For(*web);
+            return web->HasBrowser() && host && host->IsLoaded() && host->CurrentUrl() == url;
+        });
     }
     ~LoadedBrowser() {
         editor.Close(kit::IDOK);
-        RunFor(50);
+        RunUntilIdle();
     }
     bool Ready() const { return web && host && host->IsLoaded(); }
 };
@@ -181,12 +198,10 @@ TEST(BrowserOnWebView, QueuedLoadsRunInOrderAndThePageTextReachesTheEditor) {
     // is the one that stays, and nothing asked for earlier comes after it.
     const std::string last = "/editor/editor.html?id=5";
     auto targets = [&] { return PageTargets(server); };
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            auto t = targets();
-            return !t.empty() && t.back() == last;
-        },
-        30000))
+    ASSERT_TRUE(WaitFor([&] {
+        auto t = targets();
+        return !t.empty() && t.back() == last;
+    }))
         << "the queued pages were never asked for; browser " << web->HasBrowser() << ", pending "
         << web->PendingTasks();
     EXPECT_TRUE(web->HasBrowser());
@@ -195,14 +210,14 @@ TEST(BrowserOnWebView, QueuedLoadsRunInOrderAndThePageTextReachesTheEditor) {
         EXPECT_TRUE(t == last || t == "/preview/preview.html?id=6") << t;
     kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*web);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return host->IsLoaded(); }));
     web->GetPageText();
-    ASSERT_TRUE(RunUntil([&] { return !editor.received.empty(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !editor.received.empty(); }));
     EXPECT_NE(editor.received.back().find(L"广播内容 5"), std::wstring::npos);
     EXPECT_NE(editor.received.back().find(L"contenteditable"), std::wstring::npos);
     Grab(editor.GetHWND(), "browser_editor");
     editor.Close(kit::IDOK);
-    RunFor(50);
+    RunUntilIdle();
 }
 
 TEST(BrowserOnWebView, ANewWindowLinkGoesToTheSystemBrowserAndTheViewKeepsItsPage) {
@@ -215,10 +230,11 @@ TEST(BrowserOnWebView, ANewWindowLinkGoesToTheSystemBrowserAndTheViewKeepsItsPag
     QPoint link = CenterOfElement(b.host, L"a[target=_blank]");
     ASSERT_NE(InputOf(b.host), nullptr);
     MouseClick(InputOf(b.host), link, Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([&] { return !launcher.opened.empty(); }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return !launcher.opened.empty(); }))
         << "no pop-up reached the system browser";
     EXPECT_EQ(launcher.opened.front(), server.Base() + "HelpInfo/K47-M.html");
-    RunFor(300);
+    // A second open or a window of its own would have come from the click by now.
+    RoundTripThroughThePage(b.host);
     EXPECT_EQ(launcher.opened.size(), 1u);
     EXPECT_EQ(b.host->CurrentUrl(), page);
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -234,9 +250,9 @@ TEST(BrowserOnWebView, ARightClickReachesThePageButOpensNoMenu) {
     Script(b.host,
            L"document.addEventListener('contextmenu',function(){document.title='menu asked';});1");
     MouseClick(InputOf(b.host), QPoint(60, 60), Qt::RightButton);
-    ASSERT_TRUE(RunUntil([&] { return Script(b.host, L"document.title") == L"menu asked"; }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return Script(b.host, L"document.title") == L"menu asked"; }))
         << "the right click never reached the page";
-    RunFor(300);
+    RoundTripThroughThePage(b.host);  // the page's request for a menu has been handled
     EXPECT_FALSE(AnyMenuShown());
 }
 
@@ -257,7 +273,9 @@ TEST(BrowserOnWebView, ADroppedLinkIsRefusedAndThePageStays) {
                     Qt::NoModifier);
     QApplication::sendEvent(input, &drop);
     EXPECT_FALSE(drop.isAccepted());
-    RunFor(500);
+    // A navigation to the dropped link would have begun by now.
+    RoundTripThroughThePage(b.host);
+    EXPECT_TRUE(b.host->IsLoaded());
     EXPECT_EQ(b.host->CurrentUrl(), page);
     for (const auto& r : server.Requests())
         EXPECT_EQ(r.target.find("preview"), std::string::npos) << r.target;
@@ -288,22 +306,23 @@ TEST(BrowserOnWebView, TheViewIsCutAtTheWindowsBottomAndHideShrinksItUntilTheNex
                             L"\" /><CefWebKit name=\"richText\" /></VerticalLayout></Window>";
         LoadedBrowser b(Wide(server.Base() + "Monitor/Index"), skin, 800, c.windowHeight);
         ASSERT_TRUE(b.Ready()) << c.top;
-        RunFor(100);
-        RECT v = b.host->ViewRect();
-        EXPECT_EQ(FormatRectForTest(v), FormatRectForTest(c.expected)) << "top " << c.top;
+        const std::string expected = FormatRectForTest(c.expected);
+        auto viewRect = [&] { return FormatRectForTest(b.host->ViewRect()); };
+        WaitFor([&] { return viewRect() == expected; });
+        EXPECT_EQ(viewRect(), expected) << "top " << c.top;
         if (c.top != 100) continue;
         Grab(b.editor.GetHWND(), "browser_bottom_cut");
         b.web->HideBrowser();
-        RunFor(50);
-        EXPECT_EQ(FormatRectForTest(b.host->ViewRect()), "0,0,1,1");
+        WaitFor([&] { return viewRect() == "0,0,1,1"; });
+        EXPECT_EQ(viewRect(), "0,0,1,1");
         // Input elsewhere in the window does not place it again; the next layout does.
         MouseClick(kit::qt::KitWidget::ForWindow(b.editor.GetHWND()), QPoint(10, 10),
                    Qt::LeftButton);
-        RunFor(50);
-        EXPECT_EQ(FormatRectForTest(b.host->ViewRect()), "0,0,1,1");
+        RunUntilIdle();
+        EXPECT_EQ(viewRect(), "0,0,1,1");
         b.editor.GetPaintManager().NeedUpdate();
-        RunFor(100);
-        EXPECT_EQ(FormatRectForTest(b.host->ViewRect()), FormatRectForTest(c.expected));
+        WaitFor([&] { return viewRect() == expected; });
+        EXPECT_EQ(viewRect(), expected);
     }
 }
 
@@ -323,7 +342,7 @@ TEST(BrowserOnWebView, TheKitsBrowserControlFramesThePageWithTheProgramsHostHand
             L"DataCountWnd");
         wnd.Create(0, L"data", kit::WS_POPUP, 0, 0, 0, 640, 400);
         wnd.ShowWindow(true);
-        RunFor(50);
+        ASSERT_TRUE(WaitShown(wnd.GetHWND()));
         auto* web =
             dynamic_cast<kit::CWebBrowserUI*>(wnd.GetPaintManager().FindControl(L"oneWebBrowser"));
         ASSERT_NE(web, nullptr);
@@ -331,13 +350,22 @@ TEST(BrowserOnWebView, TheKitsBrowserControlFramesThePageWithTheProgramsHostHand
         web->Navigate(page);
         kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*web);
         ASSERT_NE(host, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return host->IsLoaded(); }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return host->IsLoaded(); }));
+        // The tall page and a red mark at its top left come in one frame: a picture with the
+        // mark shows the page laid out tall.
         Script(host,
                L"document.body.style.background='#ffffff';"
-               L"document.body.style.minHeight='3000px';1");
-        RunFor(800);
-        const QImage grab = Grab(wnd.GetHWND(), programs ? "browser_host_handler_tall_page"
-                                                         : "browser_no_handler_tall_page");
+               L"document.body.style.minHeight='3000px';"
+               L"var m=document.createElement('div');m.style.cssText='position:fixed;left:0;"
+               L"top:0;width:20px;height:20px;background:#ff0000';document.body.appendChild(m);1");
+        const QPoint mark(host->ViewRect().left + 10, host->ViewRect().top + 10);
+        const QImage grab = GrabShowing(
+            wnd.GetHWND(),
+            programs ? "browser_host_handler_tall_page" : "browser_no_handler_tall_page",
+            [&](const QImage& g) {
+                return PixelsNear(g, QRect(mark - QPoint(2, 2), QSize(5, 5)), QColor(255, 0, 0),
+                                  30) == 25;
+            });
         ASSERT_FALSE(grab.isNull());
         // The view's right edge: the page's white, or a scroll bar's greys.
         const RECT v = host->ViewRect();
@@ -352,17 +380,16 @@ TEST(BrowserOnWebView, TheKitsBrowserControlFramesThePageWithTheProgramsHostHand
                    L"document.addEventListener('contextmenu',function(){document.title="
                    L"'menu asked';});1");
             MouseClick(InputOf(host), QPoint(60, 60), Qt::RightButton);
-            ASSERT_TRUE(
-                RunUntil([&] { return Script(host, L"document.title") == L"menu asked"; }, 5000));
-            RunFor(300);
+            ASSERT_TRUE(WaitFor([&] { return Script(host, L"document.title") == L"menu asked"; }));
+            RoundTripThroughThePage(host);
             EXPECT_FALSE(AnyMenuShown());
             MouseClick(InputOf(host), CenterOfElement(host, L"a[target=_blank]"), Qt::LeftButton);
-            ASSERT_TRUE(RunUntil([&] { return !launcher.opened.empty(); }, 10000));
+            ASSERT_TRUE(WaitFor([&] { return !launcher.opened.empty(); }));
             EXPECT_EQ(launcher.opened.front(), server.Base() + "HelpInfo/K47-M.html");
             EXPECT_EQ(host->CurrentUrl(), page);
         }
         wnd.Close(kit::IDOK);
-        RunFor(50);
+        RunUntilIdle();
     }
 }
 
