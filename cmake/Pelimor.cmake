@@ -1,8 +1,14 @@
 # Shared build helpers.
 
-# ASan and UBSan (clang): scripts/test builds the program and a part of the tests once more
-# this way, in a folder of their own (build-asan), and runs them. Any finding fails the test.
+# ASan and UBSan (clang): scripts/test builds the program and the tests labelled "sanitize" once
+# more this way, in a folder of their own (build-asan), and runs them. Any finding fails the test.
 option(PELIMOR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# ThreadSanitizer (clang): the tests labelled "tsan" in build-tsan (scripts/tsan-build). A build
+# of its own: TSan cannot share a process with ASan.
+option(PELIMOR_TSAN "Build with ThreadSanitizer" OFF)
+if(PELIMOR_SANITIZE AND PELIMOR_TSAN)
+  message(FATAL_ERROR "PELIMOR_SANITIZE and PELIMOR_TSAN need builds of their own")
+endif()
 if(PELIMOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -12,6 +18,14 @@ if(PELIMOR_SANITIZE)
     ${PROJECT_SOURCE_DIR}/tests/sanitizers/KeepGraphicsDriversLoaded.cpp)
   target_link_libraries(pelimor_sanitize_support PRIVATE ${CMAKE_DL_LIBS})
   link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:pelimor_sanitize_support>")
+endif()
+if(PELIMOR_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  add_custom_target(tsan_tests)
+  # In every program: the runtime's defaults (tests/sanitizers/TsanDefaults.cpp).
+  add_library(pelimor_tsan_support OBJECT ${PROJECT_SOURCE_DIR}/tests/sanitizers/TsanDefaults.cpp)
+  link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:pelimor_tsan_support>")
 endif()
 
 # scripts/test and scripts/asan-build turn this on: a warning in our own libraries and programs
@@ -36,38 +50,37 @@ function(pelimor_werror dir)
   endforeach()
 endfunction()
 
-# Which test programs the sanitizer build makes and runs: those of the headless kit, loop and
-# shell folders, and those that draw on a display (named *_qt_test, *_qt_<what>_test,
-# *_xvfb_test or *_hand_test: the Qt backend, the frame, the pages, the live dialogs). Not the media engine's
-# programs (*_tests), nor the process test: it crashes the program on purpose, and a crash
-# handler and ASan cannot both own the signals.
-function(pelimor_sanitized_test out name)
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(${out} FALSE PARENT_SCOPE)
-  if(name STREQUAL "shell_login_process_test")
-    return()
+# A test program is chosen for a sanitizer build by a label where it is declared:
+#   sanitize  ASan and UBSan in build-asan ("ctest -L sanitize"; target sanitized_tests)
+#   tsan      ThreadSanitizer in build-tsan ("ctest -L tsan"; target tsan_tests)
+# beside its kind (unit, gui, live; unit or gui when none is given). A sanitizer build makes and
+# runs its chosen programs only; the other labels keep their meaning in every build.
+# pelimor_test_labels(labels_var program default_kind): completes the labels and hangs the
+# program on the sanitizer build's target when the label chooses it.
+function(pelimor_test_labels labels_var program default_kind)
+  set(labels ${${labels_var}})
+  set(kinds ${labels})
+  list(REMOVE_ITEM kinds sanitize tsan)
+  if(NOT kinds)
+    list(PREPEND labels ${default_kind})
   endif()
-  if(name MATCHES "_(qt|xvfb)(_[a-z]+)?_test$" OR name MATCHES "_hand_test$" OR
-     (folder MATCHES "^(kit|platform_loop|shell_.+)$" AND NOT folder MATCHES "_qt$"))
-    set(${out} TRUE PARENT_SCOPE)
-  endif()
-endfunction()
-
-# In the sanitizer build a chosen test program carries the one label "sanitize" (what
-# "ctest -L sanitize" runs) and the target sanitized_tests builds it; labels_var stays
-# otherwise. One label only: gtest_discover_tests would spread a list over the property names.
-function(pelimor_sanitize_label labels_var program)
-  pelimor_sanitized_test(sanitized ${program})
-  if(PELIMOR_SANITIZE AND sanitized)
-    set(${labels_var} sanitize PARENT_SCOPE)
+  if(PELIMOR_SANITIZE AND "sanitize" IN_LIST labels)
     add_dependencies(sanitized_tests ${program})
   endif()
+  if(PELIMOR_TSAN AND "tsan" IN_LIST labels)
+    add_dependencies(tsan_tests ${program})
+  endif()
+  set(${labels_var} ${labels} PARENT_SCOPE)
 endfunction()
 
-# Under the sanitizers a program runs two to three times slower: its time limit triples.
+# Under ASan and UBSan a program runs two to three times slower: its time limit triples; under
+# ThreadSanitizer five to ten times: it grows tenfold. Outer limits only: they end a hung run.
 function(pelimor_sanitizer_timeout timeout_var)
   if(PELIMOR_SANITIZE)
     math(EXPR longer "${${timeout_var}} * 3")
+    set(${timeout_var} ${longer} PARENT_SCOPE)
+  elseif(PELIMOR_TSAN)
+    math(EXPR longer "${${timeout_var}} * 10")
     set(${timeout_var} ${longer} PARENT_SCOPE)
   endif()
 endfunction()
@@ -95,25 +108,30 @@ function(pelimor_add_test)
   endif()
   pelimor_sanitizer_timeout(T_TIMEOUT)
   set(home ${CMAKE_BINARY_DIR}/testhome/${T_NAME})
-  if(NOT T_LABELS)
-    set(T_LABELS unit)
-  endif()
-  pelimor_sanitize_label(T_LABELS ${T_NAME})
+  pelimor_test_labels(T_LABELS ${T_NAME} unit)
   # The environment goes through a launcher: gtest_discover_tests would split a list-valued
   # ENVIRONMENT property into separate arguments and keep only its first entry.
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
     "env;PELIMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};PELIMOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${PROJECT_SOURCE_DIR}/cmake/test-home.sh;${home}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # The labels are set on the discovered cases afterwards, from the list of their names:
+  # gtest_discover_tests would spread a list-valued property over the property names.
+  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_labels.cmake)
+  file(WRITE ${labels_file}
+    "if(${T_NAME}_TESTS)\n"
+    "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
 # pelimor_add_display_test(NAME test PROGRAM target [SOURCES ... LIBS ... ARTIFACTS folder]
 #                          [RUNNER script] [WM openbox] [TIMEOUT s] [LABELS ...] [SERIAL]
 #                          [ENVIRONMENT name=value ...]): a test program that draws on a
 # display, run by its runner (tests/kit_qt/qt-env.sh unless named: its own Xvfb in a network
-# namespace; WM adds that window manager), with a home, a registry and the folders of the
-# build in its environment. With SOURCES the program is made here and links the real hand
+# namespace; WM adds that window manager), with a home and a registry of its own for each run
+# and the folders of the build in its environment. With SOURCES the program is made here and links the real hand
 # (XTest) of tests/kit_qt, its grabs kept in ARTIFACTS. Exit status 77 skips it.
 function(pelimor_add_display_test)
   cmake_parse_arguments(T "SERIAL;WEB" "NAME;PROGRAM;RUNNER;TIMEOUT;WM;ARTIFACTS"
@@ -136,20 +154,19 @@ function(pelimor_add_display_test)
     set(T_TIMEOUT 90)
   endif()
   pelimor_sanitizer_timeout(T_TIMEOUT)
-  if(NOT T_LABELS)
-    set(T_LABELS gui)
-  endif()
-  pelimor_sanitize_label(T_LABELS ${T_PROGRAM})
+  pelimor_test_labels(T_LABELS ${T_PROGRAM} gui)
   set(env ${T_ENVIRONMENT})
   if(T_WM)
     list(APPEND env QT_ENV_WM=${T_WM})
   endif()
+  # Each run gets a home and a registry of its own under this folder (test-home.sh): a run
+  # never reads what another run, or another build's run of the same program, left there.
   set(home ${CMAKE_BINARY_DIR}/testhome/${T_PROGRAM})
-  file(MAKE_DIRECTORY ${home})
-  add_test(NAME ${T_NAME} COMMAND ${T_RUNNER} $<TARGET_FILE:${T_PROGRAM}>)
+  add_test(NAME ${T_NAME}
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/test-home.sh ${home} ${T_RUNNER} $<TARGET_FILE:${T_PROGRAM}>)
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77 RUN_SERIAL ${T_SERIAL}
-    ENVIRONMENT "${env};PELIMOR_HOME=${home};PELIMOR_REGISTRY=${home}/registry;PELIMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};PELIMOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    ENVIRONMENT "${env};PELIMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};PELIMOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   # WEB: the test runs the browser engine. At exit LeakSanitizer's tracer can crash while it
   # stops the engine's threads (a fault of the tool, after every test has passed); the leak
   # check stays off there, the address and undefined-behaviour checks stay on.
