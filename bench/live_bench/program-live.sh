@@ -4,7 +4,9 @@
 # added to the live page through its add dialog beside the tone microphone, the page shown for
 # the whole run, all on the cores given. At the end it prints the frames the engine drew and
 # lagged (libobs's own counters, from the program's log), the program's CPU per second, and
-# how many distinct pictures per second nginx's copy of the stream holds. Printed, not judged.
+# how many distinct pictures per second nginx's copy of the stream holds. Judged by the live
+# page's bound: at most 15 lagged frames in 300 (LIVE_BENCH_PROGRAM_LAGGED_PER_300 sets it);
+# the script exits 1 when it is missed or the run gave no figures.
 # Run inside media-env.sh (its Xvfb, PulseAudio and nginx on 127.0.0.1:1935):
 #
 #   tests/live/media-env.sh bench/live_bench/program-live.sh <bin folder> [cores] [seconds]
@@ -104,6 +106,12 @@ log=$(logs)
 echo "renderer: $(grep -o 'renderer: .*' <<<"$log" | head -n1)"
 grep -E "Output '(simple_stream|simple_file_output)': (Total drawn frames|Number of lagged frames)|skipped frames due to encoding lag" <<<"$log" \
     | sed 's/^.*\(Output\|Video stopped\)/\1/'
+# libobs's own counters: "Total drawn frames: <drawn> (<attempted> attempted)" and "Number of
+# lagged frames due to rendering lag/stalls: <lagged> (...)".
+attempted=$(grep -oE "Output 'simple_stream': Total drawn frames: [0-9]+ \([0-9]+ attempted\)" <<<"$log" \
+    | head -n1 | grep -oE '\([0-9]+' | tr -d '(')
+lagged=$(grep -oE "Output 'simple_stream': Number of lagged frames due to rendering lag/stalls: [0-9]+" <<<"$log" \
+    | head -n1 | grep -oE '[0-9]+$')
 awk -v a="$cpu0" -v b="$cpu1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
     'BEGIN { printf "program cpu_per_s=%.2f over %.0f s\n", (b - a) / hz / (t1 - t0), t1 - t0 }'
 
@@ -116,3 +124,14 @@ distinct=$(ffmpeg -v info -nostats -i "$copy" -map 0:v:0 -vf mpdecimate,showinfo
 awk -v d="$duration" -v f="$frames" -v u="$distinct" -v s="$started" \
     'BEGIN { printf "nginx copy: %.1f s, %d frames (%.1f/s), %d distinct pictures (%.1f/s)\n", d, f, f / d, u, u / d }'
 echo "pictures: $shots/program-live-running.png $shots/program-live-end.png"
+
+per300=${LIVE_BENCH_PROGRAM_LAGGED_PER_300:-15}
+if [ -z "$attempted" ] || [ -z "$lagged" ] || [ "$attempted" -eq 0 ]; then
+    fail "the program's log holds no frame counters of the stream"
+fi
+if awk -v l="$lagged" -v a="$attempted" -v b="$per300" 'BEGIN { exit !(l * 300 <= b * a) }'; then
+    echo "target lagged: $lagged of $attempted <= $per300 in 300: met"
+else
+    echo "target lagged: $lagged of $attempted <= $per300 in 300: MISSED (LIVE_BENCH_PROGRAM_LAGGED_PER_300)"
+    exit 1
+fi
