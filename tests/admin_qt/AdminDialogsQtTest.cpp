@@ -83,12 +83,15 @@ protected:
         metrics.workArea = {0, 0, 1920, 1040};
         platform::SetScreenMetrics(metrics);
     }
-    // Shows a dialog without its modal loop, lets it paint, grabs it and checks the grab.
+    // Shows a dialog without its modal loop, waits until it is shown and what it started is
+    // done (`buildMs`: the timer it builds its content by), grabs it and checks the grab.
     void Shoot(kit::WindowImplBase& window, const std::string& name, const Check& check,
-               int ms = 600) {
+               int buildMs = 0) {
         window.CenterWindow();
         window.ShowWindow(true, false);
-        RunFor(ms);
+        EXPECT_TRUE(WaitShown(window.GetHWND())) << name;
+        if (buildMs > 0) RunPastTimer(buildMs);
+        Settle();
         const QImage grab = Grab(window.GetHWND(), name);
         EXPECT_FALSE(grab.isNull()) << name;
         if (!grab.isNull()) {
@@ -96,7 +99,7 @@ protected:
             check(grab, window.GetPaintManager());
         }
         platform::DestroyWindow(window.GetHWND());
-        RunFor(100);
+        RunUntilIdle();
     }
     fixtures::DevServer server_;
 };
@@ -107,7 +110,7 @@ TEST_F(AdminOnScreen, AreaAndTerminalTabs) {
     CSystemSettingWnd page(RECT{0, 0, 1920, 982});
     page.Create(0, L"Pelimor-设置", kit::WS_POPUP, 0, 0, 0, 1920, 982);
     page.ShowWindow(true, false);
-    ASSERT_TRUE(RunUntil([&] { return page.IsServerClockRunning(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
     kit::CPaintManagerUI& pm = page.GetPaintManager();
     for (const auto& [option, name] : {std::pair{L"optAreaManager", "area-tab"},
                                        std::pair{L"optTerminalManager", "terminal-tab"}}) {
@@ -115,7 +118,7 @@ TEST_F(AdminOnScreen, AreaAndTerminalTabs) {
         auto* o = dynamic_cast<kit::COptionUI*>(pm.FindControl(option));
         ASSERT_NE(o, nullptr);
         o->Selected(true);
-        RunFor(800);
+        Settle();
         const QImage grab = Grab(page.GetHWND(), name);
         ASSERT_FALSE(grab.isNull());
         ExpectSelectedTab(grab, pm, option);
@@ -124,7 +127,7 @@ TEST_F(AdminOnScreen, AreaAndTerminalTabs) {
         EXPECT_GE(ExpectCardHeads(grab, cards), 4);
     }
     platform::DestroyWindow(page.GetHWND());
-    RunFor(100);
+    RunUntilIdle();
 }
 
 TEST_F(AdminOnScreen, AreaAndTerminalDialogs) {
@@ -196,7 +199,9 @@ TEST_F(AdminOnScreen, DeploymentWindowAndDeployDialog) {
     window.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     window.CenterWindow();
     window.ShowWindow(true, false);
-    RunFor(800);
+    ASSERT_TRUE(WaitShown(window.GetHWND()));
+    RunPastTimer(100);  // the grid is built by a timer
+    Settle();
     kit::CPaintManagerUI& pm = window.GetPaintManager();
     auto* grid = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"DeployManager"));
     ASSERT_NE(grid, nullptr);
@@ -214,7 +219,7 @@ TEST_F(AdminOnScreen, DeploymentWindowAndDeployDialog) {
         EXPECT_GT(view->GetScrollRange().cy, 0);
     }
     view->EndDown();
-    RunFor(300);
+    RunUntilIdle();
     {
         SCOPED_TRACE("deploy-window-end");
         const QImage grab = Grab(window.GetHWND(), "deploy-window-end");
@@ -225,7 +230,7 @@ TEST_F(AdminOnScreen, DeploymentWindowAndDeployDialog) {
         expectTile(grab, last);
     }
     platform::DestroyWindow(window.GetHWND());
-    RunFor(100);
+    RunUntilIdle();
 
     CDeployManage empty({});
     empty.SetLoadFailed(true);
@@ -241,7 +246,7 @@ TEST_F(AdminOnScreen, DeploymentWindowAndDeployDialog) {
             // Nothing else stands in the view: no tile of a list that was not read.
             EXPECT_EQ(PixelsNear(grab, QRect(30, 200, 800, 380), kBlue, 40), 0);
         },
-        800);
+        100);
     CTerminalDeploy dialog(devices[0]);
     dialog.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     Shoot(dialog, "deploy-dialog", [](const QImage& grab, kit::CPaintManagerUI& pm) {

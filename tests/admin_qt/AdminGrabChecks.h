@@ -1,6 +1,6 @@
 #pragma once
-// What the settings page's grabs share: its colours, a control looked up by name, and the
-// selected tab of its tab bar.
+// What the settings page's grabs share: its colours, a control looked up by name, the
+// selected tab of its tab bar, and the wait before a grab.
 
 #include <QColor>
 #include <QImage>
@@ -8,6 +8,9 @@
 #include <string>
 
 #include "GrabChecks.h"
+#include "QtTestSupport.h"
+#include "platform/loop/UiLoop.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "platform/strings/Utf8Wide.h"
@@ -18,6 +21,15 @@ const QColor kBlue(0x1e, 0x88, 0xe5);  // caption bar, OK button, card heads, se
 const QColor kWhite(255, 255, 255);
 const QColor kText(0x33, 0x33, 0x33);      // a field's value
 const QColor kGreyText(0x8a, 0x94, 0xa6);  // a fixed value, a hint
+
+// Waits until the page's requests have returned and their results are shown: no worker runs,
+// no loading window waits, and the loops are idle (what is dirty is painted).
+inline void Settle() {
+    EXPECT_TRUE(kitqt_test::WaitFor([] {
+        return RunningBackgroundWork() == 0 && platform::UiLoop::Instance().ModalDepth() == 0;
+    })) << "a request never returned";
+    kitqt_test::RunUntilIdle();
+}
 
 inline kit::CControlUI* Named(kit::CPaintManagerUI& pm, const wchar_t* name) {
     kit::CControlUI* c = pm.FindControl(name);

@@ -147,13 +147,13 @@ TEST(RightsOnScreen, RightsTabAndEditor) {
         page.Create(0, L"Pelimor-设置", kit::WS_POPUP, 0, 0, 0, s.cx, s.cy - 98);
         SetMainFrameWindow(page.GetHWND());
         page.ShowWindow(true, false);
-        ASSERT_TRUE(RunUntil([&] { return page.IsServerClockRunning(); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
         auto* rights =
             dynamic_cast<kit::COptionUI*>(page.GetPaintManager().FindControl(L"optRightManager"));
         ASSERT_NE(rights, nullptr);
         rights->Selected(true);
-        ASSERT_TRUE(RunUntil([&] { return page.GetUserRights().size() == 3; }, 10000));
-        RunFor(800);
+        ASSERT_TRUE(WaitFor([&] { return page.GetUserRights().size() == 3; }));
+        Settle();
         {
             const QImage grab = Grab(page.GetHWND(), std::string("rights-tab-") + s.name);
             ASSERT_FALSE(grab.isNull());
@@ -169,21 +169,22 @@ TEST(RightsOnScreen, RightsTabAndEditor) {
         editor.Create(page.GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
         editor.CenterWindow();
         editor.ShowWindow(true, false);
-        ASSERT_TRUE(RunUntil([&] { return Node(editor, L"1") != nullptr; }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return Node(editor, L"1") != nullptr; }));
+        Settle();
         for (const wchar_t* area : {L"1", L"3"}) {
             kit::TNotifyUI msg;
             msg.pSender = Node(editor, area)->GetExtraButton();
             editor.SelectAreaTerminals(msg);
         }
         Node(editor, L"2")->SetExpanded(false);  // a collapsed area
-        RunFor(600);
+        Settle();
         {
             const QImage grab = Grab(editor.GetHWND(), std::string("rights-editor-add-") + s.name);
             ASSERT_FALSE(grab.isNull());
             ExpectEditor(grab, editor, L"19");
         }
         platform::DestroyWindow(editor.GetHWND());
-        RunFor(100);
+        RunUntilIdle();
 
         // Edit mode for the administrator, his terminals checked and listed.
         CAddUserWndUI edit(std::vector<int>{101, 102, 103, 104, 105, 106, 107, 108},
@@ -191,8 +192,8 @@ TEST(RightsOnScreen, RightsTabAndEditor) {
         edit.Create(page.GetHWND(), L"", kit::kDialogStyle, kit::kEdgeExStyle);
         edit.CenterWindow();
         edit.ShowWindow(true, false);
-        ASSERT_TRUE(RunUntil([&] { return edit.Picker().SelectedKeys().size() == 9; }, 10000));
-        RunFor(600);
+        ASSERT_TRUE(WaitFor([&] { return edit.Picker().SelectedKeys().size() == 9; }));
+        Settle();
         {
             const QImage grab = Grab(edit.GetHWND(), std::string("rights-editor-edit-") + s.name);
             ASSERT_FALSE(grab.isNull());
@@ -203,7 +204,7 @@ TEST(RightsOnScreen, RightsTabAndEditor) {
         platform::DestroyWindow(edit.GetHWND());
         SetMainFrameWindow(0);
         platform::DestroyWindow(page.GetHWND());
-        RunFor(100);
+        RunUntilIdle();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/screen/ScreenMetrics.h"
 #include "service/AreaService.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
@@ -44,14 +45,21 @@ TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
     CSystemSettingWnd page(RECT{0, 0, 1280, 926});
     page.Create(0, L"Pelimor-设置", kit::WS_POPUP, 0, 0, 0, 1280, 926);
     page.ShowWindow(true, false);
-    ASSERT_TRUE(RunUntil([&] { return page.IsServerClockRunning(); }, 20000));
-    RunFor(300);
+    ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
+    ASSERT_TRUE(WaitShown(page.GetHWND()));
     kit::CPaintManagerUI& pm = page.GetPaintManager();
-    auto idle = [] { return platform::UiLoop::Instance().ModalDepth() == 0; };
+    // No request runs and no modal loop (a loading window, a box) waits, and what they left
+    // is handled.
+    auto settled = [] {
+        if (RunningBackgroundWork() != 0 || platform::UiLoop::Instance().ModalDepth() != 0)
+            return false;
+        RunUntilIdle();
+        return RunningBackgroundWork() == 0 && platform::UiLoop::Instance().ModalDepth() == 0;
+    };
+    ASSERT_TRUE(WaitFor(settled));
     HandClickControl(pm.FindControl(L"optAreaManager"));
-    ASSERT_TRUE(RunUntil([&] { return idle() && pm.FindControl(L"AreaPanel_4"); }, 8000))
+    ASSERT_TRUE(WaitFor([&] { return settled() && pm.FindControl(L"AreaPanel_4"); }))
         << told.size() << " " << (told.empty() ? "" : QString::fromStdWString(told[0]).toStdString());
-    RunFor(300);
     EXPECT_TRUE(told.empty());
     told.clear();
     fixtures::DevFault down;
@@ -61,8 +69,7 @@ TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
     down.times = 1;
     ASSERT_TRUE(server.SetFault("/api/broadcast/areas", down));
     HandClickControl(pm.FindControl(L"btnAreaRefresh"));
-    ASSERT_TRUE(RunUntil([&] { return idle() && !told.empty(); }, 8000));
-    RunFor(300);
+    ASSERT_TRUE(WaitFor([&] { return !told.empty() && settled(); }));
     EXPECT_EQ(told, std::vector<std::wstring>{L"获取区域列表失败！"});
     EXPECT_EQ(pm.FindControl(L"labRecordCount")->GetText(), L"4");
     EXPECT_NE(pm.FindControl(L"AreaPanel_4"), nullptr) << "the cards stay";
@@ -76,10 +83,9 @@ TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
     auto* card = dynamic_cast<CAreaManagePanelUI*>(pm.FindControl(L"AreaPanel_4"));
     ASSERT_NE(card, nullptr);
     HandClickControl(card->FindSubControl(L"btnDeleteArea"));
-    ASSERT_TRUE(RunUntil(
-        [&] { return idle() && !told.empty() && told.back() == UnknownChangeText(true); }, 15000))
-        << told.size();
-    RunFor(300);
+    ASSERT_TRUE(WaitFor([&] {
+        return !told.empty() && told.back() == UnknownChangeText(true) && settled();
+    })) << told.size();
     platform::UiLoop::Instance().SetModalHook(nullptr);
     EXPECT_EQ(pm.FindControl(L"AreaPanel_4"), nullptr);
     EXPECT_EQ(pm.FindControl(L"labRecordCount")->GetText(), L"3");
@@ -94,7 +100,7 @@ TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
     EXPECT_GT(PixelsNear(shot, QRect(100, 125, 1080, 40), head, 30), 3000);
     EXPECT_EQ(PixelsNear(shot, QRect(100, 320, 1080, 200), head, 30), 0);
     platform::DestroyWindow(page.GetHWND());
-    RunFor(100);
+    RunUntilIdle();
 }
 
 int main(int argc, char** argv) {

@@ -84,8 +84,13 @@ TEST(SettingsPageOnScreen, BasicSettingsTab) {
         // The pointer rests below the window: the grabs show the page as nobody hovers it (a
         // hovered card shows its lighter head and its tool bar).
         QCursor::setPos(2, 1020);
-        ASSERT_TRUE(RunUntil([&] { return page.IsServerClockRunning(); }, 20000));
-        RunFor(1500);  // a tick of the clock, and the paint
+        ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
+        // The server's time shown by the clock's first tick.
+        ASSERT_TRUE(WaitFor([&] {
+            kit::CControlUI* time = page.GetPaintManager().FindControl(L"labSystemTime");
+            return time && time->GetText().find(L"年") != std::wstring::npos;
+        }));
+        Settle();
         auto* province =
             dynamic_cast<kit::CComboUI*>(page.GetPaintManager().FindControl(L"combo_Province"));
         ASSERT_NE(province, nullptr);
@@ -121,7 +126,7 @@ TEST(SettingsPageOnScreen, BasicSettingsTab) {
         auto* areas = dynamic_cast<kit::COptionUI*>(pm.FindControl(L"optAreaManager"));
         ASSERT_NE(areas, nullptr);
         areas->Selected(true);
-        RunFor(800);
+        Settle();
         {
             const QImage shot = Grab(page.GetHWND(), std::string("areas-") + (s.name + 15));
             ASSERT_FALSE(shot.isNull());
@@ -135,7 +140,7 @@ TEST(SettingsPageOnScreen, BasicSettingsTab) {
         auto* terminals = dynamic_cast<kit::COptionUI*>(pm.FindControl(L"optTerminalManager"));
         ASSERT_NE(terminals, nullptr);
         terminals->Selected(true);
-        RunFor(800);
+        Settle();
         {
             const QImage shot = Grab(page.GetHWND(), std::string("terminals-") + (s.name + 15));
             ASSERT_FALSE(shot.isNull());
@@ -147,7 +152,7 @@ TEST(SettingsPageOnScreen, BasicSettingsTab) {
             EXPECT_GT(PixelsNear(shot, RectOf(Named(pm, L"labTerminalNum")), kBlue, 40), 10);
         }
         platform::DestroyWindow(page.GetHWND());
-        RunFor(100);
+        RunUntilIdle();
     }
 }
 
@@ -172,7 +177,7 @@ TEST(SettingsPageOnScreen, AreaAndTerminalTabsScrollToTheirLastCard) {
         SCOPED_TRACE(s.name);
         CSystemSettingWnd page(RECT{0, 0, s.cx, s.cy - 40 - 58});
         ShowPageOn(page, s.cx, s.cy);
-        ASSERT_TRUE(RunUntil([&] { return page.IsServerClockRunning(); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
         kit::CPaintManagerUI& pm = page.GetPaintManager();
         for (const auto& [option, list, count] :
              {std::tuple{L"optAreaManager", L"tlAreaManager", 30},
@@ -182,7 +187,7 @@ TEST(SettingsPageOnScreen, AreaAndTerminalTabsScrollToTheirLastCard) {
             auto* o = dynamic_cast<kit::COptionUI*>(pm.FindControl(option));
             ASSERT_NE(o, nullptr);
             o->Selected(true);
-            RunFor(800);
+            Settle();
             auto* cards = dynamic_cast<kit::CContainerUI*>(Named(pm, list));
             ASSERT_NE(cards, nullptr);
             ASSERT_EQ(cards->GetCount(), count);
@@ -190,7 +195,7 @@ TEST(SettingsPageOnScreen, AreaAndTerminalTabsScrollToTheirLastCard) {
             ASSERT_NE(view, nullptr);
             EXPECT_GT(view->GetScrollRange().cy, 0) << "more cards than the tab holds";
             view->EndDown();
-            RunFor(400);
+            RunUntilIdle();
             const QImage shot = Grab(page.GetHWND(), what + "-end-" + s.name);
             ASSERT_FALSE(shot.isNull());
             const QRect last = RectOf(cards->GetItemAt(count - 1));
@@ -204,7 +209,7 @@ TEST(SettingsPageOnScreen, AreaAndTerminalTabsScrollToTheirLastCard) {
             EXPECT_GT(PixelsNear(shot, head, kWhite, 40), 40);
         }
         platform::DestroyWindow(page.GetHWND());
-        RunFor(100);
+        RunUntilIdle();
     }
 }
 
@@ -235,13 +240,13 @@ TEST(SettingsPageOnScreen, NamesGbkCannotHoldAreDrawnWhole) {
     CSystemSettingWnd page(RECT{0, 0, 1920, 1080 - 40 - 58});
     ShowPageOn(page, 1920, 1080);
     QCursor::setPos(2, 1020);
-    ASSERT_TRUE(RunUntil([&] { return page.IsServerClockRunning(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
     kit::CPaintManagerUI& pm = page.GetPaintManager();
 
     auto* areas = dynamic_cast<kit::COptionUI*>(Named(pm, L"optAreaManager"));
     ASSERT_NE(areas, nullptr);
     areas->Selected(true);
-    RunFor(800);
+    Settle();
     {
         const QImage shot = Grab(page.GetHWND(), "area-name-beyond-gbk");
         ASSERT_FALSE(shot.isNull());
@@ -260,7 +265,7 @@ TEST(SettingsPageOnScreen, NamesGbkCannotHoldAreDrawnWhole) {
     auto* rights = dynamic_cast<kit::COptionUI*>(Named(pm, L"optRightManager"));
     ASSERT_NE(rights, nullptr);
     rights->Selected(true);
-    RunFor(800);
+    Settle();
     {
         const QImage shot = Grab(page.GetHWND(), "administrator-beyond-gbk");
         ASSERT_FALSE(shot.isNull());
@@ -279,7 +284,7 @@ TEST(SettingsPageOnScreen, NamesGbkCannotHoldAreDrawnWhole) {
         EXPECT_EQ(YellowPixels(shot, RectOf(plain->GetItemAt(2))), 0);
     }
     platform::DestroyWindow(page.GetHWND());
-    RunFor(100);
+    RunUntilIdle();
 }
 
 int main(int argc, char** argv) {
