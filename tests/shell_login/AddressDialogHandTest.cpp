@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "QtTestSupport.h"
@@ -25,7 +26,6 @@ public:
 }  // namespace
 
 TEST(AddressDialogByHand, EnterOnAWrongAddressShowsTheRedTipWithoutTheMouseMoving) {
-    if (!HandAvailable()) GTEST_SKIP() << "no X server with XTest";
     struct Case {
         const char* name;
         const char* typed;
@@ -40,7 +40,7 @@ TEST(AddressDialogByHand, EnterOnAWrongAddressShowsTheRedTipWithoutTheMouseMovin
                   0u);
         dialog.CenterWindow();
         dialog.ShowWindow(true);
-        RunFor(250);
+        ASSERT_TRUE(WaitShown(dialog.GetHWND()));
         kit::CPaintManagerUI& pm = dialog.GetPaintManager();
         kit::CControlUI* tip = pm.FindControl(L"check_tips");
         ASSERT_NE(tip, nullptr);
@@ -48,10 +48,10 @@ TEST(AddressDialogByHand, EnterOnAWrongAddressShowsTheRedTipWithoutTheMouseMovin
         HandType(c.typed);
         HandMoveToScreen(QPoint(5, 5));  // away from the dialog, and it stays there
         HandKey("Return");
-        ASSERT_TRUE(RunUntil(
-            [&] { return tip->IsVisible() && platform::UiLoop::Instance().ModalDepth() == 0; },
-            10000));
-        RunFor(200);
+        ASSERT_TRUE(WaitFor(
+            [&] { return tip->IsVisible() && platform::UiLoop::Instance().ModalDepth() == 0; }));
+        // Painted without any further input: the loop idle, the display synced.
+        RunUntilIdle();
         EXPECT_NE(tip->GetText().find(c.tip), std::wstring::npos);
         EXPECT_TRUE(platform::UiLoop::Instance().IsWindow(dialog.GetHWND()));
         const QImage screen = ScreenOf(dialog.GetHWND(), std::string("address-tip-") + c.name);
@@ -61,12 +61,16 @@ TEST(AddressDialogByHand, EnterOnAWrongAddressShowsTheRedTipWithoutTheMouseMovin
                   40)
             << "the tip is not on the screen";
         dialog.Close(2);
-        RunFor(100);
+        RunUntilIdle();
     }
 }
 
 int main(int argc, char** argv) {
     StartBackend(argc, argv, "xcb");
+    if (!HandAvailable()) {
+        std::fprintf(stderr, "no X server with XTest: the hand test is skipped\n");
+        return 77;  // CTest shows it skipped
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
