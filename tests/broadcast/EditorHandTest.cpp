@@ -46,18 +46,38 @@ QImage ScreenShowing(HWND hwnd, const std::string& name,
     return editor_test::PictureShowing([hwnd] { return ScreenOf(hwnd); }, name, checks);
 }
 
-// The window is mapped, exposed and where the window manager put it: the pointer sent to its
-// middle reaches it.
-bool OnScreen(HWND hwnd) {
-    QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
-    if (!widget || !widget->isVisible() || !widget->windowHandle() ||
-        !widget->windowHandle()->isExposed())
-        return false;
-    const QPoint middle = widget->mapToGlobal(widget->rect().center());
-    for (QWidget* w = QApplication::widgetAt(middle); w; w = w->parentWidget())
-        if (w == widget) return true;
+// The pointer sent to the point (client coordinates) reaches the window (or one of its pop-ups).
+bool Reaches(HWND hwnd, QPoint client) {
+    QWidget* window = kit::qt::KitWidget::ForWindow(hwnd);
+    if (!window) return false;
+    for (QWidget* w = QApplication::widgetAt(window->mapToGlobal(client)); w; w = w->parentWidget())
+        if (w == window) return true;
     return false;
 }
+
+// The window is mapped, exposed and where the window manager put it.
+bool OnScreen(HWND hwnd) {
+    QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
+    return widget && widget->isVisible() && widget->windowHandle() &&
+           widget->windowHandle()->isExposed() && Reaches(hwnd, widget->rect().center());
+}
+
+// The hand clicks the control once the layout has placed it (a control just made has no place
+// yet) where the pointer reaches its window.
+void ClickPlaced(const kit::CControlUI* control) {
+    ASSERT_NE(control, nullptr);
+    auto placed = [control] {
+        const RECT& rc = control->GetPos();
+        return control->IsVisible() && control->GetManager() && rc.right > rc.left &&
+               rc.bottom > rc.top && Reaches(control->GetManager()->GetPaintWindow(), CenterOf(control));
+    };
+    EXPECT_TRUE(RunUntil(placed, kHung))
+        << "never placed: " << QString::fromStdWString(control->GetName()).toStdString();
+    HandClickControl(control);
+}
+
+bool Gone(HWND hwnd) { return !platform::UiLoop::Instance().IsWindow(hwnd); }
+bool NoModal() { return platform::UiLoop::Instance().ModalDepth() == 0; }
 
 // Keys typed now reach the control: the window manager gave its window the input focus, and
 // the window gave it to the control.
@@ -71,13 +91,10 @@ bool TakesKeys(const kit::CControlUI* control) {
 
 // The hand clicks into the field and types once the field takes the keys.
 void TypeInto(const kit::CControlUI* field, const std::string& text) {
-    HandClickControl(field);
+    ClickPlaced(field);
     EXPECT_TRUE(RunUntil([&] { return TakesKeys(field); }, kHung)) << "the field takes no keys";
     HandType(text);
 }
-
-bool Gone(HWND hwnd) { return !platform::UiLoop::Instance().IsWindow(hwnd); }
-bool NoModal() { return platform::UiLoop::Instance().ModalDepth() == 0; }
 
 // Where the control stands in its window.
 QRect ControlRect(const kit::CControlUI* c) {
@@ -138,7 +155,7 @@ protected:
         e.Notify(add);
         e.ShowWindow(true);
         EXPECT_TRUE(RunUntil([&] { return OnScreen(e.GetHWND()); }, kHung)) << "not shown";
-        HandClickControl(pm.FindControl(L"btnSecondStep"));
+        ClickPlaced(pm.FindControl(L"btnSecondStep"));
         // The first load of the tiles runs under the loading window.
         EXPECT_TRUE(RunUntil(
             [&] {
@@ -156,8 +173,16 @@ protected:
         ASSERT_NE(combo, nullptr);
         kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(e.GetHWND());
         ASSERT_NE(widget, nullptr);
-        HandClickControl(combo);
-        ASSERT_TRUE(RunUntil([&] { return widget->IsDropListOpen(); }, kHung)) << "no drop list";
+        ClickPlaced(combo);
+        // Open where the pointer will go.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                QWidget* list = QApplication::activePopupWidget();
+                return widget->IsDropListOpen() && list && list->windowHandle() &&
+                       list->windowHandle()->isExposed();
+            },
+            kHung))
+            << "no drop list";
         const RECT rc = combo->GetPos();
         HandClick(e.GetHWND(), QPoint((rc.left + rc.right) / 2, rc.bottom + index * 30 + 15));
         // The kinds of the rows, as the page reads them: shown once their files came.
@@ -229,7 +254,7 @@ TEST_F(EditorByHand, FileSearchClearedByItsButtonShowsEveryFileAgain) {
         EXPECT_TRUE(EndsWith(name, L".mp4")) << QString::fromStdWString(name).toStdString();
     kit::CControlUI* clear = pm.FindControl(L"btnClearSearchFile");
     ASSERT_TRUE(clear->IsVisible());
-    HandClickControl(clear);
+    ClickPlaced(clear);
     EXPECT_TRUE(RunUntil([&] { return search->GetText().empty() && !clear->IsVisible(); }, kHung));
     EXPECT_EQ(search->GetText(), L"");
     EXPECT_FALSE(clear->IsVisible());
@@ -276,7 +301,7 @@ TEST_F(EditorByHand, MusicSearchClearedByItsButtonShowsEveryFileAgain) {
     EXPECT_EQ(rows->GetCount(), 0);
     kit::CControlUI* clear = pm.FindControl(L"btnClearSearchFile");
     ASSERT_TRUE(clear->IsVisible());
-    HandClickControl(clear);
+    ClickPlaced(clear);
     EXPECT_TRUE(RunUntil([&] { return search->GetText().empty() && !clear->IsVisible(); }, kHung));
     EXPECT_EQ(rows->GetCount(), all);
     EXPECT_FALSE(clear->IsVisible());
@@ -315,7 +340,7 @@ TEST_F(EditorByHand, EditedTasksMusicAndTheVolumeDrag) {
     e.ShowWindow(true);
     ASSERT_TRUE(RunUntil([&] { return OnScreen(e.GetHWND()); }, kHung)) << "not shown";
     kit::CPaintManagerUI& pm = e.GetPaintManager();
-    HandClickControl(pm.FindControl(L"btnSecondStep"));
+    ClickPlaced(pm.FindControl(L"btnSecondStep"));
     ASSERT_TRUE(RunUntil(
         [&] { return e.Step() == 1 && NoModal() && e.ContentPage().ShownFileType() != -1; },
         kHung))
@@ -372,9 +397,9 @@ TEST_F(EditorByHand, AFailedFileListIsToldAndAskedAgainOnReturn) {
     EXPECT_EQ(e.ContentPage().FileTiles()->GetCount(), 0);
 
     kit::CPaintManagerUI& pm = e.GetPaintManager();
-    HandClickControl(pm.FindControl(L"btnFirstStep"));
+    ClickPlaced(pm.FindControl(L"btnFirstStep"));
     ASSERT_TRUE(RunUntil([&] { return e.Step() == 0; }, kHung));
-    HandClickControl(pm.FindControl(L"btnSecondStep"));
+    ClickPlaced(pm.FindControl(L"btnSecondStep"));
     // The files read whole: no box can follow.
     EXPECT_TRUE(RunUntil(
         [&] {
@@ -426,9 +451,9 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return field->GetText() == typed; }, kHung));
         EXPECT_EQ(field->GetText(), typed);
         auto* wednesday = dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl(L"ckWeek3"));
-        HandClickControl(wednesday);
+        ClickPlaced(wednesday);
         EXPECT_TRUE(RunUntil([&] { return wednesday->GetCheck(); }, kHung)) << "weekday unticked";
-        HandClickControl(pm.FindControl(L"btnAddTime"));
+        ClickPlaced(pm.FindControl(L"btnAddTime"));
         EXPECT_TRUE(RunUntil([&] { return pm.FindControl(L"EdStartHours") != nullptr; }, kHung))
             << "no inline editor";
         if (!pm.FindControl(L"EdStartHours")) return e;
@@ -436,7 +461,7 @@ protected:
         pm.FindControl(L"EdStartMinutes")->SetText(L"15");
         pm.FindControl(L"EdEndHours")->SetText(L"09");
         pm.FindControl(L"EdEndMinutes")->SetText(L"20");
-        HandClickControl(pm.FindControl(L"btnEditTimeOK"));
+        ClickPlaced(pm.FindControl(L"btnEditTimeOK"));
         auto* times = dynamic_cast<kit::CContainerUI*>(pm.FindControl(L"tlTime"));
         EXPECT_TRUE(RunUntil(
             [&] {
@@ -447,7 +472,7 @@ protected:
             },
             kHung))
             << "the slot was not taken";
-        HandClickControl(pm.FindControl(L"btnSecondStep"));
+        ClickPlaced(pm.FindControl(L"btnSecondStep"));
         EXPECT_TRUE(RunUntil(
             [&] { return e.Step() == 1 && NoModal() && e.ContentPage().ShownFileType() != -1; },
             kHung))
@@ -458,13 +483,13 @@ protected:
         const std::wstring key = tile->GetUserData();  // "<id>___<name>"
         fileId_ = QString::fromStdWString(key.substr(0, key.find(L"___"))).toStdString();
         auto* ticked = dynamic_cast<kit::CCheckBoxUI*>(tile);
-        HandClickControl(tile);
+        ClickPlaced(tile);
         EXPECT_TRUE(RunUntil([&] { return ticked && ticked->GetCheck(); }, kHung)) << "not ticked";
         kit::CControlUI* count = pm.FindControl(L"labSelFileCount");
-        HandClickControl(pm.FindControl(L"btnSelFile"));
+        ClickPlaced(pm.FindControl(L"btnSelFile"));
         EXPECT_TRUE(RunUntil([&] { return count->GetText() == L"1"; }, kHung));
         EXPECT_EQ(count->GetText(), L"1");
-        HandClickControl(pm.FindControl(L"btnThirdStep"));
+        ClickPlaced(pm.FindControl(L"btnThirdStep"));
         EXPECT_TRUE(RunUntil(
             [&] { return e.Step() == 2 && !e.TerminalPage().AreaNodes().empty() && NoModal(); },
             kHung))
@@ -473,11 +498,11 @@ protected:
         auto* first = dynamic_cast<kit::CTreeNodeUI*>(e.TerminalPage().AreaNodes().front());
         EXPECT_NE(first, nullptr);
         if (!first) return e;
-        HandClickControl(first->GetExtraButton());  // "全选": its terminals checked and taken
+        ClickPlaced(first->GetExtraButton());  // "全选": its terminals checked and taken
         EXPECT_TRUE(RunUntil([&] { return !e.TerminalPage().SelectedKeys().empty(); }, kHung))
             << "no terminal taken";
         // Takes what is checked once more; the save sent after it shows what it took.
-        HandClickControl(pm.FindControl(L"btnSelTerminal"));
+        ClickPlaced(pm.FindControl(L"btnSelTerminal"));
         return e;
     }
     // "完成" by hand, until the save is over: the editor gone with its result, or the user told
@@ -485,7 +510,7 @@ protected:
     void Complete(CAddBroadcastWndUI& e, const std::vector<std::wstring>& told) {
         const std::size_t before = told.size();
         const HWND hwnd = e.GetHWND();
-        HandClickControl(e.GetPaintManager().FindControl(L"btnComplete"));
+        ClickPlaced(e.GetPaintManager().FindControl(L"btnComplete"));
         EXPECT_TRUE(RunUntil(
             [&] {
                 return NoModal() && (e.Result() != 0 || told.size() > before) &&
