@@ -61,8 +61,10 @@ trap 'exit 143' TERM INT
 Xvfb -displayfd 3 -screen 0 "${QT_ENV_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$world/display" \
   >"$world/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do
+# Generous limits: on a busy machine the server and the window manager may take a while.
+for _ in $(seq 1200); do
   [ -s "$world/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
   sleep 0.05
 done
 [ -s "$world/display" ] || { echo "qt-env: Xvfb did not start" >&2; cat "$world/xvfb.log" >&2; exit 1; }
@@ -76,8 +78,9 @@ if [ "${QT_ENV_WM:-}" = openbox ]; then
   command -v openbox >/dev/null || { echo "qt-env: openbox is missing" >&2; exit 77; }
   openbox --sm-disable >"$world/openbox.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 50); do
+  for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wm_pid" 2>/dev/null || break
     sleep 0.1
   done
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
