@@ -16,9 +16,11 @@
 #include "kit/core/window/WindowStyles.h"
 #include "live/CLiveSettingWndUI.h"
 #include "live/CSettingWndUI.h"
+#include "platform/loop/UiLoop.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/AreaService.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
 
@@ -41,6 +43,15 @@ void ExpectValue(const QImage& grab, kit::CControlUI* field, QColor colour) {
     EXPECT_EQ(PixelsNear(grab, PastRightEdge(field, 5), colour, 50), 0) << "drawn past its edge";
 }
 
+// Waits until the dialog's requests have returned and their results are shown: no worker
+// runs, no loading window waits, and the loops are idle.
+void Settle() {
+    EXPECT_TRUE(WaitFor([] {
+        return RunningBackgroundWork() == 0 && platform::UiLoop::Instance().ModalDepth() == 0;
+    })) << "a request never returned";
+    RunUntilIdle();
+}
+
 class LiveDialogsOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,12 +71,14 @@ TEST_F(LiveDialogsOnScreen, Picker) {
     picker.Create(0, L"", kit::kDialogStyle, kit::kEdgeExStyle);
     picker.CenterWindow();
     picker.ShowWindow(true);
-    RunFor(1500);  // the load timer, the request, the tree
+    ASSERT_TRUE(WaitShown(picker.GetHWND()));
+    RunPastTimer(100);  // the terminals are read from a timer
+    Settle();
     kit::TNotifyUI msg;
     msg.sType = L"click";
     msg.pSender = picker.GetPaintManager().FindControl(L"cbAll");
     if (msg.pSender) static_cast<kit::WindowImplBase&>(picker).Notify(msg);
-    RunFor(300);
+    Settle();
     const QImage grab = Grab(picker.GetHWND(), "live-target-picker");
     ASSERT_FALSE(grab.isNull());
     kit::CPaintManagerUI& pm = picker.GetPaintManager();
@@ -119,7 +132,7 @@ TEST_F(LiveDialogsOnScreen, Picker) {
     }
     EXPECT_GE(lit, 8);
     picker.Close(2);
-    RunFor(50);
+    RunUntilIdle();
 }
 
 TEST_F(LiveDialogsOnScreen, StreamSettings) {
@@ -128,7 +141,8 @@ TEST_F(LiveDialogsOnScreen, StreamSettings) {
     dialog.Create(0, L"设置", kit::kDialogStyle, kit::kEdgeExStyle);
     dialog.CenterWindow();
     dialog.ShowWindow(true);
-    RunFor(500);
+    ASSERT_TRUE(WaitShown(dialog.GetHWND()));
+    Settle();
     const QImage grab = Grab(dialog.GetHWND(), "live-stream-settings");
     ASSERT_FALSE(grab.isNull());
     kit::CPaintManagerUI& pm = dialog.GetPaintManager();
@@ -145,7 +159,7 @@ TEST_F(LiveDialogsOnScreen, StreamSettings) {
         EXPECT_GT(PixelsNear(grab, r, back, 12), r.width() * r.height() / 2);
     }
     dialog.Close(2);
-    RunFor(50);
+    RunUntilIdle();
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include <string>
 
 #include "QtTestSupport.h"
+#include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CListUI.h"
 #include "kit/qt/KitWidget.h"
 #include "live/CLivingWnd.h"
 #include "live/CPlayWndUI.h"
 #include "live/LiveLayout.h"
 #include "live/engine/PelimorOBS.h"
+#include "live/engine/VolControl.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/strings/Utf8Wide.h"
 #include "tests/live/MediaProbe.h"
@@ -91,6 +93,19 @@ bool PreviewShowsTheClip(const CPlayWndUI& preview, std::string* why) {
     return why->empty();
 }
 
+// Whether every source's meter in the mixer shows a bar.
+bool MetersMove(CLivingWnd& page) {
+    for (VolControl* control : page.Mixer().VolControls()) {
+        auto* meter = dynamic_cast<kit::CButtonUI*>(page.GetPaintManager().FindControl(
+            L"btnMix" + platform::Utf8ToWide(control->getSourceName())));
+        if (!meter) return false;
+        const std::wstring& image = meter->GetNormalImage();
+        const std::size_t dest = image.find(L"dest='0,0,");
+        if (dest == std::wstring::npos || std::stoi(image.substr(dest + 10)) <= 0) return false;
+    }
+    return true;
+}
+
 QImage ToImage(const XShot& shot) {
     QImage image(shot.width, shot.height, QImage::Format_RGB32);
     for (int y = 0; y < shot.height; ++y)
@@ -108,7 +123,7 @@ TEST(LivePageOnScreen, PreviewShowsTheMediaSourceAndTheMixerItsSounds) {
     CLivingWnd page(RECT{0, 0, kPageWidth, kPageHeight});
     page.Create(0, L"Pelimor-直播", kit::WS_POPUP, 0, 0, 0, kPageWidth, kPageHeight);
     page.ShowWindow(true, false);
-    ASSERT_TRUE(RunUntil([&] { return page.Engine() != nullptr; }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return page.Engine() != nullptr; }))
         << "the engine did not start";
     ASSERT_NE(page.Engine()->scene, nullptr);
     // The test world's tone is the microphone (the default one is the last listed).
@@ -122,20 +137,23 @@ TEST(LivePageOnScreen, PreviewShowsTheMediaSourceAndTheMixerItsSounds) {
     ASSERT_NE(preview, nullptr);
     const RECT want = PreviewRectForPage(kPageWidth, kPageHeight);
     std::string why;
-    EXPECT_TRUE(RunUntil([&] { return PreviewShowsTheClip(*preview, &why); }, 8000)) << why;
+    EXPECT_TRUE(WaitFor([&] { return PreviewShowsTheClip(*preview, &why); })) << why;
     const XShot area = GrabXWindow(preview->NativeId());
     EXPECT_EQ(area.width, want.right - want.left);
     EXPECT_EQ(area.height, want.bottom - want.top);
 
     // Hidden, the engine draws nowhere; shown again, the picture comes back.
     page.OnPageShown(false);
-    RunFor(300);
+    RunUntilIdle();
     EXPECT_EQ(page.Engine()->preview, nullptr);
     page.OnPageShown(true);
-    EXPECT_TRUE(RunUntil([&] { return PreviewShowsTheClip(*preview, &why); }, 5000)) << why;
+    EXPECT_TRUE(WaitFor([&] { return PreviewShowsTheClip(*preview, &why); })) << why;
 
-    // Both meters move before the picture is taken.
-    RunFor(1500);
+    // Both meters move before the picture is taken, and the page's paint of them has reached
+    // the X server.
+    EXPECT_TRUE(WaitFor([&] { return MetersMove(page); })) << "a meter never moved";
+    RunUntilIdle();
+    SyncWithDisplay();
     kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(page.GetHWND());
     ASSERT_NE(widget, nullptr);
     const XShot shot = GrabXWindow(static_cast<unsigned long>(widget->winId()));
@@ -149,7 +167,7 @@ TEST(LivePageOnScreen, PreviewShowsTheMediaSourceAndTheMixerItsSounds) {
     EXPECT_TRUE(Near(topLeft, kQuarters[0].colour, 24)) << Hex(topLeft);
 
     platform::DestroyWindow(page.GetHWND());
-    RunFor(100);
+    RunUntilIdle();
     std::filesystem::remove_all(dir);
 }
 
