@@ -47,8 +47,7 @@ public:
                             l.why.c_str());
             else
                 std::printf("%-44s %12.3f %4s %10.3f  %-6s (%s)\n", l.name.c_str(), l.measured,
-                            l.op.c_str(), l.bound, l.held ? "met" : "MISSED",
-                            l.variable.c_str());
+                            l.op.c_str(), l.bound, l.held ? "met" : "MISSED", l.variable.c_str());
         }
         if (lines_.empty()) std::printf("no target was checked\n");
         std::printf("%s: %d of %zu targets missed\n", prefix_.c_str(), missed, lines_.size());

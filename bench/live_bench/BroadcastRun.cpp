@@ -254,9 +254,8 @@ bool TakePathOption(int* argc, char** argv) {
     return true;
 }
 
-bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOBS* obs,
-                    int seconds, const std::function<void(int ms)>& wait,
-                    BroadcastFigures* figures) {
+bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOBS* obs, int seconds,
+                    const std::function<void(int ms)>& wait, BroadcastFigures* figures) {
     if (!obs || !obs->fileOutput || !obs->streamOutput) return false;
     const int xserver = std::atoi(Env("MEDIA_XVFB_PID").c_str());
     PelimorOBS::setRecordPath(obs->fileOutput, BenchDir());
@@ -342,16 +341,13 @@ double FfmpegCpuPerSecond(int seconds, int x264Threads) {
         const std::vector<std::string> argv = {
             "ffmpeg", "-v", "error", "-y",
             // The clip as the engine's media source plays it, and the tone of the microphone.
-            "-re", "-i", TestClip(), "-f", "lavfi", "-re", "-i", "sine=f=440:r=44100",
-            "-t", std::to_string(seconds),
-            "-filter_complex", "[0:a][1:a]amix=inputs=2:duration=first[a]",
-            "-map", "0:v", "-map", "[a]",
-            "-c:v", "libx264", "-preset", "veryfast", "-b:v", "2500k", "-maxrate", "2500k",
-            "-bufsize", "2500k", "-g", "60", "-x264-params", x264, "-pix_fmt", "yuv420p",
-            "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc",
-            "smpte170m", "-color_range", "tv", "-r", "30",
-            "-c:a", "aac", "-b:a", "160k", "-ar", "44100", "-ac", "2",
-            "-f", "tee", "[f=flv]" + file + "|[f=flv]" + url};
+            "-re", "-i", TestClip(), "-f", "lavfi", "-re", "-i", "sine=f=440:r=44100", "-t",
+            std::to_string(seconds), "-filter_complex", "[0:a][1:a]amix=inputs=2:duration=first[a]",
+            "-map", "0:v", "-map", "[a]", "-c:v", "libx264", "-preset", "veryfast", "-b:v", "2500k",
+            "-maxrate", "2500k", "-bufsize", "2500k", "-g", "60", "-x264-params", x264, "-pix_fmt",
+            "yuv420p", "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc",
+            "smpte170m", "-color_range", "tv", "-r", "30", "-c:a", "aac", "-b:a", "160k", "-ar",
+            "44100", "-ac", "2", "-f", "tee", "[f=flv]" + file + "|[f=flv]" + url};
         std::string line = "ffmpeg yardstick:";
         for (const std::string& a : argv) line += " " + a;
         std::cout << line << std::endl;

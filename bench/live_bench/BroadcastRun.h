@@ -35,9 +35,8 @@ void UseBenchHome(const std::string& sourceDir);
 
 // Changes a render path by a spec: "landed" (libobs's own way everywhere: no lever, GPU
 // conversion) or "engine" (as the engine chose), then key=value pairs separated by commas:
-// frames, backdrop, pause, plain, shm, gpuconv, warm, warmsrc (0 or 1); idle, preview, nice, threads
-// (numbers).
-// False, with the reason, for a spec it does not understand.
+// frames, backdrop, pause, plain, shm, gpuconv, warm, warmsrc (0 or 1); idle, preview, nice,
+// threads (numbers). False, with the reason, for a spec it does not understand.
 bool ApplyPathSpec(const std::string& spec, RenderPath& path, std::string* error);
 // Takes "--path=<spec>" out of the arguments and has the engine apply it when it starts.
 // False (reported) for a bad spec.
@@ -62,9 +61,8 @@ struct BroadcastFigures {
 // (due), lagged (not rendered in time), skipped (rendered but dropped for the encoder's lag),
 // stream_dropped (dropped by the stream for network lag). Prints the CPU by thread under
 // `label`. False when the outputs are not there. `figures`, when given, gets the counters.
-bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOBS* obs,
-                    int seconds, const std::function<void(int ms)>& wait,
-                    BroadcastFigures* figures = nullptr);
+bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOBS* obs, int seconds,
+                    const std::function<void(int ms)>& wait, BroadcastFigures* figures = nullptr);
 
 // ffmpeg doing the engine's work without the engine: the same clip decoded in real time with a
 // tone mixed in, x264 with the engine's settings (veryfast, CBR 2500k with its buffer, a

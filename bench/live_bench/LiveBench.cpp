@@ -49,10 +49,10 @@ void BM_EngineBroadcast(benchmark::State& state) {
     }
     for (auto _ : state) {
         BroadcastFigures got;
-        if (!clip || !TimedBroadcast(
-                         state, "EngineBroadcast", obs, kSeconds,
-                         [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
-                         &got)) {
+        if (!clip ||
+            !TimedBroadcast(
+                state, "EngineBroadcast", obs, kSeconds,
+                [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, &got)) {
             state.SkipWithError("the engine did not start");
             Judge().Missing("engine broadcast", "the engine did not start");
             return;

@@ -71,7 +71,8 @@ bool OpenPage() {
     if (mic && obs->getSourceDeviceId("default audio") != mic) {
         g_page->Sources().UpdateLivingSource(0, L"default audio", L"default audio", L"",
                                              platform::Utf8ToWide(mic));
-        if (!RunLoop(kOuterLimitMs, [obs, mic] { return obs->getSourceDeviceId("default audio") == mic; }))
+        if (!RunLoop(kOuterLimitMs,
+                     [obs, mic] { return obs->getSourceDeviceId("default audio") == mic; }))
             return false;
     }
     std::cout << DescribeRenderPath(obs->renderPath) << std::endl;
@@ -92,8 +93,8 @@ bool EnsureClip() {
 
 void BM_PageIdle(benchmark::State& state) {
     const bool shown = state.range(0) != 0;
-    const std::string row = std::string("idle ") + (shown ? "shown" : "hidden") +
-                            (state.range(1) ? " with clip" : "");
+    const std::string row =
+        std::string("idle ") + (shown ? "shown" : "hidden") + (state.range(1) ? " with clip" : "");
     if (state.range(1) && !EnsureClip()) {
         state.SkipWithError("the clip did not come");
         Judge().Missing(row, "the clip did not come");
@@ -101,7 +102,8 @@ void BM_PageIdle(benchmark::State& state) {
     }
     g_page->OnPageShown(shown);
     RunLoop(1000);
-    const int xserver = std::atoi(std::getenv("MEDIA_XVFB_PID") ? std::getenv("MEDIA_XVFB_PID") : "");
+    const int xserver =
+        std::atoi(std::getenv("MEDIA_XVFB_PID") ? std::getenv("MEDIA_XVFB_PID") : "");
     for (auto _ : state) {
         const auto threadsBefore = ThreadCpuSeconds();
         const double cpuBefore = OwnCpuSeconds();
@@ -124,7 +126,8 @@ void BM_PageIdle(benchmark::State& state) {
         state.SetIterationTime(wall);
         const double cpu = (OwnCpuSeconds() - cpuBefore) / wall;
         state.counters["cpu_per_s"] = cpu;
-        if (xBefore >= 0 && xAfter >= 0) state.counters["xserver_per_s"] = (xAfter - xBefore) / wall;
+        if (xBefore >= 0 && xAfter >= 0)
+            state.counters["xserver_per_s"] = (xAfter - xBefore) / wall;
         state.counters["meter_changes"] = changes;
         // The meter stands still: the page measured is not the one a user has.
         Judge().AtLeast(row + " meter changes", changes, 1);
@@ -132,8 +135,9 @@ void BM_PageIdle(benchmark::State& state) {
         // sources.
         if (!state.range(1))
             Judge().AtMost(row + " cpu per s", cpu, shown ? kMaxIdleShown : kMaxIdleHidden);
-        PrintThreadCpu(std::string("PageIdle/shown:") + (shown ? "1" : "0") + "/clip:" +
-                           (state.range(1) ? "1" : "0") + " cpu by thread", threadsBefore, ThreadCpuSeconds(), wall);
+        PrintThreadCpu(std::string("PageIdle/shown:") + (shown ? "1" : "0") +
+                           "/clip:" + (state.range(1) ? "1" : "0") + " cpu by thread",
+                       threadsBefore, ThreadCpuSeconds(), wall);
     }
     g_page->OnPageShown(true);
 }
@@ -150,8 +154,9 @@ void BM_PageBroadcast(benchmark::State& state) {
     RunLoop(1000);
     for (auto _ : state) {
         BroadcastFigures got;
-        if (!TimedBroadcast(state, std::string("PageBroadcast/preview:") + (preview ? "1" : "0"),
-                            g_page->Engine(), kSeconds, [](int ms) { RunLoop(ms); }, &got)) {
+        if (!TimedBroadcast(
+                state, std::string("PageBroadcast/preview:") + (preview ? "1" : "0"),
+                g_page->Engine(), kSeconds, [](int ms) { RunLoop(ms); }, &got)) {
             state.SkipWithError("the engine has no outputs");
             Judge().Missing(row, "the engine has no outputs");
             return;

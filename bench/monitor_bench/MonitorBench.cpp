@@ -140,9 +140,8 @@ public:
     bool Wait(HWND page) {
         QTimer limit;
         limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, [page] {
-            platform::UiLoop::Instance().EndModal(page, 1);
-        });
+        QObject::connect(&limit, &QTimer::timeout,
+                         [page] { platform::UiLoop::Instance().EndModal(page, 1); });
         limit.start(kOuterLimitMs);
         if (!done_) ended_ = page, platform::UiLoop::Instance().RunModal(page);
         ended_ = 0;
@@ -177,7 +176,8 @@ private:
         timer_.stop();
         if (ended_) {
             const HWND page = ended_;
-            platform::UiLoop::Instance().Post([page] { platform::UiLoop::Instance().EndModal(page, 0); });
+            platform::UiLoop::Instance().Post(
+                [page] { platform::UiLoop::Instance().EndModal(page, 0); });
         }
     }
 

@@ -1,6 +1,6 @@
 // A 200 MB file up and down over loopback: sendaway against `curl -F`, and
-// platform::DownloadToFile against `curl -o` (and sync). The server here answers as an HTTP server does
-// (100 Continue to a client that asks before its body), checks the file part of each upload
+// platform::DownloadToFile against `curl -o` (and sync). The server here answers as an HTTP server
+// does (100 Continue to a client that asks before its body), checks the file part of each upload
 // against the file sent (its size and checksum), and sends a known pattern whose copy is
 // checked the same way, so the figures are the clients' and a corrupt transfer fails.
 // Counters: peak_MB is the peak resident size of the child program (sendaway, curl),
@@ -212,7 +212,8 @@ void ServeUpload(tcp::socket& socket, const std::string& head, asio::streambuf& 
     std::vector<char> sink(1 << 20);
     while (left > 0 && !ec) {
         const size_t n = socket.read_some(
-            asio::buffer(sink.data(), static_cast<size_t>(std::min<std::uint64_t>(left, sink.size()))),
+            asio::buffer(sink.data(),
+                         static_cast<size_t>(std::min<std::uint64_t>(left, sink.size()))),
             ec);
         part.Add(sink.data(), n);
         left -= n;
