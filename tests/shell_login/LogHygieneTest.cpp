@@ -153,9 +153,10 @@ TEST_F(LogHygieneTest, NoFileTheProgramWroteHoldsASecret) {
              server_->SetFault("/UserMgr/Login/Api/Login.ashx", error);
              driver_->AnswerNextModalWithClick(L"btnCancel");
              driver_->Advance(5000);
-             for (int i = 0; i < 1000 && frame.IsTokenCheckRunning(); ++i) {
+             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             while (frame.IsTokenCheckRunning() && std::chrono::steady_clock::now() < end) {
                  driver_->Pump();
-                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
              }
              driver_->Pump();
              server_->ClearFaults();

@@ -34,6 +34,12 @@ protected:
         driver_->AnswerNextModal(std::move(inWindow));
         return RunLoginSequence();
     }
+    // Any thread: the platform has received a login request since its log was cleared.
+    bool LoginAsked() {
+        for (const auto& r : server_->Requests())
+            if (r.target.find("method=Login&") != std::string::npos) return true;
+        return false;
+    }
     void LogIn(const std::wstring& id, const std::wstring& pwd) {
         LogInLater(id, pwd);
         EXPECT_TRUE(driver_->Click(L"btn_login"));
@@ -49,9 +55,11 @@ protected:
     static void WaitForLogo(HWND hwnd) {
         auto* window = dynamic_cast<CLoginWnd*>(kit::WindowImplBase::FromHandle(hwnd));
         ASSERT_NE(window, nullptr);
-        for (int i = 0; i < 2000 && window->IsLogoPending(); ++i) {
+        // The limit only ends a hung run.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (window->IsLogoPending() && std::chrono::steady_clock::now() < end) {
             platform::PumpPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_FALSE(window->IsLogoPending());
     }
@@ -315,11 +323,15 @@ TEST_F(LoginWndTest, AWaitingLoginIsBusyAndTheCloseButtonEndsIt) {
         fixtures::DevFault hang;
         hang.mode = "hang";
         ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", hang));
+        ASSERT_TRUE(server_->ClearLog());
         LogInLater(L"admin", L"Admin@123");
         // The hand that clicks × while the login waits: it reaches the window through the
         // loop, which the wait keeps turning.
         std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // Once the platform has the login request, the window waits for its answer.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!LoginAsked() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             platform::PostToLoop([&] {
                 seen.busy = window->IsBusy();
                 seen.idDisabled = !driver_->Find(L"user_id")->IsEnabled();
@@ -344,12 +356,13 @@ TEST_F(LoginWndTest, AWaitingLoginIsBusyAndTheCloseButtonEndsIt) {
     EXPECT_EQ(seen.note, L"正在连接云平台，请稍候…（可点击右上角关闭）");
     EXPECT_EQ(seen.button, L"正在登录…");
     EXPECT_GE(waited, 0);
-    EXPECT_LT(waited, 2.0) << "× waited for the server";
+    // Waiting for the server would take the request's 30 s.
+    EXPECT_LT(waited, 10.0) << "× waited for the server";
     EXPECT_TRUE(g_strToken.empty());
     int logins = 0;
     for (const auto& r : server_->Requests())
         logins += r.target.find("method=Login&") != std::string::npos;
-    EXPECT_LE(logins, 2) << "one refused login, at most one given up";
+    EXPECT_EQ(logins, 1) << "the login given up, and no second one";
 }
 
 // The login's tip names what failed: no answer in time, a refused connection, a server

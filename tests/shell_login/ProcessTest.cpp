@@ -87,7 +87,8 @@ protected:
     // program as well as one a second later.
     bool WaitForFrame(pid_t pid) {
         struct stat st;
-        for (int i = 0; i < 4000; ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < end) {
             if (stat((home_ + "/pelimor-CMainFrameWnd.sock").c_str(), &st) == 0) return true;
             int status;
             if (waitpid(pid, &status, WNOHANG) == pid) return false;
@@ -225,15 +226,14 @@ TEST_F(ProcessTest, SigtermDuringTheComponentsRequestsEndsTheLoginToo) {
     // The signal goes while the component's login request waits (a loaded machine may take
     // seconds just to load the program).
     bool asked = false;
-    for (int i = 0; i < 600 && !asked; ++i) {
+    for (int i = 0; i < 1200 && !asked; ++i) {
         for (const fixtures::SeenRequest& r : server_->Requests())
             asked = asked || (r.target.find("Login.ashx") != std::string::npos &&
                               r.target.find("TokenCheck") == std::string::npos);
         if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(asked) << "the component never asked the platform";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kill(pid, SIGTERM);
+    kill(pid, SIGTERM);  // the answer is 4 s away
     EXPECT_EQ(WaitFor(pid, 60), 0) << "the program went on to wait in its login window";
     Forget(pid);
 }
