@@ -13,6 +13,7 @@
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "shell/dialogs/PickFolder.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "tests/admin/SettingsPageFixture.h"
 
@@ -180,7 +181,8 @@ TEST_F(BasicSettings, ATimedOutSaveShowsWhatTheServerTook) {
     EXPECT_EQ(boxes_.All()[1], held != before
                                    ? UnknownChangeText(true)
                                    : std::wstring(before ? L"关闭全屏失败！" : L"开启全屏失败！"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // The late request returns before the page and the emulator go.
+    EXPECT_TRUE(WaitForBackgroundWork(60000)) << "the late save never returned";
 }
 
 TEST_F(BasicSettings, WithoutALocationTheServersStays) {

@@ -57,7 +57,7 @@ protected:
     void Spoil(const std::string& path, Fault f) {
         ASSERT_TRUE(server_.SetFault(path, fixtures::MakeFault(f)));
         if (f == Fault::Hang) {
-            AdvanceInNextLoading(5000);
+            AdvanceInNextLoading(5000, path);
             Tell(1);
         }
     }

@@ -48,11 +48,18 @@ void LibraryPageTest::SetUp() {
     platform::UiLoop::Instance().SetModalHook([this](HWND hwnd) {
         if (platform::UiLoop::Instance().GetClassName(hwnd) == L"LoadingGifWndUI") {
             if (loadingAdvances_.empty()) return;
-            const std::int64_t ms = loadingAdvances_.front();
+            const LoadingAdvance advance = loadingAdvances_.front();
             loadingAdvances_.pop_front();
             // The worker's request must reach the server before its wait runs out.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            driver_->Advance(ms);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (Requests(advance.path) <= advance.seen) {
+                if (std::chrono::steady_clock::now() > end) {
+                    ADD_FAILURE() << advance.path << ": the request never reached the emulator";
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            driver_->Advance(advance.ms);
             return;
         }
         if (answers_.empty()) return;

@@ -27,12 +27,15 @@ protected:
     void OpenPage();
     // Runs `answer` inside the next modal loop that is not a loading window.
     void Answer(std::function<void(HWND)> answer);
-    // The next loading window waits `ms` on the manual clock (its time-out passes).
-    void AdvanceInNextLoading(std::int64_t ms) { loadingAdvances_.push_back(ms); }
+    // The next loading window waits `ms` on the manual clock (its time-out passes) once its
+    // worker's request to `path` has reached the emulator.
+    void AdvanceInNextLoading(std::int64_t ms, const std::string& path) {
+        loadingAdvances_.push_back({ms, path, Requests(path)});
+    }
     // Answers the next message box with `button`; its text lands in `text`.
     void AnswerBox(const std::wstring& button, std::wstring* text = nullptr);
-    // Pumps the loop in real time until `done` or `ms` pass.
-    bool PumpUntil(const std::function<bool()>& done, int ms = 10000);
+    // Pumps the loop in real time until `done`, or `ms` pass (a limit only a hung run meets).
+    bool PumpUntil(const std::function<bool()>& done, int ms = 60000);
 
     std::vector<CFolderPanelUI*> FolderCards() const;
     std::vector<CFilePanelUI*> FileCards() const;
@@ -54,7 +57,12 @@ protected:
     kit::test::SkinWindow* frame_ = nullptr;
     std::unique_ptr<CLibraryManageWnd> page_;
     std::deque<std::function<void(HWND)>> answers_;
-    std::deque<std::int64_t> loadingAdvances_;
+    struct LoadingAdvance {
+        std::int64_t ms;
+        std::string path;
+        int seen;  // requests to the path before
+    };
+    std::deque<LoadingAdvance> loadingAdvances_;
     std::string home_;
     int frameResults_ = 0;
 };

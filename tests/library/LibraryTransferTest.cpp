@@ -34,6 +34,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The seconds this thread has stood ready to run without a processor (its run-queue wait).
+double ThreadCpuWaitSeconds() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    unsigned long long ran = 0, waited = 0;
+    return in >> ran >> waited ? waited / 1e9 : 0;
+}
+
 class LibraryTransferTest : public LibraryPageTest {
 protected:
     void SetUp() override {
@@ -160,17 +167,22 @@ TEST_F(LibraryTransferTest, ThePagesEndNeverWaitsForAnUpload) {
     ASSERT_TRUE(driver_->Click(L"btnUpLoadFile"));
     ASSERT_GT(process, 0);
     EXPECT_EQ(::kill(process, 0), 0) << "still uploading";
+    // The end's time less the time this thread stood ready without a processor (the
+    // machine's other work): a wait for the upload would be the upload's hang.
     const auto start = std::chrono::steady_clock::now();
+    const double waitedBefore = ThreadCpuWaitSeconds();
     platform::DestroyWindow(page_->GetHWND());
     driver_->Pump();
     page_.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took - (ThreadCpuWaitSeconds() - waitedBefore), 1.0) << took << " s";
+    // The upload hangs on the server: only the page's end ends its program.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool gone = false;
-    for (int i = 0; i < 200 && !gone; ++i) {
-        gone = ::kill(process, 0) != 0;
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(gone) << "the upload program outlived the page by 2 s";
+    while (!(gone = ::kill(process, 0) != 0) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(gone) << "the upload program outlived the page";
 }
 
 // Results of an upload program the page did not start (another page's, one left from before)
