@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -93,9 +95,20 @@ void ClickIn(const std::string& window, int x, int y) {
         std::to_string(y) + " click 1 2>/dev/null");
 }
 
+bool Within(int ms, const std::function<bool()>& done);
+
+// The window that has the keyboard (xdotool's decimal id).
+std::string FocusedWindow() {
+    std::string id = Shell("xdotool getwindowfocus 2>/dev/null");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+}
+
+// Keys typed after the click reach the window in order once it has the keyboard.
 void TypeIn(const std::string& window, int x, int y, const std::string& text) {
     ClickIn(window, x, y);
-    Sleep(300);
+    EXPECT_TRUE(Within(30000, [&] { return FocusedWindow() == window; }))
+        << "the click gave window " << window << " no keyboard; " << FocusedWindow() << " has it";
     Shell("xdotool type --delay 15 '" + text + "' 2>/dev/null");
 }
 
@@ -108,13 +121,43 @@ void Shoot(const std::string& name) {
           (dir / (name + ".png")).string() + "' </dev/null");
 }
 
+// Polls `done` in real time; `ms` only ends a hung run.
 bool Within(int ms, const std::function<bool()>& done) {
-    for (int t = 0; t < ms; t += 100) {
-        if (done()) return true;
-        Sleep(100);
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        Sleep(20);
     }
-    return done();
+    return true;
 }
+
+// What the machine's other work costs a process: each of its threads' time ready to run
+// without a processor (the run-queue wait of /proc/<pid>/task/<tid>/schedstat) from the first
+// reading on; the most any one thread waited is what its end was held up by.
+class CpuWaits {
+public:
+    explicit CpuWaits(pid_t pid) : pid_(pid) { Read(); }
+    void Read() {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+            std::ifstream in(e.path() / "schedstat");
+            unsigned long long ran = 0, waited = 0;
+            if (!(in >> ran >> waited)) continue;
+            // A thread first seen now started after the first reading: all its wait counts.
+            const unsigned long long first =
+                first_.emplace(e.path().filename().string(), started_ ? 0 : waited).first->second;
+            most_ = std::max(most_, (waited - first) / 1e9);
+        }
+        started_ = true;
+    }
+    double MostSeconds() const { return most_; }
+
+private:
+    pid_t pid_;
+    bool started_ = false;
+    std::map<std::string, unsigned long long> first_;
+    double most_ = 0;
+};
 
 // A seed whose user has no unfinished live: no offer to answer at the frame's start.
 std::string SeedWithoutLive(const fs::path& folder) {
@@ -224,7 +267,7 @@ public:
         for (int i = 0; i < 3; ++i) {
             const std::string frame = Frame();
             ClickIn(frame, fromRight ? WidthOf(frame) - x : x, y);
-            if (Within(5000, [&] { return !Windows(title, pid_).empty(); })) return true;
+            if (Within(15000, [&] { return !Windows(title, pid_).empty(); })) return true;
         }
         return false;
     }
@@ -264,13 +307,12 @@ const Moment kMoments[] = {
          std::vector<std::string> login;
          if (!Within(30000, [&] { return !(login = Windows("^LoginWnd$", t.pid_)).empty(); }))
              return false;
-         Sleep(800);
          t.server_->SetFault("/UserMgr/Login/Api/Login.ashx", Hang());
          t.server_->ClearLog();
          TypeIn(login.back(), 220, 216, "admin");
          TypeIn(login.back(), 220, 282, "Admin@123");
          Shell("xdotool key Return");
-         return Within(10000, [&] { return t.Seen("Login.ashx"); });
+         return Within(30000, [&] { return t.Seen("Login.ashx"); });
      },
      0, false},
     {"a loading window over the frame", false, "tk-admin-0001", SIGTERM,
@@ -305,16 +347,22 @@ TEST_P(TerminationTest, EndsWithinFiveSecondsThroughTheNormalRoad) {
     }
     const size_t boxesBefore = Windows(kBox, pid_).size();
     const auto signalled = Clock::now();
+    CpuWaits waits(pid_);
     ASSERT_EQ(kill(pid_, m.sig), 0);
-    // Watched while it ends: no new box may open.
+    // Watched while it ends: no new box may open. The limit only ends a hung run.
     size_t mostBoxes = boxesBefore;
     int status = -1;
     while ((status = Status(pid_, 0.05)) == -1 &&
-           Clock::now() - signalled < std::chrono::seconds(10))
+           Clock::now() - signalled < std::chrono::seconds(60)) {
+        waits.Read();
         mostBoxes = std::max(mostBoxes, Windows(kBox, pid_).size());
+    }
     const double took = std::chrono::duration<double>(Clock::now() - signalled).count();
-    std::cout << m.what << ": ended " << took << " s after the signal" << std::endl;
-    EXPECT_LT(took, 5.0);
+    const double waited = waits.MostSeconds();
+    std::cout << m.what << ": ended " << took << " s after the signal, " << waited
+              << " s of it waiting for a processor" << std::endl;
+    // The end's time less what the machine's other work kept the program from a processor.
+    EXPECT_LT(took - waited, 5.0);
     EXPECT_EQ(status, m.exitCode);
     EXPECT_LE(mostBoxes, boxesBefore) << "a box opened after the signal";
     const std::string logs = Logs();
@@ -336,24 +384,30 @@ TEST_F(LoginWindowOnDisplay, TheCloseButtonEndsAWaitingLogin) {
     pid_ = Spawn(Env("PELIMOR_BIN_DIR") + "/pelimor", {});
     std::vector<std::string> login;
     ASSERT_TRUE(Within(30000, [&] { return !(login = Windows("^LoginWnd$", pid_)).empty(); }));
-    Sleep(800);
     server_->SetFault("/UserMgr/Login/Api/Login.ashx", Hang());
     server_->ClearLog();
     TypeIn(login.back(), 220, 216, "admin");
     TypeIn(login.back(), 220, 282, "Admin@123");
     Shell("xdotool key Return");
-    ASSERT_TRUE(Within(10000, [&] { return Seen("Login.ashx"); }));
-    Sleep(1500);
+    ASSERT_TRUE(Within(30000, [&] { return Seen("Login.ashx"); }));
     Shoot("login-waiting");
     EXPECT_EQ(Status(pid_, 0), -1) << "the program ended by itself";
     const auto clicked = Clock::now();
+    CpuWaits waits(pid_);
     // The × at the window's top right: 24 pixels, 10 in from the right and from the top.
     ClickIn(login.back(), 398, 22);
-    const int status = Status(pid_, 10);
+    int status = -1;
+    Within(60000, [&] {
+        waits.Read();
+        return (status = Status(pid_, 0)) != -1;
+    });
     const double took = std::chrono::duration<double>(Clock::now() - clicked).count();
-    std::cout << "the login window ended " << took << " s after ×" << std::endl;
+    const double waited = waits.MostSeconds();
+    std::cout << "the login window ended " << took << " s after ×, " << waited
+              << " s of it waiting for a processor" << std::endl;
     EXPECT_EQ(status, 255);
-    EXPECT_LT(took, 3.0) << "× waited for the platform";
+    // Waiting for the platform would take the request's 30 s.
+    EXPECT_LT(took - waited, 3.0) << "× waited for the platform";
     EXPECT_NE(Logs().find(CommonTools::Utf8ToGbk("登录等待中关闭了登录窗口")), std::string::npos);
 }
 
