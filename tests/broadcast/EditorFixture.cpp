@@ -132,8 +132,8 @@ bool EditorTest::PumpUntil(const std::function<bool()>& done, int ms) {
         if (platform::PumpPending() > 0) continue;
         // What the condition waits for comes to the loop (a worker's or the browser's answer):
         // sleep until something is posted.
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return done();
         loop.GetDriver().WaitForWork(left.count());
     }

@@ -69,7 +69,8 @@ void ClickPlaced(const kit::CControlUI* control) {
     auto placed = [control] {
         const RECT& rc = control->GetPos();
         return control->IsVisible() && control->GetManager() && rc.right > rc.left &&
-               rc.bottom > rc.top && Reaches(control->GetManager()->GetPaintWindow(), CenterOf(control));
+               rc.bottom > rc.top &&
+               Reaches(control->GetManager()->GetPaintWindow(), CenterOf(control));
     };
     EXPECT_TRUE(RunUntil(placed, kHung))
         << "never placed: " << QString::fromStdWString(control->GetName()).toStdString();
@@ -296,7 +297,8 @@ TEST_F(EditorByHand, MusicSearchClearedByItsButtonShowsEveryFileAgain) {
     });
     kit::CControlUI* search = pm.FindControl(L"editSearchFile");
     TypeInto(search, "zz");  // no file's name holds it
-    EXPECT_TRUE(RunUntil([&] { return search->GetText() == L"zz" && rows->GetCount() == 0; }, kHung))
+    EXPECT_TRUE(
+        RunUntil([&] { return search->GetText() == L"zz" && rows->GetCount() == 0; }, kHung))
         << "typed: " << QString::fromStdWString(search->GetText()).toStdString();
     EXPECT_EQ(rows->GetCount(), 0);
     kit::CControlUI* clear = pm.FindControl(L"btnClearSearchFile");
