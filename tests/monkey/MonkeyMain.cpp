@@ -2,10 +2,15 @@
 // logged in through a pelimor:// link with the demo token, and for the given time feeds it
 // random input through the X server while it faults the emulator now and then. A copy that
 // ends normally is counted and started again; a finding (see ProgramWatch.h) ends the run.
-// Prints the seed, the events, the windows reached and what was found.
+// Beside the program runs an idle Qt window, the witness of what the machine's load does to a
+// UI loop (MachineShare.h). Prints the seed, the events, the windows reached and what was found.
 //
 //   pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N]
-//                  [--shots-every SECONDS]
+//                  [--shots-every SECONDS] [--freeze-once MS]
+//
+// --freeze-once checks the watch itself: it stops the program (SIGSTOP) for MS once, a while
+// after its first window came, which must be found as a pause of the UI loop when MS is over
+// the limit.
 //
 // Needs DISPLAY (a private X server with a window manager) and PELIMOR_HOME and the rest of
 // the program's private world set by the caller (scripts/monkey). Exit status 0 when nothing
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "InputChooser.h"
+#include "MachineShare.h"
 #include "ProgramWatch.h"
 #include "XDesk.h"
 #include "tests/fixtures/DevServer.h"
@@ -36,6 +42,12 @@ constexpr long long kFirstWindowMs = 90000;
 constexpr long long kNoWindowMs = 45000;
 constexpr long long kStuckMs = 30000;
 constexpr double kMeanSecondsBetweenFaults = 8.0;
+// Outer limits only: a program that quits, and the rest of what it started, end sooner.
+constexpr int kQuitMs = 60000;
+constexpr int kRestGoneMs = 30000;
+constexpr int kProbeStartMs = 60000;
+// Events into a copy's first window before --freeze-once stops it: by then it has drawn.
+constexpr int kEventsBeforeFreeze = 10;
 const char* const kTabNames[] = {"广播管理", "直播", "多媒体库", "系统设置"};
 // The selected tab's colour in both frame skins.
 constexpr std::uint32_t kSelectedTab = 0x3a74c8;
@@ -64,6 +76,7 @@ struct Options {
     unsigned seed = 1;
     long long gapLimitMs = 2000;
     int shotsEverySeconds = 0;  // pictures of the screen while the run goes, for a look
+    int freezeOnceMs = 0;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -75,6 +88,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (name == "--seed") o.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
         else if (name == "--gap-limit-ms") o.gapLimitMs = std::atoll(value.c_str());
         else if (name == "--shots-every") o.shotsEverySeconds = std::atoi(value.c_str());
+        else if (name == "--freeze-once") o.freezeOnceMs = std::atoi(value.c_str());
         else return false;
     }
     return argc % 2 == 1 && !o.bin.empty() && !o.out.empty() && o.seconds > 0;
@@ -207,8 +221,9 @@ std::string Describe(const XWin& w) {
 
 class Run {
 public:
-    Run(const Options& o, XDesk& desk, fixtures::DevServer& emulator, ProgramWatch& watch)
-        : o_(o), desk_(desk), emulator_(emulator), watch_(watch),
+    Run(const Options& o, XDesk& desk, fixtures::DevServer& emulator, ProgramWatch& watch,
+        const MachineShare& machine)
+        : o_(o), desk_(desk), emulator_(emulator), watch_(watch), machine_(machine),
           chooser_(o.seed, TabsFor(desk), [&desk](const XWin& w) { return desk.Ink(w, 12); }),
           faults_(emulator, chooser_) {}
 
@@ -227,13 +242,13 @@ public:
             Session(deadline);
             faults_.Clear();
             if (!watch_.Findings().empty()) break;
-            if (!watch_.Copies().empty()) watch_.Stop(30000);
-            watch_.ExpectNoneLeft(10000);
+            if (!watch_.Copies().empty()) watch_.Stop(kQuitMs);
+            watch_.ExpectNoneLeft(kRestGoneMs);
         }
         if (!watch_.Findings().empty()) desk_.SaveScreen(o_.out + "/finding.png");
         faults_.Clear();
-        watch_.Stop(30000);
-        watch_.ExpectNoneLeft(10000);
+        watch_.Stop(kQuitMs);
+        watch_.ExpectNoneLeft(kRestGoneMs);
     }
 
     void Print() const {
@@ -247,6 +262,12 @@ public:
         std::printf("monkey: UI pauses over the limit inside the display's software GL (not counted): %d",
                     watch_.DisplayPauses());
         if (watch_.DisplayPauses()) std::printf(", the longest %lld ms", watch_.LongestDisplayPause());
+        std::printf("\nmonkey: UI pauses over the limit, but not by the program's own share (the machine's load): %d",
+                    watch_.LoadPauses());
+        if (watch_.LoadPauses())
+            std::printf(", the longest %lld ms, %lld ms of it its own", watch_.LongestLoadPause(),
+                        watch_.LongestLoadPauseOwn());
+        if (!machine_.ProbeAlive()) std::printf("\nmonkey: the idle probe ended during the run; it excused nothing after");
         std::printf("\nmonkey: %zu routes used; faults of the emulator:", faults_.Routes());
         for (const auto& [kind, n] : faults_.Counts()) std::printf(" %s %d", kind.c_str(), n);
         std::printf("\nmonkey: the frame's tabs shown:");
@@ -374,6 +395,12 @@ private:
             Note(std::string(KindName(a.kind)) + " " + std::to_string(a.x) + "," + std::to_string(a.y) +
                  (a.text.empty() ? "" : " \"" + a.text + "\"") + " on " + Describe(top));
             Perform(desk_, a);
+            if (o_.freezeOnceMs > 0 && !frozen_ && ++eventsShown_ >= kEventsBeforeFreeze) {
+                frozen_ = true;
+                const pid_t pid = top.pid ? top.pid : watch_.Copies().front();
+                Note("freeze " + std::to_string(pid) + " for " + std::to_string(o_.freezeOnceMs) + " ms");
+                watch_.Freeze(pid, o_.freezeOnceMs);
+            }
             ++events_;
             ++kinds_[KindName(a.kind)];
             const bool click = a.kind == ActionKind::Click || a.kind == ActionKind::DoubleClick ||
@@ -389,10 +416,13 @@ private:
     XDesk& desk_;
     fixtures::DevServer& emulator_;
     ProgramWatch& watch_;
+    const MachineShare& machine_;
     InputChooser chooser_;
     Faults faults_;
     int events_ = 0, restored_ = 0, restoreAsks_ = 0, movedBack_ = 0, shots_ = 0;
     long long awayAt_ = 0;  // when every window of the program had gone off the screen
+    bool frozen_ = false;
+    int eventsShown_ = 0;
     std::map<std::string, int> kinds_;
     std::map<std::string, int> reached_;
     bool tabShown_[4] = {false, false, false, false};
@@ -404,7 +434,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N] "
-                     "[--shots-every SECONDS]\n");
+                     "[--shots-every SECONDS] [--freeze-once MS]\n");
         return 2;
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -416,8 +446,13 @@ int main(int argc, char** argv) {
     // Before the emulator starts: it inherits where the sanitizers write their reports.
     // Not the program's: the emulator, and the sanitizers' own symbolizer, which a copy's
     // leak check starts at its end (once seen still there 10 s after that copy had ended).
-    ProgramWatch watch(
-        {o.bin + "/pelimor", "", o.out, o.gapLimitMs, {"pelimor-devserv", "llvm-symbolizer"}});
+    MachineShare machine;
+    ProgramWatch watch({o.bin + "/pelimor", "", o.out, o.gapLimitMs,
+                        {"pelimor-devserv", "llvm-symbolizer", "pelimor-probe"}, &machine});
+    if (!machine.Start(o.bin + "/pelimor-probe", o.out + "/probe", kProbeStartMs)) {
+        std::fprintf(stderr, "monkey: the idle probe gave no beat (%s/probe/probe.log)\n", o.out.c_str());
+        return 2;
+    }
     setenv("PELIMOR_BIN_DIR", o.bin.c_str(), 1);
     fixtures::DevServer emulator;
     if (!emulator.Started()) {
@@ -428,7 +463,7 @@ int main(int argc, char** argv) {
     std::printf("monkey: seed %u, %d s, emulator on %s, output in %s\n", o.seed, o.seconds,
                 emulator.HostPort().c_str(), o.out.c_str());
     g_events = std::fopen((o.out + "/events.log").c_str(), "w");
-    Run run(o, desk, emulator, watch);
+    Run run(o, desk, emulator, watch, machine);
     run.Go();
     run.Print();
     if (watch.Findings().empty()) {

@@ -1,5 +1,6 @@
 #include "ProgramWatch.h"
 
+#include "MachineShare.h"
 #include "Pauses.h"
 
 #include <dirent.h>
@@ -70,6 +71,10 @@ void Sleep(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
 
 // A pause inside the display's software GL that lasts longer than this is reported anyway.
 constexpr long long kLongestDisplayPauseMs = 30000;
+constexpr int kKilledGoneMs = 30000;
+// A pause is judged once the run-queue samples reach its end; a sampler that far behind is
+// not waited for.
+constexpr long long kSamplesLateMs = 30000;
 
 }  // namespace
 
@@ -109,6 +114,7 @@ bool ProgramWatch::Start() {
         _exit(127);
     }
     known_[pid] = ProcessInfo{pid, getpid(), "pelimor", options_.program + " " + options_.link};
+    if (options_.machine) options_.machine->Watch(pid);
     return true;
 }
 
@@ -197,20 +203,27 @@ void ProgramWatch::CheckDumps() {
 
 void ProgramWatch::CheckHeartbeats() {
     const long long now = NowMs();
+    MachineShare* machine = options_.machine;
     for (const std::string& name : Names(beatDir_)) {
         if (name.rfind("gaps-", 0) == 0) {
-            const std::string pid = name.substr(5);
-            for (const Pause& p : ReadPauses(beatDir_ + "/" + name, beatDir_ + "/stacks-" + pid)) {
+            const std::string id = name.substr(5);
+            const pid_t pid = std::atoi(id.c_str());
+            for (const Pause& p : ReadPauses(beatDir_ + "/" + name, beatDir_ + "/stacks-" + id)) {
                 const std::string key = name + ":" + std::to_string(p.from);
-                if (p.ms <= options_.gapLimitMs || reported_.count(key)) continue;
+                if (reported_.count(key)) continue;
+                // Judged once the run-queue samples reach its end (unless the sampling
+                // itself stopped).
+                if (machine && machine->SampledUntil(pid) < p.to && now - p.to < kSamplesLateMs) continue;
                 reported_.insert(key);
+                LogPause(pid, p);
+                if (p.ms <= options_.gapLimitMs) continue;
                 if (p.InSoftwareGl()) {
                     ++displayPauses_;
                     longestDisplayPause_ = std::max(longestDisplayPause_, p.ms);
                     continue;
                 }
-                findings_.push_back("the UI loop of pelimor " + pid + " stood still for " +
-                                    std::to_string(p.ms) + " ms with a window shown" + Where(p));
+                const std::string finding = Judge(pid, p, false);
+                if (!finding.empty()) findings_.push_back(finding);
             }
             continue;
         }
@@ -220,16 +233,51 @@ void ProgramWatch::CheckHeartbeats() {
         std::istringstream line(ReadFile(beatDir_ + "/" + name));
         long long stamp = 0;
         int shown = 0;
-        if (!(line >> stamp >> shown) || !shown || now - stamp <= options_.gapLimitMs) continue;
+        if (!(line >> stamp >> shown) || !shown) continue;
+        // As far as both witnesses have seen it.
+        const long long to = machine ? std::min(now, machine->SampledUntil(pid)) : now;
+        if (to - stamp <= options_.gapLimitMs) continue;
         const std::string key = name + ":" + std::to_string(stamp);
         if (reported_.count(key)) continue;
-        const Pause p = OngoingPause(beatDir_ + "/stacks-" + std::to_string(pid), stamp, now);
+        const Pause p = OngoingPause(beatDir_ + "/stacks-" + std::to_string(pid), stamp, to);
         // The display's own slowness may take a while; a driver stuck for good may not.
         if (p.InSoftwareGl() && p.ms < kLongestDisplayPauseMs) continue;
+        // Judged again at the next poll while it lasts.
+        const std::string finding = Judge(pid, p, true);
+        if (finding.empty()) continue;
         reported_.insert(key);
-        findings_.push_back("the UI loop of pelimor " + std::to_string(pid) + " has stood still for " +
-                            std::to_string(p.ms) + " ms with a window shown" + Where(p));
+        // Its line in the gaps file, once it ends, is the same pause.
+        reported_.insert("gaps-" + std::to_string(pid) + ":" + std::to_string(stamp));
+        findings_.push_back(finding);
     }
+}
+
+void ProgramWatch::LogPause(pid_t pid, const Pause& p) {
+    const Share share = options_.machine ? options_.machine->Over(pid, p.from, p.to) : Share();
+    std::ofstream log(options_.out + "/pauses.log", std::ios::app);
+    log << pid << " from " << p.from << " " << p.ms << " ms: own " << p.ms - share.Machine() << ", probe still "
+        << share.probeMs << ", waited " << share.queueMs << ", ran " << share.ranMs << "\n";
+}
+
+std::string ProgramWatch::Judge(pid_t pid, const Pause& p, bool ongoing) {
+    const Share share = options_.machine ? options_.machine->Over(pid, p.from, p.from + p.ms) : Share();
+    const long long own = p.ms - share.Machine();
+    if (own <= options_.gapLimitMs) {
+        if (!ongoing) {
+            ++loadPauses_;
+            if (p.ms > longestLoadPause_) {
+                longestLoadPause_ = p.ms;
+                longestLoadPauseOwn_ = own;
+            }
+        }
+        return {};
+    }
+    return "the UI loop of pelimor " + std::to_string(pid) + (ongoing ? " has stood still for " : " stood still for ") +
+           std::to_string(p.ms) + " ms with a window shown, " + std::to_string(own) +
+           " ms of them by itself (the machine's share " + std::to_string(share.Machine()) +
+           " ms: an idle Qt window beside it stood still for " + std::to_string(share.probeMs) +
+           " ms, its UI thread waited " + std::to_string(share.queueMs) + " ms for a processor; it ran " +
+           std::to_string(share.ranMs) + " ms)" + Where(p);
 }
 
 std::string ProgramWatch::Where(const Pause& p) {
@@ -238,9 +286,14 @@ std::string ProgramWatch::Where(const Pause& p) {
 }
 
 void ProgramWatch::Poll() {
+    Thaw(false);
     Reap();
-    for (const auto& [pid, p] : Descendants())
-        if (!known_.count(pid)) known_[pid] = p;
+    for (const auto& [pid, p] : Descendants()) {
+        if (known_.count(pid)) continue;
+        known_[pid] = p;
+        // A copy started by another (a logout starts a fresh one).
+        if (p.name == "pelimor" && options_.machine) options_.machine->Watch(pid);
+    }
     CheckReports();
     CheckDumps();
     CheckHeartbeats();
@@ -267,7 +320,38 @@ void ProgramWatch::Kill(const std::vector<pid_t>& pids, int sig) {
     }
 }
 
+void ProgramWatch::Freeze(pid_t pid, int ms) {
+    if (kill(pid, SIGSTOP) == 0) frozen_[pid] = NowMs() + ms;
+}
+
+void ProgramWatch::Thaw(bool all) {
+    const long long now = NowMs();
+    for (auto it = frozen_.begin(); it != frozen_.end();) {
+        if (!all && now < it->second) {
+            ++it;
+            continue;
+        }
+        kill(it->first, SIGCONT);
+        it = frozen_.erase(it);
+    }
+}
+
+// Killed processes go at once, but only the kernel knows when: waits for it (a process that
+// survives SIGKILL is a stuck kernel; waitMs ends that wait).
+void ProgramWatch::WaitGone(const std::vector<pid_t>& pids, int waitMs) {
+    const long long end = NowMs() + waitMs;
+    for (;;) {
+        Poll();
+        const std::map<pid_t, ProcessInfo> alive = Descendants();
+        const bool any = std::any_of(pids.begin(), pids.end(), [&](pid_t pid) { return alive.count(pid) > 0; });
+        if (!any || NowMs() >= end) return;
+        Sleep(50);
+    }
+}
+
 void ProgramWatch::Stop(int waitMs) {
+    // A frozen copy could not act on the request.
+    Thaw(true);
     Kill(Copies(), SIGTERM);
     const long long end = NowMs() + waitMs;
     while (!Copies().empty() && NowMs() < end) {
@@ -279,8 +363,7 @@ void ProgramWatch::Stop(int waitMs) {
         findings_.push_back("pelimor " + std::to_string(pid) + " was still running " +
                             std::to_string(waitMs / 1000) + " s after SIGTERM");
     Kill(stayed, SIGKILL);
-    Sleep(200);
-    Poll();
+    WaitGone(stayed, kKilledGoneMs);
 }
 
 void ProgramWatch::ExpectNoneLeft(int waitMs) {
@@ -296,8 +379,7 @@ void ProgramWatch::ExpectNoneLeft(int waitMs) {
         left.push_back(p.pid);
     }
     Kill(left, SIGKILL);
-    Sleep(200);
-    Poll();
+    WaitGone(left, kKilledGoneMs);
 }
 
 std::string ProgramWatch::Reports() const {

@@ -5,8 +5,8 @@
 // as a finding: a sanitizer report (the sanitizers write them into a folder of the run), a
 // crash dump, a copy ended by a signal it was not sent, a UI loop that stood still for longer
 // than the limit while a window was shown (from the program's heartbeat; not when it stood
-// inside the test display's software GL, see Pauses.h), and any process left behind once the
-// copies have ended.
+// inside the test display's software GL, see Pauses.h, and not beyond the machine's share of it,
+// see MachineShare.h), and any process left behind once the copies have ended.
 
 #include <sys/types.h>
 
@@ -17,6 +17,7 @@
 
 namespace monkey {
 
+class MachineShare;
 struct Pause;
 
 struct ProcessInfo {
@@ -34,6 +35,7 @@ public:
         std::string out;      // folder of the run: logs, heartbeats, reports, working folders
         long long gapLimitMs = 2000;
         std::set<std::string> ignoredNames;  // descendants that are no part of the program
+        MachineShare* machine = nullptr;     // what of a pause the machine took; none: nothing
     };
 
     explicit ProgramWatch(Options options);
@@ -47,6 +49,9 @@ public:
     std::vector<pid_t> Copies() const;
     // Descendants that are alive and no copy of the program.
     std::vector<ProcessInfo> Others() const;
+    // Stops a copy (SIGSTOP) for ms, as a UI loop that stands still by itself would: a check
+    // of the watch. Poll and Stop let it go on.
+    void Freeze(pid_t pid, int ms);
     // Ends the live copies as the system would (SIGTERM) and waits up to waitMs; a copy that
     // stays is a finding and is killed.
     void Stop(int waitMs);
@@ -62,6 +67,10 @@ public:
     // Pauses over the limit that lay inside the display's software GL, not counted as findings.
     int DisplayPauses() const { return displayPauses_; }
     long long LongestDisplayPause() const { return longestDisplayPause_; }
+    // Pauses over the limit of which no more than the limit was the program's own.
+    int LoadPauses() const { return loadPauses_; }
+    long long LongestLoadPause() const { return longestLoadPause_; }
+    long long LongestLoadPauseOwn() const { return longestLoadPauseOwn_; }
     // Every sanitizer report written so far, in full.
     std::string Reports() const;
     // The end of the newest copy's output.
@@ -73,7 +82,14 @@ private:
     void CheckReports();
     void CheckDumps();
     void CheckHeartbeats();
+    // The finding for a pause of pid, or "" when without the machine's share it is no longer
+    // than the limit.
+    std::string Judge(pid_t pid, const Pause& p, bool ongoing);
     static std::string Where(const Pause& p);
+    // Every recorded pause with both witnesses, into pauses.log of the run.
+    void LogPause(pid_t pid, const Pause& p);
+    void Thaw(bool all);
+    void WaitGone(const std::vector<pid_t>& pids, int waitMs);
     void Kill(const std::vector<pid_t>& pids, int sig);
 
     Options options_;
@@ -87,6 +103,9 @@ private:
     int starts_ = 0;
     int displayPauses_ = 0;
     long long longestDisplayPause_ = 0;
+    int loadPauses_ = 0;
+    long long longestLoadPause_ = 0, longestLoadPauseOwn_ = 0;
+    std::map<pid_t, long long> frozen_;  // until when
 };
 
 }  // namespace monkey

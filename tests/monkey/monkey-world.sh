@@ -20,8 +20,9 @@ ln -s "$bin/city_ASCII.json" "$PELIMOR_HOME/city_ASCII.json"
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# A generous bound: on a busy machine openbox takes its time, and a passing run never waits it out.
+end=$((SECONDS + 60))
+while [ $SECONDS -lt $end ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
