@@ -35,6 +35,23 @@ std::string Env(const char* name) {
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The outer limit of a wait: only a hung run meets it.
+constexpr int kPatienceMs = 60000;
+
+// Polls until done() holds (true) or the limit passes (false).
+bool Within(int ms, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+double Since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
 bool Near(const Rgb& got, const Rgb& want, int tolerance) {
     return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
            std::abs(got.b - want.b) <= tolerance;
@@ -114,50 +131,66 @@ void StopAndWait(PelimorOBS* obs) {
     bool streaming = obs->isStreaming && obs_output_active(obs->streamOutput);
     obs->stopOutput();
     if (recording) {
-        EXPECT_TRUE(
-            obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Stopped, 10000, nullptr));
+        EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Stopped,
+                                         kPatienceMs, nullptr));
     }
     if (streaming) {
-        EXPECT_TRUE(
-            obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 10000, nullptr));
+        EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, kPatienceMs,
+                                         nullptr));
     }
     // The stop signal comes just before libobs marks the output inactive.
-    for (int i = 0;
-         i < 100 && (obs_output_active(obs->fileOutput) || obs_output_active(obs->streamOutput));
-         ++i)
-        Sleep(20);
+    EXPECT_TRUE(Within(kPatienceMs, [obs] {
+        return !obs_output_active(obs->fileOutput) && !obs_output_active(obs->streamOutput);
+    }));
 }
 
 // The meter lags the source by libobs's audio buffering: wait for it to settle in range.
 int WaitLevel(const VolControl& control, int low, int high) {
     int level = control.level.load();
-    for (int i = 0; i < 60 && (level < low || level > high); ++i) {
-        Sleep(100);
+    Within(kPatienceMs, [&] {
         level = control.level.load();
-    }
+        return level >= low && level <= high;
+    });
     return level;
 }
 
-// A file nginx has finished: its size no longer changes.
-void WaitFileSettled(const std::string& path) {
-    uintmax_t last = uintmax_t(-1);
-    for (int i = 0; i < 40; ++i) {
-        std::error_code ec;
-        uintmax_t size = fs::file_size(path, ec);
-        if (!ec && size == last && size > 0) return;
-        last = ec ? uintmax_t(-1) : size;
-        Sleep(100);
-    }
+// A file nginx has finished: nginx holds it open no more (its stream has ended).
+void WaitFileClosed(const std::string& path) {
+    pid_t nginx = 0;
+    std::ifstream(fs::path(Env("MEDIA_WORLD")) / "nginx" / "run.pid") >> nginx;
+    ASSERT_GT(nginx, 0);
+    std::error_code ec;
+    const fs::path file = fs::canonical(path, ec);
+    EXPECT_TRUE(Within(kPatienceMs, [&] {
+        std::error_code dirEc;
+        for (const auto& fd :
+             fs::directory_iterator("/proc/" + std::to_string(nginx) + "/fd", dirEc)) {
+            std::error_code linkEc;
+            if (fs::read_symlink(fd.path(), linkEc) == file) return false;
+        }
+        return true;
+    })) << "nginx still writes " << path;
 }
 
-void ExpectBroadcastFacts(const StreamFacts& facts, double seconds) {
+// A recording of the engine: its picture and sound, 30 frames for each second its packets
+// span, and that span the time between the start and the stop the test made (`inner`: from
+// the start's return to the stop's call; `outer`: from the start's call to the stop's end),
+// however long the machine's load made either.
+void ExpectBroadcastFacts(const std::string& file, const StreamFacts& facts, double inner,
+                          double outer) {
     EXPECT_EQ(facts.videoCodec, "h264");
     EXPECT_EQ(facts.width, 1440);
     EXPECT_EQ(facts.height, 900);
     EXPECT_NEAR(facts.fps, 30.0, 0.5);
-    EXPECT_NEAR(facts.frames, seconds * 30, seconds * 30 * 0.1);
     EXPECT_EQ(facts.audioCodec, "aac");
     EXPECT_EQ(facts.sampleRate, 44100);
+    const double held = HeldSeconds(file);
+    EXPECT_NEAR(facts.frames, held * 30, held * 30 * 0.1) << file;
+    EXPECT_GE(held, inner - 1.0) << file;
+    EXPECT_LE(held, outer + 0.5) << file;
+    std::printf("[ figures  ] %d frames in %.2f s of packets; started and stopped %.2f .. %.2f s "
+                "apart\n",
+                facts.frames, held, inner, outer);
 }
 
 // ---- the cases ----
@@ -304,10 +337,14 @@ void Recording5Seconds() {
     // The folder "录像": GBK for the engine, UTF-8 on disk.
     fs::path folder = w.dir / "录像";
     PelimorOBS::setRecordPath(obs->fileOutput, w.dir.string() + "/\xC2\xBC\xCF\xF1");
+    const auto asked = std::chrono::steady_clock::now();
     obs->startFileOutput();
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(obs->isRecording);
-    Sleep(5000);
+    Sleep(5000);  // the recording's length
+    const double inner = Since(started);
     StopAndWait(obs);
+    const double outer = Since(asked);
     EXPECT_FALSE(obs->isRecording);
     ASSERT_TRUE(fs::is_directory(folder));
     w.lastRecording = NewestFlv(folder);
@@ -319,7 +356,7 @@ void Recording5Seconds() {
     EXPECT_EQ(name[10], ' ');
     EXPECT_EQ(name[13], '-');
     w.lastFacts = ProbeStreams(w.lastRecording);
-    ExpectBroadcastFacts(w.lastFacts, 5);
+    ExpectBroadcastFacts(w.lastRecording, w.lastFacts, inner, outer);
     Rgb pixel = FramePixel(w.lastRecording, 3.0, kBackgroundX, kBackgroundY);
     EXPECT_TRUE(Near(pixel, kBackground, 16)) << Describe(pixel);
     EXPECT_NEAR(ToneFrequency(w.lastRecording, 2.0, 2.0), 1000, 20);
@@ -335,23 +372,30 @@ void StreamMatchesRecording() {
     PelimorOBS::setRecordPath(obs->fileOutput, w.dir.string());
     PelimorOBS::setServiceSettings(obs->service, "lesson", Env("MEDIA_RTMP_URL"));
     obs->takeOutputEvents();
+    const auto asked = std::chrono::steady_clock::now();
     obs->startOutputs();
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(obs->isRecording);
     ASSERT_TRUE(obs->isStreaming);
     EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Started, 0, nullptr));
-    Sleep(5000);
+    Sleep(5000);  // the live's length
+    const double inner = Since(started);
     StopAndWait(obs);
+    const double outer = Since(asked);
     std::string pushed = StreamRecord("lesson");
-    WaitFileSettled(pushed);
-    StreamFacts local = ProbeStreams(NewestFlv(w.dir));
+    WaitFileClosed(pushed);
+    const std::string recording = NewestFlv(w.dir);
+    StreamFacts local = ProbeStreams(recording);
     StreamFacts remote = ProbeStreams(pushed);
-    ExpectBroadcastFacts(local, 5);
+    ExpectBroadcastFacts(recording, local, inner, outer);
     EXPECT_EQ(remote.videoCodec, "h264");
     EXPECT_EQ(remote.audioCodec, "aac");
     EXPECT_EQ(remote.width, 1440);
     // Both got the first frames: neither joined the shared encoders after their first keyframe.
-    EXPECT_NEAR(remote.frames, local.frames, 10)
-        << "recorded " << local.frames << " streamed " << remote.frames;
+    // A stream behind its network drops frames, and says how many.
+    const int dropped = obs_output_get_frames_dropped(obs->streamOutput);
+    EXPECT_NEAR(remote.frames + dropped, local.frames, 10)
+        << "recorded " << local.frames << " streamed " << remote.frames << " dropped " << dropped;
     std::printf("[ figures  ] recorded frames %d, streamed frames %d\n", local.frames,
                 remote.frames);
 }
@@ -363,8 +407,15 @@ void StopTwiceIsHarmless() {
     obs->stopOutput();
     EXPECT_FALSE(obs->isRecording);
     EXPECT_FALSE(obs->isStreaming);
-    Sleep(200);
-    EXPECT_TRUE(obs->takeOutputEvents().empty());
+    // A recording started after them is the next thing heard: any stop the two caused
+    // would have come before its start.
+    PelimorOBS::setRecordPath(obs->fileOutput, (W().dir / "after-stops").string());
+    obs->startFileOutput();
+    ASSERT_TRUE(
+        obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Started, kPatienceMs, nullptr));
+    const std::vector<OutputEvent> before = obs->takeOutputEvents();
+    StopAndWait(obs);
+    EXPECT_TRUE(before.empty()) << before.size() << " events of two stops of nothing";
 }
 
 // A stream that cannot reach its server ends with a stop code, and the caller hears of it.
@@ -376,7 +427,8 @@ void StreamFailsWithCode(const std::string& url, int expected) {
     PelimorOBS::setServiceSettings(obs->service, "lesson-fail", url);
     obs->startStreamOutput();
     OutputEvent event;
-    bool stopped = obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 8000, &event);
+    bool stopped =
+        obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, kPatienceMs, &event);
     obs->setOutputEventHandler(nullptr);
     ASSERT_TRUE(stopped);
     EXPECT_EQ(event.code, expected);
@@ -400,17 +452,22 @@ void ServerRestartReconnects() {
     PelimorOBS::setServiceSettings(obs->service, "lesson-again", Env("MEDIA_RTMP_URL"));
     obs->takeOutputEvents();
     obs->startStreamOutput();
-    ASSERT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Started, 5000, nullptr));
-    Sleep(1000);
+    ASSERT_TRUE(
+        obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Started, kPatienceMs, nullptr));
+    Sleep(1000);  // a second of the live before its server goes
     RunCommand(ctl + " stop");
-    EXPECT_TRUE(
-        obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnecting, 8000, nullptr));
+    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnecting, kPatienceMs,
+                                     nullptr));
     std::string started = RunCommand(ctl + " start && echo started");
     EXPECT_NE(started.find("started"), std::string::npos);
     // Retries come 1 s, 1.5 s, 2.25 s ... apart; a busy machine may need a few of them.
-    EXPECT_TRUE(
-        obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, 20000, nullptr));
-    Sleep(1000);
+    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, kPatienceMs,
+                                     nullptr));
+    // The live goes on over the new connection: more of it is sent, and the output still runs.
+    const uint64_t sent = obs_output_get_total_bytes(obs->streamOutput);
+    EXPECT_TRUE(Within(kPatienceMs, [&] {
+        return obs_output_get_total_bytes(obs->streamOutput) > sent + 64 * 1024;
+    })) << "nothing sent after the reconnection";
     EXPECT_TRUE(obs_output_active(obs->streamOutput));
     StopAndWait(obs);
     obs->reconnectRetrySec = 10;
@@ -442,7 +499,7 @@ void ClipsKeepTheirColours() {
         PelimorOBS::setRecordPath(obs->fileOutput, folder.string());
         obs->startFileOutput();
         ASSERT_TRUE(obs->isRecording) << row.name;
-        Sleep(3000);
+        Sleep(3000);  // the recording's length
         StopAndWait(obs);
         const std::string recording = NewestFlv(folder);
         const Rgb middle = FramePixel(recording, 2.0, 720, 450);
@@ -459,13 +516,14 @@ void PreviewDrawsScene() {
     PelimorOBS* obs = W().obs;
     const int width = 480, height = 300;
     TestWindow window(width, height);
-    ASSERT_TRUE(window.ok());
-    Sleep(200);
+    ASSERT_TRUE(window.ok());  // mapped: no window manager places it
     obs->createDisplay(window.id());
-    Sleep(1500);
     // The canvas is stretched over the window: canvas (40, 450) is window (13, 150).
-    Rgb pixel = window.pixel(kBackgroundX / 3, kBackgroundY / 3);
-    EXPECT_TRUE(Near(pixel, kBackground, 16)) << Describe(pixel);
+    Rgb pixel;
+    EXPECT_TRUE(Within(kPatienceMs, [&] {
+        pixel = window.pixel(kBackgroundX / 3, kBackgroundY / 3);
+        return Near(pixel, kBackground, 16);
+    })) << Describe(pixel);
     // The middle shows the clip, not the background.
     Rgb middle = window.pixel(width / 2, height / 2);
     EXPECT_FALSE(Near(middle, kBackground, 16)) << Describe(middle);
