@@ -2,11 +2,10 @@
 // Broadcast tests run on the kit's headless driver: cards are placed in a host window that
 // has the monitor page's font table; the pointer is moved with real mouse messages.
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <functional>
 #include <future>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -58,8 +58,8 @@ int RequestsTo(fixtures::DevServer& server, const std::string& part) {
 // The frame as it would be grabbed now (not saved).
 QImage FrameNow(HWND frame) {
     QWidget* widget = kit::qt::KitWidget::ForWindow(frame);
-    QImage image = widget ? widget->grab().toImage().convertToFormat(QImage::Format_ARGB32)
-                          : QImage();
+    QImage image =
+        widget ? widget->grab().toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
     kit::qt::ReleaseGuiGlContext();  // the grab may have drawn through Qt's context
     return image;
 }
@@ -79,7 +79,8 @@ bool PageDrawn(const QImage& grab, const kit::WindowImplBase& page,
     const RECT at = page.GetWindowRect();
     const QRect view(at.left + v.left, at.top + v.top, v.right - v.left, v.bottom - v.top);
     return !grab.isNull() &&
-           PixelsNear(grab, view, QColor(255, 255, 255), 8) > view.width() * view.height() * 8 / 10 &&
+           PixelsNear(grab, view, QColor(255, 255, 255), 8) >
+               view.width() * view.height() * 8 / 10 &&
            Ink(grab, QRect(view.topLeft(), QSize(300, 160)), QColor(255, 255, 255), 60) > 200;
 }
 
