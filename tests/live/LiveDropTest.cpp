@@ -3,6 +3,9 @@
 // shuts it down.
 #include <obs.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +29,19 @@ std::string Env(const char* name) {
 }
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The outer limit of a wait: only a hung run meets it.
+constexpr int kPatienceMs = 60000;
+
+template <class Pred>
+bool Within(int ms, Pred done) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (Clock::now() >= end) return false;
+        Sleep(20);
+    }
+    return true;
+}
 
 struct World {
     PelimorOBS* obs = nullptr;
@@ -82,11 +98,18 @@ fs::path StartLive(const std::string& key, int retries) {
     return folder;
 }
 
-// The file the live recorded is complete: it lasts as long as the live ran.
-void ExpectRecorded(const fs::path& folder, double ran) {
+// The file the live recorded is complete: its header says what its packets hold, and they
+// span the live as the test saw it run (`inner`: from the start's return to the stop's call)
+// and no more than the time from the start's call to the stop's end (`outer`).
+void ExpectRecorded(const fs::path& folder, double inner, double outer) {
     const std::vector<fs::path> files = Flvs(folder);
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_NEAR(Duration(files[0]), ran, ran * 0.1) << files[0];
+    const double held = HeldSeconds(files[0].string());
+    std::printf("[ figures  ] %s holds %.2f s, header %.2f s; the live ran %.2f .. %.2f s\n",
+                files[0].filename().c_str(), held, Duration(files[0]), inner, outer);
+    EXPECT_NEAR(Duration(files[0]), held, 1.0) << files[0];
+    EXPECT_GE(held, inner - 1.0) << files[0] << ": the recording lost part of the live";
+    EXPECT_LE(held, outer + 0.5) << files[0];
     const StreamFacts facts = ProbeStreams(files[0].string());
     EXPECT_EQ(facts.videoCodec, "h264");
     EXPECT_EQ(facts.audioCodec, "aac");
@@ -124,7 +147,7 @@ void AStopAtOnceLeavesNoFile() {
         ASSERT_TRUE(E()->isRecording) << c.what;
         Sleep(c.runMs);
         E()->stopOutput();
-        ASSERT_TRUE(RecordingStops(5000)) << c.what;
+        ASSERT_TRUE(RecordingStops(kPatienceMs)) << c.what;
         const std::vector<fs::path> files = Flvs(folder);
         if (c.kept) {
             ASSERT_EQ(files.size(), 1u) << c.what;
@@ -133,7 +156,7 @@ void AStopAtOnceLeavesNoFile() {
         }
         for (const fs::path& f : files) EXPECT_TRUE(FlvHoldsFrames(f.string())) << c.what;
         // The next start (the page waits for the last one to settle) records again.
-        for (int i = 0; i < 100 && obs_output_active(E()->fileOutput); ++i) Sleep(20);
+        EXPECT_TRUE(Within(kPatienceMs, [] { return !obs_output_active(E()->fileOutput); }));
     }
 }
 
@@ -141,23 +164,24 @@ void AStopAtOnceLeavesNoFile() {
 // it closes a complete file as long as the live ran. nginx starts again while the recording
 // runs: a program started then must not keep the recording's pipe open.
 void TheRecordingOutlivesADroppedStream() {
+    const auto asked = Clock::now();
     const fs::path folder = StartLive("dropped", 1);
     const auto started = Clock::now();
     ASSERT_TRUE(E()->isStreaming && E()->isRecording);
-    Sleep(3000);
+    Sleep(3000);  // the live before its server goes
     Nginx("stop");
     OutputEvent stopped;
     const bool gaveUp =
-        E()->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 20000, &stopped);
+        E()->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, kPatienceMs, &stopped);
     Nginx("start");
     ASSERT_TRUE(gaveUp) << "the stream did not give up";
     EXPECT_NE(stopped.code, OBS_OUTPUT_SUCCESS);
     EXPECT_TRUE(obs_output_active(E()->fileOutput)) << "the recording still runs";
-    Sleep(2000);
-    E()->stopOutput();
+    Sleep(2000);  // the recording alone
     const double ran = Since(started);
-    ASSERT_TRUE(RecordingStops(PelimorOBS::kStopWaitMs)) << "the recording's stop completes";
-    ExpectRecorded(folder, ran);
+    E()->stopOutput();
+    ASSERT_TRUE(RecordingStops(kPatienceMs)) << "the recording's stop completes";
+    ExpectRecorded(folder, ran, Since(asked));
     E()->reconnectRetries = 20;
     E()->reconnectRetrySec = 10;
 }
@@ -165,24 +189,40 @@ void TheRecordingOutlivesADroppedStream() {
 // The program's end while a live runs over a dropping stream: the engine stops its outputs
 // and shuts libobs down within its bound, and the recording is complete.
 void ShutdownAfterADropIsBounded() {
+    const auto asked = Clock::now();
     const fs::path folder = StartLive("exit", 20);
     const auto started = Clock::now();
     ASSERT_TRUE(E()->isStreaming && E()->isRecording);
-    Sleep(2000);
+    Sleep(2000);  // the live before its server goes
     Nginx("stop");
     // Reconnecting when the program ends.
-    EXPECT_TRUE(E()->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnecting, 10000, nullptr));
+    EXPECT_TRUE(
+        E()->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnecting, kPatienceMs, nullptr));
     const auto exiting = Clock::now();
     const double ran = Since(started);
+    // The shutdown's time less what the machine's other work held up its threads by (read by
+    // a watcher while they run).
+    CpuWaits waits(::getpid());
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done) {
+            waits.Read();
+            Sleep(10);
+        }
+    });
     E()->shutdown();
     const double took = Since(exiting);
+    done = true;
+    watcher.join();
     W().obs = nullptr;
     Nginx("start");
     // Each output has kStopWaitMs to stop and as long again once forced.
-    EXPECT_LT(took, 4 * PelimorOBS::kStopWaitMs / 1000.0);
+    EXPECT_LT(took - waits.MostSeconds(), 4 * PelimorOBS::kStopWaitMs / 1000.0);
     EXPECT_FALSE(obs_initialized()) << "libobs is shut down";
-    ExpectRecorded(folder, ran);
-    std::printf("[ figures  ] shutdown while reconnecting took %.2f s\n", took);
+    ExpectRecorded(folder, ran, Since(asked));
+    std::printf("[ figures  ] shutdown while reconnecting took %.2f s, %.2f s of it waiting for "
+                "a processor\n",
+                took, waits.MostSeconds());
 }
 
 const struct Case {

@@ -136,35 +136,6 @@ std::vector<fs::path> Flvs(const fs::path& dir, const std::string& prefix = "") 
     return out;
 }
 
-// What the machine's other work costs a process: each of its threads' time ready to run
-// without a processor (the run-queue wait of /proc/<pid>/task/<tid>/schedstat), summed from
-// the first reading on; the most any one thread waited is what its end was held up by.
-class CpuWaits {
-public:
-    explicit CpuWaits(pid_t pid) : pid_(pid) { Read(); }
-    void Read() {
-        std::error_code ec;
-        for (const auto& e :
-             fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
-            std::ifstream in(e.path() / "schedstat");
-            unsigned long long ran = 0, waited = 0;
-            if (!(in >> ran >> waited)) continue;
-            const std::string tid = e.path().filename().string();
-            // A thread first seen now started after the first reading: all its wait counts.
-            const auto first = first_.emplace(tid, started_ ? 0 : waited).first->second;
-            most_ = std::max(most_, (waited - first) / 1e9);
-        }
-        started_ = true;
-    }
-    double MostSeconds() const { return most_; }
-
-private:
-    pid_t pid_;
-    bool started_ = false;
-    std::map<std::string, unsigned long long> first_;
-    double most_ = 0;
-};
-
 // Whether a process still holds the file open.
 bool HoldsOpen(pid_t pid, const fs::path& file) {
     std::error_code ec;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -156,4 +158,21 @@ bool MakeColourClip(const std::string& path, int width, int height, int seconds,
                        ":out_range=tv,format=yuv420p -colorspace " + tag +
                        " -c:v libx264 -preset ultrafast " + ShellQuote(path) + " && echo ok";
     return RunCommand(line).find("ok") != std::string::npos;
+}
+
+CpuWaits::CpuWaits(pid_t pid) : pid_(pid) { Read(); }
+
+void CpuWaits::Read() {
+    std::error_code ec;
+    for (const auto& e :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+        std::ifstream in(e.path() / "schedstat");
+        unsigned long long ran = 0, waited = 0;
+        if (!(in >> ran >> waited)) continue;
+        // A thread first seen after the first reading started since: all its wait counts.
+        const unsigned long long first =
+            first_.emplace(e.path().filename().string(), started_ ? 0 : waited).first->second;
+        if (waited > first && (waited - first) / 1e9 > most_) most_ = (waited - first) / 1e9;
+    }
+    started_ = true;
 }
