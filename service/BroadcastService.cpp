@@ -347,9 +347,11 @@ bool ParseOnekeyAlarm(const std::string& reply) {
     Json::Value root;
     if (!Read(reply, root, tag)) return false;
     return Guarded(tag, false, [&] {
-        // Only an explicit "error" of 0 confirms the raise; a reply without it says nothing.
+        // The server answers a raise that sounds with {"data":0}: only an "error" other than 0
+        // refuses it, whatever "data" says.
+        if (!root.isObject()) return false;
         const Json::Value& error = Get(root, "error");
-        return !error.isNull() && error.asInt() == 0;
+        return error.isNull() || error.asInt() == 0;
     });
 }
 

@@ -436,26 +436,33 @@ TEST_F(MonitorAlarm, StopEndsTheBlinkAtOnceAndEveryClickRestartsTheEnd) {
     EXPECT_FALSE(page_->Alarm().IsOn());
 }
 
-TEST_F(MonitorAlarm, ARaiseTheServerDidNotConfirmNeitherShowsOnNorBlinks) {
+// Only an "error" other than 0 refuses a raise: the server's {"data":0} is an alarm that
+// sounds, shown on with its stop offered.
+TEST_F(MonitorAlarm, ARaiseIsRefusedOnlyByAnErrorInTheReply) {
     OpenPage();
     struct Case {
-        const char* label;
-        int status;
         const char* body;
-    } cases[] = {{"no error member", 0, R"({"data":0})"},
-                 {"error", 0, R"({"data":0,"error":1})"},
-                 {"readable, not confirming", 0, R"({"data":false})"}};
+        bool raised;
+    } cases[] = {{R"({"data":0})", true},
+                 {R"({"data":false})", true},
+                 {R"({"data":0,"error":1})", false},
+                 {R"({"error":-2})", false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
         fixtures::DevFault fault;
-        fault.status = c.status;
         fault.replaceBody = true;
         fault.body = c.body;
         ASSERT_TRUE(server_.SetFault("/api/broadcast/alarm", fault));
-        EXPECT_EQ(ClickAlarm(), L"一键报警失败!") << c.label;
-        EXPECT_EQ(Alarm()->GetText(), L"一键报警") << c.label;
-        EXPECT_FALSE(page_->Alarm().IsOn()) << c.label;
-        driver_->Advance(250);
-        EXPECT_EQ(Alarm()->GetNormalImage(), kAlarmImage) << c.label;
+        EXPECT_EQ(ClickAlarm(), c.raised ? L"一键报警成功，广播警报3分钟！" : L"一键报警失败!");
+        EXPECT_EQ(Alarm()->GetText(), c.raised ? L"停止报警" : L"一键报警");
+        EXPECT_EQ(page_->Alarm().IsOn(), c.raised);
+        if (c.raised) {
+            EXPECT_EQ(ClickAlarm(), L"停止报警成功！");
+            EXPECT_EQ(Alarm()->GetText(), L"一键报警");
+        } else {
+            driver_->Advance(250);  // a refused raise does not blink
+            EXPECT_EQ(Alarm()->GetNormalImage(), kAlarmImage);
+        }
     }
 }
 

@@ -237,10 +237,6 @@ TEST(BroadcastParsers, NothingNeededMeansFailure) {
 }
 
 TEST(BroadcastParsers, AlarmAndJobReplies) {
-    EXPECT_TRUE(ParseOnekeyAlarm(R"({"data":0,"error":0})"));
-    EXPECT_FALSE(ParseOnekeyAlarm(R"({"data":0})"));  // no "error": not confirmed
-    EXPECT_FALSE(ParseOnekeyAlarm(R"({"data":0,"error":1})"));
-    EXPECT_FALSE(ParseOnekeyAlarm("{}"));
     EXPECT_TRUE(ParseOnekeyAlarmStop(R"({"data":true})"));
     EXPECT_FALSE(ParseOnekeyAlarmStop(R"({"data":0})"));
 
@@ -257,6 +253,30 @@ TEST(BroadcastParsers, AlarmAndJobReplies) {
     EXPECT_EQ(jobs[0].OrderNO, 2);
     EXPECT_EQ(live.ID, "L");
     EXPECT_EQ(live.SMSRPath, "/s");
+}
+
+// Only an "error" other than 0 refuses a raise: a reply without "error" confirms it whatever
+// its "data" says, as the server answers {"data":0} for an alarm that sounds.
+TEST_F(BroadcastServiceTest, AlarmRaiseIsRefusedOnlyByAnError) {
+    const struct {
+        const char* body;
+        bool raised;
+    } cases[] = {{R"({"data":0})", true},          {R"({"data":0,"error":0})", true},
+                 {R"({"data":false})", true},      {"{}", true},
+                 {R"({"data":0,"error":null})", true},
+                 {R"({"data":0,"error":1})", false}, {R"({"error":-1})", false},
+                 {R"({"error":"x"})", false},      {"not json", false},
+                 {"[]", false},                    {"null", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        fixtures::DevFault reply;
+        reply.replaceBody = true;
+        reply.contentType = "application/json";
+        reply.body = c.body;
+        ASSERT_TRUE(server.SetFault("/api/broadcast/alarm", reply));
+        EXPECT_EQ(OnekeyAlarm(server.Base()), c.raised);
+        EXPECT_EQ(ParseOnekeyAlarm(c.body), c.raised);
+    }
 }
 
 TEST_F(BroadcastServiceTest, EditLogsItsBodyWithoutTheToken) {
