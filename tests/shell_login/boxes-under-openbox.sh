@@ -41,7 +41,7 @@ click_owner_and_check() {  # what, owned, owner, x, y (in the owner)
 
 type_into() {  # window, x, y, text: the click focuses the window and the field
     xdotool mousemove --window "$1" "$2" "$3" click 1 || return 1
-    sleep 0.3
+    wait_for has_keyboard "$1" || return 1
     xdotool key ctrl+a BackSpace  # what the field held before
     xdotool type --delay 15 "$4"
 }
@@ -65,40 +65,47 @@ cd "$work/cwd" || fail "no working folder"
 pids+=($!)
 
 # 1. The loading window over the platform-address dialog.
-addr=$(find_class '^InputQBBaseAddrWndUI$' 10) || fail "the platform address dialog did not appear"
-sleep 0.5
+addr=$(find_class '^InputQBBaseAddrWndUI$' 60) || fail "the platform address dialog did not appear"
+wait_for drawn "$addr" || fail "the platform address dialog was not drawn"
 type_into "$addr" 250 105 "127.0.0.1:$port" || fail "typing the address failed"
 xdotool key Return
-loading=$(find_class '^LoadingGifWndUI$' 5) || fail "no loading window during the look-up"
+loading=$(find_class '^LoadingGifWndUI$' 8) || fail "no loading window during the 8-s look-up"
 click_owner_and_check "loading window" "$loading" "$addr" 40 220
 shoot boxes-loading-over-address
 
 # 2. The refusal of a student over the login window, which stays on top.
-login=$(find_window '^登录Pelimor$' 15) || fail "the login window did not appear"
-sleep 0.5
+login=$(find_window '^登录Pelimor$' 60) || fail "the login window did not appear"
+wait_for drawn "$login" || fail "the login window was not drawn"
 type_into "$login" 220 216 chenxiao || fail "typing the account failed"
 type_into "$login" 220 282 'Cx2015' || fail "typing the password failed"
 xdotool key Return
-box=$(find_window '^Pelimor提示框$' 10) || fail "no refusal box for the student"
+box=$(find_window '^Pelimor提示框$' 60) || fail "no refusal box for the student"
 click_owner_and_check "refusal box" "$box" "$login" 210 470
 shoot boxes-refusal-over-login
+wait_for drawn "$box" || fail "the refusal box was not drawn"
 xdotool mousemove --window "$box" 200 184 click 1  # its only button
-sleep 0.7
-[ -z "$(xdotool search --onlyvisible --name '^Pelimor提示框$' 2>/dev/null)" ] \
-    || fail "the refusal box did not close"
+no_box() { [ -z "$(xdotool search --onlyvisible --name '^Pelimor提示框$' 2>/dev/null)" ]; }
+wait_for no_box || fail "the refusal box did not close"
 
 # 3. The close question over the main frame.
 type_into "$login" 220 216 admin || fail "typing the account failed"
 type_into "$login" 220 282 'Admin@123' || fail "typing the password failed"
 xdotool key Return
-find_class '^CMainFrameWnd$' 20 >/dev/null || fail "the main frame did not appear after the login"
-sleep 2
-# Looked up once settled: the live page's preview puts the frame on the texture path, for
-# which Qt makes the frame's X window again.
-frame=$(find_class '^CMainFrameWnd$' 5) || fail "the main frame went away"
-# The close button: the right end of the header, 10 pixels in, 28 wide, 15 down.
-xdotool mousemove --window "$frame" 1256 29 click 1
-box=$(find_window '^Pelimor提示框$' 10) || fail "no question after the close button"
+find_class '^CMainFrameWnd$' 60 >/dev/null || fail "the main frame did not appear after the login"
+# The live page's preview puts the frame on the texture path, for which Qt makes the frame's
+# X window again: a click that met the old window is lost, so the frame is looked up again
+# for each click until the question comes.
+box=
+for _ in 1 2 3; do
+    frame=$(find_class '^CMainFrameWnd$' 60) || fail "the main frame went away"
+    wait_for drawn "$frame" || continue
+    # The close button: the right end of the header, 10 pixels in, 28 wide, 15 down.
+    xdotool mousemove --window "$frame" 1256 29 click 1
+    box=$(find_window '^Pelimor提示框$' 20) && break
+done
+[ -n "$box" ] || fail "no question after the close button"
+# The frame whose question it is: the newest frame window, which the box's own came after.
+frame=$(find_class '^CMainFrameWnd$' 60) || fail "the main frame went away"
 click_owner_and_check "close question" "$box" "$frame" 200 600
 shoot boxes-close-over-frame
 

@@ -12,11 +12,11 @@ bin=$1 skin=$2 shots=$3
 
 . "$(dirname "$0")/../fixtures/program-world.sh" login-under-xvfb xdotool xprop ffmpeg timeout
 
-# Clicks at a point of a window (coordinates inside it) and types there. Without a window
-# manager the keyboard follows the pointer, so the pointer stays on the field.
+# Clicks at a point of a window (coordinates inside it) and types there once the window has
+# the keyboard. The pointer stays on the field.
 type_into() {  # window, x, y, text
     xdotool mousemove --window "$1" "$2" "$3" click 1 || return 1
-    sleep 0.3
+    wait_for has_keyboard "$1" || return 1
     xdotool type --delay 15 "$4"
 }
 
@@ -29,28 +29,27 @@ first=$!
 pids+=($first)
 
 # A fresh install asks for the platform address first.
-addr=$(find_class '^InputQBBaseAddrWndUI$' 10)
+addr=$(find_class '^InputQBBaseAddrWndUI$' 60)
 [ -n "$addr" ] || fail "the platform address dialog did not appear"
-sleep 0.5
+wait_for drawn "$addr" || fail "the platform address dialog was not drawn"
 # The address field: below the 40 pixel title bar, the 22 pixel gap and the 24 pixel hint.
 type_into "$addr" 250 105 "127.0.0.1:$port" || fail "typing the address failed"
 xdotool key Return
 
-login=$(find_window '^登录Pelimor$' 10)
+login=$(find_window '^登录Pelimor$' 60)
 [ -n "$login" ] || fail "the login window did not appear"
-sleep 0.5
+wait_for drawn "$login" || fail "the login window was not drawn"
 # Account and password fields: 194 pixels down (title bar, logo, caption, gap), 44 high,
 # 22 apart (the room of the account's tip). The account first: changing it clears the password.
 type_into "$login" 220 216 admin || fail "typing the account failed"
 type_into "$login" 220 282 'Admin@123' || fail "typing the password failed"
-sleep 0.3
 shoot login-filled
 xdotool key Return
 
-frame=$(find_class '^CMainFrameWnd$' 20)
+frame=$(find_class '^CMainFrameWnd$' 60)
 [ -n "$frame" ] || fail "the main frame did not appear after the login"
 kill -0 $first 2>/dev/null || fail "the first copy ended"
-sleep 2
+wait_for drawn "$frame" || fail "the main frame was not drawn"
 shoot frame
 
 # A second start through a link: it hands over to the running copy and ends with 0.
@@ -60,7 +59,8 @@ pids+=($second)
 # It ends with 0 too when the account lacks the right, after a message box: none of its own may
 # show (the first copy may hold its own, such as the offer to resume the seeded live).
 status= box=
-for _ in $(seq 150); do
+end=$((SECONDS + 60))  # only a hung run takes that long
+while [ $SECONDS -lt $end ]; do
     [ -n "$(xdotool search --all --onlyvisible --pid $second --name '^Pelimor提示框$' 2>/dev/null)" ] && box=1
     if ! kill -0 $second 2>/dev/null; then
         wait $second
@@ -69,7 +69,7 @@ for _ in $(seq 150); do
     fi
     sleep 0.1
 done
-[ -n "$status" ] || fail "the second copy did not end within 15 seconds"
+[ -n "$status" ] || fail "the second copy did not end within a minute"
 unset 'pids[-1]'
 [ "$status" = 0 ] || fail "the second copy ended with $status, not 0"
 [ -z "$box" ] || fail "the second copy showed a message box instead of handing over"

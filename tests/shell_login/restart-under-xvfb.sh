@@ -3,7 +3,8 @@
 # starts through a link against the emulator, its token check fails once, the user takes the
 # offer to log in again, and the new copy's login window must be on screen within seconds of
 # the click (a copy that waits for the old one's session to time out takes a minute; the bound
-# leaves room for a loaded machine and prints the time taken).
+# counts the time less what the machine's other work kept the new copy from a processor, and
+# the time taken is printed).
 # Run inside tests/kit_qt/qt-env.sh (private Xvfb, network namespace with only "lo").
 #
 #   restart-under-xvfb.sh <bin folder> <skin folder> <screenshot folder>
@@ -30,7 +31,7 @@ other_window() {  # title regex, not_pid
     done
     return 1
 }
-wait_for() {  # seconds, command...: polls the command until it succeeds
+wait_within() {  # seconds, command...: polls the command until it succeeds
     local end=$((SECONDS + $1))
     shift
     while [ $SECONDS -lt $end ]; do
@@ -52,16 +53,16 @@ cd "$work/cwd" || fail "no working folder"
 first=$!
 pids+=($first)
 
-wait_for 20 windows_of_class '^CMainFrameWnd$' $first >/dev/null || fail "the main frame did not appear"
+wait_within 60 windows_of_class '^CMainFrameWnd$' $first >/dev/null || fail "the main frame did not appear"
 # The next token check (5 s after the frame's start) meets a closed connection: the request
 # fails, which counts as an invalid token.
 control "action=fault&path=/UserMgr/Login/Api/Login.ashx&mode=close&times=1" \
     || fail "the emulator took no fault"
 
 # The offer (the frame's log says why it asked once the old copy has ended).
-wait_for 15 windows_of $first '^Pelimor提示框$' >/dev/null || fail "no offer to log in again within 15 seconds"
+wait_within 60 windows_of $first '^Pelimor提示框$' >/dev/null || fail "no offer to log in again"
 offer=$(windows_of $first '^Pelimor提示框$' | tail -n1)
-sleep 0.5
+wait_for drawn "$offer" || fail "the offer was not drawn"
 shoot restart-offer
 
 # OK: the left button of the two, 98 to 188 across.
@@ -69,25 +70,27 @@ xdotool mousemove --window "$offer" 143 184
 start=$(now_ms)
 xdotool click 1
 found=
-while [ $(($(now_ms) - start)) -lt 15000 ]; do
+while [ $(($(now_ms) - start)) -lt 120000 ]; do  # only a hung run takes that long
     found=$(other_window '^登录Pelimor$' $first) && break
     sleep 0.02
 done
 took=$(($(now_ms) - start))
-[ -n "$found" ] || fail "the new copy showed no login window within 15 seconds"
+[ -n "$found" ] || fail "the new copy showed no login window within two minutes"
 second=${found#* }
 pids+=($second)
-echo "restart-under-xvfb: the new copy's login window was shown ${took} ms after OK (bound ${limit_ms} ms)"
-sleep 0.5
+# The new copy started after the click: all its wait for a processor lies in that time.
+waited=$(cpu_wait_ms "$second")
+echo "restart-under-xvfb: the new copy's login window was shown ${took} ms after OK, ${waited} ms of it waiting for a processor (bound ${limit_ms} ms)"
+wait_for drawn "${found% *}" || fail "the new copy's login window was not drawn"
 shoot restart-new-login
 
-[ "$took" -le $limit_ms ] || fail "the new copy's login window took ${took} ms, more than ${limit_ms} ms"
+[ $((took - waited)) -le $limit_ms ] || fail "the new copy's login window took ${took} ms (${waited} ms waiting for a processor), more than ${limit_ms} ms"
 ended() {  # pid of a child: gone or a zombie waiting for us
     local state
     state=$(ps -o stat= -p "$1" 2>/dev/null)
     [ -z "$state" ] || [[ $state == Z* ]]
 }
-wait_for 10 ended $first || fail "the old copy did not end"
+wait_within 60 ended $first || fail "the old copy did not end"
 wait $first
 status=$?
 pids=("${pids[0]}" "$second")

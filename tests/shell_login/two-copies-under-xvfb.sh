@@ -12,6 +12,12 @@ bin=$1 skin=$2 shots=$3
 . "$(dirname "$0")/../fixtures/program-world.sh" two-copies-under-xvfb xdotool timeout
 
 frames() { windows_of_class '^CMainFrameWnd$' | wc -l; }
+has_frame() { [ "$(frames)" -ge 1 ]; }
+gone() {  # pid of a child: ended (a zombie waiting for us counts)
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null)
+    [ -z "$state" ] || [[ $state == Z* ]]
+}
 
 start_emulator
 emulator_pids=("${pids[@]}")
@@ -28,7 +34,8 @@ for round in $(seq 10); do
     b=$!
     pids+=($a $b)
     ended= status=
-    for _ in $(seq 450); do
+    end=$((SECONDS + 120))  # only a hung run takes that long
+    while [ $SECONDS -lt $end ]; do
         for p in $a $b; do
             if ! kill -0 $p 2>/dev/null; then
                 wait $p
@@ -39,19 +46,17 @@ for round in $(seq 10); do
         done
         sleep 0.1
     done
-    [ -n "$ended" ] || fail "round $round: neither copy ended within 45 seconds"
+    [ -n "$ended" ] || fail "round $round: neither copy ended within two minutes"
     [ "$status" = 0 ] || fail "round $round: the copy that ended did so with $status"
     if [ "$ended" = "$a" ]; then running=$b; else running=$a; fi
     kill -0 $running 2>/dev/null || fail "round $round: both copies ended"
-    # A loaded machine takes its time over the login and the live page's engine.
-    for _ in $(seq 400); do [ "$(frames)" -ge 1 ] && break; sleep 0.1; done
-    # Room for a second frame that would come late.
-    sleep 1
+    # A loaded machine takes its time over the login and the live page's engine. The copy
+    # that handed over has ended, so no frame of its own can come any more.
+    wait_for has_frame
     n=$(frames)
     [ "$n" = 1 ] || fail "round $round: $n main frames are shown"
     kill -TERM $running
-    for _ in $(seq 100); do kill -0 $running 2>/dev/null || break; sleep 0.1; done
-    kill -0 $running 2>/dev/null && fail "round $round: the copy with the frame did not end after SIGTERM"
+    wait_for gone $running || fail "round $round: the copy with the frame did not end after SIGTERM"
     wait $running
     pids=("${emulator_pids[@]}")
     echo "two-copies-under-xvfb: round $round: one frame, the other copy handed over"
