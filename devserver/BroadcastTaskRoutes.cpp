@@ -215,7 +215,7 @@ Response Jobs(BroadcastState& s, const Request& r, const char* listKey, int exte
     const int terminal = IntOf(body["ID"]);
     const std::string day = DayOf(TextOf(body["Today"]));
     Json::Value today(Json::arrayValue);
-    int order = 1;
+    int order = 0;  // as the server: the first job is 0, the queue shows OrderNO + 1
     for (const auto& [id, t] : s.tasks) {
         if (!Contains(t[listKey], terminal) || !RunsOn(t, day)) continue;
         for (const Json::Value& slot : t["JobTimes"]) {

@@ -122,6 +122,7 @@ TEST_F(QueueDialog, RowsShowTodaysJobsInOrderWithTheirStates) {
             EXPECT_EQ(list->GetItemAt(i)->GetFixedHeight(), 40);
             EXPECT_EQ(Cell(list, i, 0)->GetName(), L"listItemOrderNO");
             EXPECT_EQ(Cell(list, i, 0)->GetText(), std::to_wstring(job.OrderNO + 1));
+            EXPECT_EQ(Cell(list, i, 0)->GetText(), std::to_wstring(i + 1));  // 1, 2, … as shown
             EXPECT_EQ(Cell(list, i, 1)->GetName(), L"listItemBroadId");
             EXPECT_EQ(Cell(list, i, 1)->GetText(), std::to_wstring(job.ID));
             EXPECT_EQ(Cell(list, i, 2)->GetName(), L"listItemBroadName");

@@ -6,6 +6,7 @@
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpHelper.h"
 #include "service/AreaService.h"
+#include "service/BroadcastService.h"
 #include "tests/fixtures/DevServer.h"
 
 namespace {
@@ -35,6 +36,27 @@ TEST(Emulator, TakesRawUtf8AndTheExtraHeaderLines) {
         server.Base() + "/UserMgr/Login/Api/Login.ashx?token=令牌&method=TokenCheck&params=K47");
     EXPECT_EQ(seen[0].Header("Authorization"), "X-Token=abc");
     EXPECT_EQ(seen[0].Header("Host"), "127.0.0.1");
+}
+
+// The server numbers a terminal's jobs of the day from 0 (the queue shows OrderNO + 1), for
+// its own jobs and for those of its extension alike.
+TEST(Emulator, JobsOfTheDayCountFromZero) {
+    DevServer server;
+    ASSERT_TRUE(server.Started());
+    const struct {
+        const char* label;
+        bool (*ask)(const std::string&, int, const std::string&, std::vector<DeviceJobInfo>&,
+                    LiveJobInfo&);
+        int terminal;
+    } cases[] = {{"device", &GetDeviceJob, 101}, {"extension", &GetExtendJob, 110}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<DeviceJobInfo> jobs;
+        LiveJobInfo live;
+        ASSERT_TRUE(c.ask(server.Base(), c.terminal, "2026-5-07", jobs, live));
+        ASSERT_FALSE(jobs.empty());
+        for (size_t i = 0; i < jobs.size(); ++i) EXPECT_EQ(jobs[i].OrderNO, static_cast<int>(i));
+    }
 }
 
 TEST(Emulator, UnknownPathGivesThePlatformsNotFoundPage) {
