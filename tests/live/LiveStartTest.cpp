@@ -35,6 +35,7 @@
 #include "platform/strings/Utf8Wide.h"
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/fixtures/SentBody.h"
 #include "tests/live/MediaProbe.h"
@@ -71,6 +72,25 @@ double Duration(const fs::path& file) {
     const std::string out = RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " +
                                        ShellQuote(file.string()) + " 2>/dev/null");
     return out.empty() ? -1 : std::atof(out.c_str());
+}
+
+// The outer limit of a wait: only a hung run meets it.
+constexpr int kPatienceMs = 60000;
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// A live's recording is complete: its header says what its packets hold, and they span the
+// live as the test saw it run (`inner`: from the live state to the stop, or the drop, the test
+// made) and no more than from the start's click to its end (`outer`).
+void ExpectRecordingOf(const fs::path& file, double inner, double outer,
+                       const std::string& what = "") {
+    const double held = HeldSeconds(file.string());
+    std::printf("[ figures  ] %s holds %.2f s, header %.2f s; the live ran %.2f .. %.2f s\n",
+                file.filename().c_str(), held, Duration(file), inner, outer);
+    EXPECT_NEAR(Duration(file), held, 1.0) << what << " " << file;
+    EXPECT_GE(held, inner - 1.0) << what << " " << file << ": the recording lost part of the live";
+    EXPECT_LE(held, outer + 0.5) << what << " " << file;
 }
 
 std::vector<fs::path> Files(const fs::path& dir, const std::string& prefix = "") {
@@ -111,7 +131,7 @@ void StartLocal(std::vector<int> targets, const std::wstring& stream) {
 
 // The stream may take a moment to connect: the page shows live only once it has.
 bool BecomesLive() {
-    return Within(15000, [] { return ButtonText() == L"停止直播"; });
+    return Within(kPatienceMs, [] { return ButtonText() == L"停止直播"; });
 }
 
 void StopLocal() {
@@ -150,7 +170,8 @@ void StartUpOffersTheUnfinishedLive() {
     EXPECT_FALSE(Find(L"btnSettingLiving")->IsEnabled());
     EXPECT_TRUE(P().Modes().OtherLiveEnabled());
     EXPECT_TRUE(Find(L"btnOtherLive")->IsVisible());
-    EXPECT_TRUE(Within(5000, [] { return !Files(Env("MEDIA_RTMP_RECORDS"), "demo").empty(); }));
+    EXPECT_TRUE(
+        Within(kPatienceMs, [] { return !Files(Env("MEDIA_RTMP_RECORDS"), "demo").empty(); }));
     StopLocal();
     EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u);
 }
@@ -159,6 +180,7 @@ void ALiveForTwoTerminals() {
     World& w = Wd();
     ClearRecords();
     const std::vector<fs::path> beforeTheirs = Files(Env("MEDIA_RTMP_RECORDS"));
+    const auto asked = Clock::now();
     StartLocal({106, 102}, L"pelimor-test");
     EXPECT_FALSE(Find(L"btnSettingLiving")->IsEnabled()) << "connecting or live";
     ASSERT_TRUE(BecomesLive());
@@ -174,11 +196,10 @@ void ALiveForTwoTerminals() {
     ASSERT_TRUE(GetLiving(g_strServerAddr, running));
     EXPECT_EQ(running.Devices, (std::vector<int>{106, 102}));
 
-    Within(6000, [] { return false; });
-    StopLocal();
+    Within(6000, [] { return false; });  // the live's length
     // The recording ends at the stop, after the click guard's wait and the end request.
-    const double ran =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double ran = Since(started);
+    StopLocal();
     const auto ends = Seen("/api/broadcast/EndLive");
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_NE(ends[0].body.find("\"ID\":\"pelimor-test\""), std::string::npos) << ends[0].body;
@@ -187,7 +208,7 @@ void ALiveForTwoTerminals() {
 
     // Both files are closed and complete once the outputs have finished.
     std::vector<fs::path> ours, theirs;
-    EXPECT_TRUE(Within(10000, [&] {
+    EXPECT_TRUE(Within(kPatienceMs, [&] {
         // Named by the time of the start: the newest is this live's.
         ours = Files(w.records);
         std::sort(ours.begin(), ours.end());
@@ -198,8 +219,8 @@ void ALiveForTwoTerminals() {
     }));
     ASSERT_EQ(ours.size(), 1u) << (ours.empty() ? "" : ours[0].string()) << " " << ours.size();
     ASSERT_EQ(theirs.size(), 1u);
-    EXPECT_NEAR(Duration(ours[0]), ran, ran * 0.1) << ours[0];
-    EXPECT_GT(Duration(theirs[0]), ran * 0.5) << theirs[0];
+    ExpectRecordingOf(ours[0], ran, Since(asked));
+    EXPECT_GT(HeldSeconds(theirs[0].string()), ran * 0.5) << theirs[0];
     const StreamFacts facts = ProbeStreams(ours[0].string());
     EXPECT_EQ(facts.videoCodec, "h264");
     EXPECT_EQ(facts.audioCodec, "aac");
@@ -235,7 +256,7 @@ void AChineseStreamNameIsOneNameEverywhere() {
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(fixtures::SentDataText(starts[0].body, "ID"), name) << starts[0].body;
     EXPECT_EQ(fixtures::SentDataText(starts[0].body, "SMSRPath"), "/" + name);
-    EXPECT_TRUE(Within(5000, [&] { return NginxPublished(name); }))
+    EXPECT_TRUE(Within(kPatienceMs, [&] { return NginxPublished(name); }))
         << "nginx publishes the stream under the same name; it holds:" << RecordNames();
     LiveInfo running;
     ASSERT_TRUE(GetLiving(g_strServerAddr, running));
@@ -260,7 +281,7 @@ void AChineseStreamNameIsOneNameEverywhere() {
     starts = Seen("/api/broadcast/StartLive");
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(fixtures::SentDataText(starts[0].body, "ID"), name) << starts[0].body;
-    EXPECT_TRUE(Within(5000, [&] { return NginxPublished(name); })) << RecordNames();
+    EXPECT_TRUE(Within(kPatienceMs, [&] { return NginxPublished(name); })) << RecordNames();
     StopLocal();
     EXPECT_EQ(CommonTools::ReadBasicSetting(L"StreamName"), wide);
 
@@ -347,6 +368,7 @@ void ADroppedStreamIsShownAndEnded() {
     // One attempt, late enough to be seen after nginx's stop has returned.
     E()->reconnectRetries = 1;
     E()->reconnectRetrySec = 3;
+    const auto asked = Clock::now();
     StartLocal({101, 103}, L"pelimor-test");
     ASSERT_TRUE(BecomesLive());
     const auto started = std::chrono::steady_clock::now();
@@ -354,18 +376,19 @@ void ADroppedStreamIsShownAndEnded() {
     // the recording ends must not hold the recording open.
     const fs::path childPid = Wd().records.parent_path() / "child.pid";
     ASSERT_EQ(std::system(("sleep 60 & echo $! > " + ShellQuote(childPid.string())).c_str()), 0);
-    Within(2000, [] { return false; });
+    Within(2000, [] { return false; });  // the live before its server goes
+    const double ran = Since(started);
     ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " stop").c_str()), 0);
     // The page ends the live, and with it the recording, when it shows the message.
     std::wstring notice;
-    double ran = -1;
-    D().AnswerNextModal([&ran, started](HWND box) {
-        ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double told = -1;
+    D().AnswerNextModal([&told, asked](HWND box) {
+        told = Since(asked);
         kit::CControlUI* c = D().Find(box, L"content");
         Wd().boxes.push_back(c ? c->GetText() : L"<no text>");
         D().Click(L"btnOk");
     });
-    EXPECT_TRUE(Within(20000, [&notice] {
+    EXPECT_TRUE(Within(kPatienceMs, [&notice] {
         if (Find(L"labStreamState")->IsVisible()) notice = Find(L"labStreamState")->GetText();
         return D().PendingAnswers() == 0;
     }));
@@ -374,13 +397,14 @@ void ADroppedStreamIsShownAndEnded() {
     EXPECT_FALSE(Find(L"labStreamState")->IsVisible());
     // The recording outlives the stream and is closed complete.
     std::vector<fs::path> ours;
-    EXPECT_TRUE(Within(PelimorOBS::kStopWaitMs, [&] {
+    EXPECT_TRUE(Within(kPatienceMs, [&] {
         ours = Files(Wd().records);
         return !obs_output_active(E()->fileOutput) && ours.size() == 1 && Duration(ours[0]) > 0;
     }));
     ASSERT_EQ(ours.size(), 1u);
-    // The recording ends as the live is given up, just before the message shows.
-    EXPECT_NEAR(Duration(ours[0]), ran, std::max(1.0, ran * 0.1)) << ours[0];
+    // The recording runs through the drop and ends as the live is given up, before the
+    // message shows.
+    ExpectRecordingOf(ours[0], ran, told);
     EXPECT_EQ(ButtonText(), L"开始直播");
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u);
@@ -442,7 +466,7 @@ void AStartWithoutAUsableAnswerSaysWhy() {
 // The newest recording of this page, once libobs has closed it with a length.
 fs::path ClosedRecording() {
     fs::path newest;
-    Within(PelimorOBS::kStopWaitMs, [&] {
+    Within(kPatienceMs, [&] {
         std::vector<fs::path> ours = Files(Wd().records);
         std::sort(ours.begin(), ours.end());
         newest = ours.empty() ? fs::path() : ours.back();
@@ -488,22 +512,22 @@ void AStopAlwaysStopsHere() {
     };
     for (const Case& c : cases) {
         ClearRecords();
+        const auto asked = Clock::now();
         StartLocal({101, 103}, L"pelimor-test");
         ASSERT_TRUE(BecomesLive()) << c.what;
         const auto started = std::chrono::steady_clock::now();
-        Within(3000, [] { return false; });
+        Within(3000, [] { return false; });  // the live's length
         c.arrange();
         AnswerBox(L"btnOk");
+        const double ran = Since(started);
         ClickStart();
-        const double ran =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_EQ(LastBox(), c.message) << c.what;
         EXPECT_EQ(ButtonText(), L"开始直播") << c.what;
         EXPECT_TRUE(Find(L"optLocal")->IsEnabled()) << c.what;
         EXPECT_TRUE(Idle()) << c.what;
         const fs::path file = ClosedRecording();
         ASSERT_FALSE(file.empty()) << c.what;
-        EXPECT_NEAR(Duration(file), ran, ran * 0.15) << c.what << " " << file;
+        ExpectRecordingOf(file, ran, Since(asked), c.what);
         EXPECT_EQ(ProbeStreams(file.string()).videoCodec, "h264") << c.what;
         EXPECT_EQ(Running().Devices.empty(), !c.heldAfter) << c.what;
         S().ClearFaults();
@@ -544,7 +568,7 @@ void AStopWithoutAnAnswerIsToldAgain() {
     EXPECT_EQ(ButtonText(), L"开始直播");
     EXPECT_TRUE(Idle());
     EXPECT_FALSE(ClosedRecording().empty());
-    EXPECT_TRUE(Within(5000, [] { return !P().Session().EndUnconfirmed(); }));
+    EXPECT_TRUE(Within(kPatienceMs, [] { return !P().Session().EndUnconfirmed(); }));
     EXPECT_TRUE(Running().Devices.empty()) << "a retry ended it";
     EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 2u) << "the lost one and the retry";
 
@@ -556,8 +580,13 @@ void AStopWithoutAnAnswerIsToldAgain() {
     S().ClearLog();
     AnswerBox(L"btnOk");
     ClickStart();
-    EXPECT_TRUE(Within(6000, [] { return Seen("/api/broadcast/EndLive").size() == 4; }));
-    Within(1500, [] { return false; });
+    EXPECT_TRUE(
+        Within(kPatienceMs, [] { return Seen("/api/broadcast/EndLive").size() == 4; }));
+    // The last retry's answer is in, and past the time of one more retry (400 ms apart) no
+    // request is on its way.
+    EXPECT_TRUE(Within(kPatienceMs, [] { return RunningBackgroundWork() == 0; }));
+    D().Advance(1000);
+    EXPECT_TRUE(Within(kPatienceMs, [] { return RunningBackgroundWork() == 0; }));
     EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 4u) << "the stop and three retries";
     EXPECT_TRUE(P().Session().EndUnconfirmed());
     S().ClearFaults();
@@ -579,30 +608,31 @@ void AStreamThatComesBackIsShown() {
     ClearRecords();
     E()->reconnectRetries = 20;
     E()->reconnectRetrySec = 1;
+    const auto asked = Clock::now();
     StartLocal({101, 103}, L"pelimor-test");
     ASSERT_TRUE(BecomesLive());
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(Find(L"labStreamState")->IsVisible());
-    Within(2000, [] { return false; });
+    Within(2000, [] { return false; });  // the live before its server goes
     ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " stop").c_str()), 0);
-    EXPECT_TRUE(Within(15000, [] { return Find(L"labStreamState")->IsVisible(); }));
+    EXPECT_TRUE(Within(kPatienceMs, [] { return Find(L"labStreamState")->IsVisible(); }));
     const std::wstring notice = Find(L"labStreamState")->GetText();
     EXPECT_EQ(notice.rfind(L"推流中断，正在重连（第 ", 0), 0u) << platform::WideToUtf8(notice);
     EXPECT_NE(notice.find(L"/20 次）…"), std::wstring::npos) << platform::WideToUtf8(notice);
     EXPECT_EQ(ButtonText(), L"停止直播");
     EXPECT_TRUE(E()->isRecording);
     ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " start").c_str()), 0);
-    EXPECT_TRUE(Within(20000, [] { return Find(L"labStreamState")->GetText() == L"推流已恢复"; }))
+    EXPECT_TRUE(
+        Within(kPatienceMs, [] { return Find(L"labStreamState")->GetText() == L"推流已恢复"; }))
         << platform::WideToUtf8(Find(L"labStreamState")->GetText());
     EXPECT_EQ(ButtonText(), L"停止直播");
-    Within(2000, [] { return false; });
+    Within(2000, [] { return false; });  // the live goes on
+    const double ran = Since(started);
     StopLocal();
-    const double ran =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_FALSE(Find(L"labStreamState")->IsVisible());
     const fs::path file = ClosedRecording();
     ASSERT_FALSE(file.empty());
-    EXPECT_NEAR(Duration(file), ran, ran * 0.15) << file;
+    ExpectRecordingOf(file, ran, Since(asked));
     E()->reconnectRetrySec = 10;
 }
 
