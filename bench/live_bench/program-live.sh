@@ -70,7 +70,7 @@ logs | grep -q "开始直播" || fail "the live did not start"
 xdotool mousemove 344 29 click 1
 sleep 1
 xdotool mousemove 558 791 click 1
-sleep 1.5
+find_class '^AddLivingWndUI$' 30 >/dev/null || { shoot program-live-no-dialog; fail "the add dialog did not open (see $shots)"; }
 xdotool mousemove 680 452 click 1
 sleep 0.8
 xdotool mousemove 680 543 click 1
