@@ -26,6 +26,7 @@
 #include "platform/strings/Utf8Wide.h"
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/live/PageWorld.h"
 
@@ -168,7 +169,12 @@ void ARelayTypedOnTheTabStartsAndStops() {
         << body;
     EXPECT_TRUE(Seen("/api/broadcast/StartLive").empty());
     EXPECT_EQ(RunningRelay().SMSRelativePath, kTypedUrl);
-    Sleep(1500);
+    // The start is over: its requests have returned and what they handed back has run; an
+    // output started by it would be running now.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (RunningBackgroundWork() != 0 && std::chrono::steady_clock::now() < limit) Sleep(10);
+    EXPECT_EQ(RunningBackgroundWork(), 0) << "a request of the start never returned";
+    D().Pump();
     EXPECT_TRUE(EngineIdle()) << "a relay pushes nothing";
     EXPECT_EQ(Recordings(), recordings) << "and records nothing";
 
