@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,7 @@ public:
                 if (!ok) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
                 ok = ::send(conn, &c, 1, MSG_NOSIGNAL) == 1;
+                if (ok) ++sent_;
             }
             ::close(conn);
         });
@@ -236,10 +238,13 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow"; }
+    // Bytes of the body sent so far.
+    int Sent() const { return sent_; }
 
 private:
     int fd_ = -1;
     unsigned short port_ = 0;
+    std::atomic<int> sent_{0};
     std::thread thread_;
 };
 
@@ -251,20 +256,20 @@ TEST(DownloadToFileWhileMoving, EndsOnIdleTimeNotOnTheWholeTime) {
     TempFolder folder;
     const std::string file = folder.path() + "/slow.bin";
     {
-        // 3 s in all, a byte every 0.15 s: far inside the idle time even on a loaded machine.
-        TrickleServer server("0123456789ABCDEFGHIJ", 150);
+        // 2 s in all, a byte every 0.05 s: a twentieth of the idle time.
+        TrickleServer server("0123456789ABCDEFGHIJ0123456789ABCDEFGHIJ", 50);
         const DownloadResult got =
             platform::DownloadToFileWhileMoving(server.Url(), file, 1s, nullptr, kLimit);
         EXPECT_TRUE(got.ok()) << got.error;
-        EXPECT_EQ(got.bytes, 20u);
+        EXPECT_EQ(got.bytes, 40u);
     }
     {
         TrickleServer server("01", 4000);  // a gap much longer than the idle time
-        const auto start = std::chrono::steady_clock::now();
         const DownloadResult got = platform::DownloadToFileWhileMoving(
             server.Url(), folder.path() + "/stalled.bin", 1s, nullptr, kLimit);
         EXPECT_EQ(got.status, DownloadStatus::TimedOut) << got.error;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+        // Ended on the idle time: before the server's first byte, not after the whole body.
+        EXPECT_EQ(server.Sent(), 0);
         EXPECT_FALSE(std::filesystem::exists(folder.path() + "/stalled.bin"));
     }
 }

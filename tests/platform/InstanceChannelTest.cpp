@@ -144,14 +144,17 @@ TEST(InstanceChannel, CopiesStartedTogetherFindOneHolder) {
         new (&counts[1]) std::atomic<int>(0);
         ASSERT_TRUE(RunInChildren(4, [&](int) {
             platform::InstanceListener listener("R", nullptr);
+            // Limits that only end a hung run.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             if (listener.Listening()) {
                 ++counts[0];
-                // The others ask while it still holds the channel.
-                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                // It holds the channel until the others have reached it.
+                while (counts[1] < 3 && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 return true;
             }
             if (!listener.HeldByAnother()) return false;
-            for (int i = 0; i < 50; ++i) {
+            while (std::chrono::steady_clock::now() < end) {
                 if (platform::AskRunningInstanceToRaise("R")) {
                     ++counts[1];
                     return true;

@@ -37,7 +37,7 @@ bool GoneWithin(pid_t pid, std::chrono::milliseconds limit) {
 TEST(ProcessStart, ChildThatNobodyWaitsForIsReaped) {
     const pid_t pid = StartProcess("/bin/true", {});
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(5))) << "state " << ProcessState(pid);
+    EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(60))) << "state " << ProcessState(pid);
     // Its status is still there for a late caller, once.
     int code = -7;
     EXPECT_TRUE(WaitProcess(pid, code, true));

@@ -1,5 +1,11 @@
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,11 +55,22 @@ struct ManualTime {
     ~ManualTime() { UiLoop::Instance().SetClock(nullptr); }
 };
 
+// Pumps until `done`; the limit only ends a hung run.
 void PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < end) {
         platform::PumpPending();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// The thread `tid` of this process sleeps in the kernel (state S): the loop thread waits.
+bool Sleeping(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
 }
 
 }  // namespace
@@ -163,8 +180,13 @@ TEST(UiLoop, RealClockTimerEndsAModalLoop) {
 
 TEST(UiLoop, ModalCloseFromAWorkerAndDestroyedModalWindow) {
     Recorder dialog;
+    const pid_t loopThread = static_cast<pid_t>(syscall(SYS_gettid));
     std::thread worker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The close comes while the modal loop waits (a close sent before it began would be
+        // posted and taken by its first turn).
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Sleeping(loopThread) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         UiLoop::Instance().EndModal(dialog.hwnd, 2);
         UiLoop::Instance().EndModal(dialog.hwnd, 3);  // the second close is harmless
     });
