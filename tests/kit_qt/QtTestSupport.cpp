@@ -82,7 +82,8 @@ public:
         send_(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
         flush_(connection_);
         const std::uint32_t mark = sent_;
-        WaitFor([this, mark] { return seen_ >= mark; });
+        if (!WaitFor([this, mark] { return seen_ >= mark; }))
+            std::cerr << "SyncWithDisplay: the round trip did not come back" << std::endl;
     }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
@@ -140,18 +141,24 @@ void SyncWithDisplay() {
     if (DisplayMarks* marks = DisplayMarks::Instance()) marks->RoundTrip();
 }
 
-void RunUntilIdle() {
+bool RunUntilIdle() {
     SyncWithDisplay();
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     QElapsedTimer timer;
     timer.start();
     // Two quiet passes in a row: work the first one did may have queued more.
-    for (int quiet = 0; quiet < 2 && timer.elapsed() < kPatienceMs;) {
+    for (int quiet = 0; quiet < 2;) {
+        if (timer.elapsed() >= kPatienceMs) {
+            std::cerr << "RunUntilIdle: the loops were still busy after " << kPatienceMs << " ms"
+                      << std::endl;
+            return false;
+        }
         bool busy = platform::UiLoop::Instance().PumpPending() > 0;
         busy = dispatcher->processEvents(QEventLoop::AllEvents) || busy;
         kit::qt::ReleaseGuiGlContext();
         quiet = busy ? 0 : quiet + 1;
     }
+    return true;
 }
 
 bool WaitShown(HWND hwnd, int limitMs) {

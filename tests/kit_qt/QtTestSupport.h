@@ -30,8 +30,9 @@ void RunFor(int ms);
 bool WaitFor(const std::function<bool()>& done, int limitMs = kPatienceMs);
 // Runs the loops until the X server (on xcb), Qt and the kit have nothing pending: the input
 // sent so far has been delivered and handled, posted work has run, dirty windows are painted.
-// Work of other threads and processes, and timers not yet due, are not waited for.
-void RunUntilIdle();
+// Work of other threads and processes, and timers not yet due, are not waited for. False
+// (and a line on stderr) when the loops were still busy at the limit.
+bool RunUntilIdle();
 // On xcb: returns once Qt has read every event the server sent it before the call (a round
 // trip through Qt's own connection), and the server has done what Qt asked before it.
 void SyncWithDisplay();
