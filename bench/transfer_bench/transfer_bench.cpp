@@ -6,9 +6,10 @@
 // Counters: peak_MB is the peak resident size of the child program (sendaway, curl),
 // growth_MB how far this process's peak grew during the in-process download.
 //
-// Each client must stay within a bound of curl's time doing the same, and stream the file
-// rather than hold it (its memory far below the file's size); the program prints the figures
-// and exits 1 when one is missed. The bounds can be set from the environment (names printed).
+// Each client must stay within 1.5 times curl's best time doing the same, and stream the file
+// rather than hold it (at most 64 MB, far below the file's size); the program prints the
+// figures and exits 1 when one is missed or a copy is wrong. The bounds can be set from the
+// environment (names printed).
 //
 //   transfer_bench [--benchmark_filter=...]
 
