@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -668,6 +669,13 @@ TEST(KitQtPainting, EmojiAreDrawnInColourBesideTheSkinsFont) {
 }
 
 int main(int argc, char** argv) {
+    // Off the display's own home: Qt's settings (the file dialogs keep their history there)
+    // and the program's go to this run's home, not to one the user's other programs share.
+    if (const char* home = std::getenv("PELIMOR_HOME")) {
+        const std::string config = std::string(home) + "/config";
+        std::filesystem::create_directories(config);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    }
     StartBackend(argc, argv, "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
