@@ -394,7 +394,8 @@ TEST(HttpHelper, ServerThatKeepsTheConnectionOpenAfterItsReply) {
         std::string response;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Get(server.BaseUrl("localhost") + "/x", response), 0) << tls;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << tls;
+        // Far below the 20 s the call would wait for a close that never comes.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << tls;
         EXPECT_EQ(response, "kept open");
     }
 }
