@@ -74,13 +74,14 @@ function(pelimor_test_labels labels_var program default_kind)
 endfunction()
 
 # Under ASan and UBSan a program runs two to three times slower: its time limit triples; under
-# ThreadSanitizer five to ten times: it grows tenfold. Outer limits only: they end a hung run.
+# ThreadSanitizer up to five times (these tests mostly wait on sockets): it grows fivefold.
+# Outer limits only: they end a hung run.
 function(pelimor_sanitizer_timeout timeout_var)
   if(PELIMOR_SANITIZE)
     math(EXPR longer "${${timeout_var}} * 3")
     set(${timeout_var} ${longer} PARENT_SCOPE)
   elseif(PELIMOR_TSAN)
-    math(EXPR longer "${${timeout_var}} * 10")
+    math(EXPR longer "${${timeout_var}} * 5")
     set(${timeout_var} ${longer} PARENT_SCOPE)
   endif()
 endfunction()
