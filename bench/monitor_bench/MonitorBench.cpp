@@ -143,8 +143,11 @@ public:
         QObject::connect(&limit, &QTimer::timeout,
                          [page] { platform::UiLoop::Instance().EndModal(page, 1); });
         limit.start(kOuterLimitMs);
-        if (!done_) ended_ = page, platform::UiLoop::Instance().RunModal(page);
-        ended_ = 0;
+        if (!done_) {
+            running_ = page;
+            platform::UiLoop::Instance().RunModal(page);
+            running_ = 0;
+        }
         timer_.stop();
         return done_;
     }
@@ -174,8 +177,8 @@ private:
         if (!settled_()) return;
         done_ = true;
         timer_.stop();
-        if (ended_) {
-            const HWND page = ended_;
+        if (running_) {
+            const HWND page = running_;
             platform::UiLoop::Instance().Post(
                 [page] { platform::UiLoop::Instance().EndModal(page, 0); });
         }
@@ -187,7 +190,7 @@ private:
     Clock::time_point start_{}, last_{}, shown_{};
     Clock::duration longest_{};
     bool painted_ = false, shownSeen_ = false, done_ = false;
-    HWND ended_ = 0;
+    HWND running_ = 0;  // the page whose loop the watch ends
 };
 
 // The longest gap of a bare 1 ms timer while the loop runs `ms` with nothing else to do.
@@ -216,6 +219,7 @@ struct Bench {
         {std::string(MONITOR_BENCH_SOURCE_DIR) + "/devserver/seed/platform.json", seed}};
     std::unique_ptr<CBroadcastMonitorWnd> page;
     QWidget* window = nullptr;
+    std::unique_ptr<Watch> watch;  // of the last switch
 
     Bench() {
         platform::ScreenMetrics metrics = platform::GetScreenMetrics();
@@ -254,7 +258,6 @@ struct Bench {
         const int expected = view == 0 ? kTasks : kTerminals;
         // The cards of an earlier showing do not count: the view builds new ones.
         const kit::CControlUI* before = grid->GetCount() ? grid->GetItemAt(0) : nullptr;
-        static std::unique_ptr<Watch> watch;
         watch = std::make_unique<Watch>(
             window,
             [grid, expected, before] {
