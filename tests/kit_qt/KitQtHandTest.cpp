@@ -525,8 +525,7 @@ TEST(KitQtHand, AFieldSetWhileTheWindowIdlesIsPaintedAtOnce) {
     ScreenOf(w.Hwnd(), "hand-idle-tip");
     QTimer::singleShot(50, [&] { w.Find(L"user")->SetText(L"admin"); });
     EXPECT_TRUE(WaitFor([&] {
-        return PixelsNear(ScreenOf(w.Hwnd()), RectOf(w.Find(L"user")), QColor(0, 0, 0xff), 90) >
-               10;
+        return PixelsNear(ScreenOf(w.Hwnd()), RectOf(w.Find(L"user")), QColor(0, 0, 0xff), 90) > 10;
     })) << "the name is not drawn";
     ScreenOf(w.Hwnd(), "hand-idle-name");
 }

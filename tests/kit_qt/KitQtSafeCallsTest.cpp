@@ -6,8 +6,8 @@
 // leaves nothing of itself on the screen.
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCalendarWidget>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -183,7 +183,8 @@ void AnswerModalsByHand() {
             // A click that did not end it is a failure, not a hang.
             if (!WaitFor([modal] { return !platform::UiLoop::Instance().IsModal(modal); })) {
                 ADD_FAILURE() << "the hand's click did not end the dialog";
-                if (auto* still = kit::WindowImplBase::FromHandle(modal)) still->Close(kit::IDCANCEL);
+                if (auto* still = kit::WindowImplBase::FromHandle(modal))
+                    still->Close(kit::IDCANCEL);
             }
         });
     });

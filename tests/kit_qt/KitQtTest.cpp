@@ -394,7 +394,8 @@ TEST(KitQtLoop, PostsFromAnotherThreadAndTimersReachAModalLoopOnQt) {
     // The worker ends the loop once the timer has reached it five times, however long the
     // machine takes for that (the limit only ends a hung run).
     std::thread worker([hwnd, &ticks] {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        const auto limit =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
         while (ticks < 5 && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         platform::UiLoop::Instance().Post(

@@ -124,7 +124,8 @@ TEST(KitQtWeb, PreviewHostKeepsAValidNativeWindowAfterAWebViewCameUp) {
     ASSERT_TRUE(WaitFor([&] { return host->IsLoaded(); }));
     ASSERT_TRUE(WaitFor([&] { return preview->NativeId() != 0; }));
     // What could have remade the preview's window: the web view's own coming up.
-    ASSERT_TRUE(WaitFor([&] { return kit::qt::WebBrowserHost::AllViewsUp(window.wnd->GetHWND()); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return kit::qt::WebBrowserHost::AllViewsUp(window.wnd->GetHWND()); }));
     RunUntilIdle();
     unsigned long id = preview->NativeId();
     EXPECT_TRUE(IsLiveWindow(id));

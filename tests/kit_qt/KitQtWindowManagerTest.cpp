@@ -116,7 +116,8 @@ TEST(KitQtWindowManager, AMinimisedWindowComesBackWhenTheTaskBarActivatesIt) {
                                              QPoint(600, 200), QSize(220, 140));
             dialog->wnd->ShowWindow(true);
         }
-        ASSERT_TRUE(WaitFor([&] { return BackOnScreen(frame) && (!dialog || BackOnScreen(*dialog)); }));
+        ASSERT_TRUE(
+            WaitFor([&] { return BackOnScreen(frame) && (!dialog || BackOnScreen(*dialog)); }));
         ASSERT_TRUE(WaitShown(frame.Hwnd()));
         if (dialog) {
             ASSERT_TRUE(WaitShown(dialog->Hwnd()));

@@ -1,7 +1,6 @@
 #include "QtTestSupport.h"
 
 #include <dlfcn.h>
-#include <xcb/xcb.h>
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
@@ -11,12 +10,13 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <xcb/xcb.h>
 
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/Backend.h"
@@ -79,7 +79,8 @@ public:
         event.window = window_;
         event.type = atom_;
         event.data.data32[0] = ++sent_;
-        send_(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        send_(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT,
+              reinterpret_cast<const char*>(&event));
         flush_(connection_);
         const std::uint32_t mark = sent_;
         if (!WaitFor([this, mark] { return seen_ >= mark; }))
@@ -97,14 +98,16 @@ public:
 
 private:
     static DisplayMarks* Make() {
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                            : nullptr;
+        auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         if (!x11 || !x11->connection()) return nullptr;
         auto marks = new DisplayMarks;
         marks->connection_ = x11->connection();
-        marks->send_ = reinterpret_cast<decltype(&xcb_send_event)>(dlsym(RTLD_DEFAULT, "xcb_send_event"));
+        marks->send_ =
+            reinterpret_cast<decltype(&xcb_send_event)>(dlsym(RTLD_DEFAULT, "xcb_send_event"));
         marks->flush_ = reinterpret_cast<decltype(&xcb_flush)>(dlsym(RTLD_DEFAULT, "xcb_flush"));
-        auto intern = reinterpret_cast<decltype(&xcb_intern_atom)>(dlsym(RTLD_DEFAULT, "xcb_intern_atom"));
+        auto intern =
+            reinterpret_cast<decltype(&xcb_intern_atom)>(dlsym(RTLD_DEFAULT, "xcb_intern_atom"));
         auto reply = reinterpret_cast<decltype(&xcb_intern_atom_reply)>(
             dlsym(RTLD_DEFAULT, "xcb_intern_atom_reply"));
         if (!marks->send_ || !marks->flush_ || !intern || !reply) {
@@ -112,8 +115,8 @@ private:
             std::abort();
         }
         const char name[] = "_PELIMOR_TEST_MARK";
-        xcb_intern_atom_reply_t* answer =
-            reply(marks->connection_, intern(marks->connection_, 0, sizeof name - 1, name), nullptr);
+        xcb_intern_atom_reply_t* answer = reply(
+            marks->connection_, intern(marks->connection_, 0, sizeof name - 1, name), nullptr);
         if (!answer) std::abort();
         marks->atom_ = answer->atom;
         std::free(answer);
