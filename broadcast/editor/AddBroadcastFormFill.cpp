@@ -6,6 +6,7 @@
 #include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
 #include "broadcast/editor/CAddBroadcastWndUI.h"
+#include "broadcast/editor/SaveCollect.h"
 #include "broadcast/editor/SlotRules.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
@@ -28,13 +29,6 @@ const wchar_t* TypeText(int type) {
     case 99: return L"混合广播";
     default: return nullptr;
     }
-}
-
-int PlayModeOfText(const std::wstring& text) {
-    if (text == L"随机播放") return 1;
-    if (text == L"顺序播放") return 2;
-    if (text == L"循环播放") return 4;
-    return 0;
 }
 
 }  // namespace

@@ -61,6 +61,11 @@ BroadcastSaveInfo CAddBroadcastWndUI::CollectSaveInfo() {
         info.ReSelectDay = m_record.info.ReSelectDay;
         info.SMSRPath = m_record.info.SMSRPath;
     }
+    // The play mode shown is the one saved; a notice shows none and keeps the one it had.
+    if (m_record.mode != 0)
+        if (auto* combo = FindAs<kit::CComboUI>(L"comboPlayMode"))
+            if (kit::CControlUI* item = combo->GetItemAt(combo->GetCurSel()))
+                if (const int chosen = PlayModeOfText(item->GetText())) info.PlayMode = chosen;
     return info;
 }
 

@@ -40,3 +40,10 @@ int SaveLevel(int mode, int levelIndex) {
     static const int kLevels[] = {1, 50, 110};
     return levelIndex >= 0 && levelIndex < 3 ? kLevels[levelIndex] : 50;
 }
+
+int PlayModeOfText(const std::wstring& text) {
+    if (text == L"随机播放") return 1;
+    if (text == L"顺序播放") return 2;
+    if (text == L"循环播放") return 4;
+    return 0;
+}

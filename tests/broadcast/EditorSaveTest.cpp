@@ -136,7 +136,7 @@ TEST_F(EditorSave, TaskAddBody) {
               R"("JobTimes":[{"BootTime":"07:30:00","StopTime":"07:50:00"},)"
               R"({"BootTime":"12:00:00","StopTime":"12:10:00"}],"Name":")" +
                   Escaped(L"早读") +
-                  R"(","PLevel":110,"Pattern":2,"PeriodicDay":1,"PlayMode":0,"ReSelectDay":"",)"
+                  R"(","PLevel":110,"Pattern":2,"PeriodicDay":1,"PlayMode":2,"ReSelectDay":"",)"
                   R"("Rich":{"Content":"","Title":""},"SMSRPath":"","SelectDay":"1010100",)"
                   R"("StartDay":"2024-05-06","SwitchingTime":3,"TimeType":2,"Type":99,"Url":"",)"
                   R"("UserID":"admin","Volume":70},"token":"editor-token"}
@@ -184,7 +184,7 @@ TEST_F(EditorSave, ClassBellAddBody) {
               R"("JobTimes":[{"BootTime":"08:00:00","StopTime":"08:01:00"},)"
               R"({"BootTime":"08:45:00","StopTime":"08:46:00"}],"Name":")" +
                   Escaped(L"上下课铃声") +
-                  R"(","PLevel":50,"Pattern":2,"PeriodicDay":1,"PlayMode":0,"ReSelectDay":"",)"
+                  R"(","PLevel":50,"Pattern":2,"PeriodicDay":1,"PlayMode":2,"ReSelectDay":"",)"
                   R"("Rich":{"Content":"","Title":""},"SMSRPath":"","SelectDay":"1111101",)"
                   R"("StartDay":"2024-09-01","SwitchingTime":0,"TimeType":2,"Type":12,"Url":"",)"
                   R"("UserID":"admin","Volume":50},"token":"editor-token"}
@@ -211,11 +211,13 @@ TEST_F(EditorSave, EditsKeepWhatTheEditorDoesNotShow) {
         int mode, level, playMode, timeType;
         std::string expected;
     } cases[] = {
-        // A task keeps its play mode; its level comes from the combo. Its time type becomes 2
+        // A task's level and play mode come from the combos, which show the record's (a mode
+        // none of their items names shows the middle one, 顺序播放). Its time type becomes 2
         // whatever it was: the server reads the chosen dates and weekdays only under 2.
         {"task", 1, 110, 4, 3, body(110, 4, 2)},
-        {"every-day task", 1, 50, 0, 1, body(50, 0, 2)},
-        // A notice is sent with level 10; a record without a time type gets 2.
+        {"every-day task", 1, 50, 0, 1, body(50, 2, 2)},
+        // A notice shows no play mode and keeps its own; it is sent with level 10; a record
+        // without a time type gets 2.
         {"notice", 0, 10, 0, 0, body(10, 0, 2)},
     };
     for (const Case& c : cases) {
@@ -252,6 +254,61 @@ TEST_F(EditorSave, EditsKeepWhatTheEditorDoesNotShow) {
         driver_->Pump();
     }
     EXPECT_TRUE(RequestsTo("/api/broadcast/add").empty());
+}
+
+// The play mode shown in the combo is the one saved, on add and on edit: 随机播放 1,
+// 顺序播放 2, 循环播放 4, whatever the record held before.
+TEST_F(EditorSave, ThePlayModeChosenIsSaved) {
+    const struct {
+        const char* what;
+        int mode;    // the editor's: 1 task, 2 class bell
+        int stored;  // -1: a new broadcast; else the record's play mode
+        int index;   // the combo's item chosen
+        int sent;
+    } cases[] = {
+        {"new task, random", 1, -1, 0, 1},     {"new task, in order", 1, -1, 1, 2},
+        {"new task, loop", 1, -1, 2, 4},       {"new bell, loop", 2, -1, 2, 4},
+        {"edit 4 to random", 1, 4, 0, 1},      {"edit 1 to loop", 1, 1, 2, 4},
+        {"edit 0 left as shown", 1, 0, -1, 2}, {"edit 2 to in order", 1, 2, 1, 2},
+    };
+    g_listScheduleHours = {DefaultClassHours().front()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool edit = c.stored >= 0;
+        BroadcastInfo r;
+        if (edit) {
+            r.ID = 1;
+            r.Name = "mode";
+            r.Type = 12;
+            r.PLevel = 50;
+            r.PlayMode = c.stored;
+            r.TimeType = 2;
+            r.StartDay = "2024-03-01";
+            r.EndDay = "2024-06-30";
+            r.Pattern = 2;
+            r.SelectDay = "1100000";
+            r.JobTimes = {{"08:00:00", "08:40:00"}};
+            r.Volume = 40;
+        }
+        Open(c.mode, r, false, edit);
+        if (!edit)
+            FillPage1({L"播放方式", {2024, 9, 1}, {2025, 7, 1},
+                       c.mode == 1 ? std::vector<std::array<const wchar_t*, 4>>{{L"07", L"30",
+                                                                                 L"07", L"50"}}
+                                   : std::vector<std::array<const wchar_t*, 4>>{},
+                       "1111100", false});
+        if (c.index >= 0) {
+            ASSERT_TRUE(driver_->SelectItem(L"comboPlayMode", c.index));
+        }
+        Walk({"8___bell.wav"}, {L"5_0"});
+        Complete();
+        EXPECT_EQ(editor_->Result(), 1);
+        const std::string body = LastBody(edit ? "/api/broadcast/update" : "/api/broadcast/add");
+        EXPECT_NE(body.find("\"PlayMode\":" + std::to_string(c.sent) + ","), std::string::npos)
+            << body;
+        editor_.reset();
+        driver_->Pump();
+    }
 }
 
 // The music an edited task came with is shown with its clear button; cleared, the update
