@@ -12,25 +12,13 @@ bin=$1 skin=$2 shots=$3
 
 . "$(dirname "$0")/../fixtures/program-world.sh" library-faults-under-xvfb xdotool xprop ffmpeg
 
-# The cards' rows, drawn the same twice running with no loading window over them (a
-# picture that is still changing is no state yet); kept in $shown.
-shown=
-cards_settled() {
-    windows_of_class '^LoadingGifWndUI$' >/dev/null && return 1
-    local now
-    now=$(screen_print 20 150 1240 200)
-    [ "$now" = "$shown" ] && return 0
-    shown=$now
-    return 1
-}
+# The cards' rows settled (region_settled), their print in $shown.
+cards_settled() { region_settled 20 150 1240 200; }
 cards_differ() { cards_settled && [ "$shown" != "$1" ]; }
 read_more_than() { [ "$(requests_to /api/resource/filesandfolders)" -gt "$1" ]; }
 # The root's file is the fifth card, the last of the first row: inside its top left corner
 # the card's face, or once it is gone the page as it is right of the row.
 file_card_gone() { [ "$(screen_pixel 930 180)" = "$(screen_pixel 1200 180)" ]; }
-region_differs() {  # print x y w h
-    [ "$(screen_print "$2" "$3" "$4" "$5")" != "$1" ]
-}
 
 start_emulator
 start_program
