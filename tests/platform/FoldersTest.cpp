@@ -1,5 +1,6 @@
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -89,11 +90,28 @@ TEST(MakeFolders, NewFoldersTakeTheModeAndExistingOnesKeepTheirs) {
 }
 
 TEST(MakeFolders, AFolderThatCannotBeWrittenFails) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     TempFolder root;
     ASSERT_TRUE(MakeFolders(root.path() + "/locked", 0500));
-    EXPECT_FALSE(MakeFolders(root.path() + "/locked/x"));
-    EXPECT_TRUE(MakeFolders(root.path() + "/locked"));  // existing, though not writable
+    // Root writes into any folder: there the checks run in a child that is nobody.
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
+    }
+    const pid_t pid = asRoot ? fork() : 0;
+    if (pid == 0) {
+        if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        const bool deniedInside = !MakeFolders(root.path() + "/locked/x");
+        const bool existing = MakeFolders(root.path() + "/locked");  // though not writable
+        if (asRoot) _exit(deniedInside && existing ? 0 : deniedInside ? 2 : 1);
+        EXPECT_TRUE(deniedInside);
+        EXPECT_TRUE(existing);
+    } else {
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "as nobody: 1 a folder made inside, 2 the existing one refused, 3 no nobody";
+    }
     chmod((root.path() + "/locked").c_str(), 0700);
 }
 

@@ -12,7 +12,7 @@ bin=$1 skin=$2 shots=$3
 . "$(dirname "$0")/../fixtures/program-world.sh" two-copies-under-xvfb xdotool timeout
 
 frames() { windows_of_class '^CMainFrameWnd$' | wc -l; }
-has_frame() { [ "$(frames)" -ge 1 ]; }
+one_frame() { [ "$(frames)" = 1 ]; }
 gone() {  # pid of a child: ended (a zombie waiting for us counts)
     local state
     state=$(ps -o stat= -p "$1" 2>/dev/null)
@@ -51,10 +51,10 @@ for round in $(seq 10); do
     if [ "$ended" = "$a" ]; then running=$b; else running=$a; fi
     kill -0 $running 2>/dev/null || fail "round $round: both copies ended"
     # A loaded machine takes its time over the login and the live page's engine. The copy
-    # that handed over has ended, so no frame of its own can come any more.
-    wait_for has_frame
-    n=$(frames)
-    [ "$n" = 1 ] || fail "round $round: $n main frames are shown"
+    # that handed over has ended, so no frame of its own can come any more; the running
+    # copy's frame is briefly gone while Qt makes its X window again (the preview's texture
+    # path), so one frame is waited for.
+    wait_for one_frame || fail "round $round: $(frames) main frames are shown"
     kill -TERM $running
     wait_for gone $running || fail "round $round: the copy with the frame did not end after SIGTERM"
     wait $running
