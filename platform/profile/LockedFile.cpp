@@ -52,11 +52,11 @@ private:
 };
 
 // A name no other writer uses at the same time; O_EXCL makes sure of it.
-int CreateTemporary(const std::string& path, std::string& temp) {
+int CreateTemporary(const std::string& path, std::string& temp, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -85,7 +85,8 @@ FileRead ReadWholeFile(const std::string& path, std::string& content) {
 }
 
 bool ReplaceFileLocked(const std::string& path,
-                       const std::function<bool(bool exists, std::string& content)>& edit) {
+                       const std::function<bool(bool exists, std::string& content)>& edit,
+                       int mode) {
     LockGuard lock(path);
     if (!lock.held()) return false;
 
@@ -95,11 +96,14 @@ bool ReplaceFileLocked(const std::string& path,
     if (!edit(read == FileRead::Ok, content)) return false;
 
     std::string temp;
-    int fd = CreateTemporary(path, temp);
+    // A given mode holds from the first byte on: a file of secrets is never readable by others,
+    // not even while it is being written. Otherwise a replaced file keeps its mode and a new
+    // one gets 0644 under the umask.
+    int fd = CreateTemporary(path, temp, mode >= 0 ? static_cast<mode_t>(mode) : 0644);
     if (fd < 0) return false;
-    // A replaced file keeps its mode; a new one gets 0644 under the umask.
     struct stat old;
-    bool ok = stat(path.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0;
+    bool ok = mode >= 0 ? fchmod(fd, static_cast<mode_t>(mode)) == 0
+                        : stat(path.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0;
     ok = ok && WriteAll(fd, content);
     ok = close(fd) == 0 && ok;
     if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;

@@ -14,8 +14,10 @@ FileRead ReadWholeFile(const std::string& path, std::string& content);
 
 // Under the lock, hands edit the file's current content (empty and exists false when there is
 // no file yet) and writes back what edit leaves there. Nothing is written when edit returns
-// false. False when the file could not be read, locked or replaced.
+// false. False when the file could not be read, locked or replaced. The new file keeps the
+// old one's mode (0644 under the umask when there was none), or gets mode when it is given.
 bool ReplaceFileLocked(const std::string& path,
-                       const std::function<bool(bool exists, std::string& content)>& edit);
+                       const std::function<bool(bool exists, std::string& content)>& edit,
+                       int mode = -1);
 
 }  // namespace platform

@@ -122,6 +122,23 @@ void SetValue(Document& doc, const std::string& section, const std::string& key,
                      Line{key + "=" + value, feed});
 }
 
+void RemoveKey(Document& doc, const std::string& section, const std::string& key) {
+    std::string name, lineKey, lineValue;
+    bool inSection = false;
+    for (size_t i = 0; i < doc.lines.size();) {
+        const std::string& text = doc.lines[i].text;
+        if (SectionOf(text, name)) {
+            inSection = SameName(name, section);
+        } else if (inSection && KeyOf(text, lineKey, lineValue) && SameName(lineKey, key)) {
+            doc.lines.erase(doc.lines.begin() + static_cast<long>(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+int FileModeOf(ProfileMode mode) { return mode == ProfileMode::OwnerOnly ? 0600 : -1; }
+
 }  // namespace
 
 std::wstring GetPrivateProfileString(const std::wstring& section, const std::wstring& key,
@@ -147,6 +164,12 @@ std::wstring GetPrivateProfileString(const std::wstring& section, const std::wst
 
 bool WritePrivateProfileString(const std::wstring& section, const std::wstring& key,
                                const std::wstring& value, const std::wstring& path) {
+    return WritePrivateProfileString(section, key, value, path, ProfileMode::Kept);
+}
+
+bool WritePrivateProfileString(const std::wstring& section, const std::wstring& key,
+                               const std::wstring& value, const std::wstring& path,
+                               ProfileMode mode) {
     // A line break would let the text become lines of its own: other keys or sections.
     if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
     std::string utf8Section = WideToUtf8(section), utf8Key = WideToUtf8(key),
@@ -159,7 +182,26 @@ bool WritePrivateProfileString(const std::wstring& section, const std::wstring& 
         Document doc = Split(text.utf8);
         SetValue(doc, utf8Section, utf8Key, utf8Value);
         return EncodeFileText(Join(doc), text.encoding, content);
-    });
+    }, FileModeOf(mode));
+}
+
+bool DeletePrivateProfileKey(const std::wstring& section, const std::wstring& key,
+                             const std::wstring& path, ProfileMode mode) {
+    if (HoldsLineBreak(section) || HoldsLineBreak(key)) return false;
+    const std::string utf8Section = WideToUtf8(section), utf8Key = WideToUtf8(key);
+    bool missing = false;
+    const bool ok = ReplaceFileLocked(WideToUtf8(path), [&](bool exists, std::string& content) {
+        if (!exists) {
+            missing = true;
+            return false;
+        }
+        const DecodedText text = DecodeFileText(content);
+        if (!text.exact) return false;
+        Document doc = Split(text.utf8);
+        RemoveKey(doc, utf8Section, utf8Key);
+        return EncodeFileText(Join(doc), text.encoding, content);
+    }, FileModeOf(mode));
+    return ok || missing;
 }
 
 }  // namespace platform

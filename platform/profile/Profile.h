@@ -25,4 +25,16 @@ std::wstring GetPrivateProfileString(const std::wstring& section, const std::wst
 bool WritePrivateProfileString(const std::wstring& section, const std::wstring& key,
                                const std::wstring& value, const std::wstring& path);
 
+// How a write leaves the file's mode: as it was (0644 for a new file), or 0600 for a file
+// that holds secrets, an existing file's mode mended.
+enum class ProfileMode { Kept, OwnerOnly };
+
+bool WritePrivateProfileString(const std::wstring& section, const std::wstring& key,
+                               const std::wstring& value, const std::wstring& path,
+                               ProfileMode mode);
+// Removes every line of key in every section of that name; a missing file, section or key is
+// no fault (a missing file is not created). False as for a write.
+bool DeletePrivateProfileKey(const std::wstring& section, const std::wstring& key,
+                             const std::wstring& path, ProfileMode mode = ProfileMode::Kept);
+
 }  // namespace platform

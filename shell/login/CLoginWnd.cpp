@@ -19,6 +19,7 @@
 #include "platform/http/DownloadToFile.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/process/ProgramEnding.h"
+#include "platform/profile/Profile.h"
 #include "platform/protect/Protect.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/strings/Utf8Wide.h"
@@ -71,6 +72,13 @@ std::wstring ProtectPassword(const std::wstring& password) {
         !platform::ProtectForCurrentUser(CommonTools::WStringToString(password), out))
         return L"";
     return CommonTools::StringToWString(out);
+}
+
+// Login.ini holds the user's id and perhaps a password: the owner's only, like protect.key.
+bool WriteLoginValue(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+    return platform::WritePrivateProfileString(section, key, value,
+                                               CommonTools::AppPath(kLoginIni),
+                                               platform::ProfileMode::OwnerOnly);
 }
 
 bool FileExists(const std::wstring& path) {
@@ -317,8 +325,9 @@ void CLoginWnd::Login() {
     g_strUserName = info.UserName;
     g_strRMLoginClusterUserID = info.UserID;
     g_strSchoolID = info.SchoolID;
-    SaveRememberedLogin(m_pRememberPwd && m_pRememberPwd->GetCheck());
-    SaveLastLogin();
+    const bool remember = m_pRememberPwd && m_pRememberPwd->GetCheck();
+    SaveRememberedLogin(remember);
+    SaveLastLogin(remember);
     if (info.UserType == 2 || info.UserType == 3) {
         ShowMessageBox(m_hWnd, MSGBOX_OK, L"您当前没有权限！", {L"提示", 0});
         login->Logout();
@@ -344,17 +353,20 @@ bool CLoginWnd::ReadRememberedLogin() {
 }
 
 void CLoginWnd::SaveRememberedLogin(bool remember) {
-    CommonTools::WriteIniString(L"Login", L"Secret_ID",
-                                CommonTools::StringToWString(ToBase64(m_strUserId)), kLoginIni);
-    CommonTools::WriteIniString(L"Login", L"Secret_PWD",
-                                remember ? ProtectPassword(m_strPassword) : L"", kLoginIni);
+    WriteLoginValue(L"Login", L"Secret_ID", CommonTools::StringToWString(ToBase64(m_strUserId)));
+    WriteLoginValue(L"Login", L"Secret_PWD", remember ? ProtectPassword(m_strPassword) : L"");
 }
 
-void CLoginWnd::SaveLastLogin() {
-    CommonTools::WriteIniString(L"LoginCluster", L"Secret_ID",
-                                CommonTools::StringToWString(ToBase64(m_strUserId)), kLoginIni);
-    CommonTools::WriteIniString(L"LoginCluster", L"Secret_PWD", ProtectPassword(m_strPassword),
-                                kLoginIni);
+void CLoginWnd::SaveLastLogin(bool remember) {
+    WriteLoginValue(L"LoginCluster", L"Secret_ID",
+                    CommonTools::StringToWString(ToBase64(m_strUserId)));
+    // Unasked, the password is not kept in any form, and one an earlier login left goes.
+    if (remember)
+        WriteLoginValue(L"LoginCluster", L"Secret_PWD", ProtectPassword(m_strPassword));
+    else
+        platform::DeletePrivateProfileKey(L"LoginCluster", L"Secret_PWD",
+                                          CommonTools::AppPath(kLoginIni),
+                                          platform::ProfileMode::OwnerOnly);
 }
 
 bool OpenForgotPasswordPage() {

@@ -20,7 +20,8 @@ public:
     bool CheckInput();
     bool ReadRememberedLogin();
     void SaveRememberedLogin(bool remember);
-    void SaveLastLogin();
+    // The password only when remember is set; otherwise an older one is removed.
+    void SaveLastLogin(bool remember);
     // The school's logo is still being fetched (off the UI thread).
     bool IsLogoPending() const { return m_bLogoPending; }
     // A login waits on the component.

@@ -153,6 +153,47 @@ TEST(Profile, ReplacedFileKeepsItsMode) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A file of secrets ends 0600 whatever it was, by a write as by a removal.
+TEST(Profile, OwnerOnlyWritesAndRemovalsMendTheMode) {
+    struct Case {
+        const char* name;
+        const char* before;  // "-": no file
+        int modeBefore;
+        bool remove;
+        const char* after;  // "-": no file
+    } cases[] = {
+        {"new file", "-", 0, false, "[S]\r\nK=v\r\n"},
+        {"0644 file", "[S]\nK=1\n", 0644, false, "[S]\nK=v\n"},
+        {"0666 file, key removed", "[S]\nK=1\nL=2\n", 0666, true, "[S]\nL=2\n"},
+        {"every copy of the key, in every such section",
+         "[S]\nK=1\n[T]\nK=3\n[s]\nk=2\n", 0644, true, "[S]\n[T]\nK=3\n[s]\n"},
+        {"no such key", "[S]\nL=2\n", 0644, true, "[S]\nL=2\n"},
+        {"removal from no file", "-", 0, true, "-"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        std::string file = folder.path() + "/x.ini";
+        if (std::string(c.before) != "-") {
+            Put(file, c.before);
+            chmod(file.c_str(), static_cast<mode_t>(c.modeBefore));
+        }
+        const bool ok =
+            c.remove ? platform::DeletePrivateProfileKey(L"S", L"K", Wide(file),
+                                                         platform::ProfileMode::OwnerOnly)
+                     : WritePrivateProfileString(L"S", L"K", L"v", Wide(file),
+                                                 platform::ProfileMode::OwnerOnly);
+        EXPECT_TRUE(ok) << c.name;
+        if (std::string(c.after) == "-") {
+            EXPECT_FALSE(Exists(file)) << c.name;
+            continue;
+        }
+        EXPECT_EQ(FileText(file), c.after) << c.name;
+        struct stat info;
+        ASSERT_EQ(stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name;
+    }
+}
+
 TEST(Profile, TwoProcessesWritingDifferentKeysLoseNeither) {
     TempFolder folder;
     std::wstring file = Wide(folder.path() + "/x.ini");

@@ -122,9 +122,8 @@ TEST_F(LoginWndTest, LoginFillsTheGlobalsAndRemembersTheIdOnly) {
     CommonTools::Base64Encode(id, "admin");
     EXPECT_EQ(Ini(L"Login", L"Secret_ID"), std::wstring(id.begin(), id.end()));
     EXPECT_EQ(Ini(L"Login", L"Secret_PWD"), L"");
-    // The last login keeps the password, protected, never in the clear.
-    const std::wstring last = Ini(L"LoginCluster", L"Secret_PWD");
-    EXPECT_TRUE(platform::IsProtectedValue(std::string(last.begin(), last.end())));
+    // Unasked, the last login keeps no password either.
+    EXPECT_EQ(Ini(L"LoginCluster", L"Secret_PWD"), L"");
     EXPECT_EQ(ReadHomeFile("Login.ini").find("Admin@123"), std::string::npos);
 }
 
