@@ -5,6 +5,7 @@
 #include "broadcast/editor/EditorSchedulePage.h"
 
 #include <ctime>
+#include <utility>
 
 #include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
@@ -23,8 +24,13 @@
 
 namespace {
 
-std::string DayOf(const kit::KitDateTime& t) {
-    return DayText(CalendarDay{t.year, t.month, t.day});
+// The field's day as the save sends it; false when it holds none.
+bool DayOf(const kit::CDateTimeUI* field, std::string& day) {
+    const kit::KitDateTime& t = field->GetTime();
+    const CalendarDay calendar{t.year, t.month, t.day};
+    if (!IsCalendarDay(calendar)) return false;
+    day = DayText(calendar);
+    return true;
 }
 
 }  // namespace
@@ -96,10 +102,11 @@ void EditorSchedulePage::Init() {
 void EditorSchedulePage::AddRecordSlots(const std::list<JobTimeInfo>& slots) {
     using CommonTools::StringToWString;
     if (!m_pTimeList) return;
+    int at = 0;  // in the record's order, ahead of the row that adds a slot
     for (const JobTimeInfo& t : slots) {
         const std::wstring text = StringToWString(t.BootTime.substr(0, 5)) + L"~" +
                                   StringToWString(t.StopTime.substr(0, 5));
-        m_pTimeList->AddAt(new CTimesUI(text), 0);
+        m_pTimeList->AddAt(new CTimesUI(text), at++);
         UpdateSlotArea(3);
     }
 }
@@ -153,9 +160,16 @@ int EditorSchedulePage::Check() {
             return -1;
         }
     }
-    if (auto* start = FindAs<kit::CDateTimeUI>(L"dtStartDay"))
-        m_strStartDay = DayOf(start->GetTime());
-    if (auto* end = FindAs<kit::CDateTimeUI>(L"dtEndDay")) m_strEndDay = DayOf(end->GetTime());
+    // A record without dates (one that ran every day) fills neither field: both are asked
+    // for, as on a new task, before a day that is no day could be compared or sent.
+    const std::pair<const wchar_t*, std::string*> days[] = {{L"dtStartDay", &m_strStartDay},
+                                                            {L"dtEndDay", &m_strEndDay}};
+    for (const auto& [name, day] : days)
+        if (auto* field = FindAs<kit::CDateTimeUI>(name))
+            if (!DayOf(field, *day)) {
+                Tell(L"请选择广播日期！");
+                return -2;
+            }
     if (m_strEndDay < m_strStartDay) {
         Tell(L"开始日期不能大于结束日期！");
         return -2;

@@ -100,3 +100,10 @@ std::string DayText(const CalendarDay& day) {
     std::snprintf(buf, sizeof buf, "%4d-%02d-%02d", day.year, day.month, day.day);
     return buf;
 }
+
+bool IsCalendarDay(const CalendarDay& day) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day.year < 1601 || day.year > 9999 || day.month < 1 || day.month > 12 || day.day < 1)
+        return false;
+    return day.day <= kDays[day.month - 1] + (day.month == 2 && IsLeapYear(day.year) ? 1 : 0);
+}

@@ -44,3 +44,6 @@ CalendarDay BellEndDay(const CalendarDay& today);
 std::wstring BellEndDayText(const CalendarDay& day);
 // "%4d-%02d-%02d".
 std::string DayText(const CalendarDay& day);
+// A day of the calendar the date fields offer (years 1601 to 9999): a field left empty
+// (0-00-00) or a record's "2026-02-30" is none.
+bool IsCalendarDay(const CalendarDay& day);

@@ -84,6 +84,18 @@ TEST(EditorRules, ClassBellLastDayIsAYearOnAndAlwaysExists) {
     }
 }
 
+TEST(EditorRules, OnlyACalendarDayIsADay) {
+    const struct {
+        CalendarDay day;
+        bool isDay;
+    } cases[] = {{{2024, 2, 29}, true},  {{2025, 2, 29}, false}, {{2000, 2, 29}, true},
+                 {{1900, 2, 29}, false}, {{2026, 12, 31}, true}, {{2026, 4, 31}, false},
+                 {{2026, 13, 1}, false}, {{2026, 0, 1}, false},  {{2026, 1, 0}, false},
+                 {{0, 0, 0}, false},     {{1601, 1, 1}, true},   {{1600, 12, 31}, false},
+                 {{9999, 12, 31}, true}, {{10000, 1, 1}, false}};
+    for (const auto& c : cases) EXPECT_EQ(IsCalendarDay(c.day), c.isDay) << DayText(c.day);
+}
+
 TEST(EditorRules, ContentTypeByWholeExtensionWithoutCase) {
     const std::pair<const wchar_t*, int> cases[] = {
         {L"a.mp3", 12},     {L"a.MP3", 12},      {L"a.Wav", 12},     {L"x.", 0},

@@ -195,8 +195,8 @@ TEST_F(EditorSave, EditsKeepWhatTheEditorDoesNotShow) {
     // The update of task 1: what changes with the case is its level, play mode and time type.
     auto body = [](int level, int playMode, int timeType) {
         return R"({"data":{"Devices":[5],"EndDay":"2024-06-30","Files":["30"],"ID":1,)"
-               R"("JobTimes":[{"BootTime":"09:00:00","StopTime":"09:40:00"},)"
-               R"({"BootTime":"08:00:00","StopTime":"08:40:00"}],"Musics":["21"],"Name":"edited",)"
+               R"("JobTimes":[{"BootTime":"08:00:00","StopTime":"08:40:00"},)"
+               R"({"BootTime":"09:00:00","StopTime":"09:40:00"}],"Musics":["21"],"Name":"edited",)"
                R"("PLevel":)" +
                std::to_string(level) + R"(,"Pattern":2,"PeriodicDay":1,"PlayMode":)" +
                std::to_string(playMode) +
@@ -256,6 +256,77 @@ TEST_F(EditorSave, EditsKeepWhatTheEditorDoesNotShow) {
     EXPECT_TRUE(RequestsTo("/api/broadcast/add").empty());
 }
 
+// Seed task 6 runs every day and holds no dates. Its edit asks for the days (as a field that
+// holds no day does on a new task) and sends nothing until both are days; then the days
+// chosen go out, with the record's slots in their own order.
+TEST_F(EditorSave, AnEditOfARecordWithoutDatesAsksForThem) {
+    BroadcastInfo seed;
+    ASSERT_TRUE(GetBroadDetailByBroadId(server_.Base(), 6, seed));
+    ASSERT_EQ(seed.StartDay, "");
+    ASSERT_EQ(seed.EndDay, "");
+    ASSERT_EQ(seed.JobTimes.size(), 2u);
+    const struct {
+        const char* what;
+        const char* start;
+        const char* end;
+        bool newTask;  // a new task whose fields were emptied
+    } asked[] = {{"the seed's", "", "", false},
+                 {"start only", "2026-12-01", "", false},
+                 {"end only", "", "2026-12-31", false},
+                 {"no such month", "2026-13-01", "2026-12-31", false},
+                 {"no such day", "2026-12-01", "2026-02-30", false},
+                 {"zero", "0000-00-00", "2026-12-31", false},
+                 {"not a day", "soon", "2026-12-31", false},
+                 {"new task", "", "", true}};
+    for (const auto& c : asked) {
+        SCOPED_TRACE(c.what);
+        boxes_.Clear();
+        BroadcastInfo r = seed;
+        r.StartDay = c.start;
+        r.EndDay = c.end;
+        if (c.newTask) {
+            Open(1);
+            driver_->Find(L"editBroadName")->SetText(L"无日期");
+            AddSlot(L"07", L"30", L"07", L"50");
+            SetDay(L"dtStartDay", 0, 0, 0);
+            SetDay(L"dtEndDay", 0, 0, 0);
+        } else {
+            Open(1, r, false, true);
+        }
+        if (!*c.start && !c.newTask) {
+            EXPECT_EQ(driver_->Find(L"dtStartDay")->GetText(), L"");
+        }
+        dynamic_cast<kit::CCheckBoxUI*>(driver_->Find(L"ckWeek1"))->SetCheck(true);
+        ASSERT_TRUE(driver_->Click(L"btnSecondStep"));
+        EXPECT_EQ(editor_->Step(), 0);
+        EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"请选择广播日期！"});
+        editor_.reset();
+        driver_->Pump();
+    }
+    EXPECT_TRUE(RequestsTo("/api/broadcast/update").empty());
+    EXPECT_TRUE(RequestsTo("/api/broadcast/add").empty());
+
+    boxes_.Clear();
+    Open(1, seed, false, true);
+    dynamic_cast<kit::CCheckBoxUI*>(driver_->Find(L"ckWeek1"))->SetCheck(true);
+    SetDay(L"dtStartDay", 2026, 12, 1);
+    SetDay(L"dtEndDay", 2026, 12, 31);
+    Walk({}, {});
+    Complete();
+    EXPECT_EQ(editor_->Result(), 1) << (boxes_.All().empty() ? L"" : boxes_.All().back());
+    const std::string body = LastBody("/api/broadcast/update");
+    for (const char* part :
+         {R"("StartDay":"2026-12-01")", R"("EndDay":"2026-12-31")", R"("SelectDay":"1000000")",
+          R"("JobTimes":[{"BootTime":"08:00:00","StopTime":"08:05:00"},)"
+          R"({"BootTime":"12:00:00","StopTime":"12:10:00"}])"})
+        EXPECT_NE(body.find(part), std::string::npos) << part << " in " << body;
+    BroadcastInfo stored;
+    ASSERT_TRUE(GetBroadDetailByBroadId(server_.Base(), 6, stored));
+    EXPECT_EQ(stored.StartDay.substr(0, 10), "2026-12-01");
+    ASSERT_EQ(stored.JobTimes.size(), 2u);
+    EXPECT_EQ(stored.JobTimes.front().BootTime, "08:00:00");
+}
+
 // The play mode shown in the combo is the one saved, on add and on edit: 随机播放 1,
 // 顺序播放 2, 循环播放 4, whatever the record held before.
 TEST_F(EditorSave, ThePlayModeChosenIsSaved) {
@@ -292,11 +363,14 @@ TEST_F(EditorSave, ThePlayModeChosenIsSaved) {
         }
         Open(c.mode, r, false, edit);
         if (!edit)
-            FillPage1({L"播放方式", {2024, 9, 1}, {2025, 7, 1},
+            FillPage1({L"播放方式",
+                       {2024, 9, 1},
+                       {2025, 7, 1},
                        c.mode == 1 ? std::vector<std::array<const wchar_t*, 4>>{{L"07", L"30",
                                                                                  L"07", L"50"}}
                                    : std::vector<std::array<const wchar_t*, 4>>{},
-                       "1111100", false});
+                       "1111100",
+                       false});
         if (c.index >= 0) {
             ASSERT_TRUE(driver_->SelectItem(L"comboPlayMode", c.index));
         }

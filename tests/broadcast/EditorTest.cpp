@@ -323,9 +323,9 @@ TEST_F(EditorTest, FillFormFromRecordsOfEveryKind) {
         {"notice", 0, &notice, false, L"编辑紧急通知", nullptr, nullptr, 1, 1, L"09:00~09:00", 61,
          nullptr, L"0000000", 8, 11},
         {"task", 1, &task, false, L"编辑广播", nullptr, nullptr, 2, 2,
-         L"11:00~11:40 10:00~10:40 09:00~09:40 08:00~08:40", 122, nullptr, L"1111100", 2, 12},
+         L"08:00~08:40 09:00~09:40 10:00~10:40 11:00~11:40", 122, nullptr, L"1111100", 2, 12},
         {"task detail", 1, &task, true, L"编辑广播", L"音频广播", L"高级", -1, -1,
-         L"11:00~11:40 10:00~10:40 09:00~09:40 08:00~08:40", 122, L"(周一/周二/周三/周四/周五)",
+         L"08:00~08:40 09:00~09:40 10:00~10:40 11:00~11:40", 122, L"(周一/周二/周三/周四/周五)",
          nullptr, 2, 12},
         {"rich detail", 1, &rich, true, L"编辑广播", L"富文本广播", L"中级", -1, -1, nullptr, 0,
          L"()", nullptr, 2, 15},
@@ -406,10 +406,10 @@ TEST_F(EditorTest, OneMinuteSlotsEndAtTheConfiguredSeconds) {
         CAddBroadcastWndUI* e = Open(0, notice, false, true);
         ASSERT_EQ(e->SchedulePage().Check(), 0);
         ASSERT_EQ(e->SchedulePage().JobTimes().size(), 2u);
-        // The list shows the record's slots last first.
-        EXPECT_EQ(e->SchedulePage().JobTimes()[0].StopTime, "10:30:00");
-        EXPECT_EQ(e->SchedulePage().JobTimes()[1].BootTime, "09:00:00");
-        EXPECT_EQ(e->SchedulePage().JobTimes()[1].StopTime, c.stop);
+        // The list shows the record's slots in their order.
+        EXPECT_EQ(e->SchedulePage().JobTimes()[0].BootTime, "09:00:00");
+        EXPECT_EQ(e->SchedulePage().JobTimes()[0].StopTime, c.stop);
+        EXPECT_EQ(e->SchedulePage().JobTimes()[1].StopTime, "10:30:00");
         editor_.reset();
         driver_->Pump();
     }
