@@ -16,8 +16,6 @@
 
 namespace {
 
-using CommonTools::StringToCString;
-
 // A terminal node's name: "B_" and its area's id.
 bool IsTerminalName(const std::wstring& name) { return name.find(L"B_") != std::wstring::npos; }
 
@@ -183,8 +181,11 @@ void TerminalPicker::AddRow(const std::wstring& key, int deviceId) {
         row->SetBkImage(L"web/已选择背景.png");
         row->SetPadding(RECT{0, 10, 0, 0});
         auto found = m_mapTerminals.find(key);
-        const std::wstring name =
-            found == m_mapTerminals.end() ? L"" : StringToCString(found->second.DeviceName);
+        // Whole, as the tree shows it: the GBK copy loses what GBK cannot hold.
+        const std::wstring name = found == m_mapTerminals.end()
+                                      ? L""
+                                      : CommonTools::ShownServerText(found->second.DeviceNameUtf8,
+                                                                     found->second.DeviceName);
         auto* label = new kit::CLabelUI;
         label->SetText(name);
         label->SetToolTip(name);

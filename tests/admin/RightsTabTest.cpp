@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/StringConvert.h"
@@ -533,4 +534,39 @@ TEST_F(RightsTab, AnAdministratorWhoseIdGbkCannotHoldIsEditedAndDeletedUnderIt) 
     EXPECT_EQ(fixtures::SentDataText(deleted[0].body, "UserId"), id);
     EXPECT_EQ(stored().UserIdUtf8, "");
     EXPECT_EQ(List()->GetCount(), 2);
+}
+
+// Terminals whose names GBK cannot hold: the rows of the chosen terminals show them whole, as
+// the tree does, whether chosen by a double click or by the refresh after a check.
+TEST_F(RightsTab, ChosenTerminalsShowTheirNamesWhole) {
+    const struct {
+        int id;
+        const char* name;
+    } renamed[] = {{101, "𪚥终端"}, {105, "🎵终端ñ"}};
+    for (const auto& r : renamed)
+        ASSERT_TRUE(EditDeviceUtf8(server_->Base(), r.id, r.name, "", "admin", 2, 0));
+    OpenTab();
+    std::map<std::wstring, std::pair<std::wstring, std::wstring>> rows;  // key: text, tip
+    AnswerEditor([&](CAddUserWndUI& editor, HWND window) {
+        kit::CTreeNodeUI* first = Node(editor, L"101_0");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetFolderButton()->GetText(), L"𪚥终端");
+        kit::TEventUI dbl;
+        dbl.Type = kit::UIEVENT_DBLCLICK;
+        first->DoEvent(dbl);
+        driver_->Pump();
+        ClickAt(window, Node(editor, L"105_0")->GetFolderButton());
+        EXPECT_TRUE(driver_->Click(L"btnSelTerminal"));
+        auto* list = dynamic_cast<kit::CContainerUI*>(driver_->Find(window, L"tlTerminal"));
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            if (auto* row = dynamic_cast<kit::CContainerUI*>(list->GetItemAt(i)))
+                rows[row->GetUserData()] = {row->GetItemAt(0)->GetText(),
+                                            row->GetItemAt(0)->GetToolTip()};
+        EXPECT_TRUE(driver_->Click(L"btnClose"));
+    });
+    EXPECT_TRUE(driver_->Click(L"btnAddUser"));
+    EXPECT_TRUE(editorRan_);
+    using Shown = std::pair<std::wstring, std::wstring>;
+    EXPECT_EQ(rows, (std::map<std::wstring, Shown>{{L"101_0", {L"𪚥终端", L"𪚥终端"}},
+                                                    {L"105_0", {L"🎵终端ñ", L"🎵终端ñ"}}}));
 }
