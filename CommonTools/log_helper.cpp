@@ -98,11 +98,61 @@ std::string FormatNow(const char* format) {
     return std::strftime(text, sizeof text, format, &local) ? std::string(text) : std::string();
 }
 
+// A log folder inside `parent` (a folder's descriptor, or AT_FDCWD for a path): made 0700,
+// an existing one mended to 0700, and opened only when it is a folder and not a link. -1
+// when that fails.
+int OpenLogFolder(int parent, const std::string& name) {
+    if (mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+    const int fd =
+        openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// logs/<day> in the program folder, opened; -1 when it cannot be had safely.
+int OpenDayFolder(const std::string& day) {
+    const std::string exe = platform::WideToUtf8(GetExeDirectory());
+    if (!exe.empty() && !platform::MakeFolders(exe)) return -1;
+    const int logs = OpenLogFolder(AT_FDCWD, exe + "/logs");
+    if (logs < 0) return -1;
+    const int folder = OpenLogFolder(logs, day);
+    close(logs);
+    return folder;
+}
+
 std::string LogFilePathUtf8(int level) {
-    const std::string folder =
-        platform::WideToUtf8(GetExeDirectory()) + "/logs/" + FormatNow("%Y%m%d");
-    if (!platform::MakeFolders(folder)) return std::string();
-    return folder + "/" + FileName(level);
+    const std::string day = FormatNow("%Y%m%d");
+    const int folder = OpenDayFolder(day);
+    if (folder < 0) return std::string();
+    close(folder);
+    return platform::WideToUtf8(GetExeDirectory()) + "/logs/" + day + "/" + FileName(level);
+}
+
+// The log file of the level, opened for appending: never through a link (a symbolic one, or
+// a second name of another file), 0600 whatever mode it was found with. -1 when that fails.
+int OpenLogFile(int level) {
+    const int day = OpenDayFolder(FormatNow("%Y%m%d"));
+    if (day < 0) return -1;
+    // O_NONBLOCK: a planted FIFO without a reader must not hold the writer.
+    const int fd = openat(day, FileName(level),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          0600);
+    close(day);
+    if (fd < 0) return -1;
+    struct stat st;
+    const bool ours = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && st.st_nlink <= 1 &&
+                      ((st.st_mode & 07777) == 0600 || fchmod(fd, 0600) == 0) &&
+                      fcntl(fd, F_SETFL, O_APPEND) == 0;
+    if (!ours) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // The files were written in text mode: every line feed ends up as CR LF. One already preceded
@@ -128,9 +178,7 @@ std::string Layout(const CMyData& record) {
 
 // One try per record: a file that cannot be opened or written drops it.
 void Append(const CMyData& record) {
-    std::string path = LogFilePathUtf8(record.level);
-    if (path.empty()) return;
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = OpenLogFile(record.level);
     if (fd < 0) return;
     std::string bytes = Layout(record);
     const char* at = bytes.data();
