@@ -171,7 +171,8 @@ void EditorTerminalPage::AddDetailRows() {
         auto addRows = [&](const std::list<DeviceRefInfo>& refs, const wchar_t* flag) {
             for (const DeviceRefInfo& d : refs) {
                 const std::wstring id = std::to_wstring(d.ID);
-                const std::wstring name = CommonTools::StringToWString(d.DeviceName);
+                const std::wstring name =
+                    CommonTools::ShownServerText(d.DeviceNameUtf8, d.DeviceName);
                 auto* row = new kit::CContainerUI;
                 ApplyAttributes(*row, {{L"name", L"cc" + id},
                                        {L"width", L"128"},

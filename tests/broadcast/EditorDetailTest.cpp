@@ -1,11 +1,14 @@
 // File icons by extension, and the read-only detail view of a task.
 
 #include <gtest/gtest.h>
+#include <map>
 
 #include "CommonTools/StringConvert.h"
 #include "EditorFixture.h"
 #include "broadcast/editor/FileIcons.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "service/BroadcastService.h"
+#include "service/TerminalService.h"
 
 TEST(FileIcons, ByWholeExtensionWithoutCase) {
     const std::wstring audio = L"file='web/选择音频.png' dest='20,10,74,66'";
@@ -71,4 +74,30 @@ TEST_F(EditorTest, DetailViewListsTheTaskReadOnly) {
     e->Notify(msg);
     EXPECT_EQ(e->Result(), 2);
     EXPECT_TRUE(RequestsTo("/api/broadcast/update").empty());
+}
+
+// The detail's terminals whose names GBK cannot hold are listed whole, as the server holds
+// them: task 1 runs on terminals 101 and 102 of the emulator.
+TEST_F(EditorTest, DetailViewShowsTerminalNamesWhole) {
+    const struct {
+        int id;
+        const char* name;
+    } renamed[] = {{101, "𪚥终端"}, {102, "🎵终端ñ"}};
+    for (const auto& r : renamed)
+        ASSERT_TRUE(EditDeviceUtf8(server_.Base(), r.id, r.name, "", "admin", 2, 0));
+    BroadcastInfo info;
+    ASSERT_TRUE(GetBroadDetailByBroadId(server_.Base(), 1, info));
+    CAddBroadcastWndUI* e = Open(1, info, true, true);
+    e->FillDetailLists();
+    e->ShowDetailView();
+    std::map<std::wstring, std::pair<std::wstring, std::wstring>> rows;  // id: text, tip
+    auto* list = dynamic_cast<kit::CContainerUI*>(driver_->Find(L"tlTerminal"));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (auto* row = dynamic_cast<kit::CContainerUI*>(list->GetItemAt(i)))
+            rows[row->GetUserData()] = {row->GetItemAt(0)->GetText(),
+                                        row->GetItemAt(0)->GetToolTip()};
+    using Shown = std::pair<std::wstring, std::wstring>;
+    EXPECT_EQ(rows[L"101"], (Shown{L"𪚥终端", L"𪚥终端"}));
+    EXPECT_EQ(rows[L"102"], (Shown{L"🎵终端ñ", L"🎵终端ñ"}));
 }
