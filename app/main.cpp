@@ -106,6 +106,10 @@ void RouteLogs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read once, then blanked: every local user can read /proc/<pid>/cmdline, a link's token
+    // in it would stay there for the program's whole life.
+    const std::wstring line = TrimCommandLineQuotes(CommandLine(argc, argv));
+    BlankLinkArguments(argc, argv);
     // Before any thread starts, so that every thread leaves the two signals to the watcher.
     platform::WatchTerminationSignals(
         {NoteTerminationSignal, EndProgramBySignal, EndOverdueProgram, kEndingLimitMs});
@@ -122,7 +126,6 @@ int main(int argc, char** argv) {
     kit::CPaintManagerUI::SetResourcePath(CommonTools::AppPath(L"skin"));
     if (argc == 2 && std::string(argv[1]) == kCrashNoticeArgument) return RunCrashNotice();
 
-    const std::wstring line = TrimCommandLineQuotes(CommandLine(argc, argv));
     LoginLog(L"strCmdLine=", CommonTools::WStringToString(MaskCommandLine(line)));
 
     const StartCommand command = ParseStartCommandLine(line);

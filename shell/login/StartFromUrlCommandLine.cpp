@@ -1,6 +1,7 @@
 #include "shell/login/StartFromUrlCommandLine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "CommonTools/StringConvert.h"
@@ -11,6 +12,21 @@ namespace {
 
 const std::wstring kPlatformScheme = L"pelimor://";
 const std::wstring kShellScheme = L"tevrin://";
+const char* const kNarrowSchemes[] = {"pelimor://", "tevrin://"};
+
+// Where the first link of the argument begins after its scheme; nullptr without one.
+char* AfterFirstScheme(char* arg) {
+    char* first = nullptr;
+    char* after = nullptr;
+    for (const char* scheme : kNarrowSchemes) {
+        char* at = std::strstr(arg, scheme);
+        if (at && (!first || at < first)) {
+            first = at;
+            after = at + std::strlen(scheme);
+        }
+    }
+    return after;
+}
 
 std::wstring WithoutTrailing(std::wstring text, wchar_t c) {
     while (!text.empty() && text.back() == c) text.pop_back();
@@ -67,4 +83,14 @@ StartCommand ParseStartCommandLine(const std::wstring& line) {
 
 std::wstring MaskCommandLine(const std::wstring& line) {
     return platform::Utf8ToWide(platform::MaskSecrets(platform::WideToUtf8(line)));
+}
+
+void BlankLinkArguments(int argc, char** argv) {
+    bool afterLink = false;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        char* from = afterLink ? argv[i] : AfterFirstScheme(argv[i]);
+        if (!from) continue;
+        afterLink = true;
+        std::memset(from, 0, std::strlen(from));
+    }
 }

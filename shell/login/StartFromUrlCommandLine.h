@@ -20,3 +20,8 @@ std::wstring TrimCommandLineQuotes(const std::wstring& line);
 StartCommand ParseStartCommandLine(const std::wstring& line);
 // The line with the token of a link replaced by "***" (a user name stays readable).
 std::wstring MaskCommandLine(const std::wstring& line);
+
+// Overwrites in place, with NUL bytes, whatever follows a link's scheme in the arguments
+// (argv[1] on), and every argument after it: the process's command line, readable by every
+// local user, keeps no token once the program has read it. Call after reading the line.
+void BlankLinkArguments(int argc, char** argv);

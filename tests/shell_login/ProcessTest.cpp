@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -46,6 +47,29 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
 
 // Exit status, 128 + signal for a signal, -1 when it did not end in time.
 int WaitFor(pid_t pid, int seconds) { return fixtures::ExitStatus(pid, seconds); }
+
+// The command lines of the process and of every process it started that still runs.
+std::vector<std::string> CommandLinesFrom(pid_t root) {
+    std::vector<pid_t> family{root};
+    std::vector<std::string> lines;
+    for (std::size_t next = 0; next < family.size(); ++next) {
+        lines.push_back(ReadBytes("/proc/" + std::to_string(family[next]) + "/cmdline"));
+        for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+            const std::string pid = e.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            // "pid (name) state ppid ...": the name may hold blanks, so from its last ')'.
+            const std::string stat = ReadBytes("/proc/" + pid + "/stat");
+            const std::size_t close = stat.rfind(')');
+            if (close == std::string::npos) continue;
+            char state = 0;
+            int parent = 0;
+            if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+                parent == family[next])
+                family.push_back(std::stoi(pid));
+        }
+    }
+    return lines;
+}
 
 std::string Logs(const std::string& home);
 bool WaitForLog(const std::string& home, const std::string& text, int seconds);
@@ -122,6 +146,13 @@ protected:
 TEST_F(ProcessTest, ASecondStartHandsOverAndACrashLeavesItsDump) {
     const pid_t first = StartProgram("\"" + link_ + "\"");
     ASSERT_TRUE(WaitForFrame(first));
+    // Read by then: the token is gone from what every local user can see of the program and
+    // of what it started.
+    for (const std::string& line : CommandLinesFrom(first)) {
+        EXPECT_EQ(line.find("tk-admin-0001"), std::string::npos) << line;
+    }
+    EXPECT_NE(ReadBytes("/proc/" + std::to_string(first) + "/cmdline").find("pelimor://"),
+              std::string::npos);
 
     const pid_t second = StartProgram(link_);
     EXPECT_EQ(WaitFor(second, 30), 0);
