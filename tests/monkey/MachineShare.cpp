@@ -1,8 +1,10 @@
 #include "MachineShare.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -37,6 +39,13 @@ std::string ReadFile(const std::string& path) {
 
 long long Overlap(long long a, long long b, long long from, long long to) {
     return std::max(0LL, std::min(b, to) - std::max(a, from));
+}
+
+// The calls that take the memory map's lock for writing, which waits for every page fault of
+// the other threads.
+bool ChangesMap(long long call) {
+    return call == SYS_mmap || call == SYS_munmap || call == SYS_mprotect || call == SYS_mremap ||
+           call == SYS_brk || call == SYS_madvise;
 }
 
 // The probe's last beat, 0 before the first.
@@ -88,30 +97,62 @@ bool MachineShare::Start(const std::string& probeProgram, const std::string& dir
 
 void MachineShare::Watch(pid_t pid) {
     std::lock_guard<std::mutex> lock(mutex_);
-    samples_.emplace(pid, std::vector<Sample>());
+    samples_.emplace(pid, Threads());
 }
 
 void MachineShare::SampleAll() {
     std::vector<pid_t> pids;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& [pid, samples] : samples_)
+        for (const auto& [pid, threads] : samples_)
             if (!ended_.count(pid)) pids.push_back(pid);
     }
     for (pid_t pid : pids) {
-        const std::string id = std::to_string(pid);
-        // Nanoseconds on a processor, nanoseconds waiting in a run queue, time slices.
-        unsigned long long ranNs = 0, waitedNs = 0;
-        std::istringstream line(ReadFile("/proc/" + id + "/task/" + id + "/schedstat"));
-        const bool read = static_cast<bool>(line >> ranNs >> waitedNs);
-        const long long at = NowMs();
+        const std::string task = "/proc/" + std::to_string(pid) + "/task/";
+        std::vector<std::pair<pid_t, Sample>> read;
+        if (DIR* d = opendir(task.c_str())) {
+            while (dirent* e = readdir(d)) {
+                if (e->d_name[0] == '.') continue;
+                // Nanoseconds on a processor, nanoseconds waiting in a run queue, time slices.
+                unsigned long long ranNs = 0, waitedNs = 0;
+                std::istringstream line(ReadFile(task + e->d_name + "/schedstat"));
+                if (!(line >> ranNs >> waitedNs)) continue;
+                read.emplace_back(std::atoi(e->d_name), Sample{NowMs(), static_cast<long long>(ranNs / 1000000ULL),
+                                                               static_cast<long long>(waitedNs / 1000000ULL)});
+            }
+            closedir(d);
+        }
+        // Where the UI thread is blocked: the number of the system call it is in ("running" or
+        // "-1 ..." when in none).
+        long long call = -1;
+        std::istringstream(ReadFile(task + std::to_string(pid) + "/syscall")) >> call;
+        // A stopped thread shows the call it was stopped in, but waits for no one.
+        const std::string stat = ReadFile(task + std::to_string(pid) + "/stat");
+        const size_t close = stat.rfind(')');
+        const char state = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+        const Blocked blocked = state == 'S' && call == SYS_futex                           ? Blocked::ForThread
+                                : (state == 'S' || state == 'D') && ChangesMap(call) ? Blocked::ForMap
+                                                                                     : Blocked::No;
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!read) {
+        const bool uiThread = std::any_of(read.begin(), read.end(), [pid](const auto& r) { return r.first == pid; });
+        if (!uiThread) {
             ended_.insert(pid);
             continue;
         }
-        samples_[pid].push_back(
-            Sample{at, static_cast<long long>(ranNs / 1000000ULL), static_cast<long long>(waitedNs / 1000000ULL)});
+        for (auto& [tid, sample] : read) {
+            std::vector<Sample>& samples = samples_[pid][tid];
+            if (tid == pid && !samples.empty()) {
+                // Half of the time since the last sample to each of the two samples' states.
+                const Sample& last = samples.back();
+                const long long half = (sample.at - last.at) / 2;
+                const Blocked before = lastBlocked_[pid];
+                sample.othersMs = last.othersMs + (blocked == Blocked::ForThread ? half : 0) +
+                                  (before == Blocked::ForThread ? half : 0);
+                sample.mapMs = last.mapMs + (blocked == Blocked::ForMap ? half : 0) + (before == Blocked::ForMap ? half : 0);
+            }
+            if (tid == pid) lastBlocked_[pid] = blocked;
+            samples.push_back(sample);
+        }
     }
 }
 
@@ -144,18 +185,31 @@ Share MachineShare::Over(pid_t pid, long long from, long long to) const {
     Share share;
     share.probeMs = ProbeStill(from, to);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (const auto it = samples_.find(pid); it != samples_.end()) {
-        share.queueMs = std::max(0LL, At(it->second, to, &Sample::waitedMs) - At(it->second, from, &Sample::waitedMs));
-        share.ranMs = std::max(0LL, At(it->second, to, &Sample::ranMs) - At(it->second, from, &Sample::ranMs));
+    const auto process = samples_.find(pid);
+    if (process == samples_.end()) return share;
+    const auto during = [from, to](const std::vector<Sample>& samples, long long Sample::*field) {
+        return std::max(0LL, At(samples, to, field) - At(samples, from, field));
+    };
+    for (const auto& [tid, samples] : process->second) {
+        if (tid != pid) {
+            share.helperMs = std::max(share.helperMs, during(samples, &Sample::waitedMs));
+            continue;
+        }
+        share.queueMs = during(samples, &Sample::waitedMs);
+        share.ranMs = during(samples, &Sample::ranMs);
+        share.othersMs = during(samples, &Sample::othersMs);
+        share.mapMs = during(samples, &Sample::mapMs);
     }
+    share.blockedMs = std::max(0LL, (to - from) - share.queueMs - share.ranMs);
     return share;
 }
 
 long long MachineShare::SampledUntil(pid_t pid) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = samples_.find(pid);
-    if (it == samples_.end() || ended_.count(pid)) return std::numeric_limits<long long>::max();
-    return it->second.empty() ? 0 : it->second.back().at;
+    const auto process = samples_.find(pid);
+    if (process == samples_.end() || ended_.count(pid)) return std::numeric_limits<long long>::max();
+    const auto ui = process->second.find(pid);
+    return ui == process->second.end() || ui->second.empty() ? 0 : ui->second.back().at;
 }
 
 bool MachineShare::ProbeAlive() const {

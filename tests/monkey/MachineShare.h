@@ -1,13 +1,22 @@
 #pragma once
 // How much of a pause of the program's UI loop the machine took rather than the program, from
-// two witnesses beside it: the idle probe (IdleProbe.cpp), a Qt window on the same display
-// whose loop stands still when the machine or the X server holds everyone, and the time the
-// program's UI thread waited in the kernel's run queue for a processor (/proc/.../schedstat),
-// sampled ten times a second. The larger of the two is the machine's share: the witnesses
-// overlap (the probe waits for a processor too), so adding them would excuse a pause twice.
+// witnesses beside it: the idle probe (IdleProbe.cpp), a Qt window on the same display whose
+// loop stands still when the machine or the X server holds everyone; and the program's threads
+// as the kernel's scheduler counted them (/proc/<pid>/task/<tid>/schedstat, sampled ten times a
+// second): the time its UI thread waited in a run queue for a processor; the time it was
+// blocked in a change of its memory map (mmap and the like: the kernel's lock of the map,
+// which takes microseconds on an idle machine and seconds behind a crowd of page faults and
+// /proc readers on a loaded one); and while it was blocked waiting for another thread (in a
+// futex: a lock, a condition), no more than the longest wait for a processor of one of its
+// other threads (the one holding the lock or doing the work it waits on may have been that
+// one). The larger of
+// the probe and the threads is the machine's share: they overlap (the probe waits for a
+// processor too), so adding them would excuse a pause twice. A stopped or sleeping program
+// runs and waits for nothing: its pause stays its own.
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -22,7 +31,16 @@ struct Share {
     long long probeMs = 0;  // the idle probe stood still
     long long queueMs = 0;  // the program's UI thread waited for a processor
     long long ranMs = 0;    // it ran on one
-    long long Machine() const { return probeMs > queueMs ? probeMs : queueMs; }
+    long long blockedMs = 0;  // neither: it waited for something else
+    long long othersMs = 0;   // of that, for another thread
+    long long mapMs = 0;      // of that, in a change of its memory map
+    long long helperMs = 0;   // the longest wait for a processor of another of its threads
+    long long Threads() const {
+        const long long map = std::min(mapMs, blockedMs);
+        const long long forOthers = std::min(othersMs, blockedMs - map);
+        return queueMs + map + std::min(helperMs, forOthers);
+    }
+    long long Machine() const { return std::max(probeMs, Threads()); }
 };
 
 class MachineShare {
@@ -36,7 +54,7 @@ public:
     // the sampling. False when the probe gave no beat.
     bool Start(const std::string& probeProgram, const std::string& dir, int waitMs);
     pid_t ProbePid() const { return probe_; }
-    // Samples the run-queue waits of this process's main thread (a Qt program's UI thread).
+    // Samples the threads of this process; its main thread is a Qt program's UI thread.
     void Watch(pid_t pid);
     // Both witnesses over [from, to] of the monotonic clock; a stall of the probe that lasts
     // still counts up to now.
@@ -50,6 +68,7 @@ public:
 private:
     struct Sample {
         long long at = 0, ranMs = 0, waitedMs = 0;
+        long long othersMs = 0, mapMs = 0;  // the UI thread's only, by the samples' states
     };
     void SampleAll();
     // The ran (or waited) ms by then, between samples as if they grew evenly.
@@ -61,8 +80,11 @@ private:
     std::atomic<bool> stop_{false};
     std::thread sampler_;
     mutable std::mutex mutex_;
-    std::map<pid_t, std::vector<Sample>> samples_;
+    using Threads = std::map<pid_t, std::vector<Sample>>;  // by thread id
+    std::map<pid_t, Threads> samples_;
     std::set<pid_t> ended_;  // no longer there to sample
+    enum class Blocked { No, ForThread, ForMap };
+    std::map<pid_t, Blocked> lastBlocked_;  // the UI thread at the last sample
 };
 
 }  // namespace monkey

@@ -256,7 +256,8 @@ void ProgramWatch::LogPause(pid_t pid, const Pause& p) {
     const Share share = options_.machine ? options_.machine->Over(pid, p.from, p.to) : Share();
     std::ofstream log(options_.out + "/pauses.log", std::ios::app);
     log << pid << " from " << p.from << " " << p.ms << " ms: own " << p.ms - share.Machine() << ", probe still "
-        << share.probeMs << ", waited " << share.queueMs << ", ran " << share.ranMs << "\n";
+        << share.probeMs << ", waited " << share.queueMs << ", ran " << share.ranMs << ", blocked " << share.blockedMs
+        << " (for another thread " << share.othersMs << ", in a change of the memory map " << share.mapMs << "), another thread waited " << share.helperMs << "\n";
 }
 
 std::string ProgramWatch::Judge(pid_t pid, const Pause& p, bool ongoing) {
@@ -272,12 +273,14 @@ std::string ProgramWatch::Judge(pid_t pid, const Pause& p, bool ongoing) {
         }
         return {};
     }
+    const auto ms = [](long long n) { return std::to_string(n) + " ms"; };
     return "the UI loop of pelimor " + std::to_string(pid) + (ongoing ? " has stood still for " : " stood still for ") +
-           std::to_string(p.ms) + " ms with a window shown, " + std::to_string(own) +
-           " ms of them by itself (the machine's share " + std::to_string(share.Machine()) +
-           " ms: an idle Qt window beside it stood still for " + std::to_string(share.probeMs) +
-           " ms, its UI thread waited " + std::to_string(share.queueMs) + " ms for a processor; it ran " +
-           std::to_string(share.ranMs) + " ms)" + Where(p);
+           ms(p.ms) + " with a window shown, " + ms(own) + " of them by itself (the machine's share " +
+           ms(share.Machine()) + ": an idle Qt window beside it stood still for " + ms(share.probeMs) +
+           "; its UI thread waited " + ms(share.queueMs) + " for a processor, ran " + ms(share.ranMs) +
+           " and was blocked " + ms(share.blockedMs) + " (" + ms(share.mapMs) + " in changes of its memory map, " +
+           ms(share.othersMs) + " for another thread, while another of its threads waited up to " +
+           ms(share.helperMs) + " for a processor))" + Where(p);
 }
 
 std::string ProgramWatch::Where(const Pause& p) {
