@@ -95,19 +95,23 @@ std::string BuildGetOtherLivingBody() {
     return TokenDataEnvelope(data);
 }
 
-bool ParseLiveResult(const std::string& reply, int* content) {
+int ReadLiveAnswer(const std::string& reply, int* content) {
     const char* tag = ServiceLogTag::ParseResult;
     Json::Value root;
-    if (!Read(reply, root, tag)) return false;
-    return Guarded(tag, false, [&] {
+    if (!Read(reply, root, tag)) return -1;
+    return Guarded(tag, -1, [&] {
         // Absent members read as 0 and false: a reply without "data" is a refusal with code 0,
         // never the code of an earlier reply.
         const Json::Value& data = Object(root, "data");
         const int code = Int(data, "Content");
         const bool success = Bool(data, "Success");
         if (content) *content = code;
-        return success;
+        return success ? 1 : 0;
     });
+}
+
+bool ParseLiveResult(const std::string& reply, int* content) {
+    return ReadLiveAnswer(reply, content) == 1;
 }
 
 bool ParseGetLiving(const std::string& reply, LiveInfo& info) {
@@ -157,8 +161,9 @@ int EndLiveAnswer(const std::string& base, const std::vector<int>& targets, int 
     LogSentBody("postData :", body);
     std::string reply;
     if (!HttpPostReply(ServerUrl(base, kEndPaths[kind]), body, reply)) return -1;
+    // A reply that cannot be read is no answer: the server may have ended the live or not.
     int dropped = 0;
-    return ParseLiveResult(reply, &dropped) ? 1 : 0;
+    return ReadLiveAnswer(reply, &dropped);
 }
 
 bool GetLiving(const std::string& base, LiveInfo& info) {

@@ -16,6 +16,9 @@ std::string BuildGetOtherLivingBody();
 // data.Success; `content` receives data.Content (absent members read as false and 0). On a
 // reply that cannot be read, false with `content` untouched.
 bool ParseLiveResult(const std::string& reply, int* content);
+// As ParseLiveResult, telling a refusal from a reply that cannot be read: 1 success, 0 a
+// refusal, -1 unreadable (`content` untouched).
+int ReadLiveAnswer(const std::string& reply, int* content);
 // Fill the record; on false it is unchanged.
 bool ParseGetLiving(const std::string& reply, LiveInfo& info);
 bool ParseGetOtherLiving(const std::string& reply, LiveInfo& info);
@@ -28,7 +31,8 @@ bool StartLive(const std::string& base, const std::string& stream, const std::st
                const std::vector<int>& targets, int kind, int* content);
 bool EndLive(const std::string& base, const std::vector<int>& targets, int kind,
              const std::string& stream, const std::string& unused);
-// As EndLive, telling a refusal from no answer: 1 ended, 0 refused, -1 no reply read.
+// As EndLive, telling a refusal from no answer: 1 ended, 0 refused, -1 no reply, or one that
+// cannot be read.
 int EndLiveAnswer(const std::string& base, const std::vector<int>& targets, int kind,
                   const std::string& stream);
 bool GetLiving(const std::string& base, LiveInfo& info);

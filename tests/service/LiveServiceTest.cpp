@@ -132,6 +132,26 @@ TEST_F(LiveServiceTest, RelayTakesTheStreamNameAndTheLogHidesTheToken) {
     EXPECT_FALSE(StartLive(server.Base(), "s", "", {1}, 2, &content));  // no such kind
 }
 
+// An end's answer, both kinds: ended, refused, and a reply that came but cannot be read,
+// which is no answer (the server may have ended the live or not).
+TEST_F(LiveServiceTest, AnEndTellsARefusalFromAnUnreadableReply) {
+    for (int kind : {0, 1}) {
+        const char* path = kind == 1 ? "/api/broadcast/endotherlive" : "/api/broadcast/EndLive";
+        const std::string stream = kind == 1 ? "rtmp://relay/z" : "room2";
+        int content = 0;
+        ASSERT_TRUE(StartLive(server.Base(), stream, "", {104}, kind, &content)) << kind;
+        fixtures::DevFault unreadable;
+        unreadable.replaceBody = true;
+        unreadable.body = "<html>oops</html>";
+        unreadable.times = 1;
+        server.SetFault(path, unreadable);
+        EXPECT_EQ(EndLiveAnswer(server.Base(), {104}, kind, stream), -1) << kind;
+        EXPECT_EQ(EndLiveAnswer(server.Base(), {104}, kind, stream), 0) << kind << ": gone";
+        ASSERT_TRUE(StartLive(server.Base(), stream, "", {104}, kind, &content)) << kind;
+        EXPECT_EQ(EndLiveAnswer(server.Base(), {104}, kind, stream), 1) << kind;
+    }
+}
+
 TEST(LiveParsers, ResultsAndContent) {
     int content = 7;
     EXPECT_TRUE(ParseLiveResult(R"({"data":{"Success":true,"Content":0}})", &content));
@@ -141,6 +161,28 @@ TEST(LiveParsers, ResultsAndContent) {
     content = 7;
     EXPECT_FALSE(ParseLiveResult("<html>", &content));
     EXPECT_EQ(content, 7);
+
+    // An end's answer tells a refusal from a reply that cannot be read: only the first is
+    // the server's word.
+    const struct {
+        const char* reply;
+        int answer;
+        int content;
+    } answers[] = {
+        {R"({"data":{"Success":true,"Content":0}})", 1, 0},
+        {R"({"data":{"Success":false,"Content":-4}})", 0, -4},
+        {R"({"data":{}})", 0, 0},
+        {"{}", 0, 0},
+        {"<html>", -1, 7},
+        {"", -1, 7},
+        {R"({"data":[1]})", -1, 7},
+        {R"({"data":{"Success":"yes"}})", -1, 7},
+    };
+    for (const auto& a : answers) {
+        content = 7;
+        EXPECT_EQ(ReadLiveAnswer(a.reply, &content), a.answer) << a.reply;
+        EXPECT_EQ(content, a.content) << a.reply;
+    }
 
     LiveInfo l;
     ASSERT_TRUE(ParseGetOtherLiving(R"({"data":{"Id":"r","Devices":[{},{"ID":4}]}})", l));
