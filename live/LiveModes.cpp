@@ -99,7 +99,7 @@ void LiveModes::ResumeCheck() {
         [base, relay] { return EndLiveAnswer(base, relay.Devices, 1, relay.SMSRelativePath); },
         ended);
     if (ended == 0)
-        ShowMessageBox(0, MSGBOX_OKCANCEL, L"您无权限停止此转播");
+        ShowMessageBox(0, MSGBOX_OK, L"您无权限停止此转播");
     else if (ended < 0)
         ShowMessageBox(0, MSGBOX_OK, L"与服务器连接异常，请检查网络！");
 }

@@ -212,7 +212,7 @@ void LiveSession::StartRoad(int kind, const std::string& server, const std::stri
     const std::string stream = kind == 1 ? server : streamName;
     // A live whose stop the server did not hear of is settled first: ending it later would
     // end this one.
-    if (kind == 0 && !resuming && !SettleUnconfirmedEnd()) return;
+    if (!resuming && !SettleUnconfirmedEnd()) return;
     if (!resuming) {
         auto answer = std::make_shared<StartAnswer>();
         const std::string base = g_strServerAddr;

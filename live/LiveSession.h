@@ -1,7 +1,7 @@
 #pragma once
 // The live page's broadcast: its start (the server's consent, then the engine's outputs), the
-// stream's failures while it connects or runs, its stop, and the end of a local live that the
-// server did not hear of, told again in the background. The targets it goes to are its own.
+// stream's failures while it connects or runs, its stop, and the end of a live that the server
+// did not take, told again in the background. The targets it goes to are its own.
 //
 // All of it runs on the user-interface thread; its workers copy what they need and hand back
 // plain results.
@@ -21,7 +21,7 @@ class PelimorOBS;
 
 // Watches a stream that has not connected yet when its start returned.
 constexpr UINT_PTR TIMER_STREAM_CONNECT = 1011;
-// Tells the server again of the end of a local live whose stop it did not answer.
+// Tells the server again of the end of a live whose stop it did not take.
 constexpr UINT_PTR TIMER_END_RETRY = 1012;
 // The engine queued output events (posted from libobs's threads).
 constexpr UINT WM_LIVE_OUTPUT_EVENT = WM_APP + 0x271;
@@ -57,8 +57,9 @@ public:
     const std::vector<int>& TargetIds() const { return m_vecTargetIds; }
     void SetTargetIds(std::vector<int> ids);
     const LiveRun& Run() const { return m_run; }
-    // A stop whose end the server did not answer is told again in the background, `tries`
-    // times `intervalMs` apart; until the server answers, the next start asks it first.
+    // A stop whose end the server did not answer, or refused while it still holds the live, is
+    // told again in the background, `tries` times `intervalMs` apart; until it is settled, the
+    // next start asks the server first.
     void SetEndRetries(int tries, int intervalMs);
     bool EndUnconfirmed() const { return m_end.unconfirmed; }
 
@@ -73,7 +74,8 @@ private:
     void StartRoad(int kind, const std::string& server, const std::string& streamName,
                    bool resuming);
     void StopRoad();
-    void StopRelayRoad(const LiveRun& run);
+    // The stop's end is told again in the background, and settled before the next start.
+    void PendEnd(const LiveRun& run);
     void StopLocalOutputs();
     void BeginEndRetries();
     void OnEndRetryAnswer(int answer);
@@ -96,7 +98,7 @@ private:
     int m_stLastClick[6] = {};  // year, month, day, hour, minute, second of the last request
     std::mutex m_mtxClick;
     LiveRun m_run;
-    // The last local live while the server may still hold it (its stop went unanswered).
+    // The last live while the server may still hold it (its stop went unanswered or refused).
     struct PendingEnd {
         LiveRun run;
         bool unconfirmed = false;

@@ -1,5 +1,5 @@
-// The live broadcast's stop, its end at exit, and the end of a local live that the server did
-// not hear of, told again in the background.
+// The live broadcast's stop, its end at exit, and the end of a live that the server did not
+// take, told again in the background.
 #include <chrono>
 #include <thread>
 
@@ -24,10 +24,11 @@ namespace {
 constexpr int kRequestSeconds = 5;
 // A background end still on its way before a start: its answer is awaited this long.
 constexpr int kEndLandWaitMs = 60000;
-const wchar_t kNoConnection[] = L"与服务器连接异常，请检查网络！";
 const wchar_t kSaved[] = L"直播录像保存成功";
 const wchar_t kGone[] = L"服务器上已没有这场直播，本机推流与录像已停止。";
 const wchar_t kRefused[] = L"服务器拒绝结束这场直播，本机推流与录像已停止。";
+const wchar_t kRelayGone[] = L"服务器上已没有这场转播，转播已停止。";
+const wchar_t kRelayRefused[] = L"服务器拒绝结束这场转播，将在后台继续通知服务器。";
 
 void Log(int level, const std::string& text) {
     CommonTools::log_helper::instance()->write(level, text);
@@ -57,24 +58,25 @@ EndAnswer EndUnderLoading(const LiveRun& run) {
     return answer;
 }
 
-// Whether the server holds this local live: 1 yes, 0 no, -1 it did not answer.
+// Whether the server holds this live (asked of its own lives or of its relays): 1 yes, 0 no,
+// -1 it did not answer.
+int HeldOnServer(const std::string& base, const LiveRun& run) {
+    LiveInfo info;
+    if (!(run.kind == 1 ? GetOtherLiving(base, info) : GetLiving(base, info))) return -1;
+    if (info.Devices.empty()) return 0;
+    // A relay is named by the address it pulls, our own live by its stream.
+    if (run.kind == 1) return info.SMSRelativePath == run.stream ? 1 : 0;
+    StripLeadingSlash(info.LiveID);
+    return info.LiveID == run.stream ? 1 : 0;
+}
+
 int HeldByServer(const LiveRun& run) {
-    struct Living {
-        bool answered = false;
-        LiveInfo info;
-    } living;
     const std::string base = g_strServerAddr;
-    RunUnderLoading<Living>(
-        GetMainFrameWindow(), kRequestSeconds,
-        [base] {
-            Living l;
-            l.answered = GetLiving(base, l.info);
-            return l;
-        },
-        living);
-    if (!living.answered) return -1;
-    StripLeadingSlash(living.info.LiveID);
-    return !living.info.Devices.empty() && living.info.LiveID == run.stream ? 1 : 0;
+    int held = -1;
+    RunUnderLoading<int>(
+        GetMainFrameWindow(), kRequestSeconds, [base, run] { return HeldOnServer(base, run); },
+        held);
+    return held;
 }
 
 }  // namespace
@@ -94,62 +96,47 @@ void LiveSession::StopLocalOutputs() {
 
 void LiveSession::StopRoad() {
     const LiveRun run = m_run;
-    if (run.kind == 1) {
-        StopRelayRoad(run);
-        return;
-    }
+    const bool relay = run.kind == 1;
     // What this computer captures stops whatever the server says: the recording is closed
-    // complete and the user is never left with a live that cannot be stopped.
+    // complete and the user is never left with a live that cannot be stopped. A relay has no
+    // outputs here; the page is freed all the same.
     StopLocalOutputs();
     const EndAnswer answer = EndUnderLoading(run);
     if (answer.result == 1) {
-        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, kSaved, {L"提示", 6});
+        if (!relay) ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, kSaved, {L"提示", 6});
         return;
     }
     if (answer.result == 0) {
-        // A refusal of our own live: the server lost it (a restart) or ended it already.
+        // A refusal: the server lost the live (a restart) or ended it already, or it keeps it.
         const int held = HeldByServer(run);
         if (held == 0) {
             Log(2, "the server no longer holds the stopped live");
-            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, kGone);
+            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, relay ? kRelayGone : kGone);
             return;
         }
         if (held == 1) {
-            m_end = PendingEnd();
-            m_end.run = run;
-            m_end.unconfirmed = true;
+            // The terminals must not wait on a stream that is gone: asked again as if unheard.
+            PendEnd(run);
             Log(2, "the server refused to end the stopped live");
-            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, kRefused);
+            ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, relay ? kRelayRefused : kRefused);
             return;
         }
     }
+    PendEnd(run);
+    std::wstring why = DescribeRequestFailure(answer.failure, L"服务器");
+    // Refused, and then no word on whether it still runs there.
+    if (why.empty()) why = L"服务器拒绝结束，且无法确认这场直播是否仍在服务器上";
+    ShowMessageBox(m_window.Hwnd(), MSGBOX_OK,
+                   (relay ? L"无法通知服务器结束转播：" : L"无法通知服务器结束直播：") + why +
+                       (relay ? L"。转播已停止，将在后台继续通知服务器。"
+                              : L"。本机推流与录像已停止，将在后台继续通知服务器。"));
+}
+
+void LiveSession::PendEnd(const LiveRun& run) {
     m_end = PendingEnd();
     m_end.run = run;
     m_end.unconfirmed = true;
     BeginEndRetries();
-    std::wstring why = DescribeRequestFailure(answer.failure, L"服务器");
-    // Refused, and then no word on whether it still runs there.
-    if (why.empty()) why = L"服务器拒绝结束，且无法确认这场直播是否仍在服务器上";
-    ShowMessageBox(
-        m_window.Hwnd(), MSGBOX_OK,
-        L"无法通知服务器结束直播：" + why + L"。本机推流与录像已停止，将在后台继续通知服务器。");
-}
-
-void LiveSession::StopRelayRoad(const LiveRun& run) {
-    // A relay is the server's: nothing here to stop, so it stays as it is until the server
-    // ends it.
-    const EndAnswer answer = EndUnderLoading(run);
-    if (answer.result == 0) {
-        ShowMessageBox(0, MSGBOX_OKCANCEL, L"您无权限停止此转播");
-        return;
-    }
-    if (answer.result < 0) {
-        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, kNoConnection);
-        return;
-    }
-    m_run = LiveRun();
-    DropResumeLiveRequest();
-    ShowIdle();
 }
 
 void LiveSession::BeginEndRetries() {
@@ -173,7 +160,9 @@ void LiveSession::OnEndRetryTick() {
     RunInBackground<int>(
         m_window.Controls().Liveness(),
         [base, run, request] {
-            const int answer = EndLiveAnswer(base, run.targets, run.kind, run.stream);
+            int answer = EndLiveAnswer(base, run.targets, run.kind, run.stream);
+            // A refusal settles it only once the server holds the live no more.
+            if (answer == 0 && HeldOnServer(base, run) != 0) answer = -1;
             request->store(answer);
             return answer;
         },
@@ -183,7 +172,7 @@ void LiveSession::OnEndRetryTick() {
 void LiveSession::OnEndRetryAnswer(int answer) {
     if (!m_end.unconfirmed) return;
     if (answer >= 0) {
-        // Ended, or refused: a refusal of an end means the server holds no such live.
+        // Ended, or refused while the server holds no such live.
         Log(0, answer == 1 ? "the stopped live was ended on the server"
                            : "the server holds the stopped live no more");
         m_end = PendingEnd();

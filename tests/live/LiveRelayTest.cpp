@@ -1,8 +1,9 @@
 // Relays on the live page, headless with the real engine in the world of media-env.sh and
 // against the emulator: the user's running relay resumed at start-up and stopped, a relay
-// started and stopped from the relay tab, a stop the server refuses, and a relay that goes
-// on when the program closes. A relay is pulled by the broadcast server: the engine pushes and records nothing.
-// The cases share the engine and the page, and run in table order.
+// started and stopped from the relay tab, a stop the server refuses having ended it, and a
+// relay that goes on when the program closes. A relay is pulled by the broadcast server: the
+// engine pushes and records nothing. The cases share the engine and the page, and run in table
+// order.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/window/WindowStyles.h"
 #include "live/CLivingWnd.h"
+#include "live/LiveModes.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
@@ -111,20 +113,30 @@ void AResumedRelayIsShownAndStoppedByItsAddress() {
     EXPECT_TRUE(Seen("/api/broadcast/StartLive").empty());
     EXPECT_TRUE(EngineIdle()) << "a relay pushes nothing";
 
-    // A stop the server refuses leaves it running and says so.
+    // A stop refused by a server that, asked, holds the relay no more (the emulator's route
+    // ran under the fault's answer) frees the page and says so.
     fixtures::DevFault refuse;
     refuse.replaceBody = true;
     refuse.body = R"({"data":{"Success":false,"Content":0}})";
     refuse.times = 1;
     S().SetFault("/api/broadcast/endotherlive", refuse);
     AnswerBox(L"btnOk");
+    S().ClearLog();
     ClickStart();
-    EXPECT_EQ(LastBox(), L"您无权限停止此转播");
-    ExpectLocked(true, "refused stop");
-    // The emulator's route ran under the fault's answer: the relay is put back as it was.
+    EXPECT_EQ(LastBox(), L"服务器上已没有这场转播，转播已停止。");
+    EXPECT_EQ(Seen("/api/broadcast/otherlive").size(), 1u) << "asked whether it still runs";
+    ExpectLocked(false, "refused stop of a relay gone");
+    EXPECT_FALSE(P().Session().EndUnconfirmed());
+    // The relay is put back as it was, and offered again.
     ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"hall-relay"));
     ASSERT_TRUE(StartLive(g_strServerAddr, kResumedUrl, "", {101, 103}, 1, &code));
     ASSERT_TRUE(CommonTools::WriteBasicSetting(L"StreamName", L"admin-77"));
+    AnswerBox(L"btnOk");
+    NextSecond();
+    P().Modes().ResumeCheck();
+    EXPECT_EQ(LastBox(), L"检测到您有正在进行的直播，是否继续直播？");
+    ExpectLocked(true, "resumed again");
+    EXPECT_EQ(Find(L"editURL")->GetText(), W(kResumedUrl));
 
     // The stop names the relay by its address, whatever the stream-name setting says.
     S().ClearLog();
