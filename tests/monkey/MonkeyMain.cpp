@@ -46,6 +46,8 @@ constexpr double kMeanSecondsBetweenFaults = 8.0;
 constexpr int kQuitMs = 60000;
 constexpr int kRestGoneMs = 30000;
 constexpr int kProbeStartMs = 60000;
+// A window the window manager does not move back in this time is asked again.
+constexpr long long kMoveBackMs = 5000;
 // Events into a copy's first window before --freeze-once stops it: by then it has drawn.
 constexpr int kEventsBeforeFreeze = 10;
 const char* const kTabNames[] = {"广播管理", "直播", "多媒体库", "系统设置"};
@@ -294,6 +296,24 @@ private:
         return out;
     }
 
+    bool OffScreen(const XWin& w) const {
+        const int visibleW = std::min(w.x + w.w, desk_.Width()) - std::max(w.x, 0);
+        const int visibleH = std::min(w.y + w.h, desk_.Height()) - std::max(w.y, 0);
+        return visibleW < 60 || visibleH < 40;
+    }
+
+    // Until the window manager has moved it (or it went), the program watched meanwhile.
+    void WaitMovedBack(unsigned long id) {
+        const long long end = NowMs() + kMoveBackMs;
+        while (NowMs() < end) {
+            watch_.Poll();
+            const std::vector<XWin> shown = desk_.Shown();
+            const auto it = std::find_if(shown.begin(), shown.end(), [id](const XWin& w) { return w.id == id; });
+            if (it == shown.end() || !OffScreen(*it)) return;
+            SleepMs(20);
+        }
+    }
+
     void NoteTabs(const std::vector<XWin>& windows) {
         for (const XWin& w : windows) {
             if (!InputChooser::IsFrame(w)) continue;
@@ -379,12 +399,10 @@ private:
                 topSince = now;
             }
             // A window dragged off the screen comes back, or the input would go nowhere.
-            const int visibleW = std::min(top.x + top.w, desk_.Width()) - std::max(top.x, 0);
-            const int visibleH = std::min(top.y + top.h, desk_.Height()) - std::max(top.y, 0);
-            if (!top.popup && (visibleW < 60 || visibleH < 40)) {
+            if (!top.popup && OffScreen(top)) {
                 desk_.MoveWindow(top.id, 0, 0);
                 ++movedBack_;
-                SleepMs(300);
+                WaitMovedBack(top.id);
                 continue;
             }
             faults_.Step((now - lastStep) / 1000.0, now);

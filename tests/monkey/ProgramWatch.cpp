@@ -140,10 +140,17 @@ std::map<pid_t, ProcessInfo> ProgramWatch::Descendants() const {
         queue.pop_back();
         for (auto& [pid, p] : all) {
             if (p.parent != parent || mine.count(pid)) continue;
-            std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-            for (char& c : line)
-                if (c == '\0') c = ' ';
-            p.commandLine = line.substr(0, 300);
+            // Read once per program a process runs: reading it takes the lock of the process's
+            // memory map, which its own mmap calls then wait for.
+            const auto known = known_.find(pid);
+            if (known != known_.end() && known->second.name == p.name) {
+                p.commandLine = known->second.commandLine;
+            } else {
+                std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+                for (char& c : line)
+                    if (c == '\0') c = ' ';
+                p.commandLine = line.substr(0, 300);
+            }
             mine[pid] = p;
             queue.push_back(pid);
         }
