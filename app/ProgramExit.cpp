@@ -1,6 +1,5 @@
 #include "app/ProgramExit.h"
 
-#include <spawn.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,15 +12,13 @@
 #include "CommonTools/log_helper.h"
 #include "kit/core/UIDefs.h"
 #include "platform/loop/LoopApi.h"
-#include "platform/process/StandardStreamsOnly.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/process/SpawnChild.h"
 #include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/IFramePage.h"
 #include "shell/frame/ShellGlobals.h"
-
-extern char** environ;
 
 const char* const kCrashNoticeArgument = "--crash-notice";
 
@@ -77,11 +74,10 @@ void OnProgramCrash() {
     if (n > 0) {
         self[n] = '\0';
         char* argv[] = {self, const_cast<char*>(kCrashNoticeArgument), nullptr};
-        // Only the standard streams go to the notice: an inherited pipe or socket (the
-        // recording's muxer, a connection) would stay open as long as the notice is shown.
-        const platform::StandardStreamsOnly streams;
+        // Only the standard streams go to the notice (an inherited pipe or socket would stay
+        // open as long as it is shown), and not the fault's signal, blocked while this runs.
         pid_t pid = 0;
-        posix_spawn(&pid, self, streams.get(), nullptr, argv, environ);
+        platform::SpawnChild(&pid, self, argv);
     }
     StopLiveBroadcast();
     platform::DestroyWindow(frame);

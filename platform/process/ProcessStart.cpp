@@ -1,9 +1,8 @@
 #include "platform/process/ProcessStart.h"
 
-#include "platform/process/StandardStreamsOnly.h"
+#include "platform/process/SpawnChild.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +11,6 @@
 #include <map>
 #include <mutex>
 #include <thread>
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -79,22 +76,8 @@ pid_t StartProcess(const std::string& path, const std::vector<std::string>& args
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    // glibc's posix_spawn reports a failed exec through its result, so a start that cannot
-    // happen is never mistaken for a running child.
-    const StandardStreamsOnly streams;
-    // The program blocks SIGTERM and SIGINT for its own watcher; a child must not inherit
-    // that, nor any handler's ignore.
-    posix_spawnattr_t attr;
-    if (posix_spawnattr_init(&attr) != 0) return -1;
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::lock_guard<std::mutex> lock(g_lock);
-    const int started = posix_spawn(&pid, path.c_str(), streams.get(), &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
+    const int started = SpawnChild(&pid, path.c_str(), argv.data());
     if (started != 0) return -1;
     Child& child = Children()[pid];
     child = Child();

@@ -1,7 +1,7 @@
 #pragma once
 // Starting another program with an argument vector: no shell line, no elevation. The child
 // inherits the environment and the current folder, but none of this program's signal
-// handling: its signal mask is empty and every signal has its default action.
+// handling nor its descriptors beyond the standard streams (platform/process/SpawnChild.h).
 
 #include <sys/types.h>
 

@@ -1,6 +1,5 @@
 #include "platform/shell/ShellOpen.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -13,10 +12,8 @@
 #include <thread>
 
 #include "platform/loop/LogSink.h"
-#include "platform/process/StandardStreamsOnly.h"
+#include "platform/process/SpawnChild.h"
 #include "platform/strings/Utf8Wide.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -42,8 +39,7 @@ bool SpawnDetached(const std::vector<std::string>& argv, bool folder) {
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    const StandardStreamsOnly streams;
-    const int error = posix_spawnp(&pid, args[0], streams.get(), nullptr, args.data(), environ);
+    const int error = SpawnChild(&pid, args[0], args.data(), true);
     if (error != 0) {
         ReportFailure(argv[1], folder, argv[0] + ": " + std::strerror(error));
         return false;

@@ -121,7 +121,8 @@ protected:
         return false;
     }
     // Every copy started as the crash notice of this test's program folder.
-    void EndCrashNotices() {
+    std::vector<pid_t> CrashNotices() const {
+        std::vector<pid_t> notices;
         for (const auto& e : std::filesystem::directory_iterator("/proc")) {
             const std::string pid = e.path().filename().string();
             if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -129,8 +130,12 @@ protected:
             const std::string environ = ReadBytes("/proc/" + pid + "/environ");
             if (cmdline.find(std::string("--crash-notice")) == std::string::npos) continue;
             if (environ.find("PELIMOR_HOME=" + home_ + '\0') == std::string::npos) continue;
-            kill(std::stoi(pid), SIGKILL);
+            notices.push_back(std::stoi(pid));
         }
+        return notices;
+    }
+    void EndCrashNotices() {
+        for (pid_t pid : CrashNotices()) kill(pid, SIGKILL);
     }
     void Forget(pid_t pid) {
         running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
@@ -177,6 +182,17 @@ TEST_F(ProcessTest, ASecondStartHandsOverAndACrashLeavesItsDump) {
     // The crash notice opens in a copy of its own, which outlives the crashed one.
     EXPECT_TRUE(WaitForLog(
         home_, CommonTools::Utf8ToGbk("[main] 显示崩溃提示：程序遇到问题需要关闭！"), 30));
+    // Started from inside the fault handler, the notice must not inherit the fault's signal
+    // blocked: a fault of its own would then end it without its handler.
+    const std::vector<pid_t> notices = CrashNotices();
+    EXPECT_FALSE(notices.empty());
+    for (pid_t notice : notices) {
+        const std::string status = ReadBytes("/proc/" + std::to_string(notice) + "/status");
+        const std::size_t at = status.find("SigBlk:");
+        ASSERT_NE(at, std::string::npos) << status;
+        const unsigned long long blocked = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+        EXPECT_FALSE((blocked >> (SIGSEGV - 1)) & 1) << status.substr(at, 30);
+    }
     EndCrashNotices();
 
     const std::regex name(R"(\d{4}-\d{2}-\d{2}_\d{6}_Pelimor\.dmp)");
