@@ -5,7 +5,6 @@
 
 #include <X11/Xlib.h>
 #include <chrono>
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <obs-nix-platform.h>
@@ -16,6 +15,7 @@
 #include "live/engine/EngineModules.h"
 #include "live/engine/NicedThread.h"
 #include "live/engine/PelimorRtmpService.h"
+#include "platform/process/BrokenPipes.h"
 #include "platform/strings/Utf8Wide.h"
 
 PelimorOBS* PelimorOBS::s_pInstance = nullptr;
@@ -53,8 +53,9 @@ PelimorOBS* PelimorOBS::getInstance() {
 }
 
 PelimorOBS::PelimorOBS() {
-    // A dropped RTMP connection must end in the output's stop signal, not in the process's end.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A dropped RTMP connection must end in the output's stop signal, not in the process's end;
+    // the muxer libobs starts must not inherit an ignored SIGPIPE.
+    platform::SurviveBrokenPipes();
     m_signalContexts[0] = {this, OutputKind::Recording};
     m_signalContexts[1] = {this, OutputKind::Stream};
     base_set_log_handler(&PelimorOBS::logHandler, nullptr);

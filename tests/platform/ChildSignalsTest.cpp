@@ -1,6 +1,7 @@
 // Every road by which the program starts a child: the child begins with no signal blocked or
 // ignored by us and with none of our descriptors beyond the standard streams.
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/process/BrokenPipes.h"
 #include "platform/process/ProcessStart.h"
 #include "platform/process/SpawnChild.h"
 #include "platform/shell/ShellOpen.h"
@@ -153,6 +155,35 @@ TEST(ChildStart, EveryRoadGivesTheDefaultSignalsAndOnlyTheStandardStreams) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     platform::SetShellLauncher(launcher);
     setenv("PATH", path.c_str(), 1);
+}
+
+// What libobs does for the recording's muxer, a child we do not start ourselves: popen. The
+// program survives a closed pipe, and the child still gets SIGPIPE's default action.
+TEST(ChildStart, ALibrarysOwnChildInheritsNoIgnoredSigpipe) {
+    ASSERT_FALSE(kReportedAsChild);
+    struct sigaction before {};
+    sigaction(SIGPIPE, nullptr, &before);
+    platform::SurviveBrokenPipes();
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    errno = 0;
+    EXPECT_EQ(write(ends[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(ends[1]);
+
+    TempFolder folder;
+    const std::string report = folder.path() + "/report";
+    setenv(kReportVariable, report.c_str(), 1);
+    std::FILE* child = popen(("'" + Self() + "'").c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(pclose(child), 0);
+    unsetenv(kReportVariable);
+    const std::string text = FileText(report);
+    ASSERT_FALSE(text.empty()) << "no report from the child";
+    EXPECT_FALSE(Has(Mask(text, "SigIgn"), SIGPIPE)) << text;
+    sigaction(SIGPIPE, &before, nullptr);
 }
 
 }  // namespace
