@@ -485,14 +485,18 @@ TEST(KitQtHand, QtsOwnDialogsSpeakChinese) {
             EXPECT_TRUE(WaitFor([&] {
                 for (QWidget* top : QApplication::topLevelWidgets())
                     if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) dialog = d;
-                return dialog && QGuiApplication::focusWindow() == dialog->windowHandle();
-            })) << "the dialog never took the keyboard";
+                return dialog != nullptr;
+            })) << "no dialog shown";
             if (!dialog) return;
             for (QLabel* l : dialog->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty()) texts.push_back(l->text());
             for (QPushButton* b : dialog->findChildren<QPushButton*>())
                 if (b->isVisible() && !b->text().isEmpty()) texts.push_back(b->text());
-            HandKey("Escape");
+            QPointer<QFileDialog> alive(dialog);
+            if (!HandEscapes(dialog)) {
+                ADD_FAILURE() << "Escape did not close the dialog";
+                if (alive) alive->reject();
+            }
         });
         if (folderPicker)
             kit::qt::PickFolder(0, L"选择文件夹", QDir::tempPath().toStdWString());

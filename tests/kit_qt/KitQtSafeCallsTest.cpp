@@ -168,11 +168,7 @@ void AnswerModalsByHand() {
         QTimer::singleShot(0, [modal] {
             if (QWidget* chooser = ShownChooser()) {
                 QPointer<QWidget> alive(chooser);
-                EXPECT_TRUE(WaitFor([&] {
-                    return !alive || QGuiApplication::focusWindow() == alive->windowHandle();
-                })) << "the file chooser never took the keyboard";
-                if (alive) HandKey("Escape");
-                if (!WaitFor([] { return !ChooserShown(); })) {
+                if (!HandEscapes(chooser)) {
                     ADD_FAILURE() << "the chooser stays";
                     if (alive) alive->close();
                 }

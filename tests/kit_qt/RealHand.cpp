@@ -1,6 +1,8 @@
 #include "RealHand.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -131,6 +133,23 @@ void HandWheel(HWND hwnd, QPoint client, int notches) {
 void HandKey(const std::string& keysym, bool shift) {
     xinput::Key(keysym, shift);
     HandSettle();
+}
+
+bool HandEscapes(QWidget* window) {
+    QPointer<QWidget> alive(window);
+    QElapsedTimer timer;
+    timer.start();
+    while (alive && alive->isVisible() && timer.elapsed() < kPatienceMs) {
+        const bool focused = WaitFor(
+            [&] {
+                RunUntilIdle();
+                return !alive || !alive->isVisible() ||
+                       QGuiApplication::focusWindow() == alive->window()->windowHandle();
+            },
+            kPatienceMs - static_cast<int>(timer.elapsed()));
+        if (focused && alive && alive->isVisible()) HandKey("Escape");
+    }
+    return !alive || !alive->isVisible();
 }
 
 void HandType(const std::string& ascii) {

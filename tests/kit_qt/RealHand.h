@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ void HandDoubleClick(HWND hwnd, QPoint client);
 void HandClickControl(const kit::CControlUI* control, int button = 1);
 void HandWheel(HWND hwnd, QPoint client, int notches);
 void HandKey(const std::string& keysym, bool shift = false);
+// Escape by hand to a Qt window (a file chooser) until it is hidden: each time once
+// Qt, caught up with the X server, has the keyboard there (a window shown meanwhile may take
+// the keyboard first). False when it still shows at the limit.
+bool HandEscapes(QWidget* window);
 void HandType(const std::string& ascii);
 // Lets the loops take in and handle what the server delivered (RunUntilIdle).
 void HandSettle();
