@@ -21,6 +21,7 @@
 #include "broadcast/editor/CTimesUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
+#include "kit/core/controls/CDateTimeUI.h"
 #include "kit/core/controls/CTreeNodeUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
@@ -631,6 +632,83 @@ TEST_F(EditorSaveByHand, AFailedSaveFollowsTheServerAndIsNeverMadeTwice) {
         EXPECT_EQ(SentTo(server_, "/api/broadcast/add").size(), row.made ? 1u : 2u);
         editor_.reset();
     }
+}
+
+// Seed task 6 runs every day and holds no dates; its edit by hand: 周一 ticked, 下一步 asks for
+// the days in a box the hand closes and stays. With the days given and 循环播放 picked from the
+// drop list, the update carries those days, play mode 4 and the slots in the record's order.
+TEST_F(EditorSaveByHand, AnEditWithoutDatesAsksForThemAndSavesThePlayModePicked) {
+    BoxesByHand boxes;
+    BroadcastInfo r;
+    ASSERT_TRUE(GetBroadDetailByBroadId(server_.Base(), 6, r));
+    ASSERT_TRUE(r.StartDay.empty() && r.EndDay.empty());
+    editor_ = std::make_unique<CAddBroadcastWndUI>(1, r, false);
+    CAddBroadcastWndUI& e = *editor_;
+    e.Create(0, L"编辑广播", kit::kDialogStyle, kit::kEdgeExStyle);
+    e.CenterWindow();
+    e.FillForm();
+    e.ShowWindow(true);
+    ASSERT_TRUE(RunUntil([&] { return OnScreen(e.GetHWND()); }, kHung)) << "not shown";
+    kit::CPaintManagerUI& pm = e.GetPaintManager();
+    EXPECT_EQ(pm.FindControl(L"dtStartDay")->GetText(), L"");
+    auto* monday = dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl(L"ckWeek1"));
+    ClickPlaced(monday);
+    ASSERT_TRUE(RunUntil([&] { return monday->GetCheck(); }, kHung)) << "weekday unticked";
+    ClickPlaced(pm.FindControl(L"btnSecondStep"));
+    ASSERT_TRUE(RunUntil([&] { return !boxes.told.empty() && NoModal(); }, kHung))
+        << "nothing asked";
+    EXPECT_EQ(boxes.told, std::vector<std::wstring>{L"请选择广播日期！"});
+    EXPECT_EQ(e.Step(), 0);
+    boxes.told.clear();
+
+    for (const auto& [name, day] : {std::pair<const wchar_t*, int>{L"dtStartDay", 1},
+                                    std::pair<const wchar_t*, int>{L"dtEndDay", 31}})
+        dynamic_cast<kit::CDateTimeUI*>(pm.FindControl(name))
+            ->SetTime(kit::KitDateTime{2026, 12, day, 0, 0, 0});
+    auto* mode = dynamic_cast<kit::CComboUI*>(pm.FindControl(L"comboPlayMode"));
+    ASSERT_NE(mode, nullptr);
+    kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(e.GetHWND());
+    ASSERT_NE(widget, nullptr);
+    ClickPlaced(mode);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            QWidget* list = QApplication::activePopupWidget();
+            return widget->IsDropListOpen() && list && list->windowHandle() &&
+                   list->windowHandle()->isExposed();
+        },
+        kHung))
+        << "no drop list";
+    const RECT rc = mode->GetPos();
+    HandClick(e.GetHWND(), QPoint((rc.left + rc.right) / 2, rc.bottom + 2 * 30 + 15));
+    ASSERT_TRUE(
+        RunUntil([&] { return mode->GetCurSel() == 2 && !widget->IsDropListOpen(); }, kHung))
+        << "picked: " << QString::fromStdWString(mode->GetText()).toStdString();
+    EXPECT_EQ(mode->GetText(), L"循环播放");
+
+    ClickPlaced(pm.FindControl(L"btnSecondStep"));
+    ASSERT_TRUE(RunUntil(
+        [&] { return e.Step() == 1 && NoModal() && e.ContentPage().ShownFileType() != -1; }, kHung))
+        << "still on the first page";
+    ClickPlaced(pm.FindControl(L"btnThirdStep"));
+    ASSERT_TRUE(RunUntil(
+        [&] { return e.Step() == 2 && !e.TerminalPage().AreaNodes().empty() && NoModal(); }, kHung))
+        << "no terminal tree";
+    auto* first = dynamic_cast<kit::CTreeNodeUI*>(e.TerminalPage().AreaNodes().front());
+    ASSERT_NE(first, nullptr);
+    ClickPlaced(first->GetExtraButton());
+    ASSERT_TRUE(RunUntil([&] { return !e.TerminalPage().SelectedKeys().empty(); }, kHung));
+    ASSERT_TRUE(server_.ClearLog());
+    Complete(e, boxes.told);
+    EXPECT_TRUE(boxes.told.empty()) << QString::fromStdWString(boxes.told.back()).toStdString();
+    EXPECT_EQ(e.Result(), 1);
+    const std::vector<fixtures::SeenRequest> updates = SentTo(server_, "/api/broadcast/update");
+    ASSERT_EQ(updates.size(), 1u);
+    const std::string& body = updates[0].body;
+    for (const char* part : {R"("StartDay":"2026-12-01")", R"("EndDay":"2026-12-31")",
+                             R"("PlayMode":4,)", R"("SelectDay":"1000000")",
+                             R"("JobTimes":[{"BootTime":"08:00:00","StopTime":"08:05:00"},)"
+                             R"({"BootTime":"12:00:00","StopTime":"12:10:00"}])"})
+        EXPECT_NE(body.find(part), std::string::npos) << part << " in " << body;
 }
 
 int main(int argc, char** argv) {
