@@ -4,8 +4,8 @@
 // fetches its pictures, asks whether a live broadcast is unfinished and checks the token.
 // A request on the UI thread would stop it for the whole 2 seconds (or for its time-out).
 // A pause counts only what the program made of it: the time the UI thread stood ready to run
-// while the machine gave its CPU to others, and the time the X server so stood while we
-// waited for it, are taken off (the kernel counts both per thread). Opening a window and the
+// while the machine gave its CPU to others is taken off, and so is its sleep as far as the X
+// server it waits for so stood (the kernel counts these per thread). Opening a window and the
 // component's synchronous login fail from a second on; where every request runs on a worker
 // (the identity check, the frame once it is up) the bound is 100 ms (a second under the
 // sanitizers). Each case prints the longest pause it saw, raw and its own part.
@@ -66,12 +66,14 @@ std::string Env(const char* name) {
     return value ? value : "";
 }
 
-// Nanoseconds the thread of `schedstat` has stood ready to run without a CPU (the second
-// field of /proc/.../schedstat); -1 where the kernel does not count it.
-qint64 RunQueueWaitNs(const std::string& schedstat) {
+// The kernel's times of one thread (/proc/.../schedstat): on a CPU, and ready to run without
+// one, in nanoseconds.
+struct SchedTimes {
+    long long onCpu = 0, waiting = 0;
+};
+bool ReadSchedTimes(const std::string& schedstat, SchedTimes& times) {
     std::ifstream in(schedstat);
-    long long onCpu = 0, waiting = -1;
-    return (in >> onCpu >> waiting) ? waiting : -1;
+    return static_cast<bool>(in >> times.onCpu >> times.waiting);
 }
 
 // The X server of our display (the one the program waits for when it paints): the peer of a
@@ -103,27 +105,32 @@ std::string DisplayServerSchedstat() {
 }
 
 // The longest time between two turns of the loop: a timer that can only fire when the loop
-// runs notes how late each of its shots came. Of each pause, the time the UI thread and the
-// X server spent ready to run but without a CPU is the machine's, not the program's.
+// runs notes how late each of its shots came. A pause is the UI thread's time on a CPU, ready
+// to run without one, and asleep. The second is the machine's; so is as much of the sleep as
+// the X server, which the thread waits for when it paints, itself stood without a CPU. What
+// the UI thread computed always counts, and so does any other sleep, such as a request on
+// the UI thread. (Our other threads are not counted in: under load one of them always stands
+// in the queue, and would explain away a stall of our own.)
 class GapMeter {
 public:
-    GapMeter() : self_("/proc/thread-self/schedstat"), server_(DisplayServerSchedstat()) {
+    GapMeter() : server_(DisplayServerSchedstat()) {
         timer_.setInterval(5);
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        // thread-self names the thread that reads: the meter reads on the UI thread only.
-        if (RunQueueWaitNs(self_) < 0) {
+        self_ = "/proc/self/task/" + std::to_string(static_cast<long>(gettid())) + "/schedstat";
+        SchedTimes probe;
+        if (!ReadSchedTimes(self_, probe)) {
             std::printf("no run-queue times from the kernel: pauses are judged raw\n");
             self_.clear();
         }
-        if (!server_.empty() && RunQueueWaitNs(server_) < 0) server_.clear();
+        if (!server_.empty() && !ReadSchedTimes(server_, probe)) server_.clear();
         if (server_.empty()) std::printf("the X server's run-queue time is not known\n");
     }
     void Start() {
         raw_ = own_ = 0;
         clock_.start();
         last_ = 0;
-        lastWait_ = Waited();
+        Read(lastSelf_, lastServer_);
         timer_.start();
     }
     // The longest pause the program made itself.
@@ -135,25 +142,34 @@ public:
     qint64 Raw() const { return raw_; }
 
 private:
-    qint64 Waited() const {
-        qint64 ns = 0;
-        if (!self_.empty()) ns += std::max<qint64>(0, RunQueueWaitNs(self_));
-        if (!server_.empty()) ns += std::max<qint64>(0, RunQueueWaitNs(server_));
-        return ns;
+    void Read(SchedTimes& self, SchedTimes& server) const {
+        if (!self_.empty()) ReadSchedTimes(self_, self);
+        if (!server_.empty()) ReadSchedTimes(server_, server);
     }
     void Tick() {
         const qint64 now = clock_.elapsed();
-        const qint64 waited = Waited();
         const qint64 gap = now - last_;
         raw_ = std::max(raw_, gap);
-        own_ = std::max(own_, gap - (waited - lastWait_) / 1000000);
+        SchedTimes self, server;
+        Read(self, server);
+        qint64 own = gap;
+        if (!self_.empty()) {
+            const qint64 onCpu = self.onCpu - lastSelf_.onCpu;
+            const qint64 waiting = self.waiting - lastSelf_.waiting;
+            const qint64 asleep = std::max<qint64>(0, gap * 1000000 - onCpu - waiting);
+            const qint64 serverWaited = server.waiting - lastServer_.waiting;
+            own = (onCpu + asleep - std::clamp<qint64>(serverWaited, 0, asleep)) / 1000000;
+        }
+        own_ = std::max(own_, own);
         last_ = now;
-        lastWait_ = waited;
+        lastSelf_ = self;
+        lastServer_ = server;
     }
     QTimer timer_;
     QElapsedTimer clock_;
     std::string self_, server_;
-    qint64 last_ = 0, lastWait_ = 0, raw_ = 0, own_ = 0;
+    SchedTimes lastSelf_, lastServer_;
+    qint64 last_ = 0, raw_ = 0, own_ = 0;
 };
 
 void Report(const char* what, const char* phase, const GapMeter& meter, qint64 own) {
