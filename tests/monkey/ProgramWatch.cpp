@@ -346,14 +346,14 @@ void ProgramWatch::Thaw(bool all) {
     }
 }
 
-// Killed processes go at once, but only the kernel knows when: waits for it (a process that
-// survives SIGKILL is a stuck kernel; waitMs ends that wait).
+// Until they are reaped, so that how they ended is counted: a process whose main thread ended
+// shows as a zombie while its other threads still end, and cannot be reaped before (a process
+// that outlives SIGKILL is a stuck kernel; waitMs ends that wait).
 void ProgramWatch::WaitGone(const std::vector<pid_t>& pids, int waitMs) {
     const long long end = NowMs() + waitMs;
     for (;;) {
         Poll();
-        const std::map<pid_t, ProcessInfo> alive = Descendants();
-        const bool any = std::any_of(pids.begin(), pids.end(), [&](pid_t pid) { return alive.count(pid) > 0; });
+        const bool any = std::any_of(pids.begin(), pids.end(), [](pid_t pid) { return kill(pid, 0) == 0; });
         if (!any || NowMs() >= end) return;
         Sleep(50);
     }
@@ -362,7 +362,8 @@ void ProgramWatch::WaitGone(const std::vector<pid_t>& pids, int waitMs) {
 void ProgramWatch::Stop(int waitMs) {
     // A frozen copy could not act on the request.
     Thaw(true);
-    Kill(Copies(), SIGTERM);
+    const std::vector<pid_t> copies = Copies();
+    Kill(copies, SIGTERM);
     const long long end = NowMs() + waitMs;
     while (!Copies().empty() && NowMs() < end) {
         Sleep(100);
@@ -373,7 +374,7 @@ void ProgramWatch::Stop(int waitMs) {
         findings_.push_back("pelimor " + std::to_string(pid) + " was still running " +
                             std::to_string(waitMs / 1000) + " s after SIGTERM");
     Kill(stayed, SIGKILL);
-    WaitGone(stayed, kKilledGoneMs);
+    WaitGone(copies, kKilledGoneMs);
 }
 
 void ProgramWatch::ExpectNoneLeft(int waitMs) {
