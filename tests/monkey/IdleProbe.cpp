@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QPainter>
@@ -23,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -58,7 +58,8 @@ public:
         // The display's answer belongs to the beat: a program that waits for a busy X server
         // stands still as long as this does.
         if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
-            std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
+            std::free(xcb_get_input_focus_reply(x11->connection(),
+                                                xcb_get_input_focus(x11->connection()), nullptr));
         const long long now = MonotonicMs();
         if (last_ && now - last_ >= kLateMs) {
             char gap[64];

@@ -61,7 +61,8 @@ MachineShare::~MachineShare() {
     stop_ = true;
     if (sampler_.joinable()) sampler_.join();
     if (probe_ > 0) {
-        kill(probe_, SIGKILL);
+        // The watch may have reaped it already (it reaps every child).
+        if (ProbeAlive()) kill(probe_, SIGKILL);
         waitpid(probe_, nullptr, 0);
     }
 }
@@ -117,8 +118,9 @@ void MachineShare::SampleAll() {
                 unsigned long long ranNs = 0, waitedNs = 0;
                 std::istringstream line(ReadFile(task + e->d_name + "/schedstat"));
                 if (!(line >> ranNs >> waitedNs)) continue;
-                read.emplace_back(std::atoi(e->d_name), Sample{NowMs(), static_cast<long long>(ranNs / 1000000ULL),
-                                                               static_cast<long long>(waitedNs / 1000000ULL)});
+                read.emplace_back(std::atoi(e->d_name),
+                                  Sample{NowMs(), static_cast<long long>(ranNs / 1000000ULL),
+                                         static_cast<long long>(waitedNs / 1000000ULL)});
             }
             closedir(d);
         }
@@ -129,12 +131,15 @@ void MachineShare::SampleAll() {
         // A stopped thread shows the call it was stopped in, but waits for no one.
         const std::string stat = ReadFile(task + std::to_string(pid) + "/stat");
         const size_t close = stat.rfind(')');
-        const char state = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
-        const Blocked blocked = state == 'S' && call == SYS_futex                           ? Blocked::ForThread
-                                : (state == 'S' || state == 'D') && ChangesMap(call) ? Blocked::ForMap
-                                                                                     : Blocked::No;
+        const char state =
+            close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+        const Blocked blocked = state == 'S' && call == SYS_futex ? Blocked::ForThread
+                                : (state == 'S' || state == 'D') && ChangesMap(call)
+                                    ? Blocked::ForMap
+                                    : Blocked::No;
         std::lock_guard<std::mutex> lock(mutex_);
-        const bool uiThread = std::any_of(read.begin(), read.end(), [pid](const auto& r) { return r.first == pid; });
+        const bool uiThread =
+            std::any_of(read.begin(), read.end(), [pid](const auto& r) { return r.first == pid; });
         if (!uiThread) {
             ended_.insert(pid);
             continue;
@@ -148,7 +153,8 @@ void MachineShare::SampleAll() {
                 const Blocked before = lastBlocked_[pid];
                 sample.othersMs = last.othersMs + (blocked == Blocked::ForThread ? half : 0) +
                                   (before == Blocked::ForThread ? half : 0);
-                sample.mapMs = last.mapMs + (blocked == Blocked::ForMap ? half : 0) + (before == Blocked::ForMap ? half : 0);
+                sample.mapMs = last.mapMs + (blocked == Blocked::ForMap ? half : 0) +
+                               (before == Blocked::ForMap ? half : 0);
             }
             if (tid == pid) lastBlocked_[pid] = blocked;
             samples.push_back(sample);
@@ -157,7 +163,8 @@ void MachineShare::SampleAll() {
 }
 
 // Outside the samples the nearest one's, so that nothing is excused beyond what was seen.
-long long MachineShare::At(const std::vector<Sample>& samples, long long at, long long Sample::*field) {
+long long MachineShare::At(const std::vector<Sample>& samples, long long at,
+                           long long Sample::*field) {
     if (samples.empty()) return 0;
     if (at <= samples.front().at) return samples.front().*field;
     if (at >= samples.back().at) return samples.back().*field;
@@ -207,7 +214,8 @@ Share MachineShare::Over(pid_t pid, long long from, long long to) const {
 long long MachineShare::SampledUntil(pid_t pid) const {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto process = samples_.find(pid);
-    if (process == samples_.end() || ended_.count(pid)) return std::numeric_limits<long long>::max();
+    if (process == samples_.end() || ended_.count(pid))
+        return std::numeric_limits<long long>::max();
     const auto ui = process->second.find(pid);
     return ui == process->second.end() || ui->second.empty() ? 0 : ui->second.back().at;
 }

@@ -1,18 +1,17 @@
 #pragma once
 // How much of a pause of the program's UI loop the machine took rather than the program, from
-// witnesses beside it: the idle probe (IdleProbe.cpp), a Qt window on the same display whose
-// loop stands still when the machine or the X server holds everyone; and the program's threads
-// as the kernel's scheduler counted them (/proc/<pid>/task/<tid>/schedstat, sampled ten times a
-// second): the time its UI thread waited in a run queue for a processor; the time it was
-// blocked in a change of its memory map (mmap and the like: the kernel's lock of the map,
-// which takes microseconds on an idle machine and seconds behind a crowd of page faults and
-// /proc readers on a loaded one); and while it was blocked waiting for another thread (in a
+// two witnesses. The idle probe (IdleProbe.cpp): a Qt window on the same display, whose loop
+// stands still when the machine or the X server holds everyone. And the program's threads as
+// the kernel's scheduler counts them (/proc/<pid>/task/<tid>/schedstat and the UI thread's
+// state and system call, sampled ten times a second): the time the UI thread waited in a run
+// queue for a processor; the time it was blocked in a change of its memory map (mmap and the
+// like wait for the map's lock: microseconds on an idle machine, seconds behind the page faults
+// and /proc readers of a loaded one); and of the time it was blocked for another thread (in a
 // futex: a lock, a condition), no more than the longest wait for a processor of one of its
-// other threads (the one holding the lock or doing the work it waits on may have been that
-// one). The larger of
-// the probe and the threads is the machine's share: they overlap (the probe waits for a
-// processor too), so adding them would excuse a pause twice. A stopped or sleeping program
-// runs and waits for nothing: its pause stays its own.
+// other threads (the one that holds the lock or does the work may be that one). The larger of
+// the two witnesses is the machine's share: they overlap (the probe waits for a processor
+// too), so adding them would excuse a pause twice. A stopped or sleeping program runs and
+// waits for nothing: its pause stays its own.
 
 #include <sys/types.h>
 
@@ -28,9 +27,9 @@
 namespace monkey {
 
 struct Share {
-    long long probeMs = 0;  // the idle probe stood still
-    long long queueMs = 0;  // the program's UI thread waited for a processor
-    long long ranMs = 0;    // it ran on one
+    long long probeMs = 0;    // the idle probe stood still
+    long long queueMs = 0;    // the program's UI thread waited for a processor
+    long long ranMs = 0;      // it ran on one
     long long blockedMs = 0;  // neither: it waited for something else
     long long othersMs = 0;   // of that, for another thread
     long long mapMs = 0;      // of that, in a change of its memory map
@@ -53,7 +52,6 @@ public:
     // Starts the probe (it writes into dir) and waits up to waitMs for its first beat; starts
     // the sampling. False when the probe gave no beat.
     bool Start(const std::string& probeProgram, const std::string& dir, int waitMs);
-    pid_t ProbePid() const { return probe_; }
     // Samples the threads of this process; its main thread is a Qt program's UI thread.
     void Watch(pid_t pid);
     // Both witnesses over [from, to] of the monotonic clock; a stall of the probe that lasts
