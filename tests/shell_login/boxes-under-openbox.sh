@@ -31,11 +31,20 @@ check_above() {  # what, owned, owner
     [ "$upper" -gt "$lower" ] || fail "$1: below its owner (positions $upper, $lower)"
 }
 
-# Clicks the owner where its owned window does not cover it, then checks the stacking.
+# The manager's active window (decimal id).
+active_is() {  # window (decimal id)
+    local hex
+    hex=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *//p')
+    [ -n "$hex" ] && [ "$((hex))" = "$1" ]
+}
+
+# Clicks the owner where its owned window does not cover it, then checks the stacking once
+# the manager has handled the click (it makes the owner the active window, and restacks in
+# the same step).
 click_owner_and_check() {  # what, owned, owner, x, y (in the owner)
     check_above "$1 at first" "$2" "$3"
     xdotool mousemove --window "$3" "$4" "$5" click 1
-    sleep 0.7
+    wait_for active_is "$3" || fail "$1: the manager did not take the click on the owner"
     check_above "$1 after a click on the owner" "$2" "$3"
 }
 
