@@ -261,12 +261,17 @@ TEST_F(BroadcastServiceTest, AlarmRaiseIsRefusedOnlyByAnError) {
     const struct {
         const char* body;
         bool raised;
-    } cases[] = {{R"({"data":0})", true},          {R"({"data":0,"error":0})", true},
-                 {R"({"data":false})", true},      {"{}", true},
+    } cases[] = {{R"({"data":0})", true},
+                 {R"({"data":0,"error":0})", true},
+                 {R"({"data":false})", true},
+                 {"{}", true},
                  {R"({"data":0,"error":null})", true},
-                 {R"({"data":0,"error":1})", false}, {R"({"error":-1})", false},
-                 {R"({"error":"x"})", false},      {"not json", false},
-                 {"[]", false},                    {"null", false}};
+                 {R"({"data":0,"error":1})", false},
+                 {R"({"error":-1})", false},
+                 {R"({"error":"x"})", false},
+                 {"not json", false},
+                 {"[]", false},
+                 {"null", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         fixtures::DevFault reply;
