@@ -5,6 +5,7 @@
 // destructor, InitWindow, GetSkinFile, HandleCustomMessage; Notify (notifications),
 // CreateControl (custom skin tags) and OnTimer (the window's own timers).
 
+#include <atomic>
 #include <string>
 
 #include "kit/core/TNotifyUI.h"
@@ -71,7 +72,9 @@ protected:
     LRESULT DefaultHandler(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     CPaintManagerUI m_PaintManager;
-    HWND m_hWnd = 0;
+    // Atomic: Close() and PostMessage() may come from a worker while the UI thread ends the
+    // window and clears the handle.
+    std::atomic<HWND> m_hWnd{0};
 
 private:
     void OnNcDestroy();
