@@ -70,8 +70,14 @@ void CAddBroadcastWndUI::FillForm() {
         if (auto* dt = FindAs<kit::CDateTimeUI>(picker)) {
             kit::KitDateTime when{0, 0, 0, 0, 0, 0};
             std::sscanf(day.c_str(), "%d-%d-%d", &when.year, &when.month, &when.day);
-            dt->SetTime(when);
-            dt->SetText(text);
+            // A notice's days cannot be changed: one its record lacks stays today's, as on a
+            // new notice. Elsewhere a field without a day is asked for by the page's check.
+            const bool keepToday =
+                m_record.mode == 0 && !IsCalendarDay(CalendarDay{when.year, when.month, when.day});
+            if (!keepToday) {
+                dt->SetTime(when);
+                dt->SetText(text);
+            }
         }
         setText(label, text);
     };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include "CommonTools/CodePage.h"
@@ -325,6 +326,38 @@ TEST_F(EditorSave, AnEditOfARecordWithoutDatesAsksForThem) {
     EXPECT_EQ(stored.StartDay.substr(0, 10), "2026-12-01");
     ASSERT_EQ(stored.JobTimes.size(), 2u);
     EXPECT_EQ(stored.JobTimes.front().BootTime, "08:00:00");
+}
+
+// A notice's days cannot be changed: one whose record holds none keeps today's, as a new
+// notice has them, and saves under them instead of asking for what cannot be given.
+TEST_F(EditorSave, ANoticeWithoutDatesKeepsTodays) {
+    auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm t{};
+        localtime_r(&now, &t);
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday);
+        return std::string(text);
+    };
+    const std::string before = today();
+    BroadcastInfo r;
+    r.ID = 2;
+    r.Name = "notice";
+    r.Type = 12;
+    r.Pattern = 8;
+    r.JobTimes = {{"10:00:00", "10:05:00"}};
+    Open(0, r, false, true);
+    Walk({"5___fire.mp3"}, {L"5_0"});
+    Complete();
+    EXPECT_EQ(editor_->Result(), 1) << (boxes_.All().empty() ? L"" : boxes_.All().back());
+    const std::string body = LastBody("/api/broadcast/update");
+    for (const char* key : {"StartDay", "EndDay"}) {
+        auto sent = [&](const std::string& day) {
+            return body.find("\"" + std::string(key) + "\":\"" + day + "\"") != std::string::npos;
+        };
+        EXPECT_TRUE(sent(before) || sent(today())) << key << " in " << body;  // midnight between
+    }
 }
 
 // The play mode shown in the combo is the one saved, on add and on edit: 随机播放 1,
