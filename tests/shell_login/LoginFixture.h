@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/core/test/Driver.h"
+#include "tests/shell_login/RefusedPort.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/platform/TempFolder.h"
 
@@ -29,6 +30,7 @@ protected:
     void ExpectNoModal();
 
     TempFolder folder_;
+    RefusedPort refused_;  // an address where nothing answers
     std::string home_;
     std::unique_ptr<fixtures::DevServer> server_;
     std::unique_ptr<kit::test::Driver> driver_;

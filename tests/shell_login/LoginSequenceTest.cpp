@@ -68,7 +68,7 @@ TEST_F(LoginSequenceTest, TheTipSaysWhyTheAddressLeadsNowhere) {
         {L"127.0.0.1:0", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
         {L"127.0.0.1:abc", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
         {L"host name", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
-        {L"127.0.0.1:1", L"该地址拒绝连接，请检查网络或地址"},
+        {refused_.WideHostPort(), L"该地址拒绝连接，请检查网络或地址"},
         {Wide(server_->HostPort()) + L"/nowhere",
          L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
     };
@@ -144,8 +144,9 @@ namespace {
 
 TEST_F(LoginSequenceTest, AComponentThatCannotStartReopensTheDialogOnce) {
     // Stored addresses of a platform that is gone: InitDLL's probe fails.
-    ASSERT_TRUE(CommonTools::WriteRegValue(L"BasicAddr", L"http://127.0.0.1:1/"));
-    ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", L"http://127.0.0.1:1/"));
+    const std::wstring gone = L"http://" + refused_.WideHostPort() + L"/";
+    ASSERT_TRUE(CommonTools::WriteRegValue(L"BasicAddr", gone));
+    ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", gone));
     const std::wstring host = Wide(server_->HostPort());
     driver_->AnswerNextModal([&](HWND) {
         EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", host));
@@ -158,8 +159,9 @@ TEST_F(LoginSequenceTest, AComponentThatCannotStartReopensTheDialogOnce) {
 }
 
 TEST_F(LoginSequenceTest, ASecondFailureOfTheComponentEndsTheSequence) {
-    ASSERT_TRUE(CommonTools::WriteRegValue(L"BasicAddr", L"http://127.0.0.1:1/"));
-    ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", L"http://127.0.0.1:1/"));
+    const std::wstring gone = L"http://" + refused_.WideHostPort() + L"/";
+    ASSERT_TRUE(CommonTools::WriteRegValue(L"BasicAddr", gone));
+    ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", gone));
     // The platform names a broadcast server, but its login handler does not answer.
     fixtures::DevFault dead;
     dead.mode = "close";

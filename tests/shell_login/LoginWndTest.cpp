@@ -278,7 +278,7 @@ TEST_F(LoginWndTest, ALogoThatCannotBeDownloadedLeavesTheSkinsLogoAndTheCachedFi
 namespace {
 
 TEST_F(LoginWndTest, AComponentThatDidNotStartIsReportedInABox) {
-    g_strBasicAddr = "http://127.0.0.1:1/";  // InitDLL's probe cannot reach it
+    g_strBasicAddr = "http://" + refused_.HostPort() + "/";  // InitDLL's probe cannot reach it
     CLoginWnd window;
     window.Create(0, L"登录Pelimor", kit::kDialogStyle, kit::kEdgeExStyle);
     EXPECT_FALSE(g_bLoginDllReady);

@@ -25,6 +25,7 @@
 #include "tests/fixtures/DevServer.h"
 #include "tests/fixtures/ProgramProcess.h"
 #include "tests/platform/TempFolder.h"
+#include "tests/shell_login/RefusedPort.h"
 
 namespace {
 
@@ -233,12 +234,13 @@ bool WaitForLog(const std::string& home, const std::string& text, int seconds) {
 // A failed link tells the user why in a box; SIGTERM then ends the program through main,
 // so the log is drained and the exit code is the failed login's.
 TEST_F(ProcessTest, AFailedLinkSaysWhyAndEndsWithMinusOne) {
+    const RefusedPort refused;
     struct Case {
         std::string link;
         const char* why;  // GBK in the log
     } cases[] = {
         {"pelimor://tk-forged$" + server_->HostPort(), "登录信息已失效，请从平台重新进入！"},
-        {"pelimor://tk-admin-0001$127.0.0.1:1", "无法获取广播服务器地址：云平台拒绝连接！"},
+        {"pelimor://tk-admin-0001$" + refused.HostPort(), "无法获取广播服务器地址：云平台拒绝连接！"},
         {"pelimor://tk-admin-0001", "启动链接不完整，无法登录！"},
     };
     for (const Case& c : cases) {

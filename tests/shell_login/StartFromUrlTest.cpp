@@ -214,7 +214,7 @@ TEST_F(StartFromUrlTest, AFailedStartNamesItsCause) {
         EXPECT_TRUE(RegistryValue(L"BasicAddr").empty());
     }
     std::wstring why;
-    EXPECT_FALSE(StartFromPlatformUrl(L"tk-admin-0001$127.0.0.1:1", &why));
+    EXPECT_FALSE(StartFromPlatformUrl(L"tk-admin-0001$" + refused_.WideHostPort(), &why));
     EXPECT_EQ(why, L"无法获取广播服务器地址：云平台拒绝连接！");
     CommonTools::HttpHelper::SetTimeoutSeconds(0);
     platform::SetDefaultUrlTimeoutSeconds(0);
