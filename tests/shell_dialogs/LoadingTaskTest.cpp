@@ -266,6 +266,7 @@ TEST_F(LoadingTest, NestedWaitsEachEndTheirOwn) {
     enum Order { OuterFirst, InnerFirst, InnerTimesOut };
     for (Order order : {OuterFirst, InnerFirst, InnerTimesOut}) {
         SCOPED_TRACE(order);
+        ASSERT_TRUE(WorkersReturned());  // the workers are counted below
         messages_.clear();
         Gate gateA, gateB;
         std::atomic<bool> doneA{false};
