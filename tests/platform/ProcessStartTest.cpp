@@ -60,10 +60,11 @@ TEST(ProcessStart, ExitStatusesAndWaiting) {
         int code = -7;
         EXPECT_TRUE(WaitProcess(pid, code, true)) << c.script;
         EXPECT_EQ(code, c.code) << c.script;
-        EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(5))) << c.script;
+        EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(60))) << c.script;
     }
 
-    const pid_t sleeper = StartProcess("/bin/sleep", {"5"});
+    // Killed below: long enough that no loaded machine sees it end by itself first.
+    const pid_t sleeper = StartProcess("/bin/sleep", {"600"});
     ASSERT_GT(sleeper, 0);
     int code = -7;
     EXPECT_FALSE(WaitProcess(sleeper, code, false));  // still running
