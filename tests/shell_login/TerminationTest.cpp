@@ -253,10 +253,10 @@ public:
     std::string SettledFrame() {
         const std::string frame = Frame();
         if (frame.empty()) return frame;
-        int quiet = 0;
-        Within(30000, [&] {
-            quiet = Windows("^LoadingGifWndUI$", pid_).empty() ? quiet + 1 : 0;
-            return quiet >= 20;
+        auto lastLoading = Clock::now();
+        Within(60000, [&] {
+            if (!Windows("^LoadingGifWndUI$", pid_).empty()) lastLoading = Clock::now();
+            return Clock::now() - lastLoading >= std::chrono::seconds(2);
         });
         return frame;
     }
