@@ -207,7 +207,11 @@ Share MachineShare::Over(pid_t pid, long long from, long long to) const {
         share.othersMs = during(samples, &Sample::othersMs);
         share.mapMs = during(samples, &Sample::mapMs);
     }
-    share.blockedMs = std::max(0LL, (to - from) - share.queueMs - share.ranMs);
+    // Samples a little apart from the pause's ends may give a little more than it lasted.
+    const long long span = to - from;
+    share.queueMs = std::min(share.queueMs, span);
+    share.ranMs = std::min(share.ranMs, span - share.queueMs);
+    share.blockedMs = span - share.queueMs - share.ranMs;
     return share;
 }
 
