@@ -5,6 +5,7 @@
 // whether the server holds the live after the stop, and which ends and questions followed in
 // the background until it was settled. The cases share the engine and the page, and run in
 // table order (the local ones first: the relay tab removes the sources).
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,7 +17,6 @@
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/window/WindowStyles.h"
 #include "live/CLivingWnd.h"
-#include "live/LiveModes.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LiveService.h"
