@@ -9,11 +9,11 @@
 
 #include "GrabChecks.h"
 #include "QtTestSupport.h"
-#include "platform/loop/UiLoop.h"
-#include "shell/dialogs/RunInBackground.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
+#include "platform/loop/UiLoop.h"
 #include "platform/strings/Utf8Wide.h"
+#include "shell/dialogs/RunInBackground.h"
 
 namespace admin_qt_test {
 

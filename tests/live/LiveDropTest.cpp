@@ -220,9 +220,10 @@ void ShutdownAfterADropIsBounded() {
     EXPECT_LT(took - waits.MostSeconds(), 4 * PelimorOBS::kStopWaitMs / 1000.0);
     EXPECT_FALSE(obs_initialized()) << "libobs is shut down";
     ExpectRecorded(folder, ran, Since(asked));
-    std::printf("[ figures  ] shutdown while reconnecting took %.2f s, %.2f s of it waiting for "
-                "a processor\n",
-                took, waits.MostSeconds());
+    std::printf(
+        "[ figures  ] shutdown while reconnecting took %.2f s, %.2f s of it waiting for "
+        "a processor\n",
+        took, waits.MostSeconds());
 }
 
 const struct Case {

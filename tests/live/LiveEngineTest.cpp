@@ -131,12 +131,12 @@ void StopAndWait(PelimorOBS* obs) {
     bool streaming = obs->isStreaming && obs_output_active(obs->streamOutput);
     obs->stopOutput();
     if (recording) {
-        EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Stopped,
-                                         kPatienceMs, nullptr));
+        EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Stopped, kPatienceMs,
+                                         nullptr));
     }
     if (streaming) {
-        EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, kPatienceMs,
-                                         nullptr));
+        EXPECT_TRUE(
+            obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, kPatienceMs, nullptr));
     }
     // The stop signal comes just before libobs marks the output inactive.
     EXPECT_TRUE(Within(kPatienceMs, [obs] {
@@ -161,15 +161,17 @@ void WaitFileClosed(const std::string& path) {
     ASSERT_GT(nginx, 0);
     std::error_code ec;
     const fs::path file = fs::canonical(path, ec);
-    EXPECT_TRUE(Within(kPatienceMs, [&] {
-        std::error_code dirEc;
-        for (const auto& fd :
-             fs::directory_iterator("/proc/" + std::to_string(nginx) + "/fd", dirEc)) {
-            std::error_code linkEc;
-            if (fs::read_symlink(fd.path(), linkEc) == file) return false;
-        }
-        return true;
-    })) << "nginx still writes " << path;
+    EXPECT_TRUE(Within(kPatienceMs,
+                       [&] {
+                           std::error_code dirEc;
+                           for (const auto& fd : fs::directory_iterator(
+                                    "/proc/" + std::to_string(nginx) + "/fd", dirEc)) {
+                               std::error_code linkEc;
+                               if (fs::read_symlink(fd.path(), linkEc) == file) return false;
+                           }
+                           return true;
+                       }))
+        << "nginx still writes " << path;
 }
 
 // A recording of the engine: its picture and sound, 30 frames for each second its packets
@@ -188,9 +190,10 @@ void ExpectBroadcastFacts(const std::string& file, const StreamFacts& facts, dou
     EXPECT_NEAR(facts.frames, held * 30, held * 30 * 0.1) << file;
     EXPECT_GE(held, inner - 1.0) << file;
     EXPECT_LE(held, outer + 0.5) << file;
-    std::printf("[ figures  ] %d frames in %.2f s of packets; started and stopped %.2f .. %.2f s "
-                "apart\n",
-                facts.frames, held, inner, outer);
+    std::printf(
+        "[ figures  ] %d frames in %.2f s of packets; started and stopped %.2f .. %.2f s "
+        "apart\n",
+        facts.frames, held, inner, outer);
 }
 
 // ---- the cases ----
@@ -456,13 +459,13 @@ void ServerRestartReconnects() {
         obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Started, kPatienceMs, nullptr));
     Sleep(1000);  // a second of the live before its server goes
     RunCommand(ctl + " stop");
-    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnecting, kPatienceMs,
-                                     nullptr));
+    EXPECT_TRUE(
+        obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnecting, kPatienceMs, nullptr));
     std::string started = RunCommand(ctl + " start && echo started");
     EXPECT_NE(started.find("started"), std::string::npos);
     // Retries come 1 s, 1.5 s, 2.25 s ... apart; a busy machine may need a few of them.
-    EXPECT_TRUE(obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, kPatienceMs,
-                                     nullptr));
+    EXPECT_TRUE(
+        obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Reconnected, kPatienceMs, nullptr));
     // The live goes on over the new connection: more of it is sent, and the output still runs.
     const uint64_t sent = obs_output_get_total_bytes(obs->streamOutput);
     EXPECT_TRUE(Within(kPatienceMs, [&] {

@@ -123,8 +123,7 @@ TEST(LivePageOnScreen, PreviewShowsTheMediaSourceAndTheMixerItsSounds) {
     CLivingWnd page(RECT{0, 0, kPageWidth, kPageHeight});
     page.Create(0, L"Pelimor-直播", kit::WS_POPUP, 0, 0, 0, kPageWidth, kPageHeight);
     page.ShowWindow(true, false);
-    ASSERT_TRUE(WaitFor([&] { return page.Engine() != nullptr; }))
-        << "the engine did not start";
+    ASSERT_TRUE(WaitFor([&] { return page.Engine() != nullptr; })) << "the engine did not start";
     ASSERT_NE(page.Engine()->scene, nullptr);
     // The test world's tone is the microphone (the default one is the last listed).
     const std::wstring mic = platform::Utf8ToWide(Env("MEDIA_MIC"));

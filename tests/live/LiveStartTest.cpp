@@ -78,7 +78,9 @@ double Duration(const fs::path& file) {
 constexpr int kPatienceMs = 60000;
 
 using Clock = std::chrono::steady_clock;
-double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double Since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 // A live's recording is complete: its header says what its packets hold, and they span the
 // live as the test saw it run (`inner`: from the live state to the stop, or the drop, the test
@@ -580,8 +582,7 @@ void AStopWithoutAnAnswerIsToldAgain() {
     S().ClearLog();
     AnswerBox(L"btnOk");
     ClickStart();
-    EXPECT_TRUE(
-        Within(kPatienceMs, [] { return Seen("/api/broadcast/EndLive").size() == 4; }));
+    EXPECT_TRUE(Within(kPatienceMs, [] { return Seen("/api/broadcast/EndLive").size() == 4; }));
     // The last retry's answer is in, and past the time of one more retry (400 ms apart) no
     // request is on its way.
     EXPECT_TRUE(Within(kPatienceMs, [] { return RunningBackgroundWork() == 0; }));
@@ -622,9 +623,9 @@ void AStreamThatComesBackIsShown() {
     EXPECT_EQ(ButtonText(), L"停止直播");
     EXPECT_TRUE(E()->isRecording);
     ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " start").c_str()), 0);
-    EXPECT_TRUE(
-        Within(kPatienceMs, [] { return Find(L"labStreamState")->GetText() == L"推流已恢复"; }))
-        << platform::WideToUtf8(Find(L"labStreamState")->GetText());
+    EXPECT_TRUE(Within(kPatienceMs, [] {
+        return Find(L"labStreamState")->GetText() == L"推流已恢复";
+    })) << platform::WideToUtf8(Find(L"labStreamState")->GetText());
     EXPECT_EQ(ButtonText(), L"停止直播");
     Within(2000, [] { return false; });  // the live goes on
     const double ran = Since(started);

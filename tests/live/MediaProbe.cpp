@@ -70,9 +70,9 @@ StreamFacts ProbeStreams(const std::string& path) {
 }
 
 double HeldSeconds(const std::string& path) {
-    const std::string out = RunCommand(
-        "ffprobe -v quiet -show_entries packet=pts_time,duration_time -of csv=p=0 " +
-        ShellQuote(path) + " 2>/dev/null");
+    const std::string out =
+        RunCommand("ffprobe -v quiet -show_entries packet=pts_time,duration_time -of csv=p=0 " +
+                   ShellQuote(path) + " 2>/dev/null");
     std::istringstream lines(out);
     std::string line;
     bool any = false;
