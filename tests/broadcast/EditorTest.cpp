@@ -22,6 +22,7 @@
 #include "platform/loop/WindowMessages.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
+#include "shell/browser/CCefBrowserUI.h"
 
 namespace {
 
@@ -503,9 +504,20 @@ TEST_F(EditorTest, ContentSwitchesBetweenFilesAndRichText) {
     EXPECT_EQ(use->GetCurSel(), 1);
     EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 1);
     EXPECT_TRUE(pm.FindControl(L"editHeadTitle")->IsVisible());
+    // The editor waits a few seconds of real time for the page's text; a page still loading
+    // on a busy machine would be refused as late, not as empty. So the browser's first
+    // answer, which comes after its load, is awaited before the step.
+    CCefBrowserUI* cef = e->ContentPage().RichBrowser();
+    ASSERT_NE(cef, nullptr) << "the skin holds no browser";
+    ASSERT_TRUE(PumpUntil([&] { return cef->HasBrowser(); }));
+    cef->GetPageText();
+    ASSERT_TRUE(PumpUntil([&] { return cef->m_strPageText.find(L"text-elem") != std::wstring::npos; }));
+    cef->m_strPageText.clear();
     // Rich text without a text is refused on the way to page 3.
     boxes_.Clear();
     ASSERT_TRUE(driver_->Click(L"btnThirdStep"));
+    EXPECT_NE(cef->m_strPageText.find(L"text-elem"), std::wstring::npos)
+        << "the step did not read the page";
     EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"自定义文本不能为空！"});
     EXPECT_EQ(e->Step(), 1);
 
