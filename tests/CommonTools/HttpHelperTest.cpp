@@ -560,8 +560,8 @@ TEST(HttpHelperTls, ChecksTheCertificateAndTheName) {
 TEST(HttpHelper, UrlsWithoutAPortUseTheSchemesDefault) {
     if (!std::getenv(kOwnNetworkVariable)) {
         std::string why;
-        const int status = RunInOwnNetwork(
-            ::testing::UnitTest::GetInstance()->current_test_info(), why);
+        const int status =
+            RunInOwnNetwork(::testing::UnitTest::GetInstance()->current_test_info(), why);
         if (status != kNoNamespace) {
             EXPECT_EQ(status, 0) << "the case in its own network namespace failed (above)";
             return;

@@ -408,8 +408,7 @@ TEST_F(LoadingTest, AWaitEndedBeforeTheDelaySkipsTheWorkUnlessAskedToRunIt) {
             ASSERT_TRUE(WorkersReturned());
             platform::PumpPending();
             if (waited >= std::chrono::milliseconds(delayMs)) {
-                std::printf("the wait took longer than the worker's %d ms delay: again\n",
-                            delayMs);
+                std::printf("the wait took longer than the worker's %d ms delay: again\n", delayMs);
                 continue;
             }
             shown = true;

@@ -92,7 +92,8 @@ void RoundTripThroughThePage(kit::qt::WebBrowserHost* host) {
 }
 
 // Grabs the window until the picture shows what `shows` looks for (the grab is kept).
-QImage GrabShowing(HWND hwnd, const std::string& name, const std::function<bool(const QImage&)>& shows) {
+QImage GrabShowing(HWND hwnd, const std::string& name,
+                   const std::function<bool(const QImage&)>& shows) {
     QImage grab;
     WaitFor([&] {
         grab = Grab(hwnd, name);
@@ -201,9 +202,8 @@ TEST(BrowserOnWebView, QueuedLoadsRunInOrderAndThePageTextReachesTheEditor) {
     ASSERT_TRUE(WaitFor([&] {
         auto t = targets();
         return !t.empty() && t.back() == last;
-    }))
-        << "the queued pages were never asked for; browser " << web->HasBrowser() << ", pending "
-        << web->PendingTasks();
+    })) << "the queued pages were never asked for; browser "
+        << web->HasBrowser() << ", pending " << web->PendingTasks();
     EXPECT_TRUE(web->HasBrowser());
     EXPECT_EQ(web->PendingTasks(), 0u);
     for (const std::string& t : targets())

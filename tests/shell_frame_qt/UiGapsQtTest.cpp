@@ -91,13 +91,13 @@ std::string DisplayServerSchedstat() {
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(),
                     std::min(path.size(), sizeof address.sun_path - 2));
-        const socklen_t size =
-            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+        const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) +
+                                                      path.size() + (abstract ? 1 : 0));
         ucred peer{};
         socklen_t peerSize = sizeof peer;
-        const bool known =
-            connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-            getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.pid > 0;
+        const bool known = connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+                           getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 &&
+                           peer.pid > 0;
         close(fd);
         if (known) return "/proc/" + std::to_string(peer.pid) + "/schedstat";
     }

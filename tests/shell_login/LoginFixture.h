@@ -8,9 +8,9 @@
 #include <string>
 
 #include "kit/core/test/Driver.h"
-#include "tests/shell_login/RefusedPort.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/platform/TempFolder.h"
+#include "tests/shell_login/RefusedPort.h"
 
 class LoginFixture : public ::testing::Test {
 protected:

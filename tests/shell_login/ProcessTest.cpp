@@ -240,7 +240,8 @@ TEST_F(ProcessTest, AFailedLinkSaysWhyAndEndsWithMinusOne) {
         const char* why;  // GBK in the log
     } cases[] = {
         {"pelimor://tk-forged$" + server_->HostPort(), "登录信息已失效，请从平台重新进入！"},
-        {"pelimor://tk-admin-0001$" + refused.HostPort(), "无法获取广播服务器地址：云平台拒绝连接！"},
+        {"pelimor://tk-admin-0001$" + refused.HostPort(),
+         "无法获取广播服务器地址：云平台拒绝连接！"},
         {"pelimor://tk-admin-0001", "启动链接不完整，无法登录！"},
     };
     for (const Case& c : cases) {
