@@ -19,6 +19,7 @@ using platform::Utf8ToWide;
 using platform::WideToUtf8;
 namespace {
 platform::UiLoop& Loop() { return platform::UiLoop::Instance(); }
+constexpr std::int64_t kIdleLimitMs = 30000;
 POINT Center(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
 
 Driver::FaultReporter& Reporter() {
@@ -61,7 +62,9 @@ void Driver::Fault(const std::string& what) {
 
 Driver::Driver() : m_clock(std::make_shared<platform::ManualClock>()) {
     Loop().SetClock(m_clock);
-    Loop().SetIdleLimit(2000);
+    // Real time with nothing posted: only a hung modal loop gets there. A worker or the
+    // emulator can go quiet for seconds on a loaded machine, so the room is wide.
+    Loop().SetIdleLimit(kIdleLimitMs);
     Loop().SetModalHook([this](HWND hwnd) {
         if (m_skippedModalClasses.count(Loop().GetClassName(hwnd))) return;
         std::function<void(HWND)> answer = m_standing;  // a copy: it may replace itself
