@@ -3,7 +3,8 @@
 # browser engine must not reach out) with an X server of its own (Xvfb picks a free display).
 # Xvfb is stopped by its pid when the script ends. Exit status 77: no namespace here.
 # QT_ENV_SCREEN sets the screen (default 1280x1024x24); QT_ENV_WM=openbox runs that window
-# manager on the display too (stopped the same way).
+# manager on the display too (stopped the same way). QT_ENV_LEFT_FAILS=1: a process left
+# running after the program (ended then) fails the run.
 #
 #   qt-env.sh <program> [arguments...]
 set -euo pipefail
@@ -45,11 +46,17 @@ cleanup() {
   [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
   # As the namespace's first process, name and end whatever is left in it.
   if [ "$$" = 1 ]; then
-    ps -e -o pid=,comm= >"$world/left" 2>/dev/null
-    left=$(awk '$1 != 1 && $2 != "ps"' "$world/left")
+    # What an ending process still finishes (a zombie is gone already) is waited for briefly.
+    for _ in $(seq 50); do
+      ps -e -o pid=,stat=,comm= >"$world/left" 2>/dev/null
+      awk '$1 != 1 && $3 != "ps" && $2 !~ /^Z/ { found = 1 } END { exit !found }' "$world/left" || break
+      sleep 0.1
+    done
+    left=$(awk '$1 != 1 && $3 != "ps" { print $1, $3 }' "$world/left")
     if [ -n "$left" ]; then
       echo "qt-env: left running after the test, ended now:" $left >&2
       kill -KILL -1 2>/dev/null || true
+      [ "${QT_ENV_LEFT_FAILS:-}" = 1 ] && [ $status = 0 ] && status=1
     fi
   fi
   rm -rf "$world"

@@ -52,7 +52,9 @@ double InputChooser::Uniform(double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(random_);
 }
 
-bool InputChooser::IsFrame(const XWin& w) { return w.title == "Pelimor" && w.w >= 1000; }
+bool InputChooser::IsFrame(const XWin& w) {
+    return w.role.empty() ? w.title == "Pelimor" && w.w >= 1000 : w.role == "CMainFrameWnd";
+}
 
 bool InputChooser::IsLogin(const XWin& w) { return w.title == "登录Pelimor"; }
 

@@ -6,11 +6,15 @@
 // UI loop (MachineShare.h). Prints the seed, the events, the windows reached and what was found.
 //
 //   pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N]
-//                  [--shots-every SECONDS] [--freeze-once MS]
+//                  [--shots-every SECONDS] [--freeze-once MS] [--leave-child 1] [--hang-at-stop 1]
+//                  [--start-twice 1] [--off-screen-once 1]
 //
-// --freeze-once checks the watch itself: it stops the program (SIGSTOP) for MS once, a while
-// after its first window came, which must be found as a pause of the UI loop when MS is over
-// the limit.
+// The rest check the watch itself, each a finding it must report. --freeze-once stops the
+// program (SIGSTOP) for MS once, a while after its first window came: a pause of the UI loop
+// when MS is over the limit. --leave-child: the first copy starts a child that outlives it.
+// --hang-at-stop: the copies' UI threads are held when the run ends them (SIGTERM), so that
+// their watchdog forces them to end. --start-twice: the first copy is started twice.
+// --off-screen-once: the top window is moved off the screen once and not moved back.
 //
 // Needs DISPLAY (a private X server with a window manager) and PELIMOR_HOME and the rest of
 // the program's private world set by the caller (scripts/monkey). Exit status 0 when nothing
@@ -48,6 +52,8 @@ constexpr int kRestGoneMs = 30000;
 constexpr int kProbeStartMs = 60000;
 // A window the window manager does not move back in this time is asked again.
 constexpr long long kMoveBackMs = 5000;
+// A top window that stays off the screen this long, moved back or not, leaves input nowhere.
+constexpr long long kOffScreenMs = 45000;
 // Events into a copy's first window before --freeze-once stops it: by then it has drawn.
 constexpr int kEventsBeforeFreeze = 10;
 const char* const kTabNames[] = {"广播管理", "直播", "多媒体库", "系统设置"};
@@ -79,6 +85,7 @@ struct Options {
     long long gapLimitMs = 2000;
     int shotsEverySeconds = 0;  // pictures of the screen while the run goes, for a look
     int freezeOnceMs = 0;
+    bool leaveChild = false, hangAtStop = false, startTwice = false, offScreenOnce = false;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -91,6 +98,10 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (name == "--gap-limit-ms") o.gapLimitMs = std::atoll(value.c_str());
         else if (name == "--shots-every") o.shotsEverySeconds = std::atoi(value.c_str());
         else if (name == "--freeze-once") o.freezeOnceMs = std::atoi(value.c_str());
+        else if (name == "--leave-child") o.leaveChild = value == "1";
+        else if (name == "--hang-at-stop") o.hangAtStop = value == "1";
+        else if (name == "--start-twice") o.startTwice = value == "1";
+        else if (name == "--off-screen-once") o.offScreenOnce = value == "1";
         else return false;
     }
     return argc % 2 == 1 && !o.bin.empty() && !o.out.empty() && o.seconds > 0;
@@ -214,8 +225,9 @@ void Perform(XDesk& desk, const Action& a) {
     desk.Flush();
 }
 
+// By the kit's role and the caption: many dialogs and the loading window share a title.
 std::string Describe(const XWin& w) {
-    std::string text = "\"" + w.title + "\" " + w.wmClass;
+    std::string text = (w.role.empty() ? "" : w.role + " ") + "\"" + w.title + "\" " + w.wmClass;
     if (!w.type.empty()) text += " " + w.type;
     if (w.popup) text += " pop-up";
     return text;
@@ -237,7 +249,7 @@ public:
             faults_.Clear();
             emulator_.Reset();
             Note("start " + std::to_string(watch_.Starts() + 1));
-            if (!watch_.Start()) {
+            if (!watch_.Start() || (o_.startTwice && watch_.Starts() == 1 && !watch_.Start())) {
                 watch_.AddFinding("the program could not be started");
                 break;
             }
@@ -291,25 +303,34 @@ private:
         const std::vector<pid_t> copies = watch_.Copies();
         std::vector<XWin> out;
         for (const XWin& w : desk_.Shown())
-            if (std::find(copies.begin(), copies.end(), w.pid) != copies.end() || (w.pid == 0 && w.popup))
+            // A tool tip takes no input: the window under it does.
+            if ((std::find(copies.begin(), copies.end(), w.pid) != copies.end() || (w.pid == 0 && w.popup)) &&
+                w.type != "tooltip")
                 out.push_back(w);
         return out;
     }
 
+    // Less than half of it shows (of what the screen could show), or the frame's tab bar is cut.
     bool OffScreen(const XWin& w) const {
         const int visibleW = std::min(w.x + w.w, desk_.Width()) - std::max(w.x, 0);
         const int visibleH = std::min(w.y + w.h, desk_.Height()) - std::max(w.y, 0);
-        return visibleW < 60 || visibleH < 40;
+        if (visibleW < 60 || visibleH < 40) return true;
+        if (2 * visibleW < std::min(w.w, desk_.Width()) || 2 * visibleH < std::min(w.h, desk_.Height())) return true;
+        if (!InputChooser::IsFrame(w)) return false;
+        const InputChooser::TabBar tabs = TabsFor(desk_);
+        return w.x + tabs.left < 0 || w.x + tabs.left + tabs.width * tabs.count > desk_.Width() || w.y < 0 ||
+               w.y + tabs.height > desk_.Height();
     }
 
     // Until the window manager has moved it (or it went), the program watched meanwhile.
-    void WaitMovedBack(unsigned long id) {
+    // back: until it shows again; else until it is off the screen.
+    void WaitMovedBack(unsigned long id, bool back) {
         const long long end = NowMs() + kMoveBackMs;
         while (NowMs() < end) {
             watch_.Poll();
             const std::vector<XWin> shown = desk_.Shown();
             const auto it = std::find_if(shown.begin(), shown.end(), [id](const XWin& w) { return w.id == id; });
-            if (it == shown.end() || !OffScreen(*it)) return;
+            if (it == shown.end() || OffScreen(*it) != back) return;
             SleepMs(20);
         }
     }
@@ -326,6 +347,7 @@ private:
     void Session(long long deadline) {
         const long long started = NowMs();
         awayAt_ = 0;
+        offSince_.clear();
         bool shown = false;
         long long topSince = started, lastStep = started, lastShown = started, lastShot = 0;
         unsigned long lastTop = 0;
@@ -398,11 +420,35 @@ private:
                 lastTop = top.id;
                 topSince = now;
             }
-            // A window dragged off the screen comes back, or the input would go nowhere.
-            if (!top.popup && OffScreen(top)) {
-                desk_.MoveWindow(top.id, 0, 0);
+            if (o_.offScreenOnce && !movedAway_ && events_ >= kEventsBeforeFreeze && InputChooser::IsFrame(top)) {
+                movedAway_ = top.id;
+                Note("moved off the screen: " + Describe(top));
+                desk_.MoveWindow(top.id, desk_.Width() - 30, desk_.Height() - 30);
+                WaitMovedBack(top.id, false);
+                continue;
+            }
+            // A window dragged off the screen comes back, or the input would go nowhere; one
+            // that stays away (whether on top or under a dialog) is a finding.
+            const XWin* away = nullptr;
+            std::map<unsigned long, long long> offSince;
+            for (const XWin& w : windows) {
+                if (w.popup || !OffScreen(w)) continue;
+                const auto it = offSince_.find(w.id);
+                offSince[w.id] = it == offSince_.end() ? now : it->second;
+                if (now - offSince[w.id] > kOffScreenMs) {
+                    watch_.AddFinding("the window " + Describe(w) + " has stayed off the screen for " +
+                                      std::to_string((now - offSince[w.id]) / 1000) + " s (at " +
+                                      std::to_string(w.x) + "," + std::to_string(w.y) + ", " + std::to_string(w.w) +
+                                      "x" + std::to_string(w.h) + ")");
+                    return;
+                }
+                if (w.id != movedAway_) away = &w;
+            }
+            offSince_ = std::move(offSince);
+            if (away) {
+                desk_.MoveWindow(away->id, 0, 0);
                 ++movedBack_;
-                WaitMovedBack(top.id);
+                WaitMovedBack(away->id, true);
                 continue;
             }
             faults_.Step((now - lastStep) / 1000.0, now);
@@ -439,6 +485,8 @@ private:
     Faults faults_;
     int events_ = 0, restored_ = 0, restoreAsks_ = 0, movedBack_ = 0, shots_ = 0;
     long long awayAt_ = 0;  // when every window of the program had gone off the screen
+    std::map<unsigned long, long long> offSince_;  // windows off the screen, since when
+    unsigned long movedAway_ = 0;  // the one --off-screen-once moved away, left there
     bool frozen_ = false;
     int eventsShown_ = 0;
     std::map<std::string, int> kinds_;
@@ -452,7 +500,8 @@ int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N] "
-                     "[--shots-every SECONDS] [--freeze-once MS]\n");
+                     "[--shots-every SECONDS] [--freeze-once MS] [--leave-child 1] [--hang-at-stop 1] [--start-twice 1] "
+                     "[--off-screen-once 1]\n");
         return 2;
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -465,8 +514,10 @@ int main(int argc, char** argv) {
     // Not the program's: the emulator, and the sanitizers' own symbolizer, which a copy's
     // leak check starts at its end (once seen still there 10 s after that copy had ended).
     MachineShare machine;
+    const char* home = std::getenv("PELIMOR_HOME");
     ProgramWatch watch({o.bin + "/pelimor", "", o.out, o.gapLimitMs,
-                        {"pelimor-devserv", "llvm-symbolizer", "pelimor-probe"}, &machine});
+                        {"pelimor-devserv", "llvm-symbolizer", "pelimor-probe"}, &machine,
+                        home ? std::string(home) + "/logs" : std::string(), o.leaveChild, o.hangAtStop});
     if (!machine.Start(o.bin + "/pelimor-probe", o.out + "/probe", kProbeStartMs)) {
         std::fprintf(stderr, "monkey: the idle probe gave no beat (%s/probe/probe.log)\n", o.out.c_str());
         return 2;

@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -75,6 +77,20 @@ constexpr int kKilledGoneMs = 30000;
 // A pause is judged once the run-queue samples reach its end; a sampler that far behind is
 // not waited for.
 constexpr long long kSamplesLateMs = 30000;
+// An outer limit only: a fork becomes the program as soon as it is given a processor.
+constexpr long long kExecMs = 60000;
+// The watchdog's line in the program's log, which is GBK (UTF-8 too, should that change).
+const char* const kForcedEndGbk = "\xc7\xbf\xd6\xc6\xbd\xe1\xca\xf8";
+const char* const kForcedEndUtf8 = "强制结束";
+
+// The kernel's short name and state of a process; state 0 when it is gone.
+char StateOf(pid_t pid, std::string* name) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 >= stat.size()) return 0;
+    if (name) *name = stat.substr(open + 1, close - open - 1);
+    return stat[close + 2];
+}
 
 }  // namespace
 
@@ -98,6 +114,7 @@ bool ProgramWatch::Start() {
     mkdir(dir.c_str(), 0755);
     runDirs_.push_back(dir);
     const std::string log = dir + "/pelimor.log";
+    const bool leaveChild = options_.leaveChildOnce && starts_ == 1;
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
@@ -109,12 +126,29 @@ bool ProgramWatch::Start() {
             dup2(fd, STDERR_FILENO);
             close(fd);
         }
+        // A child of the copy that stays after the copy has ended.
+        if (leaveChild && fork() == 0) {
+            execl("/bin/sleep", "sleep", "3600", static_cast<char*>(nullptr));
+            _exit(127);
+        }
         execl(options_.program.c_str(), options_.program.c_str(), options_.link.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }
     known_[pid] = ProcessInfo{pid, getpid(), "pelimor", options_.program + " " + options_.link};
+    started_.insert(pid);
+    // Until the fork runs the program: before, it bears this process's name and no copy is
+    // seen, and a run that then looked for one would start another.
+    const long long end = NowMs() + kExecMs;
+    for (std::string name; NowMs() < end; Sleep(5)) {
+        const char state = StateOf(pid, &name);
+        if (state == 0 || state == 'Z' || state == 'X' || name == "pelimor") break;
+    }
     if (options_.machine) options_.machine->Watch(pid);
+    for (pid_t other : Copies())
+        if (other != pid)
+            findings_.push_back("a copy of pelimor was started (" + std::to_string(pid) + ") while pelimor " +
+                                std::to_string(other) + " (" + known_[other].commandLine + ") still ran");
     return true;
 }
 
@@ -126,8 +160,10 @@ std::map<pid_t, ProcessInfo> ProgramWatch::Descendants() const {
         const size_t open = stat.find('('), close = stat.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
         const char state = stat[close + 2];
-        if (state == 'Z' || state == 'X') continue;
+        // Still walked: the main thread of a copy may have ended while its others run on,
+        // and the processes it started still name it as their parent.
         ProcessInfo p;
+        p.dying = state == 'Z' || state == 'X';
         p.pid = std::atoi(entry.c_str());
         p.name = stat.substr(open + 1, close - open - 1);
         p.parent = std::atoi(stat.c_str() + close + 4);
@@ -145,7 +181,7 @@ std::map<pid_t, ProcessInfo> ProgramWatch::Descendants() const {
             const auto known = known_.find(pid);
             if (known != known_.end() && known->second.name == p.name) {
                 p.commandLine = known->second.commandLine;
-            } else {
+            } else if (!p.dying) {
                 std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
                 for (char& c : line)
                     if (c == '\0') c = ' ';
@@ -162,6 +198,9 @@ void ProgramWatch::Reap() {
     int status = 0;
     pid_t pid;
     while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
+        // A copy whose UI thread is held (HoldUiThread) reports that stop; it runs on.
+        if (WIFSTOPPED(status)) continue;
+        started_.erase(pid);
         auto it = known_.find(pid);
         if (it == known_.end()) continue;
         const ProcessInfo info = it->second;
@@ -173,6 +212,10 @@ void ProgramWatch::Reap() {
         if (info.name != "pelimor") continue;
         if (WIFEXITED(status)) {
             ++ends_["exit " + std::to_string(WEXITSTATUS(status))];
+            // The status the watchdog ends a copy with when SIGTERM did not end it in time.
+            if (WEXITSTATUS(status) == 1 && terminated_.count(pid))
+                findings_.push_back("pelimor " + std::to_string(pid) + " (" + info.commandLine +
+                                    ") ended with exit 1 after SIGTERM: forced by its watchdog");
         } else if (WIFSIGNALED(status)) {
             const int sig = WTERMSIG(status);
             ++ends_[std::string("signal ") + strsignal(sig)];
@@ -298,8 +341,9 @@ std::string ProgramWatch::Where(const Pause& p) {
 void ProgramWatch::Poll() {
     Thaw(false);
     Reap();
-    for (const auto& [pid, p] : Descendants()) {
-        if (known_.count(pid)) continue;
+    const std::map<pid_t, ProcessInfo> all = Descendants();
+    for (const auto& [pid, p] : all) {
+        if (known_.count(pid) || p.dying) continue;
         known_[pid] = p;
         // A copy started by another (a logout starts a fresh one).
         if (p.name == "pelimor" && options_.machine) options_.machine->Watch(pid);
@@ -307,19 +351,74 @@ void ProgramWatch::Poll() {
     CheckReports();
     CheckDumps();
     CheckHeartbeats();
+    CheckForcedEnds();
+    CheckStartedTogether(all);
+}
+
+void ProgramWatch::CheckStartedTogether(const std::map<pid_t, ProcessInfo>& all) {
+    if (together_) return;
+    std::vector<pid_t> running;
+    for (pid_t pid : started_) {
+        const auto it = all.find(pid);
+        if (it != all.end() && !it->second.dying && it->second.name == "pelimor") running.push_back(pid);
+    }
+    if (running.size() < 2) return;
+    together_ = true;
+    std::string list;
+    for (pid_t pid : running) list += " " + std::to_string(pid);
+    findings_.push_back("copies of pelimor the run started one at a time run together:" + list);
+}
+
+void ProgramWatch::CheckForcedEnds() {
+    if (options_.logDir.empty()) return;
+    std::vector<std::string> files;
+    for (const std::string& day : Names(options_.logDir)) {
+        const std::string dir = options_.logDir + "/" + day;
+        struct stat st{};
+        if (stat(dir.c_str(), &st) != 0) continue;
+        if (!S_ISDIR(st.st_mode)) {
+            files.push_back(dir);
+            continue;
+        }
+        for (const std::string& name : Names(dir)) files.push_back(dir + "/" + name);
+    }
+    for (const std::string& path : files) {
+        size_t& seen = forcedSeen_[path];
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(seen));
+        std::ostringstream tail;
+        tail << in.rdbuf();
+        const std::string text = tail.str();
+        // Whole lines only: the rest is read again once it is complete.
+        const size_t complete = text.rfind('\n');
+        if (complete == std::string::npos) continue;
+        const std::string lines = text.substr(0, complete + 1);
+        seen += lines.size();
+        for (const char* needle : {kForcedEndGbk, kForcedEndUtf8})
+            for (size_t at = lines.find(needle); at != std::string::npos; at = lines.find(needle, at + 1))
+                findings_.push_back("the program's watchdog forced a copy to end (" + path +
+                                    ": 收到退出信号后 4500 毫秒仍未退出，强制结束)");
+    }
+}
+
+void ProgramWatch::HoldUiThread(pid_t pid) {
+    // Seized, only this thread is traced: the interrupt stops it and no other.
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0 || ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0)
+        findings_.push_back("the UI thread of pelimor " + std::to_string(pid) + " could not be held: " +
+                            std::strerror(errno));
 }
 
 std::vector<pid_t> ProgramWatch::Copies() const {
     std::vector<pid_t> out;
     for (const auto& [pid, p] : Descendants())
-        if (p.name == "pelimor") out.push_back(pid);
+        if (p.name == "pelimor" && !p.dying) out.push_back(pid);
     return out;
 }
 
 std::vector<ProcessInfo> ProgramWatch::Others() const {
     std::vector<ProcessInfo> out;
     for (const auto& [pid, p] : Descendants())
-        if (p.name != "pelimor" && !options_.ignoredNames.count(p.name)) out.push_back(p);
+        if (p.name != "pelimor" && !p.dying && !options_.ignoredNames.count(p.name)) out.push_back(p);
     return out;
 }
 
@@ -363,6 +462,10 @@ void ProgramWatch::Stop(int waitMs) {
     // A frozen copy could not act on the request.
     Thaw(true);
     const std::vector<pid_t> copies = Copies();
+    if (options_.hangAtStopOnce && !held_ && !copies.empty()) {
+        held_ = true;
+        for (pid_t pid : copies) HoldUiThread(pid);
+    }
     Kill(copies, SIGTERM);
     const long long end = NowMs() + waitMs;
     while (!Copies().empty() && NowMs() < end) {

@@ -25,6 +25,7 @@ struct ProcessInfo {
     pid_t parent = 0;
     std::string name;  // the kernel's short name (comm)
     std::string commandLine;
+    bool dying = false;  // Z or X: its main thread ended, other threads may still run
 };
 
 class ProgramWatch {
@@ -36,12 +37,18 @@ public:
         long long gapLimitMs = 2000;
         std::set<std::string> ignoredNames;  // descendants that are no part of the program
         MachineShare* machine = nullptr;     // what of a pause the machine took; none: nothing
+        std::string logDir;                  // the program's logs, read for its watchdog's line
+        // Checks of the watch itself, each once: the first copy starts a child that outlives
+        // it; the first Stop holds the copies' UI threads so that their watchdog ends them.
+        bool leaveChildOnce = false;
+        bool hangAtStopOnce = false;
     };
 
     explicit ProgramWatch(Options options);
     void SetLink(const std::string& link) { options_.link = link; }
 
-    // Starts a fresh copy in a working folder of its own; false when it could not be run.
+    // Starts a fresh copy in a working folder of its own and waits until it runs the program;
+    // false when it could not be run. Another copy running beside it is a finding.
     bool Start();
     // Reaps, looks at the processes, the reports, the dumps and the heartbeats.
     void Poll();
@@ -82,6 +89,10 @@ private:
     void CheckReports();
     void CheckDumps();
     void CheckHeartbeats();
+    void CheckForcedEnds();
+    void CheckStartedTogether(const std::map<pid_t, ProcessInfo>& all);
+    // Holds the UI thread of the copy (ptrace), the rest of it runs on.
+    void HoldUiThread(pid_t pid);
     // The finding for a pause of pid, or "" when without the machine's share it is no longer
     // than the limit.
     std::string Judge(pid_t pid, const Pause& p, bool ongoing);
@@ -97,6 +108,9 @@ private:
     std::vector<std::string> runDirs_;
     std::map<pid_t, ProcessInfo> known_;  // seen alive: names survive the reaping
     std::set<pid_t> terminated_, killed_;
+    std::set<pid_t> started_;  // copies the run itself started
+    bool held_ = false, together_ = false;
+    std::map<std::string, size_t> forcedSeen_;  // watchdog lines already counted, per log file
     std::set<std::string> reported_;  // files and gaps already turned into findings
     std::vector<std::string> findings_;
     std::map<std::string, int> ends_;

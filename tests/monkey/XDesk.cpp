@@ -100,6 +100,8 @@ struct XDesk::Impl {
         std::vector<unsigned char> name = Property(client, Intern("_NET_WM_NAME"));
         if (name.empty()) name = Property(client, XA_WM_NAME);
         out.title.assign(name.begin(), name.end());
+        std::vector<unsigned char> role = Property(client, Intern("WM_WINDOW_ROLE"));
+        out.role.assign(role.begin(), std::find(role.begin(), role.end(), '\0'));
         std::vector<unsigned char> cls = Property(client, XA_WM_CLASS);
         std::string text(cls.begin(), cls.end());
         const size_t cut = text.find('\0');

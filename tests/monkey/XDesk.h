@@ -15,6 +15,7 @@ struct XWin {
     unsigned long id = 0;     // the client window (the one that carries WM_STATE)
     int x = 0, y = 0, w = 0, h = 0;  // on the screen
     std::string title;
+    std::string role;         // WM_WINDOW_ROLE: the kit's window class
     std::string wmClass;      // "name.Class"
     std::string type;         // _NET_WM_WINDOW_TYPE without its prefix, lower case
     int pid = 0;              // _NET_WM_PID, 0 when not set

@@ -27,6 +27,9 @@ while [ $SECONDS -lt $end ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/nul
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
 
+# A check of the scan after the world: a process nothing here stops.
+[ "${MONKEY_LEAVE_IN_WORLD:-}" = 1 ] && { sleep 3600 >/dev/null 2>&1 & }
+
 mkdir -p "$work/cwd"
 cd "$work/cwd" || fail "no working folder"
 status=0
