@@ -511,7 +511,8 @@ TEST_F(EditorTest, ContentSwitchesBetweenFilesAndRichText) {
     ASSERT_NE(cef, nullptr) << "the skin holds no browser";
     ASSERT_TRUE(PumpUntil([&] { return cef->HasBrowser(); }));
     cef->GetPageText();
-    ASSERT_TRUE(PumpUntil([&] { return cef->m_strPageText.find(L"text-elem") != std::wstring::npos; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return cef->m_strPageText.find(L"text-elem") != std::wstring::npos; }));
     driver_->Pump();  // its note to the editor too, or it would end the step's own wait
     cef->m_strPageText.clear();
     // Rich text without a text is refused on the way to page 3.
