@@ -301,12 +301,11 @@ TEST_F(LibraryTransferTest, AHangingDownloadFailsAndLeavesNothing) {
     GetPageSeams().downloadIdleSeconds = 2;
     std::wstring text;
     AnswerBox(L"btnCancel", &text);
-    // The loading window has no time-out of its own now: the loop waits for the worker.
-    platform::UiLoop::Instance().SetIdleLimit(30000);
+    // The loading window has no time-out of its own now: the loop waits for the worker, within
+    // the driver's idle limit.
     const auto start = std::chrono::steady_clock::now();
     ClickCardButton(card, L"btnDownLoad");
     const auto took = std::chrono::steady_clock::now() - start;
-    platform::UiLoop::Instance().SetIdleLimit(2000);
     GetPageSeams().downloadIdleSeconds = 60;
     EXPECT_EQ(text, L"下载失败！");
     EXPECT_GE(took, std::chrono::milliseconds(1900));
@@ -352,7 +351,7 @@ TEST_F(LibraryTransferTest, A50MegabyteFileComesDownWhole) {
     // 50 MB can take longer than the driver's idle limit on a loaded machine; the wait is real.
     platform::UiLoop::Instance().SetIdleLimit(60000);
     ClickCardButton(card, L"btnDownLoad");
-    platform::UiLoop::Instance().SetIdleLimit(2000);
+    platform::UiLoop::Instance().SetIdleLimit(30000);  // the driver's own again
     EXPECT_EQ(text, L"下载完成！");
     ASSERT_TRUE(fs::exists(down / "big.mp4"));
     EXPECT_EQ(fs::file_size(down / "big.mp4"), 50u << 20);
