@@ -2,13 +2,22 @@
 // routing of upload results, close, logout and the restart, against the emulator.
 
 #include <algorithm>
+#include <atomic>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
 #include <chrono>
-#include <iterator>
 #include <ctime>
+#include <future>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CommonTools/HttpHelper.h"
@@ -30,6 +39,7 @@
 #include "shell/frame/FramePages.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/LoopbackHttpServer.h"
 #include "tests/shell_frame/StandInPages.h"
 
 namespace {
@@ -37,6 +47,68 @@ namespace {
 CStandInPage* StandIn(IFramePage* page) { return dynamic_cast<CStandInPage*>(page); }
 
 constexpr char kValidToken[] = "tk-admin-0001";
+
+// Stands between the frame and the emulator on loopback: every request goes on to the
+// emulator as it came, and the answer goes back; the first request for `heldPath` waits
+// until Release(), so a test can look at the frame while its worker waits for that answer.
+class HeldForward {
+public:
+    HeldForward(unsigned short emulatorPort, std::string heldPath)
+        : heldPath_(std::move(heldPath)), released_(release_.get_future().share()) {
+        server_.SetScript([this, emulatorPort](const std::string& raw) {
+            if (PathOf(fixtures::LoopbackHttpServer::RequestTarget(raw)) == heldPath_ &&
+                !arrived_.exchange(true))
+                released_.wait();
+            return Forward(emulatorPort, raw);
+        });
+    }
+    ~HeldForward() { Release(); }
+    HeldForward(const HeldForward&) = delete;
+    HeldForward& operator=(const HeldForward&) = delete;
+
+    bool Listening() const { return server_.Listening(); }
+    std::string Base() const { return server_.BaseUrl() + "/"; }
+    // The held request has reached the server and waits.
+    bool Arrived() const { return arrived_; }
+    void Release() {
+        if (!std::exchange(releasedOnce_, true)) release_.set_value();
+    }
+
+private:
+    // The client names the whole address in its request line: "http://host:port/path?query".
+    static std::string PathOf(std::string target) {
+        const size_t scheme = target.find("://");
+        if (scheme != std::string::npos) target.erase(0, target.find('/', scheme + 3));
+        return target.substr(0, target.find('?'));
+    }
+
+    // The emulator's answer to the request as it came; a connection it closed closes here too.
+    static fixtures::LoopbackReply Forward(unsigned short port, const std::string& raw) {
+        namespace http = boost::beast::http;
+        using tcp = boost::asio::ip::tcp;
+        boost::system::error_code ec;
+        boost::asio::io_context io;
+        tcp::socket socket(io);
+        socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), ec);
+        if (!ec) boost::asio::write(socket, boost::asio::buffer(raw), ec);
+        boost::beast::flat_buffer buffer;
+        http::response<http::string_body> res;
+        if (!ec) http::read(socket, buffer, res, ec);
+        if (ec) return fixtures::LoopbackReply::Raw("");
+        fixtures::LoopbackReply reply =
+            fixtures::LoopbackReply::Status(static_cast<int>(res.result_int()), res.body());
+        reply.headers.emplace_back("Content-Type", std::string(res[http::field::content_type]));
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        return reply;
+    }
+
+    const std::string heldPath_;
+    std::promise<void> release_;
+    std::shared_future<void> released_;
+    bool releasedOnce_ = false;
+    std::atomic<bool> arrived_{false};
+    fixtures::LoopbackHttpServer server_;  // ends first: its thread no longer waits then
+};
 
 class MainFrameTest : public ::testing::Test {
 protected:
@@ -565,7 +637,6 @@ TEST_F(MainFrameTest, ResumeLiveOfferAfterItsRequestAnswers) {
         {"a failed request offers nothing", nullptr, true},
     };
     g_strRMLoginClusterUserID = "admin";
-    g_strServerAddr = server_.Base();  // where the emulator serves the live routes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(server_.ClearFaults());
@@ -574,6 +645,11 @@ TEST_F(MainFrameTest, ResumeLiveOfferAfterItsRequestAnswers) {
             fault.mode = "close";
             ASSERT_TRUE(server_.SetFault("/api/broadcast/live", fault));
         }
+        // The live routes are the emulator's; its answer to the check waits until the frame
+        // has been seen waiting for it.
+        HeldForward held(server_.Port(), "/api/broadcast/live");
+        ASSERT_TRUE(held.Listening());
+        g_strServerAddr = held.Base();
         CMainFrameWnd& frame = OpenFrame();
         driver_->Advance(100);  // the live page is current
         ASSERT_EQ(frame.GetCurrentPage(), 1);
@@ -583,8 +659,13 @@ TEST_F(MainFrameTest, ResumeLiveOfferAfterItsRequestAnswers) {
         if (c.button) AnswerBox(c.button, &text);
         platform::SetTimer(frame.GetHWND(), TIMER_RESUME_LIVE, 200);
         driver_->Advance(200);
+        PumpWhile([&] { return !held.Arrived(); });
+        ASSERT_TRUE(held.Arrived());
         // Nothing is asked before the answer is there.
+        driver_->Pump();
+        EXPECT_TRUE(frame.IsResumeCheckRunning());
         EXPECT_TRUE(text.empty());
+        held.Release();
         PumpWhile([&] { return frame.IsResumeCheckRunning(); });
         EXPECT_FALSE(frame.IsResumeCheckRunning());
         if (c.button) {
