@@ -279,9 +279,11 @@ TEST_F(MainFrameTest, StartedFromThePlatformShellHasNoLogout) {
 }
 
 TEST_F(MainFrameTest, ValidTokenIsTestedEveryFiveSecondsWithoutAsking) {
-    OpenFrame();
+    CMainFrameWnd& frame = OpenFrame();
     server_.ClearLog();
     driver_->Advance(100 + 4999);
+    // A check begun shows at once; its request may reach the emulator only later.
+    EXPECT_FALSE(frame.IsTokenCheckRunning());
     EXPECT_EQ(TokenChecks(), 0);
     driver_->Advance(1);
     FinishTokenCheck();
@@ -308,6 +310,7 @@ TEST_F(MainFrameTest, InvalidTokenCancelAsksAgainThenOkRestarts) {
     EXPECT_TRUE(events_.empty());
     // Paused while the box was open, armed again after Cancel.
     driver_->Advance(4999);
+    EXPECT_FALSE(frame.IsTokenCheckRunning());
     EXPECT_EQ(TokenChecks(), 1);
     AnswerBox(L"btnOk");
     driver_->Advance(1);
