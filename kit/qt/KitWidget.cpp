@@ -283,9 +283,11 @@ void KitWidget::changeEvent(QEvent* event) {
 }
 
 void KitWidget::closeEvent(QCloseEvent* event) {
-    // The kit decides: the window's own close path, as its close button would.
+    // The kit decides: the window's own close path, as its close button would; a window a
+    // modal loop blocks refuses, as a disabled window does.
     event->ignore();
-    if (hwnd_) platform::UiLoop::Instance().Post(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (hwnd_ && platform::UiLoop::Instance().AcceptsInput(hwnd_))
+        platform::UiLoop::Instance().Post(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 bool KitWidget::focusNextPrevChild(bool) { return false; }

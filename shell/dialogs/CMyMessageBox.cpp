@@ -45,6 +45,10 @@ void CMyMessageBox::InitWindow() {
         break;
     default: break;
     }
+    // Enter answers with the button that shows 确定; Escape is the close button's answer.
+    const bool okIsCancel = m_nKind == MSGBOX_NOTICE || m_nKind == MSGBOX_DOWNLOAD;
+    m_PaintManager.Resources().SetWindowAttribute(L"defaultbutton",
+                                                  okIsCancel ? L"btnCancel" : L"btnOk");
     if (countdown) platform::UiLoop::Instance().SetTimer(GetHWND(), TIMER_MSGBOX_COUNTDOWN, 1000);
 }
 

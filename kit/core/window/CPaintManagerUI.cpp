@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/core/NotifyTypes.h"
+#include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CControlUI.h"
 #include "platform/loop/UiLoop.h"
 
@@ -411,6 +412,44 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     return true;
 }
 
+CControlUI* CPaintManagerUI::WindowButton(WPARAM key) {
+    std::vector<std::wstring> names;
+    if (key == VK_RETURN) {
+        names.push_back(m_resources.WindowAttribute(L"defaultbutton"));
+    } else {
+        // The skins' close buttons go by these names where no other is named.
+        names = {m_resources.WindowAttribute(L"cancelbutton"), L"btnClose", L"closebtn"};
+    }
+    for (const std::wstring& name : names) {
+        if (name.empty()) continue;
+        CControlUI* c = FindControl(name);
+        bool shown = c != nullptr;
+        for (CControlUI* p = c; p && shown; p = p->GetParent()) shown = p->IsVisible();
+        if (shown && c->IsEnabledInTree()) return c;
+    }
+    return nullptr;
+}
+
+bool CPaintManagerUI::WindowKey(WPARAM key) {
+    CControlUI* focus = m_focus.Focus();
+    if (focus && focus->IsEnabledInTree()) {
+        // A button keeps its own Enter.
+        if (key == VK_RETURN && dynamic_cast<CButtonUI*>(focus))
+            return DispatchEvent(focus, UIEVENT_KEYDOWN, m_ptLastMouse, key,
+                                 static_cast<wchar_t>(key));
+        if (!DispatchEvent(focus, UIEVENT_KEYDOWN, m_ptLastMouse, key, static_cast<wchar_t>(key)))
+            return false;
+    }
+    // A top-level window's Escape is its close button, Enter its default button; pages keep
+    // their own keys.
+    if (!m_hWnd || platform::UiLoop::Instance().IsChildWindow(m_hWnd)) return true;
+    CControlUI* button = WindowButton(key);
+    if (!button) return true;
+    WindowLiveness alive = Liveness();
+    button->Activate();
+    return static_cast<bool>(alive);
+}
+
 bool CPaintManagerUI::DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam) {
     POINT pt = PointFromParam(lParam);
     switch (msg) {
@@ -451,6 +490,8 @@ bool CPaintManagerUI::DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam) {
         return DispatchEvent(FindControl(m_ptLastMouse), UIEVENT_SCROLLWHEEL, m_ptLastMouse,
                              wParam);
     case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE || wParam == VK_RETURN) return WindowKey(wParam);
+        [[fallthrough]];
     case WM_KEYUP:
     case WM_CHAR: {
         CControlUI* focus = m_focus.Focus();

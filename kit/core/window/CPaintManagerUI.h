@@ -120,6 +120,9 @@ private:
     bool MouseMove(POINT pt);
     bool DispatchEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, wchar_t key = 0);
     bool DispatchInput(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Escape and Enter: the focused control first, then the window's close or default button.
+    bool WindowKey(WPARAM key);
+    CControlUI* WindowButton(WPARAM key);  // the skin's "cancelbutton" / "defaultbutton"
     // A modal loop took the window's input: capture, pushed and hover states end.
     bool EndPointerStates();
     // The window has its input back: hover is found again where the pointer is.
