@@ -1,6 +1,7 @@
 #include "kit/qt/EditOverlay.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -87,7 +88,6 @@ void EditOverlay::Attach(CEditUI* edit) {
     }
     line_->blockSignals(true);
     line_->setEchoMode(edit->IsPasswordMode() ? QLineEdit::Password : QLineEdit::Normal);
-    line_->setMaxLength(edit->GetMaxChar() > 0 ? edit->GetMaxChar() : 32767);
     if (edit->IsNumberOnly())
         line_->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line_));
@@ -104,7 +104,7 @@ void EditOverlay::Attach(CEditUI* edit) {
     line_->setPlaceholderText(QString::fromStdWString(edit->GetPromptText()));
     line_->setPalette(palette);
     line_->setAutoFillBackground(false);
-    line_->setText(QString::fromStdWString(edit->GetText()));
+    SetText(QString::fromStdWString(edit->GetText()));
     line_->blockSignals(false);
     line_->show();
     line_->setFocus(Qt::OtherFocusReason);
@@ -119,9 +119,20 @@ void EditOverlay::Place() {
     QString current = QString::fromStdWString(target_->GetText());
     if (line_->text() != current && !line_->hasFocus()) {
         line_->blockSignals(true);
-        line_->setText(current);
+        SetText(current);
         line_->blockSignals(false);
     }
+}
+
+void EditOverlay::SetText(const QString& text) {
+    // The field's limit is on typing: a longer text set from code is shown whole.
+    LimitTo(text.size());
+    line_->setText(text);
+}
+
+void EditOverlay::LimitTo(int shown) {
+    const int limit = target_ && target_->GetMaxChar() > 0 ? target_->GetMaxChar() : 32767;
+    line_->setMaxLength(std::max(limit, shown));
 }
 
 void EditOverlay::OnEdited() {
@@ -129,6 +140,8 @@ void EditOverlay::OnEdited() {
     CEditUI* edit = target_;
     WindowLiveness alive = edit->Liveness();
     QString typed = line_->text();
+    // What was over the limit and is shorter now cannot grow back.
+    LimitTo(typed.size());
     QPointer<KitWidget> host(&host_);
     RunAfterEvent(host_, [this, host, edit, alive, typed] {
         if (!alive) return;
@@ -140,7 +153,7 @@ void EditOverlay::OnEdited() {
         QString kept = QString::fromStdWString(edit->GetText());
         if (kept != typed && line_->text() == typed) {
             line_->blockSignals(true);
-            line_->setText(kept);
+            SetText(kept);
             line_->blockSignals(false);
         }
     });

@@ -30,6 +30,9 @@ private:
     void Place();
     void OnEdited();
     bool TargetAlive() const;
+    void SetText(const QString& text);
+    // The line editor's limit: the edit's, or the length shown when that is longer.
+    void LimitTo(int shown);
 
     KitWidget& host_;
     QPointer<QLineEdit> line_;

@@ -20,7 +20,13 @@ void CEditUI::SetMaxChar(int maxChar) {
 }
 
 void CEditUI::UserChanged(std::wstring text, int caret) {
-    if (static_cast<int>(text.size()) > m_nMaxChar) text.resize(m_nMaxChar);
+    // The limit is the user's: a longer text set from code stays as long as it was, and only
+    // growth past the limit is refused (or cut, from a text that was below it).
+    const int size = static_cast<int>(text.size());
+    if (size > m_nMaxChar && size > static_cast<int>(m_sText.size())) {
+        if (static_cast<int>(m_sText.size()) >= m_nMaxChar) return;
+        text.resize(m_nMaxChar);
+    }
     m_nCaret = std::max(0, std::min(caret, static_cast<int>(text.size())));
     if (text == m_sText) return;
     m_sText = std::move(text);
