@@ -23,6 +23,9 @@ DatePopup::DatePopup(KitWidget& host, CDateTimeUI& field)
     calendar_->setGridVisible(true);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setFirstDayOfWeek(Qt::Monday);
+    // No typed-date box: Qt frees its validator only when the box ends by itself, so a pop-up
+    // closed while it showed (a click elsewhere) left that memory behind. Days are picked here.
+    calendar_->setDateEditEnabled(false);
     calendar_->setMinimumDate(QDate(1601, 1, 1));
     calendar_->setMaximumDate(QDate(9999, 12, 31));
     const KitDateTime& t = field.GetTime();
