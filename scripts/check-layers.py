@@ -1,20 +1,33 @@
 #!/usr/bin/env python3
 """Fails when a source includes a header of a layer it may not use.
 
-Reads every '#include "..."' and '#include <...>' of the project's own sources; an include in
-angle brackets counts when its path lies in one of our layers (<kit/qt/Backend.h>), so the
-brackets are no way around the check. A file belongs to the layer of the longest folder prefix
-in LAYERS; so does an included path. Tests and benchmarks may use everything.
+Denies by default: every source of the tree must lie in a layer listed below, and every
+include must name a file that the including layer may use. An include is resolved as the
+compiler resolves it: a quoted one from the including file's folder first, then through the
+include folders; one in angle brackets through the include folders only. With --build the
+include folders are read from that build's compile_commands.json (the repository root
+otherwise). An include that resolves outside the tree is a system header; a quoted one that
+names a folder of the tree and resolves nowhere, and an include through a macro, cannot be
+checked and fail too. Build trees (folders holding a CMakeCache.txt) are not walked.
+
+    check-layers.py [ROOT] [--build DIR]
 """
+import json
 import os
 import re
+import shlex
 import sys
 
-# The pages draw through the kit only; the Qt backend is reached from the GUI's start
-# (shell/qt), the live page (its preview and mixer views) and the program's entry.
-CLIENT_BELOW_PAGES = ["shell", "kit/core", "service", "CommonTools", "platform"]
+LOWER = ["service", "CommonTools", "platform"]
+# What a page may use of the shell: its dialogs, tables and browser, and of the frame only
+# its contract and seams.
+PAGE_SHELL = ["shell/dialogs", "shell/tables", "shell/browser",
+              "shell/frame/IFramePage.h", "shell/frame/PageSeams.h"]
+PAGE = ["kit/core"] + LOWER + PAGE_SHELL
 
-# layer -> the layers its files may include (besides their own)
+# layer -> what its files may include besides their own layer: layers, or single files.
+# None: everything. A layer covers its subfolders unless one of them is a layer of its own;
+# "shell" covers only the files directly in shell/.
 LAYERS = {
     "platform": [],
     "kit/core": ["platform"],
@@ -23,61 +36,145 @@ LAYERS = {
     "service": ["CommonTools", "platform"],
     # The component speaks GBK as the program does, through the one code-page converter.
     "silentauth": ["CommonTools", "platform"],
-    "shell": ["kit/core", "service", "CommonTools", "platform"],
+    "shell": ["kit/core"] + LOWER,
+    "shell/tables": ["kit/core"] + LOWER,
+    "shell/browser": ["kit/core"] + LOWER,
+    "shell/dialogs": ["kit/core"] + LOWER,
+    # The login sequence calls the component it loads by name through its published interface.
+    "shell/login": ["shell/dialogs", "kit/core", "silentauth/IOnlineUser.h"] + LOWER,
+    "shell/frame": ["shell/dialogs", "shell/tables", "shell/browser", "shell/login",
+                    "kit/core"] + LOWER,
     # The GUI backend's start and browser engine: the one part of the shell on Qt.
-    "shell/qt": ["shell", "kit/core", "kit/qt", "service", "CommonTools", "platform"],
-    "broadcast": CLIENT_BELOW_PAGES,
-    "admin": CLIENT_BELOW_PAGES,
-    "library": CLIENT_BELOW_PAGES,
-    "live": CLIENT_BELOW_PAGES + ["kit/qt", "live/engine"],
-    "live/engine": ["service", "CommonTools", "platform"],
+    "shell/qt": ["shell/browser", "shell/dialogs", "kit/core", "kit/qt"] + LOWER,
+    "broadcast": PAGE,
+    "admin": PAGE,
+    "library": PAGE,
+    # The live page shows its preview and meters through the backend, and runs the engine.
+    "live": PAGE + ["kit/qt", "live/engine"],
+    "live/engine": LOWER,
     "sendaway": ["CommonTools", "platform"],
     "tools": ["platform"],
     "devserver": [],
-    "app": None,  # everything
+    "app": None,
     "tests": None,
     "bench": None,
 }
+EXACT = {"shell"}
 
-# Headers any client layer may include: the login component's published interface, which the
-# program needs to call the component it loads by name (it never links the component).
-PUBLISHED = {"silentauth/IOnlineUser.h"}
-
-SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
-INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)', re.M)
+SOURCE = re.compile(r"\.(h|hh|hpp|hxx|inl|ipp|tpp|c|cc|cpp|cxx)$")
+DIRECTIVE = re.compile(r"^\s*#\s*include(?:_next)?\b\s*(.*)$", re.M)
 
 
-def layer_of(path):
+def layer_of(rel):
+    """The layer of a path relative to the root, or None."""
+    folder = os.path.dirname(rel)
     best = None
     for layer in LAYERS:
-        if path == layer or path.startswith(layer + "/"):
-            if best is None or len(layer) > len(best):
-                best = layer
+        if layer in EXACT:
+            hit = folder == layer
+        else:
+            hit = folder == layer or folder.startswith(layer + "/")
+        if hit and (best is None or len(layer) > len(best)):
+            best = layer
     return best
 
 
-def main(root):
-    bad = []
-    for top, dirs, files in os.walk(root):
-        rel_top = os.path.relpath(top, root)
-        dirs[:] = [d for d in dirs if not d.startswith((".", "build"))]
-        for name in files:
-            if not SOURCE.search(name):
-                continue
-            rel = os.path.normpath(os.path.join(rel_top, name))
-            own = layer_of(rel)
-            if own is None or LAYERS[own] is None:
-                continue
-            with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            for quoted, angled in INCLUDE.findall(text):
-                inc = quoted or angled
-                if quoted and "/" not in inc:
-                    inc = os.path.normpath(os.path.join(os.path.dirname(rel), inc))
-                target = layer_of(inc)
-                if target is None or target == own or target in LAYERS[own] or inc in PUBLISHED:
+def include_folders(build):
+    """Quote and angle search folders, in the order the compiler tries them."""
+    quote, angle = [], []
+    path = os.path.join(build, "compile_commands.json")
+    with open(path, encoding="utf-8") as f:
+        commands = json.load(f)
+    for entry in commands:
+        args = entry.get("arguments") or shlex.split(entry["command"])
+        for i, arg in enumerate(args):
+            for flag, lists in (("-iquote", [quote]), ("-isystem", [angle]), ("-I", [angle])):
+                if arg == flag and i + 1 < len(args):
+                    value = args[i + 1]
+                elif arg.startswith(flag) and len(arg) > len(flag) and flag == "-I":
+                    value = arg[2:]
+                else:
                     continue
-                bad.append(f"{rel}: {own} may not include {inc} ({target})")
+                value = os.path.realpath(os.path.join(entry.get("directory", "."), value))
+                for found in lists:
+                    if value not in found:
+                        found.append(value)
+                break
+    return quote, angle
+
+
+class Tree:
+    def __init__(self, root, build):
+        self.root = os.path.realpath(root)
+        self.build = os.path.realpath(build) if build else None
+        self.quote, self.angle = include_folders(build) if build else ([], [self.root])
+        self.tops = {layer.split("/")[0] for layer in LAYERS}
+        self.tops |= {d for d in os.listdir(self.root) if os.path.isdir(os.path.join(self.root, d))}
+
+    def sources(self):
+        for top, dirs, files in os.walk(self.root):
+            dirs[:] = sorted(d for d in dirs if not d.startswith(".") and
+                             not os.path.exists(os.path.join(top, d, "CMakeCache.txt")))
+            for name in sorted(files):
+                if SOURCE.search(name):
+                    yield os.path.relpath(os.path.join(top, name), self.root)
+
+    def resolve(self, rel, name, quoted):
+        """(kind, value): ("tree", path) inside the tree, ("outside", None), or ("none", None)."""
+        folders = ([os.path.join(self.root, os.path.dirname(rel))] + self.quote if quoted else []) + self.angle
+        for folder in folders:
+            candidate = os.path.realpath(os.path.join(folder, name))
+            if not os.path.isfile(candidate):
+                continue
+            if self.build and (candidate + "/").startswith(self.build + "/"):
+                return "outside", None  # generated by the build
+            if (candidate + "/").startswith(self.root + "/"):
+                return "tree", os.path.relpath(candidate, self.root)
+            return "outside", None
+        return "none", None
+
+    def check(self, rel):
+        own = layer_of(rel)
+        if own is None:
+            return [f"{rel}: in no layer"]
+        allowed = LAYERS[own]
+        if allowed is None:
+            return []
+        with open(os.path.join(self.root, rel), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        bad = []
+        for argument in DIRECTIVE.findall(text):
+            argument = argument.strip()
+            match = re.match(r'"([^"]+)"|<([^>]+)>', argument)
+            if not match:
+                bad.append(f"{rel}: include through a macro cannot be checked ({argument})")
+                continue
+            name = match.group(1) or match.group(2)
+            kind, target = self.resolve(rel, name, match.group(1) is not None)
+            if kind == "outside":
+                continue
+            if kind == "none":
+                # A path into the tree that leads nowhere may be a crossing the check cannot see.
+                if "/" in name and (name.split("/")[0] in self.tops or name.startswith("../")):
+                    bad.append(f"{rel}: {name} cannot be resolved")
+                continue
+            target_layer = layer_of(target)
+            if target_layer == own or target in allowed or target_layer in allowed:
+                continue
+            bad.append(f"{rel}: {own} may not include {target} ({target_layer or 'no layer'})")
+        return bad
+
+
+def main(argv):
+    args = list(argv)
+    build = None
+    if "--build" in args:
+        i = args.index("--build")
+        build = args[i + 1]
+        del args[i:i + 2]
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    tree = Tree(root, build)
+    bad = [line for rel in tree.sources() for line in tree.check(rel)]
     for line in bad:
         print(line)
     print(f"{len(bad)} include(s) across a layer")
@@ -85,4 +182,4 @@ def main(root):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")))
+    sys.exit(main(sys.argv[1:]))

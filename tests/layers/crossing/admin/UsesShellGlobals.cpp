@@ -1,0 +1,2 @@
+// Planted: a page never touches the frame's globals.
+#include "shell/frame/ShellGlobals.h"

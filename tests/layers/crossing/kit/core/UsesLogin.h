@@ -1,0 +1,2 @@
+// Planted: the component's published interface is for the login sequence only.
+#include "silentauth/IOnlineUser.h"

@@ -1,0 +1,1 @@
+// Planted: a folder no layer lists.

@@ -1,0 +1,2 @@
+// Planted: inline files are sources too.
+#include "kit/core/UIDefs.h"

@@ -1,0 +1,3 @@
+// Planted: an include through a macro cannot be checked.
+#define HEADER "kit/core/UIDefs.h"
+#include HEADER

@@ -1,0 +1,2 @@
+// Planted: a path into the tree that leads nowhere.
+#include "kit/core/Nope.h"

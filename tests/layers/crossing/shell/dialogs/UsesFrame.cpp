@@ -1,0 +1,2 @@
+// Planted: the shared dialogs lie below the frame.
+#include "shell/frame/ShellGlobals.h"

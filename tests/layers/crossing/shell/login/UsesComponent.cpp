@@ -1,0 +1,3 @@
+// Allowed: the login sequence calls the component through its published interface.
+#include "silentauth/IOnlineUser.h"
+#include <vector>

@@ -1,0 +1,1 @@
+// Planted: a subfolder of the shell no layer lists.
