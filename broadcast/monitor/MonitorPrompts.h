@@ -9,6 +9,6 @@
 
 bool ConfirmOnMonitor(const wchar_t* text, int fontIndex = 5, bool mark = false);
 void TellOnMonitor(const wchar_t* text);
-bool AskUnderLoading(std::function<bool()> request);
-// The same for a change, with why it failed (see shell/dialogs/ServerAnswer.h).
+// A change, with why it failed (see shell/dialogs/ServerAnswer.h); the caller tells a
+// time-out with the change's own failure.
 ServerAnswer AskChangeUnderLoading(std::function<bool()> request);

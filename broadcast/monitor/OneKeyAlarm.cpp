@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "broadcast/monitor/IMonitorPage.h"
 #include "broadcast/monitor/MonitorPrompts.h"
 #include "kit/core/controls/CButtonUI.h"
-#include "kit/core/window/WindowImplBase.h"
+#include "kit/core/window/CPaintManagerUI.h"
 #include "platform/loop/LoopApi.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
@@ -20,10 +21,10 @@ ServerAnswer Ask(bool (*request)(const std::string&)) {
 }  // namespace
 
 kit::CButtonUI* OneKeyAlarm::Button() const {
-    return dynamic_cast<kit::CButtonUI*>(m_page.GetPaintManager().FindControl(L"btnAlarm"));
+    return dynamic_cast<kit::CButtonUI*>(m_page.Controls().FindControl(L"btnAlarm"));
 }
 
-HWND OneKeyAlarm::Page() const { return m_page.GetHWND(); }
+HWND OneKeyAlarm::Page() const { return m_page.Hwnd(); }
 
 void OneKeyAlarm::Toggle() {
     kit::CButtonUI* button = Button();

@@ -8,8 +8,8 @@
 
 #include "platform/loop/WinTypes.h"
 
+class IMonitorPage;
 namespace kit {
-class WindowImplBase;
 class CButtonUI;
 }  // namespace kit
 
@@ -26,7 +26,7 @@ inline constexpr wchar_t kAlarmBlinkImage[] = L"web/上下课铃广播原始.png
 
 class OneKeyAlarm {
 public:
-    explicit OneKeyAlarm(kit::WindowImplBase& page) : m_page(page) {}
+    explicit OneKeyAlarm(IMonitorPage& page) : m_page(page) {}
 
     // The click of "btnAlarm".
     void Toggle();
@@ -40,7 +40,7 @@ private:
     void SetOn(bool on);
     void Blink();
 
-    kit::WindowImplBase& m_page;
+    IMonitorPage& m_page;
     bool m_bOn = false;
     bool m_bBlinkShown = false;  // the second image is up
 };

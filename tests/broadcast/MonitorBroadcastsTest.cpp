@@ -11,6 +11,7 @@
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "broadcast/monitor/MonitorWebUrls.h"
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CListUI.h"
@@ -98,7 +99,7 @@ TEST_F(MonitorBroadcasts, StartOrPauseOneTaskAfterConfirmation) {
         EXPECT_EQ(TaskStates()[c.id], c.stateAfter) << c.id;
         EXPECT_EQ(TaskCard(c.id)->m_nState, c.stateAfter) << c.id;
     }
-    EXPECT_EQ(page_->DetailBroadcastId(), 3);
+    EXPECT_EQ(page_->Actions().DetailId(), 3);
 
     // A refused change (the reply says so; the emulator's state is not what is tested)
     // is told and reloads nothing.
@@ -129,18 +130,18 @@ TEST_F(MonitorBroadcasts, CheckBoxesDriveTheBatchBarAndExpiredTasksBlockStartAnd
     ASSERT_TRUE(ClickOnTask(5, L"cbSelectBroadcast"));
     EXPECT_FALSE(start->IsEnabled());
     EXPECT_FALSE(pause->IsEnabled());
-    EXPECT_EQ(page_->CheckedBroadcasts(), (std::vector<int>{1, 5}));
+    EXPECT_EQ(page_->Broadcasts().Checked(), (std::vector<int>{1, 5}));
     ASSERT_TRUE(ClickOnTask(5, L"cbSelectBroadcast"));
     EXPECT_TRUE(start->IsEnabled());
     ASSERT_TRUE(ClickOnTask(1, L"cbSelectBroadcast"));
     EXPECT_FALSE(bar->IsVisible());  // the last one unchecked
-    EXPECT_TRUE(page_->CheckedBroadcasts().empty());
+    EXPECT_TRUE(page_->Broadcasts().Checked().empty());
 
     // Check all: every card, expired ones included; unchecking all enables both again.
     ASSERT_TRUE(ClickOnTask(2, L"cbSelectBroadcast"));
     ASSERT_TRUE(driver_->Click(L"cbAllBroadcast"));
     const int cards = Grid(L"tlBroadcast")->GetCount();
-    EXPECT_EQ(static_cast<int>(page_->CheckedBroadcasts().size()), cards);
+    EXPECT_EQ(static_cast<int>(page_->Broadcasts().Checked().size()), cards);
     EXPECT_TRUE(Checked(18));
     EXPECT_TRUE(bar->IsVisible());
     EXPECT_FALSE(start->IsEnabled());
@@ -149,7 +150,7 @@ TEST_F(MonitorBroadcasts, CheckBoxesDriveTheBatchBarAndExpiredTasksBlockStartAnd
     ASSERT_TRUE(ClickOnTask(2, L"cbSelectBroadcast"));  // every card checked again: "all" on
     EXPECT_TRUE(driver_->FindAs<kit::CCheckBoxUI>(L"cbAllBroadcast")->GetCheck());
     ASSERT_TRUE(driver_->Click(L"cbAllBroadcast"));
-    EXPECT_TRUE(page_->CheckedBroadcasts().empty());
+    EXPECT_TRUE(page_->Broadcasts().Checked().empty());
     EXPECT_FALSE(Checked(18));
     EXPECT_FALSE(bar->IsVisible());
     EXPECT_TRUE(start->IsEnabled());
@@ -158,14 +159,14 @@ TEST_F(MonitorBroadcasts, CheckBoxesDriveTheBatchBarAndExpiredTasksBlockStartAnd
     // A filter change reloads: nothing stays checked, the bar goes.
     ASSERT_TRUE(ClickOnTask(1, L"cbSelectBroadcast"));
     ASSERT_TRUE(driver_->Click(L"optBroStatusRun"));
-    EXPECT_TRUE(page_->CheckedBroadcasts().empty());
+    EXPECT_TRUE(page_->Broadcasts().Checked().empty());
     EXPECT_FALSE(bar->IsVisible());
 }
 
 TEST_F(MonitorBroadcasts, BatchStartAndPauseSendTheCheckedTasks) {
     OpenPage();
     // Nothing checked: nothing asked, nothing sent.
-    page_->StartOrPauseCheckedBroadcasts(1);
+    page_->Actions().StartOrPauseChecked(1);
     EXPECT_EQ(RequestsTo("statechanges"), 0);
 
     for (int id : {1, 3, 4}) ASSERT_TRUE(ClickOnTask(id, L"cbSelectBroadcast"));
@@ -179,7 +180,7 @@ TEST_F(MonitorBroadcasts, BatchStartAndPauseSendTheCheckedTasks) {
     EXPECT_EQ(states[3], 2);
     EXPECT_EQ(states[4], 2);
     EXPECT_EQ(states[7], 1);  // not checked
-    EXPECT_TRUE(page_->CheckedBroadcasts().empty());
+    EXPECT_TRUE(page_->Broadcasts().Checked().empty());
     EXPECT_FALSE(Pm().FindControl(L"HlBatchOperatorBroad")->IsVisible());
 
     for (int id : {1, 3}) ASSERT_TRUE(ClickOnTask(id, L"cbSelectBroadcast"));
@@ -199,7 +200,7 @@ TEST_F(MonitorBroadcasts, DeleteOneAndManyWithIdsTakenBeforeAnyModalLoop) {
     // Nothing checked: no question, no request.
     ASSERT_TRUE(driver_->Click(L"cbAllBroadcast"));
     ASSERT_TRUE(driver_->Click(L"cbAllBroadcast"));
-    page_->DeleteCheckedBroadcasts();
+    page_->Actions().DeleteChecked();
     EXPECT_EQ(driver_->PendingAnswers(), 0u);
     EXPECT_EQ(RequestsTo("broadcast/delete"), 0);
 
@@ -218,7 +219,7 @@ TEST_F(MonitorBroadcasts, DeleteOneAndManyWithIdsTakenBeforeAnyModalLoop) {
     for (int id : {2, 3, 4}) ASSERT_TRUE(ClickOnTask(id, L"cbSelectBroadcast"));
     driver_->AnswerNextModal([&](HWND box) {
         EXPECT_EQ(driver_->Find(box, L"content")->GetText(), L"确定要删除选择广播吗？");
-        page_->LoadBroadcasts();  // as the page's timers may do inside any modal loop
+        page_->Broadcasts().Load();  // as the page's timers may do inside any modal loop
         EXPECT_TRUE(DeleteBroadcast(g_strServerAddr, 2, "zhangmin"));
         EXPECT_TRUE(driver_->Click(L"btnOk"));
     });
@@ -246,8 +247,8 @@ TEST_F(MonitorBroadcasts, RunningDevicesOfTheCurrentTask) {
             rows = list ? list->GetCount() : -1;
             EXPECT_TRUE(driver_->Click(L"btnClose"));
         });
-        page_->ShowRunningDevices(id);
-        EXPECT_EQ(page_->RunningDevices().size(), expected.size()) << id;
+        page_->Actions().ShowRunningDevices(id);
+        EXPECT_EQ(page_->Actions().RunningDevices().size(), expected.size()) << id;
         EXPECT_EQ(rows, static_cast<int>(expected.size())) << id;
     }
 }
@@ -268,7 +269,7 @@ TEST_F(MonitorBroadcasts, RunningDevicesShowNamesGbkCannotHold) {
         }
         EXPECT_TRUE(driver_->Click(L"btnClose"));
     });
-    page_->ShowRunningDevices(3);
+    page_->Actions().ShowRunningDevices(3);
     EXPECT_EQ(cells, (std::map<std::string, std::wstring>{
                          {"listItemTerminalName", platform::Utf8ToWide(terminal)},
                          {"listItemBuilding", platform::Utf8ToWide(area)},
@@ -282,7 +283,7 @@ TEST_F(MonitorBroadcasts, CardMenuCommandsActOnTheirTask) {
         item.SetName(name);
         item.SetUserData(std::to_wstring(id));
         kit::TNotifyUI msg;
-        msg.sType = kNotifyMenuCommand;
+        msg.sType = kit::kNotifyMenuCommand;
         msg.pSender = &item;
         page_->Notify(msg);
     };
@@ -298,7 +299,7 @@ TEST_F(MonitorBroadcasts, CardMenuCommandsActOnTheirTask) {
     });
     command(L"menuMore_Terminal", 3);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(page_->CurrentBroadcastId(), 3);
+    EXPECT_EQ(page_->Actions().CurrentId(), 3);
     EditorStandIn editor;
     command(L"menuMore_Edit", 7);
     ASSERT_EQ(editor.requests.size(), 1u);
@@ -321,7 +322,7 @@ TEST_F(MonitorBroadcasts, DetailAndEditGoThroughTheEditorSeam) {
     EXPECT_TRUE(editor.requests[0].detail);
     EXPECT_EQ(editor.requests[0].mode, 1);
     EXPECT_EQ(editor.requests[0].record.ID, 2);
-    EXPECT_EQ(page_->DetailBroadcastId(), 2);
+    EXPECT_EQ(page_->Actions().DetailId(), 2);
 
     // Saving failed: said so. Saved: the cards again 200 ms later.
     editor.result = 8;
@@ -345,11 +346,11 @@ TEST_F(MonitorBroadcasts, DetailAndEditGoThroughTheEditorSeam) {
     notice.PLevel = 10;
     const int id = AddBroadcast(g_strServerAddr, notice);
     ASSERT_GT(id, 0);
-    page_->LoadBroadcasts();
+    page_->Broadcasts().Load();
     ASSERT_NE(TaskCard(id), nullptr);
-    page_->ShowBroadcastDetail(TaskCard(id)->FindSubControl(L"btnDetail"));
+    page_->Actions().ShowDetail(TaskCard(id)->FindSubControl(L"btnDetail"));
     EXPECT_EQ(editor.requests.back().mode, 0);
-    page_->OpenBroadcastEdit(id);
+    page_->Actions().OpenEdit(id);
     EXPECT_EQ(editor.requests.back().mode, 0);
     EXPECT_FALSE(editor.requests.back().detail);
 }
@@ -490,7 +491,7 @@ TEST_F(MonitorBroadcasts, WebSubPagesLoadTheirAddressesAndTheRefreshLeavesSwitch
     ASSERT_TRUE(server_.SetFault("/api/broadcast/page", slow));
     OpenPage();
     EXPECT_EQ(Grid(L"tlBroadcast")->GetCount(), 18);
-    ASSERT_TRUE(WaitFor([&] { return page_->DisplaySwitch(); }));
+    ASSERT_TRUE(WaitFor([&] { return page_->Web().DisplaySwitch(); }));
     EXPECT_TRUE(Pm().FindControl(L"optSwitchControl")->IsVisible());
     EXPECT_TRUE(Pm().FindControl(L"labSepSC")->IsVisible());
 
@@ -554,7 +555,7 @@ TEST_F(MonitorBroadcasts, ADisplaySwitchThatIsOffOrFailsKeepsSwitchControlHidden
         OpenPage();
         ASSERT_TRUE(WaitFor([&] { return RequestsTo("IsDisplaySwitch") == 1; })) << c.label;
         ASSERT_TRUE(WaitForWorkers()) << c.label;
-        EXPECT_EQ(page_->DisplaySwitch(), c.on) << c.label;
+        EXPECT_EQ(page_->Web().DisplaySwitch(), c.on) << c.label;
         EXPECT_EQ(Pm().FindControl(L"optSwitchControl")->IsVisible(), c.on) << c.label;
         page_.reset();
     }

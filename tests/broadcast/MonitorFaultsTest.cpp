@@ -12,6 +12,7 @@
 #include "MonitorFixture.h"
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/cards/CTerminalPanelUI2.h"
+#include "broadcast/editor/EditorHook.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/COptionUI.h"
@@ -21,6 +22,7 @@
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
+#include "shell/frame/PageSeams.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/fixtures/FaultRows.h"
@@ -33,7 +35,6 @@ using fixtures::Fault;
 using fixtures::FaultRow;
 using fixtures::kFaults;
 using fixtures::kRereadEnd;
-using fixtures::kTimeoutText;
 using fixtures::MakeFault;
 using fixtures::StartsWith;
 
@@ -129,6 +130,23 @@ protected:
 
 // ---- Loads ----------------------------------------------------------------------------------
 
+// The detail an edit or a detail view waits for: its time-out is told once, by the editor's
+// failure, with the cause; no editor opens over an empty record.
+TEST_F(MonitorFaults, ADetailThatTimedOutIsToldOnceWithItsCause) {
+    const auto previous = GetPageSeams().openBroadcastEditor;
+    InstallBroadcastEditor();
+    for (const wchar_t* button : {L"editBroadcast", L"btnDetail"}) {
+        SCOPED_TRACE(platform::WideToUtf8(button));
+        OpenPage();
+        Spoil("/api/broadcast/detail", Fault::Hang);
+        ASSERT_TRUE(ClickOnTask(1, button));
+        EXPECT_EQ(boxes_.All(),
+                  std::vector<std::wstring>{L"获取广播详情失败！\n服务器未应答（超时）"});
+        server_.ClearFaults();
+    }
+    GetPageSeams().openBroadcastEditor = previous;
+}
+
 TEST_F(MonitorFaults, ATimeOutOnTheBroadcastViewIsToldBeforeTheTerminalViewWasEverOpened) {
     OpenPage();
     EXPECT_FALSE(g_bFirstLoad) << "the first shown view has loaded";
@@ -137,9 +155,8 @@ TEST_F(MonitorFaults, ATimeOutOnTheBroadcastViewIsToldBeforeTheTerminalViewWasEv
     Spoil("/api/broadcast/page", Fault::Hang);
     ASSERT_TRUE(driver_->Click(L"btnBroRefresh"));
     const std::vector<std::wstring> told = boxes_.All();
-    ASSERT_EQ(told.size(), 2u);
-    EXPECT_EQ(told[0], kTimeoutText);
-    EXPECT_EQ(told[1], L"获取广播列表失败！\n服务器未应答（超时）");
+    // One failure, one box: the list's own, with the cause.
+    EXPECT_EQ(told, std::vector<std::wstring>{L"获取广播列表失败！\n服务器未应答（超时）"});
     EXPECT_EQ(Grid(L"tlBroadcast")->GetCount(), cards);
     EXPECT_EQ(RequestsTo("userauth2"), 0) << "the terminal view was never opened";
 }
@@ -185,16 +202,11 @@ TEST_F(MonitorFaults, EachFailedListIsNamedKeepsWhatWasShownAndIsFetchedAgainNex
             OpenPage(list.terminalView);
             const int tasks = Grid(L"tlBroadcast")->GetCount();
             const int terminals = Grid(L"tlTerminal")->GetCount();
-            const std::map<int, std::wstring> areaNames = page_->AreaNames();
-            const auto rights = page_->Controllable().size();
+            const std::map<int, std::wstring> areaNames = page_->Areas().Names();
+            const auto rights = page_->Terminals().Controllable().size();
             Spoil(list.path, row.fault);
             ASSERT_TRUE(driver_->Click(list.terminalView ? L"btnTerRefresh" : L"btnBroRefresh"));
             std::vector<std::wstring> told = boxes_.All();
-            if (row.fault == Fault::Hang) {
-                ASSERT_FALSE(told.empty());
-                EXPECT_EQ(told.front(), kTimeoutText);
-                told.erase(told.begin());
-            }
             ASSERT_EQ(told.size(), 1u);
             // A time-out stops the whole terminal load: every list of it is named.
             const std::wstring head = row.fault == Fault::Hang && list.terminalView
@@ -205,16 +217,15 @@ TEST_F(MonitorFaults, EachFailedListIsNamedKeepsWhatWasShownAndIsFetchedAgainNex
             // What was shown stays; derived state only from a whole answer.
             EXPECT_EQ(Grid(L"tlBroadcast")->GetCount(), tasks);
             EXPECT_EQ(Grid(L"tlTerminal")->GetCount(), terminals);
-            EXPECT_EQ(page_->AreaNames(), areaNames);
-            EXPECT_EQ(page_->Controllable().size(), rights);
+            EXPECT_EQ(page_->Areas().Names(), areaNames);
+            EXPECT_EQ(page_->Terminals().Controllable().size(), rights);
             EXPECT_FALSE(
                 Visible(list.terminalView ? L"hlTerminalNoContent" : L"hlBroadcastNoContent"));
             // The next showing asks again and takes the answer.
             const int before = RequestsTo(list.path);
             ASSERT_TRUE(driver_->Click(list.terminalView ? L"btnTerRefresh" : L"btnBroRefresh"));
             EXPECT_EQ(RequestsTo(list.path), before + 1);
-            EXPECT_EQ(boxes_.All().size(), told.size() + (row.fault == Fault::Hang ? 1u : 0u))
-                << "the second load is whole";
+            EXPECT_EQ(boxes_.All().size(), told.size()) << "the second load is whole";
         }
     }
 }
@@ -260,8 +271,6 @@ TEST_F(MonitorFaults, AFilterWhoseListFailedGoesBackToTheCardsShown) {
             Spoil(f.path, row.fault);
             ASSERT_TRUE(driver_->Click(f.picked));
             std::vector<std::wstring> told = boxes_.All();
-            if (row.fault == Fault::Hang && !told.empty() && told.front() == kTimeoutText)
-                told.erase(told.begin());
             ASSERT_EQ(told.size(), 1u);
             EXPECT_TRUE(StartsWith(told[0], L"获取" + std::wstring(f.list) + L"失败！"))
                 << platform::WideToUtf8(told[0]);
@@ -291,18 +300,18 @@ TEST_F(MonitorFaults, QueueAndRunningDevicesThatFailAreToldNotShownEmpty) {
     fixtures::DevFault broken = MakeFault(Fault::Status500);
     broken.times = -1;
     ASSERT_TRUE(server_.SetFault("/api/broadcast/devicejob", broken));
-    page_->ShowTerminalQueue(L"101_0");
+    page_->Terminals().ShowQueue(L"101_0");
     ASSERT_TRUE(server_.ClearFaults());
     EXPECT_EQ(boxes_.All(),
               std::vector<std::wstring>{L"获取今日广播队列失败！\n服务器出错（HTTP 500）"});
     boxes_.Clear();
 
     Spoil("/api/broadcast/runing", Fault::Unreadable);
-    page_->ShowRunningDevices(1);
+    page_->Actions().ShowRunningDevices(1);
     EXPECT_EQ(boxes_.All(),
               std::vector<std::wstring>{L"获取正在广播的终端失败！\n服务器的应答无法识别"});
     boxes_.Clear();
-    page_->ShowRunningDevices(1);
+    page_->Actions().ShowRunningDevices(1);
     EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"(dialog)"});
 }
 
@@ -321,7 +330,7 @@ TEST_F(MonitorFaults, ATaskChangeWhoseAnswerDidNotConfirmItIsReadAgain) {
         {"pause", "/api/broadcast/statechange", [this] { return ClickOnTask(1, L"cbStop"); }, 1},
         {"delete", "/api/broadcast/delete",
          [this] {
-             page_->DeleteCurrentBroadcast(2);
+             page_->Actions().DeleteCurrent(2);
              return true;
          },
          2},
@@ -350,10 +359,6 @@ TEST_F(MonitorFaults, ATaskChangeWhoseAnswerDidNotConfirmItIsReadAgain) {
             std::vector<std::wstring> told = boxes_.All();
             ASSERT_GE(told.size(), 2u);
             told.erase(told.begin());  // the question
-            if (row.fault == Fault::Hang) {
-                EXPECT_EQ(told.front(), kTimeoutText);
-                told.erase(told.begin());
-            }
             ASSERT_EQ(told.size(), 1u);
             EXPECT_TRUE(StartsWith(told[0], row.cause)) << platform::WideToUtf8(told[0]);
             EXPECT_TRUE(EndsWith(told[0], kRereadEnd)) << platform::WideToUtf8(told[0]);
@@ -398,10 +403,6 @@ TEST_F(MonitorFaults, ATerminalSwitchWhoseAnswerDidNotConfirmItIsReadAgain) {
             ASSERT_GE(told.size(), 2u);
             EXPECT_EQ(told.front(), change.question);
             told.erase(told.begin());
-            if (row.fault == Fault::Hang) {
-                EXPECT_EQ(told.front(), kTimeoutText);
-                told.erase(told.begin());
-            }
             ASSERT_EQ(told.size(), 1u);
             EXPECT_TRUE(StartsWith(told[0], row.cause)) << platform::WideToUtf8(told[0]);
             EXPECT_TRUE(EndsWith(told[0], kRereadEnd)) << platform::WideToUtf8(told[0]);
@@ -413,6 +414,38 @@ TEST_F(MonitorFaults, ATerminalSwitchWhoseAnswerDidNotConfirmItIsReadAgain) {
     }
 }
 
+// A readable no is a refusal whatever the status it came under: told as one, with the status
+// as the server's reason, never as a change whose result is unknown.
+TEST_F(MonitorFaults, AReadableRefusalIsToldAsOneWhateverItsStatus) {
+    struct Case {
+        const char* label;
+        int status;
+        std::wstring told;
+    } cases[] = {
+        {"403", 403, L"操作失败！\n服务器拒绝了此操作（HTTP 403）"},
+        {"500", 500, L"操作失败！\n服务器拒绝了此操作（HTTP 500）"},
+        {"200", 200, L"操作失败！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        OpenPage(true, true);
+        ASSERT_TRUE(driver_->Click(L"optArea_1"));
+        ASSERT_EQ(TerminalStates().at(109), 4);
+        fixtures::DevFault no;
+        no.before = true;
+        no.times = 1;
+        no.status = c.status;
+        no.replaceBody = true;
+        no.body = R"({"data":{"Success":false,"Content":0}})";
+        no.contentType = "application/json";
+        ASSERT_TRUE(server_.SetFault("/api/manage/OnOffScreen", no));
+        ASSERT_TRUE(ClickOnTerminal(109, L"BtnOnOff"));
+        driver_->Advance(250);
+        EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>{L"确定要开启该终端吗？", c.told}));
+        EXPECT_EQ(TerminalStates().at(109), 4);
+    }
+}
+
 TEST_F(MonitorFaults, AnAlarmThatMaySoundIsNeverCalledFailedAndOffersItsStop) {
     for (const FaultRow& row : kFaults) {
         SCOPED_TRACE(row.label);
@@ -420,11 +453,6 @@ TEST_F(MonitorFaults, AnAlarmThatMaySoundIsNeverCalledFailedAndOffersItsStop) {
         Spoil("/api/broadcast/alarm", row.fault);
         ASSERT_TRUE(driver_->Click(L"btnAlarm"));
         std::vector<std::wstring> told = boxes_.All();
-        if (row.fault == Fault::Hang) {
-            ASSERT_FALSE(told.empty());
-            EXPECT_EQ(told.front(), kTimeoutText);
-            told.erase(told.begin());
-        }
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0], L"一键报警失败!");
         EXPECT_TRUE(StartsWith(told[0], row.cause)) << platform::WideToUtf8(told[0]);

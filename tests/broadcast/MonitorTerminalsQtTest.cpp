@@ -150,7 +150,7 @@ TEST(MonitorTerminalsOnScreen, DemoSeedAtTwoScreenSizes) {
             dynamic_cast<kit::COptionUI*>(page.GetPaintManager().FindControl(L"optArea_1"));
         ASSERT_NE(area, nullptr);
         area->Selected(true);
-        ASSERT_TRUE(WaitFor([&] { return page.AreaFilter() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return page.Areas().Filter() == 1; }));
         ASSERT_TRUE(Settle());
         auto* card = dynamic_cast<CTerminalPanelUI2*>(TerminalGrid(page)->GetItemAt(0));
         ASSERT_NE(card, nullptr);
@@ -238,7 +238,7 @@ TEST(MonitorTerminalsOnScreen, MoreAreasThanTheBarHolds) {
     }
     kit::CControlUI* item = kit::CMenuWnd::OpenMenus().front()->GetMenuUI()->GetItemAt(0);
     ClickAt(kit::CMenuWnd::OpenMenus().front()->GetHWND(), CenterOf(item));
-    EXPECT_TRUE(WaitFor([&] { return page.AreaFilter() == 4; }));
+    EXPECT_TRUE(WaitFor([&] { return page.Areas().Filter() == 4; }));
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(kit::CMenuWnd::OpenMenus().empty());
     EXPECT_EQ(more->GetText(), L"操场");

@@ -9,6 +9,7 @@
 #include "broadcast/cards/CBroadcastPanelUI2.h"
 #include "broadcast/cards/CTerminalPanelUI2.h"
 #include "broadcast/monitor/CBroadcastMonitorWnd.h"
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CButtonUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CMenuUI.h"
@@ -159,8 +160,8 @@ TEST_F(MonitorTerminals, FiltersByAreaAndStateTogether) {
         std::vector<int> shown = ShownIds();
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, InAreaAndState(all, c.area, c.state)) << c.area << "/" << c.state;
-        EXPECT_EQ(page_->AreaFilter(), c.area);
-        EXPECT_EQ(page_->TerminalFilter(), c.state);
+        EXPECT_EQ(page_->Areas().Filter(), c.area);
+        EXPECT_EQ(page_->Terminals().Filter(), c.state);
     }
     // Terminals of no area show only under all areas.
     EXPECT_NE(TerminalCard(139), nullptr);
@@ -170,7 +171,7 @@ TEST_F(MonitorTerminals, BatchSwitchReachesOnlyTheCheckedTerminalsThatAreShown) 
     OpenTerminalView();
     ASSERT_TRUE(driver_->Click(L"cbAllTerminal"));
     // The administrator controls 101 to 108 and 110; 107 is no switchable kind.
-    EXPECT_EQ(page_->CheckedTerminals(),
+    EXPECT_EQ(page_->Terminals().Checked(),
               (std::vector<int>{101, 102, 103, 104, 105, 106, 108, 110}));
     EXPECT_TRUE(Visible(L"HlBatchOperatorTerminate"));
     EXPECT_FALSE(Checked(107));
@@ -212,7 +213,7 @@ TEST_F(MonitorTerminals, BatchSwitchReachesOnlyTheCheckedTerminalsThatAreShown) 
         for (const auto& [id, state] : c.states) EXPECT_EQ(states.at(id), state) << id;
     }
     EXPECT_EQ(boxes_.All().front(), L"确定要开启所勾选的终端吗？");
-    EXPECT_TRUE(page_->CheckedTerminals().empty()) << "the reload clears the checks";
+    EXPECT_TRUE(page_->Terminals().Checked().empty()) << "the reload clears the checks";
     EXPECT_FALSE(Visible(L"HlBatchOperatorTerminate"));
 
     // A terminal checked, then hidden by the area: the batch asks nothing and sends nothing.
@@ -221,7 +222,7 @@ TEST_F(MonitorTerminals, BatchSwitchReachesOnlyTheCheckedTerminalsThatAreShown) 
     ASSERT_TRUE(driver_->Click(L"optArea_1"));
     boxes_.Clear();
     ASSERT_TRUE(server_.ClearLog());
-    page_->SwitchCheckedTerminals(1);
+    page_->Switching().SwitchChecked(1);
     EXPECT_TRUE(boxes_.All().empty());
     EXPECT_TRUE(SwitchBodies().empty());
     EXPECT_EQ(TerminalStates().at(102), 1);
@@ -237,22 +238,22 @@ TEST_F(MonitorTerminals, CheckBoxesFollowTheShownEligibleCards) {
     EXPECT_TRUE(IsChecked(L"cbAllTerminal")) << "every eligible card is checked";
     ASSERT_TRUE(ClickOnTerminal(101, L"cbSelectTerminal"));
     EXPECT_FALSE(IsChecked(L"cbAllTerminal"));
-    EXPECT_EQ(page_->CheckedTerminals(), std::vector<int>{105});
+    EXPECT_EQ(page_->Terminals().Checked(), std::vector<int>{105});
     ASSERT_TRUE(ClickOnTerminal(105, L"cbSelectTerminal"));
     EXPECT_FALSE(Visible(L"HlBatchOperatorTerminate")) << "the last one unchecked";
 
     ASSERT_TRUE(driver_->Click(L"cbAllTerminal"));
-    EXPECT_EQ(page_->CheckedTerminals(), (std::vector<int>{101, 105}));
+    EXPECT_EQ(page_->Terminals().Checked(), (std::vector<int>{101, 105}));
     // Area 2 shows none of them: they are unchecked, and so is the select-all box.
     ASSERT_TRUE(driver_->Click(L"optArea_2"));
-    EXPECT_TRUE(page_->CheckedTerminals().empty());
+    EXPECT_TRUE(page_->Terminals().Checked().empty());
     EXPECT_FALSE(IsChecked(L"cbAllTerminal"));
     EXPECT_FALSE(Visible(L"HlBatchOperatorTerminate"));
     ASSERT_TRUE(driver_->Click(L"optArea_1"));
     EXPECT_FALSE(Checked(101));
     ASSERT_TRUE(driver_->Click(L"cbAllTerminal"));
     ASSERT_TRUE(driver_->Click(L"cbAllTerminal"));
-    EXPECT_TRUE(page_->CheckedTerminals().empty());
+    EXPECT_TRUE(page_->Terminals().Checked().empty());
     EXPECT_FALSE(Checked(105));
 }
 
@@ -426,7 +427,7 @@ TEST_F(MonitorTerminals, AreaBarWithFewAndManyAreasInAnyOrder) {
             EXPECT_EQ(driver_->Attribute(c.bar[i], L"normalimage"), c.images[i]) << i;
         EXPECT_TRUE(Selected(L"optArea_0"));
         std::vector<std::wstring> more;
-        for (const AreaInfo& a : page_->MoreAreas())
+        for (const AreaInfo& a : page_->Areas().More())
             more.push_back(L"optArea_" + std::to_wstring(a.BuildingID));
         EXPECT_EQ(more, c.menu);
 
@@ -436,7 +437,7 @@ TEST_F(MonitorTerminals, AreaBarWithFewAndManyAreasInAnyOrder) {
         for (const std::wstring& name : c.bar) {
             if (name == L"optAreaMore") continue;
             ASSERT_TRUE(driver_->Click(name));
-            EXPECT_EQ(page_->AreaFilter(), std::stoi(name.substr(8)));
+            EXPECT_EQ(page_->Areas().Filter(), std::stoi(name.substr(8)));
             for (const auto& [other, text] : texts) EXPECT_EQ(Text(other.c_str()), text) << other;
         }
         ASSERT_TRUE(server_.ClearFaults());
@@ -482,7 +483,7 @@ TEST_F(MonitorTerminals, MoreAreasMenuChoosesDismissesAndSurvivesARefresh) {
     ASSERT_TRUE(driver_->Click(L"optAreaMore"));
     ASSERT_TRUE(driver_->Click(L"optArea_3"));
     driver_->Pump();
-    EXPECT_EQ(page_->AreaFilter(), 3);
+    EXPECT_EQ(page_->Areas().Filter(), 3);
     EXPECT_EQ(shownAreas(), std::set<int>{3});
     EXPECT_EQ(Text(L"optAreaMore"), L"行政楼");
     EXPECT_EQ(Text(L"optArea_7"), L"体育馆");
@@ -513,7 +514,7 @@ TEST_F(MonitorTerminals, MoreAreasMenuChoosesDismissesAndSurvivesARefresh) {
     areas.body = AreasReply({{4, "操场"}, {7, "体育馆"}});
     ASSERT_TRUE(server_.SetFault("/api/broadcast/areas", areas));
     ASSERT_TRUE(driver_->Click(L"btnTerRefresh"));
-    EXPECT_EQ(page_->AreaFilter(), 0);
+    EXPECT_EQ(page_->Areas().Filter(), 0);
     EXPECT_TRUE(Selected(L"optArea_0"));
     EXPECT_NE(TerminalCard(139), nullptr);
 }
@@ -564,7 +565,7 @@ TEST_F(MonitorTerminals, CardMenuOpensTowardsTheInsideAndSendsItsCommands) {
         EXPECT_TRUE(kit::CMenuWnd::OpenMenus().empty());
         const auto& seen = driver_->Notifications();
         auto command = std::find_if(seen.begin(), seen.end(),
-                                    [](const auto& n) { return n.type == kNotifyMenuCommand; });
+                                    [](const auto& n) { return n.type == kit::kNotifyMenuCommand; });
         ASSERT_NE(command, seen.end());
         EXPECT_EQ(command->sender, c.item);
         EXPECT_EQ(command->control->GetUserData(), std::to_wstring(card->m_nID));
@@ -592,4 +593,33 @@ TEST_F(MonitorTerminals, AreaAndTerminalNamesGbkCannotHoldShowWhole) {
         {"terminal card", TerminalCard(107) ? TerminalCard(107)->m_strDeviceName : L"<missing>", terminal},
     };
     for (const Shown& s : shown) EXPECT_EQ(s.text, platform::Utf8ToWide(s.expected)) << s.what;
+}
+
+// What a terminal is broadcasting, when GBK cannot hold the task's name: the card shows it as
+// the server sent it, text and tip.
+TEST_F(MonitorTerminals, ThePlayingNameGbkCannotHoldShowsWhole) {
+    const std::string playing = "早读😀🔊";
+    fixtures::DevFault list;
+    list.replaceBody = true;
+    list.contentType = "application/json";
+    list.body = R"({"data":[{"ID":107,"State":2,"DeviceName":"终端107","IP":"10.0.0.7",)"
+                R"("Position":"","BuildingID":3,"BuildingName":"","BuildingAddr":"",)"
+                R"("DeviceType":0,"SystemType":0,"FloorNumber":1,"IpType":0,"Extend":0,)"
+                R"("Type":0,"Name":")" +
+                playing + R"("}]})";
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/search", list));
+    OpenTerminalView();
+    CTerminalPanelUI2* card = TerminalCard(107);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->m_strName, platform::Utf8ToWide(playing));
+    // The playing label shares its name with the type icon: found by what it shows.
+    int shown = 0;
+    for (int i = 0; i < card->GetCount(); ++i) {
+        kit::CControlUI* c = card->GetItemAt(i);
+        if (c->GetText() == platform::Utf8ToWide(playing) &&
+            c->GetToolTip() == platform::Utf8ToWide(playing))
+            ++shown;
+    }
+    EXPECT_EQ(shown, 1);
+    server_.ClearFaults();
 }
