@@ -56,7 +56,8 @@ BasicSaveOutcome JudgeBasicSave(const BasicSaveInput& input, const BasicSaveRequ
 // each request sent, whether the server now holds what it asked; `results` are the answers
 // that came in time (with `inTime` false: true only where nothing could have changed). What the server holds
 // counts; a change it holds although its answer was lost or late is told as unknown and now
-// shown as the server has it.
+// shown as the server has it. With `inTime` false each failure told names the wait that ran
+// out as its cause: the loading window tells none.
 BasicSaveOutcome JudgeBasicSaveAfterReread(const BasicSaveInput& input,
                                            const BasicSaveRequests& sent, bool inTime,
                                            const BasicSaveResults& results, bool read,

@@ -7,7 +7,6 @@
 #include "platform/strings/Utf8Wide.h"
 #include "service/AreaService.h"
 #include "service/LoginGlobals.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
@@ -60,23 +59,16 @@ struct CAddAreaWndUI::Sent {
     int floors;
 };
 
-bool CAddAreaWndUI::ServerHas(const Sent& sent, bool& has) {
-    struct Read {
-        bool read = false;
-        std::list<AreaInfo> areas;
-    } loaded;
+bool CAddAreaWndUI::ServerHas(const Sent& sent, bool& has, bool& late) {
+    std::list<AreaInfo> areas;
     const std::string base = g_strServerAddr;
-    const bool inTime = RunUnderLoading<Read>(
-        GetHWND(), 5,
-        [base] {
-            Read r;
-            r.read = GetAreas(base, r.areas);
-            return r;
-        },
-        loaded);
-    if (!inTime || !loaded.read) return false;
+    const ServerAnswer got = FetchUnderLoading<std::list<AreaInfo>>(
+        GetHWND(), kLoadingSeconds,
+        [base](std::list<AreaInfo>& out) { return GetAreas(base, out); }, areas);
+    late = late || got.late;
+    if (!got.ok) return false;
     has = false;
-    for (const AreaInfo& a : loaded.areas) {
+    for (const AreaInfo& a : areas) {
         const bool same = a.BuildingNameUtf8 == sent.name && a.BuildingAddrUtf8 == sent.addr &&
                           a.FloorNumber == sent.floors;
         // An add is found by what it carried; an edit by its id as well.
@@ -109,11 +101,11 @@ void CAddAreaWndUI::OnOk(kit::TNotifyUI&) {
     const std::string schoolId = m_strSchoolId, areaId = std::to_string(m_nAreaId);
     const int floors = m_nFloorNumber, flag = m_nFlag;
     const Sent sent{editing ? m_nAreaId : -1, buildingName, buildingAddr, floors};
-    bool has = false;
+    bool has = false, late = false;
     if (!editing && m_bUnsure) {
         // The last add may have been made: look before adding again.
-        if (!ServerHas(sent, has)) {
-            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false));
+        if (!ServerHas(sent, has, late)) {
+            ShowMessageBox(GetHWND(), MSGBOX_OK, WithTimeOut(UnknownChangeText(false), late));
             return;
         }
         m_bUnsure = false;
@@ -134,21 +126,24 @@ void CAddAreaWndUI::OnOk(kit::TNotifyUI&) {
                            user, flag) > 0;
         };
     bool saved = false;
-    RunUnderLoading<bool>(GetHWND(), 5, work, saved);
+    late = !RunUnderLoading<bool>(GetHWND(), kLoadingSeconds, work, saved, kWorkerDelayMs,
+                                  LoadingTask::TimeoutBox::ToldByCaller);
     if (saved) {
         Close(1);
         return;
     }
-    // Failed, late or lost: the server may still have made it. What it holds decides.
-    if (!ServerHas(sent, has)) {
+    // Failed, late or lost: the server may still have made it. What it holds decides. A wait
+    // that ran out is told once, in the box that follows.
+    if (!ServerHas(sent, has, late)) {
         m_bUnsure = !editing;
-        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false));
+        ShowMessageBox(GetHWND(), MSGBOX_OK, WithTimeOut(UnknownChangeText(false), late));
         return;
     }
     if (has) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true));
+        ShowMessageBox(GetHWND(), MSGBOX_OK, WithTimeOut(UnknownChangeText(true), late));
         Close(1);
         return;
     }
-    ShowMessageBox(GetHWND(), MSGBOX_OK, editing ? L"编辑区域失败！" : L"添加区域失败！");
+    ShowMessageBox(GetHWND(), MSGBOX_OK,
+                   WithTimeOut(editing ? L"编辑区域失败！" : L"添加区域失败！", late));
 }

@@ -35,7 +35,8 @@ private:
     struct Sent;  // texts in UTF-8
     // After a failed save: reads the areas and tells whether the server holds what was sent;
     // false when they could not be read.
-    bool ServerHas(const Sent& sent, bool& has);
+    // `late`: the wait ran out (the caller tells it).
+    bool ServerHas(const Sent& sent, bool& has, bool& late);
 
     int m_nEditMode = 0;  // 0 add, 1 edit
     int m_nAreaId = -1;

@@ -11,7 +11,6 @@
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
@@ -19,7 +18,6 @@
 
 namespace {
 
-constexpr int kLoadingSeconds = 5;
 constexpr int kSaved = 1, kClosed = 2;
 
 }  // namespace
@@ -82,8 +80,11 @@ void CAddUserWndUI::FirstLoad() {
     PickerLoad load;
     const std::string base = g_strServerAddr;
     if (!RunUnderLoading<PickerLoad>(
-            GetHWND(), kLoadingSeconds, [base] { return LoadPickerAreas(base); }, load))
-        return;  // the loading window has told the time-out
+            GetHWND(), kLoadingSeconds, [base] { return LoadPickerAreas(base); }, load,
+            kWorkerDelayMs, LoadingTask::TimeoutBox::ToldByCaller)) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, LoadFailureText(L"终端列表", TimeOutIf(true)));
+        return;
+    }
     BuildTerminalTree(load.areas);
     // Rights in an area that could not be read are kept by the save; the user is told why
     // its terminals are missing.
@@ -168,10 +169,11 @@ void CAddUserWndUI::OnOk() {
     };
     bool listed = false;
     UserRightInfo held;
+    bool late = false;
     if (!IsEditMode() && m_bUnsure) {
         // The last add may have been made: look before adding again.
-        if (!ReadServerRights(userId, listed, held)) {
-            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false));
+        if (!ReadServerRights(userId, listed, held, late)) {
+            ShowMessageBox(GetHWND(), MSGBOX_OK, WithTimeOut(UnknownChangeText(false), late));
             return;
         }
         m_bUnsure = false;
@@ -184,33 +186,36 @@ void CAddUserWndUI::OnOk() {
     const std::string base = g_strServerAddr;
     const int mode = IsEditMode() || m_bListed ? 2 : 1;
     bool saved = false;
-    RunUnderLoading<bool>(
+    // A wait that ran out is told once, in the box that follows.
+    late = !RunUnderLoading<bool>(
         GetMainFrameWindow(), kLoadingSeconds,
-        [base, rights, mode] { return SaveUserAuth(base, rights, mode); },
-        saved);
+        [base, rights, mode] { return SaveUserAuth(base, rights, mode); }, saved, kWorkerDelayMs,
+        LoadingTask::TimeoutBox::ToldByCaller);
     if (saved) {
         Close(kSaved);
         return;
     }
     // Failed, late or lost: what the server holds decides; the choices stay for another try.
-    if (!ReadServerRights(userId, listed, held)) {
+    if (!ReadServerRights(userId, listed, held, late)) {
         m_bUnsure = !IsEditMode();
-        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false));
+        ShowMessageBox(GetHWND(), MSGBOX_OK, WithTimeOut(UnknownChangeText(false), late));
         return;
     }
     m_bListed = listed;
     if (listed && sameRights(held)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true));
+        ShowMessageBox(GetHWND(), MSGBOX_OK, WithTimeOut(UnknownChangeText(true), late));
         Close(kSaved);
         return;
     }
-    ShowMessageBox(GetHWND(), MSGBOX_OK, L"操作失败！");
+    ShowMessageBox(GetHWND(), MSGBOX_OK, WithTimeOut(L"操作失败！", late));
 }
 
-bool CAddUserWndUI::ReadServerRights(const std::string& userId, bool& listed,
-                                     UserRightInfo& rights) {
+bool CAddUserWndUI::ReadServerRights(const std::string& userId, bool& listed, UserRightInfo& rights,
+                                     bool& late) {
     std::vector<UserRightInfo> users;
-    if (!ReadAdministrators(users).ok) return false;
+    const ServerAnswer got = ReadAdministrators(users);
+    late = late || got.failure.failure == RequestFailure::TimedOut;
+    if (!got.ok) return false;
     listed = false;
     for (const UserRightInfo& u : users)
         if (UserIdUtf8Of(u) == userId) {

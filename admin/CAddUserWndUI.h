@@ -72,7 +72,9 @@ private:
     TerminalPicker m_picker;
     // Reads the administrators after a save went wrong: whether `userId` is listed, and with
     // which rights. False when the list could not be read.
-    bool ReadServerRights(const std::string& userId, bool& listed, UserRightInfo& rights);
+    // `late`: the wait ran out (the caller tells it).
+    bool ReadServerRights(const std::string& userId, bool& listed, UserRightInfo& rights,
+                          bool& late);
     // The server already lists the user being added (an earlier answer was lost): the next
     // save updates his rights instead of adding him a second time.
     bool m_bListed = false;

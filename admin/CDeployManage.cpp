@@ -3,6 +3,7 @@
 #include "admin/CDeployDevicePanelUI.h"
 #include "admin/CTerminalDeploy.h"
 #include "admin/DeployGrid.h"
+#include "admin/DeviceLoad.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/window/WindowStyles.h"
@@ -10,18 +11,12 @@
 #include "platform/loop/WindowMessages.h"
 #include "service/DeployService.h"
 #include "service/LoginGlobals.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/PageSeams.h"
 
 namespace {
-
-struct DeviceLoad {
-    bool read = false;
-    std::vector<DeployDeviceInfo> devices;
-};
 
 struct DeployReply {
     bool read = false;
@@ -79,19 +74,10 @@ void CDeployManage::BuildDeviceGrid() {
 }
 
 bool CDeployManage::RefreshDevices() {
-    DeviceLoad loaded;
-    const std::string base = g_strServerAddr;
-    const bool inTime = RunUnderLoading<DeviceLoad>(
-        GetMainFrameWindow(), 5,
-        [base] {
-            DeviceLoad r;
-            r.read = GetAllDeploy(base, r.devices);
-            return r;
-        },
-        loaded);
-    if (!inTime || !loaded.read) {
+    DeviceLoad loaded = LoadDeployDevices();
+    if (!loaded.read) {
         // The tiles of the last whole answer stay; an empty window says what failed.
-        ShowMessageBox(0, MSGBOX_OK, L"获取设备列表失败！");
+        ShowMessageBox(0, MSGBOX_OK, LoadFailureText(L"设备列表", TimeOutIf(!loaded.inTime)));
         return false;
     }
     m_vecDevices = std::move(loaded.devices);
@@ -102,7 +88,7 @@ bool CDeployManage::RefreshDevices() {
 }
 
 void CDeployManage::TellAfterFailure(const std::string& uid, bool wantDeployed,
-                                     const wchar_t* failure) {
+                                     const wchar_t* failure, bool late) {
     if (!RefreshDevices()) {
         m_bStale = true;
         ShowMessageBox(0, MSGBOX_OK, UnknownChangeText(false));
@@ -114,7 +100,8 @@ void CDeployManage::TellAfterFailure(const std::string& uid, bool wantDeployed,
             done = (d.ID != 0) == wantDeployed;
             break;
         }
-    ShowMessageBox(0, MSGBOX_OK, done ? UnknownChangeText(true) : failure);
+    // A wait that ran out is told here only, with the failure it led to.
+    ShowMessageBox(0, MSGBOX_OK, WithTimeOut(done ? UnknownChangeText(true) : failure, late));
 }
 
 void CDeployManage::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kNotifyRows, msg, *this); }
@@ -149,16 +136,16 @@ void CDeployManage::Deploy(const DeployDeviceInfo& device) {
     DeployReply reply;
     const std::string base = g_strServerAddr;
     const bool inTime = RunUnderLoading<DeployReply>(
-        GetMainFrameWindow(), 5,
+        GetMainFrameWindow(), kLoadingSeconds,
         [base, request] {
             DeployReply r;
             r.read = AddDeploy(base, request, r.result);
             return r;
         },
-        reply);
+        reply, kWorkerDelayMs, LoadingTask::TimeoutBox::ToldByCaller);
     // No reply, or one without a positive result: the server may still have deployed it.
     if (!inTime || !reply.read || reply.result <= 0) {
-        TellAfterFailure(request.Uid, true, L"部署失败");
+        TellAfterFailure(request.Uid, true, L"部署失败", !inTime);
         return;
     }
     RefreshDevices();
@@ -170,15 +157,15 @@ void CDeployManage::Delete(const DeployDeviceInfo& device) {
     const std::string base = g_strServerAddr;
     const std::vector<int> ids{device.ID};
     const bool inTime = RunUnderLoading<DeployReply>(
-        GetMainFrameWindow(), 5,
+        GetMainFrameWindow(), kLoadingSeconds,
         [base, ids] {
             DeployReply r;
             r.read = DeleteDeploy(base, ids, r.result);
             return r;
         },
-        reply);
+        reply, kWorkerDelayMs, LoadingTask::TimeoutBox::ToldByCaller);
     if (!inTime || !reply.read || reply.result != 1) {
-        TellAfterFailure(device.Uid, false, L"删除失败");
+        TellAfterFailure(device.Uid, false, L"删除失败", !inTime);
         return;
     }
     RefreshDevices();

@@ -48,6 +48,8 @@ private:
     // stale, so the next click reads the devices before it sends anything.
     bool m_bStale = false;
     // After a change that failed or went unanswered: reads the devices and tells what the
-    // server holds for `uid` (deployed or not) against what the change wanted.
-    void TellAfterFailure(const std::string& uid, bool wantDeployed, const wchar_t* failure);
+    // server holds for `uid` (deployed or not) against what the change wanted. `late`: the
+    // wait ran out, which no other box has told.
+    void TellAfterFailure(const std::string& uid, bool wantDeployed, const wchar_t* failure,
+                          bool late);
 };

@@ -9,7 +9,6 @@
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
@@ -74,38 +73,34 @@ void CEditTerminalWndUI::OnOk(kit::TNotifyUI&) {
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
     const int id = m_nTerminalId, extend = m_nExtend;
     bool saved = false;
-    RunUnderLoading<bool>(
-        GetMainFrameWindow(), 5,
-        [=] { return EditDeviceUtf8(base, id, deviceName, position, user, type, extend); }, saved);
+    // A wait that ran out is told once, in the box that follows.
+    bool late = !RunUnderLoading<bool>(
+        GetMainFrameWindow(), kLoadingSeconds,
+        [=] { return EditDeviceUtf8(base, id, deviceName, position, user, type, extend); }, saved,
+        kWorkerDelayMs, LoadingTask::TimeoutBox::ToldByCaller);
     if (saved) {
         Close(1);
         return;
     }
     // Failed, late or lost: what the server holds now decides. The dialog keeps what the
     // user typed for another try.
-    struct Read {
-        bool read = false;
-        std::list<TerminalInfo> terminals;
-    } loaded;
-    const bool inTime = RunUnderLoading<Read>(
-        GetMainFrameWindow(), 5,
-        [base] {
-            Read r;
-            r.read = SearchTerminal(base, r.terminals, -1, "");
-            return r;
-        },
-        loaded);
-    if (!inTime || !loaded.read) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(false));
+    std::list<TerminalInfo> terminals;
+    const ServerAnswer got = FetchUnderLoading<std::list<TerminalInfo>>(
+        GetMainFrameWindow(), kLoadingSeconds,
+        [base](std::list<TerminalInfo>& out) { return SearchTerminal(base, out, -1, ""); },
+        terminals);
+    late = late || got.late;
+    if (!got.ok) {
+        ShowMessageBox(GetHWND(), MSGBOX_OK, WithTimeOut(UnknownChangeText(false), late));
         return;
     }
-    for (const TerminalInfo& t : loaded.terminals)
+    for (const TerminalInfo& t : terminals)
         if (t.ID == id && CommonTools::ShownServerText(t.DeviceNameUtf8, t.DeviceName) == name &&
             CommonTools::ShownServerText(t.PositionUtf8, t.Position) == where &&
             t.DeviceType == type) {
-            ShowMessageBox(GetHWND(), MSGBOX_OK, UnknownChangeText(true));
+            ShowMessageBox(GetHWND(), MSGBOX_OK, WithTimeOut(UnknownChangeText(true), late));
             Close(1);
             return;
         }
-    ShowMessageBox(GetHWND(), MSGBOX_OK, L"编辑终端失败！");
+    ShowMessageBox(GetHWND(), MSGBOX_OK, WithTimeOut(L"编辑终端失败！", late));
 }

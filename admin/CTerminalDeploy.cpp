@@ -1,18 +1,18 @@
 #include "admin/CTerminalDeploy.h"
 
 #include <algorithm>
-#include <list>
 
 #include "CommonTools/GbkFit.h"
 #include "CommonTools/StringConvert.h"
+#include "admin/AreaLoad.h"
 #include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CListLabelElementUI.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/AreaService.h"
 #include "service/LoginGlobals.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/PageSeams.h"
 
@@ -20,11 +20,6 @@ using CommonTools::CStringToString;
 using CommonTools::StringToCString;
 
 namespace {
-
-struct AreaLoad {
-    bool read = false;
-    std::list<AreaInfo> areas;
-};
 
 void AddItem(kit::CComboUI& combo, const std::wstring& text) {
     auto* item = new kit::CListLabelElementUI;
@@ -42,19 +37,10 @@ const CTerminalDeploy::NotifyRow CTerminalDeploy::kNotifyRows[] = {
 };
 
 CTerminalDeploy::CTerminalDeploy(DeployDeviceInfo device) : m_device(std::move(device)) {
-    AreaLoad loaded;
-    const std::string base = g_strServerAddr;
-    const bool inTime = RunUnderLoading<AreaLoad>(
-        GetMainFrameWindow(), 5,
-        [base] {
-            AreaLoad r;
-            r.read = GetAreas(base, r.areas);
-            return r;
-        },
-        loaded);
+    const AreaLoad loaded = LoadAreas();
     m_vecAreas.assign(loaded.areas.begin(), loaded.areas.end());
-    // A time-out has been told by the loading window.
-    if (inTime && !loaded.read) ShowMessageBox(0, MSGBOX_OK, L"获取区域列表失败！");
+    if (!loaded.read)
+        ShowMessageBox(0, MSGBOX_OK, LoadFailureText(L"区域列表", TimeOutIf(!loaded.inTime)));
 }
 
 CTerminalDeploy::~CTerminalDeploy() = default;

@@ -33,10 +33,9 @@ kit::CButtonUI* CardButton(const std::wstring& name, const std::wstring& tooltip
 }
 
 void CardHover(kit::CContainerUI& card, const kit::TEventUI& event) {
-    if (event.Type != kit::UIEVENT_MOUSEENTER && event.Type != kit::UIEVENT_MOUSELEAVE) return;
+    if (!HoverBar(card, event)) return;
     const bool hot = event.Type == kit::UIEVENT_MOUSEENTER;
     card.SetBkImage(std::wstring(L"file='") + (hot ? kCardHotImage : kCardImage) + L"'");
-    if (kit::CControlUI* bar = card.FindSubControl(L"hlFunc")) bar->SetVisible(hot);
 }
 
 std::wstring CardBackground() { return std::wstring(L"file='") + kCardImage + L"'"; }

@@ -4,13 +4,7 @@
 
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
-#include "shell/frame/ShellGlobals.h"
-
-namespace {
-
-constexpr int kLoadingSeconds = 5;
-
-}  // namespace
+#include "shell/frame/PageSeams.h"
 
 ServerAnswer ReadAdministrators(std::vector<UserRightInfo>& users) {
     const std::string base = g_strServerAddr;

@@ -13,6 +13,7 @@
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CEditUI.h"
 #include "kit/core/window/WindowStyles.h"
+#include "platform/loop/LoopApi.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/AreaService.h"
 #include "service/LoginGlobals.h"
@@ -325,6 +326,60 @@ TEST_F(AdminDialogs, EditATerminalFromItsCard) {
     });
     ClickOn(TerminalCard(L"103_0")->FindSubControl(L"btnEditTerminal"));
     EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"编辑终端失败！"});
+}
+
+// A save whose wait ran out is told once, in the dialog's words, with the cause; what the
+// server holds is still read to decide which words.
+TEST_F(AdminDialogs, ASaveThatTimedOutIsToldOnceWithItsCause) {
+    struct Case {
+        const char* what;
+        const wchar_t* option;
+        std::string path;
+        std::function<void()> open;
+        const wchar_t* edit;  // a field the user changes
+    };
+    const Case cases[] = {
+        {"area add", L"optAreaManager", "/api/broadcast/addarea",
+         [this] { EXPECT_TRUE(driver_->Click(L"btnAddArea")); }, L"editAddAreaName"},
+        {"area edit", L"optAreaManager", "/api/broadcast/updatearea",
+         [this] {
+             auto* card = dynamic_cast<CAreaManagePanelUI*>(Control(L"AreaPanel_2"));
+             ASSERT_NE(card, nullptr);
+             ClickOn(card->FindSubControl(L"btnEditArea"));
+         },
+         L"editAddAreaAddr"},
+        {"terminal edit", L"optTerminalManager", "/api/broadcast/editdevice",
+         [this] { ClickOn(TerminalCard(L"103_0")->FindSubControl(L"btnEditTerminal")); },
+         L"editTerminalPosition"},
+    };
+    const std::wstring cause = L"\n服务器未应答（超时）";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(server_->Reset());
+        OpenPage();
+        EXPECT_TRUE(driver_->Click(c.option));
+        boxes_.Clear();
+        server_->ClearLog();
+        OnDialog(L"AddAreaWndUI", [&](HWND w) {
+            In(w, c.edit)->SetText(L"新楼");
+            fixtures::DevFault hang;
+            hang.mode = "hang";
+            hang.times = 1;
+            ASSERT_TRUE(server_->SetFault(c.path, hang));
+            TimeOutNextLoading();
+            EXPECT_TRUE(driver_->Click(L"btnOk"));
+            server_->ClearFaults();
+            if (platform::IsWindow(w)) {
+                EXPECT_TRUE(driver_->Click(L"btnCancel"));
+            }
+        });
+        c.open();
+        const std::vector<std::wstring> told = boxes_.All();
+        ASSERT_EQ(told.size(), 1u) << platform::WideToUtf8(told.empty() ? L"" : told[0]);
+        EXPECT_EQ(told[0].substr(told[0].size() - std::min(told[0].size(), cause.size())), cause)
+            << platform::WideToUtf8(told[0]);
+        EXPECT_NE(told[0], cause.substr(1));
+    }
 }
 
 // The dialog as the tab opens it, for terminals the seed lacks (type 5, extend 2).

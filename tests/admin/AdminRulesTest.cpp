@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "admin/BasicSettingsSave.h"
-#include "admin/CSystemSettingWnd.h"
 #include "admin/ServerClock.h"
+#include "admin/SettingsLayout.h"
+#include "admin/TimedScreen.h"
 #include "admin/WeatherLocation.h"
-#include "shell/dialogs/CMyMessageBox.h"
+#include "shell/dialogs/MessageBoxKind.h"
 
 namespace {
 

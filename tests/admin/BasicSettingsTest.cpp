@@ -1,6 +1,7 @@
 // The basic-settings tab against the emulator: the location cascade, saving the server's
 // settings (end to end, failures, time-out), the stream name and the folder of recordings.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "CommonTools/CodePage.h"
+#include "CommonTools/HttpHelper.h"
 #include "admin/BasicSettingsSave.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
@@ -70,8 +72,8 @@ TEST_F(BasicSettings, ChangedSettingsReachTheServerAndComeBack) {
     OnScreenInfo on;
     GetOnScreen(base, on);
     EXPECT_EQ(on, (OnScreenInfo{1, "06:30", "18:15"}));
-    EXPECT_FALSE(page_->FullScreenSetting());
-    EXPECT_EQ(page_->OnScreenSetting(), on);
+    EXPECT_FALSE(page_->Basic().FullScreenSetting());
+    EXPECT_EQ(page_->Basic().OnScreenSetting(), on);
 
     // A fresh page shows what was saved.
     OpenPage();
@@ -134,7 +136,7 @@ TEST_F(BasicSettings, EachFailureIsToldAndSentAgainNextTime) {
     Save();
     // The full-screen change went through: no second message, no success.
     EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"天气位置设置失败！"});
-    EXPECT_FALSE(page_->FullScreenSetting());
+    EXPECT_FALSE(page_->Basic().FullScreenSetting());
 
     server_->ClearFaults();
     Fault("/api/manage/UpdateFullScreen", 500, "", 0, true);
@@ -144,9 +146,9 @@ TEST_F(BasicSettings, EachFailureIsToldAndSentAgainNextTime) {
     Pick(L"comboStartTimeHour", 8);
     Save();
     EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>{L"开启全屏失败！", L"定时设置失败！"}));
-    EXPECT_FALSE(page_->FullScreenSetting());
+    EXPECT_FALSE(page_->Basic().FullScreenSetting());
     EXPECT_FALSE(Checked(L"cbOpenFullScreen"));  // as the server has it
-    EXPECT_EQ(page_->OnScreenSetting(), (OnScreenInfo{1, "07:30", "18:00"}));
+    EXPECT_EQ(page_->Basic().OnScreenSetting(), (OnScreenInfo{1, "07:30", "18:00"}));
     EXPECT_EQ(Selected(L"comboStartTimeHour"), 7);
 
     server_->ClearFaults();
@@ -158,8 +160,8 @@ TEST_F(BasicSettings, EachFailureIsToldAndSentAgainNextTime) {
     EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{kSaved});
     EXPECT_EQ(RequestsTo("/api/manage/UpdateFullScreen").size(), 1u);
     EXPECT_EQ(RequestsTo("/api/manage/UpdateOnScreen").size(), 1u);
-    EXPECT_TRUE(page_->FullScreenSetting());
-    EXPECT_EQ(page_->OnScreenSetting(), (OnScreenInfo{1, "08:30", "18:00"}));
+    EXPECT_TRUE(page_->Basic().FullScreenSetting());
+    EXPECT_EQ(page_->Basic().OnScreenSetting(), (OnScreenInfo{1, "08:30", "18:00"}));
 }
 
 TEST_F(BasicSettings, ATimedOutSaveShowsWhatTheServerTook) {
@@ -167,22 +169,43 @@ TEST_F(BasicSettings, ATimedOutSaveShowsWhatTheServerTook) {
     // The answer comes late in real time, long after the loading window gave up; the
     // server has made the change by then.
     Fault("/api/manage/UpdateFullScreen", 0, "slow", 1500);
-    const bool before = page_->FullScreenSetting();
+    const bool before = page_->Basic().FullScreenSetting();
     EXPECT_TRUE(driver_->Click(L"cbOpenFullScreen"));
     TimeOutNextLoading();
     Save();
     // The tab shows what the server holds, whether or not the late request got there.
     bool held = false;
     ASSERT_TRUE(ReadFullScreen(server_->Base(), held));
-    EXPECT_EQ(page_->FullScreenSetting(), held);
+    EXPECT_EQ(page_->Basic().FullScreenSetting(), held);
     EXPECT_EQ(Checked(L"cbOpenFullScreen"), held);
-    ASSERT_EQ(boxes_.All().size(), 2u) << platform::WideToUtf8(boxes_.All().back());
-    EXPECT_EQ(boxes_.All()[0], L"与服务器连接异常，请检查网络！");
-    EXPECT_EQ(boxes_.All()[1], held != before
-                                   ? UnknownChangeText(true)
-                                   : std::wstring(before ? L"关闭全屏失败！" : L"开启全屏失败！"));
+    // One box, the page's own, with the wait that ran out as its cause.
+    ASSERT_EQ(boxes_.All().size(), 1u) << platform::WideToUtf8(boxes_.All().back());
+    const std::wstring said =
+        held != before ? UnknownChangeText(true) : (before ? L"关闭全屏失败！" : L"开启全屏失败！");
+    EXPECT_EQ(boxes_.All()[0], WithTimeOut(said, true));
     // The late request returns before the page and the emulator go.
     EXPECT_TRUE(WaitForBackgroundWork(60000)) << "the late save never returned";
+}
+
+// A save the server took is what the page knows it holds: a later save of the same
+// location whose answer is lost is no unknown change.
+TEST_F(BasicSettings, ALostAnswerComparesWithTheLastSave) {
+    CommonTools::HttpHelper::SetTimeoutSeconds(1);
+    OpenPage();
+    Pick(L"combo_Province", 2);  // 河北省
+    Save();
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{kSaved});
+    boxes_.Clear();
+    Fault("/api/manage/UpdateWeatherAddr", 0, "hang", 0, true);
+    TimeOutNextLoading();
+    Save();
+    ASSERT_FALSE(boxes_.All().empty());
+    EXPECT_EQ(boxes_.All().back(), kSaved);
+    EXPECT_EQ(std::count(boxes_.All().begin(), boxes_.All().end(), UnknownChangeText(true)), 0);
+    EXPECT_EQ(Text(L"combo_Province"), L"河北省");
+    EXPECT_TRUE(WaitForBackgroundWork(60000)) << "the lost save never returned";
+    server_->ClearFaults();
+    CommonTools::HttpHelper::SetTimeoutSeconds(0);
 }
 
 TEST_F(BasicSettings, WithoutALocationTheServersStays) {
@@ -233,7 +256,7 @@ TEST_F(BasicSettings, ACityListOfThirtyProvincesIsNeverUsedAndReadAgain) {
     WriteHomeFile("city_ASCII.json", thirty + "]");
     OpenPage();
     EXPECT_EQ(Items(L"combo_Province"), 0);
-    EXPECT_EQ(page_->GetProvinces().size(), 30u);
+    EXPECT_EQ(page_->Location().GetProvinces().size(), 30u);
     WriteHomeFile("city_ASCII.json", ReadFileBytes(SourceDir() + "/admin/city_ASCII.json"));
     EXPECT_TRUE(driver_->Click(L"optBasicSetting"));
     EXPECT_EQ(Items(L"combo_Province"), 31);

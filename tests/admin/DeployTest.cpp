@@ -126,7 +126,7 @@ protected:
 
 TEST_F(Deploy, DeployAndRemoveADevice) {
     OpenPage();
-    ASSERT_TRUE(page_->IsDeployAvailable());
+    ASSERT_TRUE(page_->Deploy().IsAvailable());
     std::vector<std::wstring> floors;
     InDeployWindow([&](HWND w) {
         EXPECT_EQ(Tiles(w), 3);
@@ -245,11 +245,28 @@ TEST_F(Deploy, TheListUnderEachFaultSaysItFailed) {
             EXPECT_EQ(In(w, L"labDeployNoContent")->GetText(), L"获取设备列表失败！");
         });
         std::vector<std::wstring> want;
-        if (row.fault == fixtures::Fault::Hang) want.push_back(fixtures::kTimeoutText);
+        if (row.fault == fixtures::Fault::Hang)
+            want.push_back(L"获取设备列表失败！\n服务器未应答（超时）");
         EXPECT_EQ(boxes_.All(), want);
         boxes_.Clear();
         server_->ClearFaults();
     }
+}
+
+// The deploy dialog's areas that did not come in time: told once, with the cause.
+TEST_F(Deploy, TheDialogsLateAreasAreToldOnce) {
+    OpenPage();
+    boxes_.Clear();
+    InDeployWindow([&](HWND w) {
+        ASSERT_TRUE(
+            server_->SetFault("/api/broadcast/areas", fixtures::MakeFault(fixtures::Fault::Hang)));
+        TimeOutNextLoading();
+        AnswerDeploy(-1, nullptr, nullptr, false);
+        ClickTile(w, 0);
+        server_->ClearFaults();
+    });
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取区域列表失败！\n服务器未应答（超时）"});
+    EXPECT_TRUE(RequestsTo("/api/deploy/add").empty());
 }
 
 // Deploy and undeploy under each fault: the tile read again shows what the server holds,
@@ -306,9 +323,9 @@ TEST_F(Deploy, ChangesUnderEachFaultShowTheServersState) {
             } else if (row.fault != fixtures::Fault::Hang) {
                 EXPECT_TRUE(made);
             }
-            std::vector<std::wstring> want;
-            if (row.fault == fixtures::Fault::Hang) want.push_back(fixtures::kTimeoutText);
-            want.push_back(made ? UnknownChangeText(true) : c.failed);
+            // One box, in the window's words: a wait that ran out is its cause.
+            const std::vector<std::wstring> want{WithTimeOut(
+                made ? UnknownChangeText(true) : c.failed, row.fault == fixtures::Fault::Hang)};
             std::vector<std::wstring> told;
             for (const std::wstring& t : boxes_.All())
                 if (t != L"确定要删除该设备的部署吗？") told.push_back(t);

@@ -188,7 +188,7 @@ TEST_F(RightsTab, AFailedListOfPlatformUsersIsToldAndTheLastWholeOneStays) {
         ASSERT_TRUE(server_->SetFault(teachers, fixtures::MakeFault(row.fault)));
         AnswerEditor([&](CAddUserWndUI&, HWND) { EXPECT_TRUE(driver_->Click(L"btnClose")); });
         EXPECT_TRUE(driver_->Click(L"btnAddUser"));
-        EXPECT_TRUE(page_->PlatformUsers().empty()) << "a failed list reached the page";
+        EXPECT_TRUE(page_->Rights().PlatformUsers().empty()) << "a failed list reached the page";
         const std::vector<std::wstring> told = boxes_.All();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_TRUE(fixtures::StartsWith(told[0], L"获取平台用户列表失败！")) << platform::WideToUtf8(told[0]);
@@ -199,7 +199,7 @@ TEST_F(RightsTab, AFailedListOfPlatformUsersIsToldAndTheLastWholeOneStays) {
     // Once a whole list came, a later failure is told and the editor offers that list.
     AnswerEditor([&](CAddUserWndUI&, HWND) { EXPECT_TRUE(driver_->Click(L"btnClose")); });
     EXPECT_TRUE(driver_->Click(L"btnAddUser"));
-    EXPECT_FALSE(page_->PlatformUsers().empty());
+    EXPECT_FALSE(page_->Rights().PlatformUsers().empty());
     ASSERT_TRUE(server_->SetFault(teachers, fixtures::MakeFault(fixtures::Fault::Status500)));
     editorRan_ = false;
     std::vector<std::wstring> offered;
@@ -334,11 +334,13 @@ TEST_F(RightsTab, LateLoadsAreDroppedAndTheEditorStillCloses) {
     });
     EXPECT_TRUE(driver_->Click(L"btnAddUser"));
     EXPECT_TRUE(editorRan_);
-    EXPECT_TRUE(page_->PlatformUsers().empty()) << "the late lists never reached the page";
+    EXPECT_TRUE(page_->Rights().PlatformUsers().empty()) << "the late lists never reached the page";
     EXPECT_EQ(RequestsTo("/api/manage/users2").size(), loads) << "closed: no reload";
     EXPECT_TRUE(RequestsTo("/api/manage/addauth").empty());
-    // Each list that did not come is told, not shown as empty.
-    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>(2, L"与服务器连接异常，请检查网络！"));
+    // Each list that did not come is told once, not shown as empty.
+    EXPECT_EQ(boxes_.All(),
+              (std::vector<std::wstring>{L"获取平台用户列表失败！\n服务器未应答（超时）",
+                                         L"获取终端列表失败！\n服务器未应答（超时）"}));
 }
 
 // Rights added and edited under each fault. The server's state decides what the user is
@@ -412,9 +414,10 @@ TEST_F(RightsTab, AddAndEditUnderEachFaultFollowTheServer) {
             EXPECT_EQ(Text(L"labManagerCount"), std::to_wstring(users.size()));
             std::vector<std::wstring> told = boxes_.All();
             if (row.fault == fixtures::Fault::Hang) {
-                ASSERT_FALSE(told.empty());
-                EXPECT_EQ(told.front(), fixtures::kTimeoutText);
-                told.erase(told.begin());
+                // One box, the editor's own, with the wait that ran out as its cause.
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_TRUE(fixtures::EndsWith(told[0], L"\n服务器未应答（超时）"))
+                    << platform::WideToUtf8(told[0]);
             } else {
                 // Made by the spoilt request: the unknown result; refused: a plain failure.
                 EXPECT_EQ(told, std::vector<std::wstring>{row.routeRuns ? UnknownChangeText(true)
@@ -459,7 +462,8 @@ TEST_F(RightsTab, ThePickerSaysWhenItsTerminalsFailed) {
             ASSERT_TRUE(editorRan_);
             std::vector<std::wstring> want{L"获取终端列表失败！"};
             if (row.fault == fixtures::Fault::Hang)
-                want = {fixtures::kTimeoutText, fixtures::kTimeoutText};
+                want = {L"获取平台用户列表失败！\n服务器未应答（超时）",
+                        L"获取终端列表失败！\n服务器未应答（超时）"};
             EXPECT_EQ(boxes_.All(), want);
             EXPECT_EQ(std::count(areas.begin(), areas.end(), L"-1"), 0) << "no stand-in area";
             if (std::string(path) == "/api/broadcast/areadevices" &&
@@ -534,6 +538,46 @@ TEST_F(RightsTab, AnAdministratorWhoseIdGbkCannotHoldIsEditedAndDeletedUnderIt) 
     EXPECT_EQ(fixtures::SentDataText(deleted[0].body, "UserId"), id);
     EXPECT_EQ(stored().UserIdUtf8, "");
     EXPECT_EQ(List()->GetCount(), 2);
+}
+
+// A platform user whose id and name GBK cannot hold: the editor offers him whole, and the
+// add sends his id as the platform wrote it.
+TEST_F(RightsTab, PlatformUsersGbkCannotHoldAreOfferedWhole) {
+    const std::string id = "w😀2", name = "𪚥老师🎵";
+    fixtures::DevFault admins;
+    admins.replaceBody = true;
+    admins.contentType = "text/xml; charset=utf-8";
+    admins.body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+        "<ArrayOfAnyType xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+        "<anyType xsi:type=\"UserInfo\"><UserID>" +
+        id + "</UserID><UserName>" + name +
+        "</UserName><UserClass>1</UserClass><SchoolID>S0001</SchoolID></anyType>"
+        "</ArrayOfAnyType>";
+    ASSERT_TRUE(server_->SetFault(
+        "/UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/WS_UserMgr_G_GetAdmin", admins));
+    OpenTab();
+    std::wstring offered, data;
+    AnswerEditor([&](CAddUserWndUI&, HWND window) {
+        auto* users = dynamic_cast<kit::CContainerUI*>(driver_->Find(window, L"combo_User"));
+        ASSERT_NE(users, nullptr);
+        ASSERT_EQ(users->GetCount(), 1);
+        offered = users->GetItemAt(0)->GetText();
+        data = users->GetItemAt(0)->GetUserData();
+        EXPECT_EQ(driver_->Find(window, L"combo_User")->GetText(), offered);
+        EXPECT_TRUE(driver_->Click(L"cbAll"));
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    server_->ClearLog();
+    EXPECT_TRUE(driver_->Click(L"btnAddUser"));
+    EXPECT_TRUE(editorRan_);
+    EXPECT_EQ(offered, platform::Utf8ToWide(name + " (" + id + ")"));
+    EXPECT_EQ(data, platform::Utf8ToWide(id));
+    const auto added = RequestsTo("/api/manage/addauth");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(fixtures::SentDataText(added[0].body, "UserId"), id);
+    EXPECT_TRUE(boxes_.All().empty());
+    server_->ClearFaults();
 }
 
 // Terminals whose names GBK cannot hold: the rows of the chosen terminals show them whole, as

@@ -17,22 +17,24 @@
 #include "service/TerminalService.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "tests/admin/SettingsPageFixture.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
-constexpr wchar_t kNoServer[] = L"与服务器连接异常，请检查网络！";
-
-enum class Kind { Hang, Close, Status500, Status500Readable, Unreadable, RefusedBefore, LostAfter };
+using fixtures::Fault;
 
 struct KindName {
-    Kind kind;
+    Fault kind;
     const char* name;
 };
 constexpr KindName kKinds[] = {
-    {Kind::Hang, "hang"},           {Kind::Close, "close"},
-    {Kind::Status500, "500"},       {Kind::Status500Readable, "500 with the route's body"},
-    {Kind::Unreadable, "unreadable"}, {Kind::RefusedBefore, "refused-before"},
-    {Kind::LostAfter, "lost-after"},
+    {Fault::Hang, "hang"},
+    {Fault::Close, "close"},
+    {Fault::Status500Text, "500"},
+    {Fault::Status500, "500 with the route's body"},
+    {Fault::Unreadable, "unreadable"},
+    {Fault::RefusedBefore, "refused-before"},
+    {Fault::LostAfter, "lost-after"},
 };
 
 class SettingsFaults : public SettingsPageFixture {
@@ -40,30 +42,9 @@ protected:
     // `close` drops the connection before anything is done; 500 and an unreadable body come
     // after the route ran, as does a lost reply; a hang holds the connection after the route.
     // A 500 may carry the route's own readable answer: it is still no answer.
-    void Spoil(const std::string& path, Kind kind) {
-        fixtures::DevFault f;
-        switch (kind) {
-        case Kind::Hang: f.mode = "hang"; break;
-        case Kind::Close:
-            f.mode = "close";
-            f.before = true;
-            break;
-        case Kind::Status500:
-            f.status = 500;
-            f.replaceBody = true;
-            f.body = "server error";
-            break;
-        case Kind::Status500Readable: f.status = 500; break;
-        case Kind::Unreadable:
-            f.replaceBody = true;
-            f.body = "<html>busy</html>";
-            break;
-        case Kind::RefusedBefore: f.before = true; break;
-        case Kind::LostAfter: f.mode = "close"; break;
-        }
-        f.times = 1;
-        ASSERT_TRUE(server_->SetFault(path, f));
-        if (kind == Kind::Hang) TimeOutNextLoading();
+    void Spoil(const std::string& path, Fault kind) {
+        ASSERT_TRUE(server_->SetFault(path, fixtures::MakeFault(kind)));
+        if (kind == Fault::Hang) TimeOutNextLoading();
     }
     void ClickOn(kit::CControlUI* c) {
         ASSERT_NE(c, nullptr);
@@ -111,7 +92,7 @@ TEST_F(SettingsFaults, LoadsSayWhichListFailedAndKeepWhatWasShown) {
     OpenPage();
     for (const Row& row : rows) {
         for (const KindName& k : kKinds) {
-            if (k.kind == Kind::LostAfter) continue;  // a load changes nothing: as "close"
+            if (k.kind == Fault::LostAfter) continue;  // a load changes nothing: as "close"
             SCOPED_TRACE(row.path + " " + k.name);
             EXPECT_TRUE(driver_->Click(row.option));
             const std::wstring shown = Text(row.kept);
@@ -120,9 +101,11 @@ TEST_F(SettingsFaults, LoadsSayWhichListFailedAndKeepWhatWasShown) {
             Spoil(row.path, k.kind);
             EXPECT_TRUE(driver_->Click(row.option));  // the shown tab's option loads it again
             std::vector<std::wstring> want{row.told};
-            if (k.kind == Kind::Hang) want = {kNoServer, L"获取基本设置失败！"};
-            if (k.kind == Kind::Hang && row.option != std::wstring(L"optBasicSetting"))
-                want = {kNoServer, row.told};
+            // A wait that ran out is told once, by the tab, with its cause.
+            const std::wstring late = L"\n服务器未应答（超时）";
+            if (k.kind == Fault::Hang) want = {L"获取基本设置失败！" + late};
+            if (k.kind == Fault::Hang && row.option != std::wstring(L"optBasicSetting"))
+                want = {row.told + late};
             EXPECT_EQ(boxes_.All(), want);
             EXPECT_EQ(Text(row.kept), shown);
             EXPECT_EQ(Selected(L"combo_Province"), province);
@@ -139,15 +122,11 @@ TEST_F(SettingsFaults, LoadsSayWhichListFailedAndKeepWhatWasShown) {
 // Never read: the tabs show a failure view, not "暂无…" and a count of 0; a whole empty
 // answer then shows the empty view. A 500 that carries the route's own list is no list either.
 TEST_F(SettingsFaults, ATabNeverReadShowsItsFailureNotAnEmptyList) {
-    for (const Kind kind : {Kind::Status500, Kind::Status500Readable}) {
-        SCOPED_TRACE(kind == Kind::Status500 ? "500" : "500 with the route's body");
+    for (const Fault kind : {Fault::Status500Text, Fault::Status500}) {
+        SCOPED_TRACE(kind == Fault::Status500Text ? "500" : "500 with the route's body");
         ASSERT_TRUE(server_->Reset());
-        fixtures::DevFault down;
-        down.status = 500;
-        if (kind == Kind::Status500) {
-            down.replaceBody = true;
-            down.body = "server error";
-        }
+        fixtures::DevFault down = fixtures::MakeFault(kind);
+        down.times = -1;  // until cleared
         for (const char* path : {"/api/broadcast/areas", "/api/broadcast/search",
                                  "/api/manage/users2", "/api/manage/getservertime"})
             ASSERT_TRUE(server_->SetFault(path, down));
@@ -177,6 +156,41 @@ TEST_F(SettingsFaults, ATabNeverReadShowsItsFailureNotAnEmptyList) {
         EXPECT_NE(Text(L"labSystemTime"), L"获取服务器时间失败");
         EXPECT_TRUE(boxes_.All().empty());
         server_->ClearFaults();
+    }
+}
+
+// A tab whose list failed keeps its own way back: its 刷新 reads the list again in place.
+TEST_F(SettingsFaults, AFailedTabIsReadAgainByItsRefresh) {
+    struct Case {
+        const wchar_t* option;
+        const char* path;
+        const wchar_t* refresh;
+        const wchar_t* count;
+        const wchar_t* failedView;
+    } cases[] = {
+        {L"optTerminalManager", "/api/broadcast/search", L"btnTerminalRefresh", L"labTerminalNum",
+         L"hlTerminalNoContent"},
+        {L"optRightManager", "/api/manage/users2", L"btnRightRefresh", L"labManagerCount",
+         L"labRightNoContent"},
+    };
+    OpenPage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        fixtures::DevFault down;
+        down.status = 500;
+        down.replaceBody = true;
+        down.body = "server error";
+        ASSERT_TRUE(server_->SetFault(c.path, down));
+        EXPECT_TRUE(driver_->Click(c.option));
+        EXPECT_EQ(Text(c.count), L"-");
+        EXPECT_TRUE(Visible(c.failedView));
+        boxes_.Clear();
+        ASSERT_TRUE(server_->ClearFaults());
+        EXPECT_TRUE(driver_->Click(c.refresh));
+        EXPECT_TRUE(boxes_.All().empty());
+        EXPECT_NE(Text(c.count), L"-");
+        EXPECT_NE(Text(c.count), L"0");
+        EXPECT_FALSE(Visible(c.failedView));
     }
 }
 
@@ -281,7 +295,22 @@ TEST_F(SettingsFaults, ChangesShowTheServersStateAfterALostAnswer) {
              EXPECT_TRUE(ReadFullScreen(server_->Base(), on));
              return !on;
          },
-         [this] { return !Checked(L"cbOpenFullScreen") && !page_->FullScreenSetting(); }},
+         [this] { return !Checked(L"cbOpenFullScreen") && !page_->Basic().FullScreenSetting(); }},
+        {"basic save of the timer", L"optBasicSetting", "/api/manage/UpdateOnScreen",
+         L"定时设置失败！",
+         [this] {
+             Pick(L"comboStartTimeHour", 8);
+             EXPECT_TRUE(driver_->Click(L"btnSaveSet"));
+         },
+         [this] {
+             OnScreenInfo on;
+             EXPECT_TRUE(ReadOnScreen(server_->Base(), on));
+             return on.Start == "08:30";
+         },
+         [this] {
+             return page_->Basic().OnScreenSetting().Start == "08:30" &&
+                    Selected(L"comboStartTimeHour") == 8;
+         }},
     };
     for (const Row& row : rows) {
         for (const KindName& k : kKinds) {
@@ -297,16 +326,15 @@ TEST_F(SettingsFaults, ChangesShowTheServersStateAfterALostAnswer) {
             row.send();
             const bool made = row.made();
             EXPECT_EQ(row.shown(), made) << "the page shows the server's state";
-            std::vector<std::wstring> want;
-            if (k.kind == Kind::Hang) want.push_back(kNoServer);
-            want.push_back(made ? UnknownChangeText(true) : row.failed);
-            // The save tells the unknown result alone; its own failure only when not made.
-            EXPECT_EQ(Told(), want);
-            if (k.kind == Kind::RefusedBefore || k.kind == Kind::Close) {
+            // One box: the unknown result alone, its own failure only when not made, and a
+            // wait that ran out as its cause.
+            const std::wstring said = made ? UnknownChangeText(true) : row.failed;
+            EXPECT_EQ(Told(), std::vector<std::wstring>{WithTimeOut(said, k.kind == Fault::Hang)});
+            if (k.kind == Fault::RefusedBefore || k.kind == Fault::Close) {
                 EXPECT_FALSE(made);
             }
-            if (k.kind == Kind::LostAfter || k.kind == Kind::Status500 ||
-                k.kind == Kind::Status500Readable) {
+            if (k.kind == Fault::LostAfter || k.kind == Fault::Status500Text ||
+                k.kind == Fault::Status500) {
                 EXPECT_TRUE(made);
             }
             boxes_.Clear();
@@ -353,12 +381,18 @@ TEST_F(SettingsFaults, AnAreaAddIsNeverMadeTwice) {
         }
         const std::vector<std::wstring> told = Told();
         ASSERT_FALSE(told.empty());
-        if (k.kind == Kind::RefusedBefore || k.kind == Kind::Close) {
+        if (k.kind == Fault::Hang) {
+            // One box: the dialog's own, with the wait that ran out as its cause.
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(fixtures::EndsWith(told[0], L"\n服务器未应答（超时）"))
+                << platform::WideToUtf8(told[0]);
+        }
+        if (k.kind == Fault::RefusedBefore || k.kind == Fault::Close) {
             EXPECT_TRUE(stayed);
             EXPECT_EQ(told.back(), L"添加区域失败！");
         }
-        if (k.kind == Kind::LostAfter || k.kind == Kind::Status500 ||
-            k.kind == Kind::Status500Readable || k.kind == Kind::Unreadable) {
+        if (k.kind == Fault::LostAfter || k.kind == Fault::Status500Text ||
+            k.kind == Fault::Status500 || k.kind == Fault::Unreadable) {
             EXPECT_FALSE(stayed);
             EXPECT_EQ(told.back(), UnknownChangeText(true));
         }

@@ -86,7 +86,7 @@ TEST_F(SettingsPage, UserClassAndDeployCheckDecideWhatIsShown) {
         EXPECT_EQ(Visible(L"optRightManager"), c.rights);
         EXPECT_EQ(Visible(L"labSysSep"), c.rights);
         EXPECT_EQ(Visible(L"btnDeploy"), c.deploy);
-        EXPECT_EQ(page_->IsDeployAvailable(), c.deploy);
+        EXPECT_EQ(page_->Deploy().IsAvailable(), c.deploy);
         EXPECT_EQ(RequestsTo("/api/deploy/verify").size(), c.verifies);
     }
     EXPECT_TRUE(boxes_.All().empty());
@@ -112,8 +112,8 @@ TEST_F(SettingsPage, FirstLoadShowsTheServersSettings) {
     EXPECT_EQ(Text(L"comboStartTimeHour") + L":" + Text(L"comboStartTimeMinu"), L"07:30");
     EXPECT_EQ(Text(L"comboStopTimeHour") + L":" + Text(L"comboStopTimeMinu"), L"18:00");
     EXPECT_EQ(Text(L"editAddr"), L"rtmp://127.0.0.1:1935/live");
-    EXPECT_TRUE(page_->IsServerClockRunning());
-    EXPECT_EQ(Text(L"labSystemTime"), FormatServerClock(page_->GetServerClock()));
+    EXPECT_TRUE(page_->Clock().IsRunning());
+    EXPECT_EQ(Text(L"labSystemTime"), FormatServerClock(page_->Clock().Time()));
     // Deployment check, the areas, the settings, then the clock: each under the loading window.
     std::vector<std::string> order;
     for (const auto& r : server_->Requests()) order.push_back(PathOf(r.target));

@@ -6,6 +6,7 @@
 #include "CommonTools/CodePage.h"
 #include "admin/CAreaManagePanelUI.h"
 #include "admin/CTerminalManagePanelUI.h"
+#include "admin/TerminalFilter.h"
 #include "kit/core/layout/CTileLayoutUI.h"
 #include "service/TerminalService.h"
 #include "tests/admin/SettingsPageFixture.h"
@@ -71,7 +72,7 @@ TEST_F(TerminalTab, FilterSearchAndRights) {
     Pick(L"comboArea", 1);  // 未分区域
     EXPECT_EQ(Text(L"labTerminalNum"), L"2");
     Pick(L"comboArea", 5);  // 操场
-    EXPECT_EQ(page_->CurrentAreaFilter(), 4);
+    EXPECT_EQ(page_->Terminals().CurrentAreaFilter(), 4);
     EXPECT_EQ(Text(L"labTerminalNum"), L"9");
     EXPECT_TRUE(driver_->Type(L"editSearch", L"其他-2"));
     EXPECT_EQ(Text(L"labTerminalNum"), L"3");
@@ -95,7 +96,7 @@ TEST_F(TerminalTab, TheCountOfAnAreaCardOpensItsTerminals) {
     ClickOn(card->FindSubControl(L"btnTerminalNum"));
     EXPECT_TRUE(Visible(L"tlTerminalManager"));
     EXPECT_EQ(Text(L"comboArea"), L"行政楼");
-    EXPECT_EQ(page_->CurrentAreaFilter(), 3);
+    EXPECT_EQ(page_->Terminals().CurrentAreaFilter(), 3);
     EXPECT_EQ(Text(L"labTerminalNum"), L"9");
 }
 

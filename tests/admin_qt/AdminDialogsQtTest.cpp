@@ -110,7 +110,7 @@ TEST_F(AdminOnScreen, AreaAndTerminalTabs) {
     CSystemSettingWnd page(RECT{0, 0, 1920, 982});
     page.Create(0, L"Pelimor-设置", kit::WS_POPUP, 0, 0, 0, 1920, 982);
     page.ShowWindow(true, false);
-    ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return page.Clock().IsRunning(); }));
     kit::CPaintManagerUI& pm = page.GetPaintManager();
     for (const auto& [option, name] : {std::pair{L"optAreaManager", "area-tab"},
                                        std::pair{L"optTerminalManager", "terminal-tab"}}) {

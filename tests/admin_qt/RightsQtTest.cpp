@@ -147,12 +147,12 @@ TEST(RightsOnScreen, RightsTabAndEditor) {
         page.Create(0, L"Pelimor-设置", kit::WS_POPUP, 0, 0, 0, s.cx, s.cy - 98);
         SetMainFrameWindow(page.GetHWND());
         page.ShowWindow(true, false);
-        ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
+        ASSERT_TRUE(WaitFor([&] { return page.Clock().IsRunning(); }));
         auto* rights =
             dynamic_cast<kit::COptionUI*>(page.GetPaintManager().FindControl(L"optRightManager"));
         ASSERT_NE(rights, nullptr);
         rights->Selected(true);
-        ASSERT_TRUE(WaitFor([&] { return page.GetUserRights().size() == 3; }));
+        ASSERT_TRUE(WaitFor([&] { return page.Rights().GetUserRights().size() == 3; }));
         Settle();
         {
             const QImage grab = Grab(page.GetHWND(), std::string("rights-tab-") + s.name);

@@ -45,7 +45,7 @@ TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
     CSystemSettingWnd page(RECT{0, 0, 1280, 926});
     page.Create(0, L"Pelimor-设置", kit::WS_POPUP, 0, 0, 0, 1280, 926);
     page.ShowWindow(true, false);
-    ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return page.Clock().IsRunning(); }));
     ASSERT_TRUE(WaitShown(page.GetHWND()));
     kit::CPaintManagerUI& pm = page.GetPaintManager();
     // No request runs and no modal loop (a loading window, a box) waits, and what they left

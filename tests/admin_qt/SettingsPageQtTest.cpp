@@ -84,7 +84,7 @@ TEST(SettingsPageOnScreen, BasicSettingsTab) {
         // The pointer rests below the window: the grabs show the page as nobody hovers it (a
         // hovered card shows its lighter head and its tool bar).
         QCursor::setPos(2, 1020);
-        ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
+        ASSERT_TRUE(WaitFor([&] { return page.Clock().IsRunning(); }));
         // The server's time shown by the clock's first tick.
         ASSERT_TRUE(WaitFor([&] {
             kit::CControlUI* time = page.GetPaintManager().FindControl(L"labSystemTime");
@@ -177,7 +177,7 @@ TEST(SettingsPageOnScreen, AreaAndTerminalTabsScrollToTheirLastCard) {
         SCOPED_TRACE(s.name);
         CSystemSettingWnd page(RECT{0, 0, s.cx, s.cy - 40 - 58});
         ShowPageOn(page, s.cx, s.cy);
-        ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
+        ASSERT_TRUE(WaitFor([&] { return page.Clock().IsRunning(); }));
         kit::CPaintManagerUI& pm = page.GetPaintManager();
         for (const auto& [option, list, count] :
              {std::tuple{L"optAreaManager", L"tlAreaManager", 30},
@@ -240,7 +240,7 @@ TEST(SettingsPageOnScreen, NamesGbkCannotHoldAreDrawnWhole) {
     CSystemSettingWnd page(RECT{0, 0, 1920, 1080 - 40 - 58});
     ShowPageOn(page, 1920, 1080);
     QCursor::setPos(2, 1020);
-    ASSERT_TRUE(WaitFor([&] { return page.IsServerClockRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return page.Clock().IsRunning(); }));
     kit::CPaintManagerUI& pm = page.GetPaintManager();
 
     auto* areas = dynamic_cast<kit::COptionUI*>(Named(pm, L"optAreaManager"));

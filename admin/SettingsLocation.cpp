@@ -1,8 +1,11 @@
 // The weather location's three cascading combos of the settings page: provinces, the cities
 // of the chosen province and the districts of the chosen city, from the city list file.
 
+#include "admin/SettingsLocation.h"
+
 #include "CommonTools/StringConvert.h"
-#include "admin/CSystemSettingWnd.h"
+#include "admin/SettingsWindow.h"
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CListLabelElementUI.h"
 
@@ -16,7 +19,24 @@ void AddItem(kit::CComboUI* combo, const std::wstring& text) {
 
 }  // namespace
 
-void CSystemSettingWnd::FillLocationCombos(const std::vector<std::string>& parts) {
+const SettingsLocation::NotifyRow SettingsLocation::kRows[] = {
+    {L"combo_Province", kit::kNotifyItemSelect, &SettingsLocation::OnProvinceSelected},
+    {L"combo_City", kit::kNotifyItemSelect, &SettingsLocation::OnCitySelected},
+};
+
+SettingsLocation::SettingsLocation(SettingsWindow& window) : m_window(window) {}
+
+void SettingsLocation::Attach() {
+    m_pProvinceCombo = dynamic_cast<kit::CComboUI*>(m_window.Find(L"combo_Province"));
+    m_pCityCombo = dynamic_cast<kit::CComboUI*>(m_window.Find(L"combo_City"));
+    m_pDistrictCombo = dynamic_cast<kit::CComboUI*>(m_window.Find(L"combo_Area"));
+}
+
+bool SettingsLocation::Notify(kit::TNotifyUI& msg) {
+    return kit::DispatchNotify(kRows, msg, *this);
+}
+
+void SettingsLocation::Fill(const std::vector<std::string>& parts) {
     if (m_vecProvinces.size() != kCityListProvinces) {
         std::vector<ProvinceRecord> read;
         // A list with another count is kept only until the next fill reads the file again.
@@ -34,7 +54,7 @@ void CSystemSettingWnd::FillLocationCombos(const std::vector<std::string>& parts
     for (size_t i = 0; i < parts.size() && i < 3; ++i)
         wanted[i] = CommonTools::StringToCString(parts[i]);
 
-    m_bFillingLocation = true;
+    m_bFilling = true;
     m_pProvinceCombo->RemoveAll();
     m_pCityCombo->RemoveAll();
     m_pDistrictCombo->RemoveAll();
@@ -55,11 +75,21 @@ void CSystemSettingWnd::FillLocationCombos(const std::vector<std::string>& parts
             }
         }
     }
-    m_bFillingLocation = false;
+    m_bFilling = false;
 }
 
-void CSystemSettingWnd::OnProvinceSelected() {
-    if (m_bFillingLocation || !m_pProvinceCombo || !m_pCityCombo || !m_pDistrictCombo) return;
+bool SettingsLocation::Chosen(LocationChoice& choice) const {
+    if (!m_pProvinceCombo || !m_pCityCombo || !m_pDistrictCombo) return false;
+    choice.province = m_pProvinceCombo->GetText();
+    choice.city = m_pCityCombo->GetText();
+    choice.district = m_pDistrictCombo->GetText();
+    choice.cityItems = m_pCityCombo->GetCount();
+    choice.districtItems = m_pDistrictCombo->GetCount();
+    return true;
+}
+
+void SettingsLocation::OnProvinceSelected(kit::TNotifyUI&) {
+    if (m_bFilling || !m_pProvinceCombo || !m_pCityCombo || !m_pDistrictCombo) return;
     m_pCityCombo->RemoveAll();
     m_pDistrictCombo->RemoveAll();
     const int p = m_pProvinceCombo->GetCurSel();
@@ -68,8 +98,8 @@ void CSystemSettingWnd::OnProvinceSelected() {
     m_pCityCombo->SelectItem(0);
 }
 
-void CSystemSettingWnd::OnCitySelected() {
-    if (m_bFillingLocation || !m_pProvinceCombo || !m_pCityCombo || !m_pDistrictCombo) return;
+void SettingsLocation::OnCitySelected(kit::TNotifyUI&) {
+    if (m_bFilling || !m_pProvinceCombo || !m_pCityCombo || !m_pDistrictCombo) return;
     m_pDistrictCombo->RemoveAll();
     const int p = m_pProvinceCombo->GetCurSel();
     const int c = m_pCityCombo->GetCurSel();

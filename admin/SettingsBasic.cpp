@@ -1,27 +1,29 @@
 // The basic-settings tab of the settings page: the server's settings (weather location, full
 // screen, timed switch-on/off), the stream name and folder of recordings in BasicSet.ini,
-// the streaming server's address and the server clock.
+// and the streaming server's address.
+
+#include "admin/SettingsBasic.h"
 
 #include <cstdio>
 #include <ctime>
 
-#include "CommonTools/CodePage.h"
 #include "CommonTools/GbkFit.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
-#include "CommonTools/log_helper.h"
 #include "admin/BasicSettingsSave.h"
-#include "admin/CSystemSettingWnd.h"
 #include "admin/RecordFolder.h"
+#include "admin/SettingsClock.h"
+#include "admin/SettingsLocation.h"
+#include "admin/SettingsWindow.h"
+#include "admin/TimedScreen.h"
 #include "admin/WeatherLocation.h"
+#include "kit/core/NotifyTypes.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/controls/CListLabelElementUI.h"
-#include "platform/loop/LoopApi.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/PickFolder.h"
 #include "shell/dialogs/ServerAnswer.h"
@@ -30,16 +32,13 @@
 
 namespace {
 
-constexpr int kLoadingSeconds = 5;
-
 // What the load's worker reads from the server; a part that could not be read is not taken.
 struct BasicLoad {
     std::string streamAddr;
     std::string weather;
     bool fullScreen = false;
     OnScreenInfo onScreen;
-    bool streamAddrRead = false, weatherRead = false, fullScreenRead = false,
-         onScreenRead = false;
+    bool streamAddrRead = false, weatherRead = false, fullScreenRead = false, onScreenRead = false;
 };
 
 // "获取天气位置、全屏设置失败！": the parts that could not be read, in the tab's order.
@@ -78,15 +77,32 @@ int SelectedIndex(kit::CComboUI* combo) {
     return combo && combo->GetCurSel() > 0 ? combo->GetCurSel() : 0;
 }
 
-std::wstring SelectedText(kit::CComboUI* combo) {
-    return combo ? combo->GetText() : std::wstring();
-}
-
-int ItemCount(kit::CComboUI* combo) { return combo ? combo->GetCount() : 0; }
-
 }  // namespace
 
-bool CSystemSettingWnd::LoadBasicSettings() {
+const SettingsBasic::NotifyRow SettingsBasic::kRows[] = {
+    {L"btnModifyMedia", kit::kNotifyClick, &SettingsBasic::OnSelectRecordFolder},
+    {L"btnSaveSet", kit::kNotifyClick, &SettingsBasic::OnSave},
+    {L"cbTimmingOnScreen", kit::kNotifyClick, &SettingsBasic::OnTimedScreenClicked},
+    {L"cbOpenFullScreen", kit::kNotifyClick, &SettingsBasic::OnFullScreenClicked},
+    {L"editStreamName", kit::kNotifyTextChanged, &SettingsBasic::OnStreamNameChanged},
+};
+
+SettingsBasic::SettingsBasic(SettingsWindow& window, SettingsLocation& location,
+                             SettingsClock& clock)
+    : m_window(window), m_location(location), m_clock(clock) {}
+
+void SettingsBasic::Attach() {
+    m_pFullScreenStatus =
+        dynamic_cast<kit::CLabelUI*>(m_window.Find(L"labDisplayFullScreenStatus"));
+    m_pTimedScreenStatus =
+        dynamic_cast<kit::CLabelUI*>(m_window.Find(L"labDisplayTimmingOnScreenStatus"));
+    m_pFullScreenBox = dynamic_cast<kit::CCheckBoxUI*>(m_window.Find(L"cbOpenFullScreen"));
+    m_pTimedScreenBox = dynamic_cast<kit::CCheckBoxUI*>(m_window.Find(L"cbTimmingOnScreen"));
+}
+
+bool SettingsBasic::Notify(kit::TNotifyUI& msg) { return kit::DispatchNotify(kRows, msg, *this); }
+
+bool SettingsBasic::Load() {
     BasicLoad loaded;
     const std::string base = g_strServerAddr;
     const OnScreenInfo current = m_onScreen;
@@ -101,53 +117,53 @@ bool CSystemSettingWnd::LoadBasicSettings() {
             r.onScreenRead = ReadOnScreen(base, r.onScreen);
             return r;
         },
-        loaded);
+        loaded, kWorkerDelayMs, LoadingTask::TimeoutBox::ToldByCaller);
     // What could not be read keeps what the tab showed: a blank or "off" would pass for the
     // server's setting.
     if (loaded.fullScreenRead) m_bFullScreen = loaded.fullScreen;
     if (loaded.onScreenRead) m_onScreen = loaded.onScreen;
     if (loaded.streamAddrRead)
-        if (kit::CControlUI* addr = Find(L"editAddr"))
+        if (kit::CControlUI* addr = m_window.Find(L"editAddr"))
             addr->SetText(CommonTools::StringToWString(loaded.streamAddr));
     if (loaded.weatherRead) {
         m_strWeather = loaded.weather;
-        FillLocationCombos(SplitWeatherLocation(loaded.weather));
+        m_location.Fill(SplitWeatherLocation(loaded.weather));
     }
     ShowFullScreen(m_bFullScreen);
     ShowTimedScreen();
     ShowRecordFolder();
     ShowStreamName();
-    if (!m_bClockRunning) UpdateServerClock(true);  // a clock that failed is asked again
+    if (!m_clock.IsRunning()) m_clock.Read();  // a clock that failed is asked again
     const std::wstring failure =
-        inTime ? BasicLoadFailure(loaded) : std::wstring(L"获取基本设置失败！");
+        inTime ? BasicLoadFailure(loaded) : LoadFailureText(L"基本设置", TimeOutIf(true));
     if (!failure.empty()) ShowMessageBox(0, MSGBOX_OK, failure.c_str());
     return failure.empty();
 }
 
-void CSystemSettingWnd::ShowFullScreen(bool on) {
+void SettingsBasic::ShowFullScreen(bool on) {
     if (m_pFullScreenBox) m_pFullScreenBox->SetCheck(on, false);
     if (m_pFullScreenStatus) m_pFullScreenStatus->SetText(on ? L"已开启全屏" : L"已关闭全屏");
 }
 
-void CSystemSettingWnd::ShowTimedScreen() {
+void SettingsBasic::ShowTimedScreen() {
     const bool on = m_onScreen.Config != 0;
     if (m_pTimedScreenBox) m_pTimedScreenBox->SetCheck(on, false);
     if (m_pTimedScreenStatus)
         m_pTimedScreenStatus->SetText(on ? L"已开启定时开关" : L"已关闭定时开关");
-    if (kit::CControlUI* time = Find(L"hlTime")) time->SetVisible(on);
-    if (kit::CControlUI* fill = Find(L"hlFill")) fill->SetVisible(!on);
+    if (kit::CControlUI* time = m_window.Find(L"hlTime")) time->SetVisible(on);
+    if (kit::CControlUI* fill = m_window.Find(L"hlFill")) fill->SetVisible(!on);
     int startHour, startMinute, stopHour, stopMinute;
     ReadTimeOfDay(m_onScreen.Start, startHour, startMinute);
     ReadTimeOfDay(m_onScreen.End, stopHour, stopMinute);
     FillTimeCombos(startHour, startMinute, stopHour, stopMinute, on);
 }
 
-void CSystemSettingWnd::FillTimeCombos(int startHour, int startMinute, int stopHour, int stopMinute,
-                                       bool select) {
-    auto* startH = dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeHour"));
-    auto* stopH = dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeHour"));
-    auto* startM = dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeMinu"));
-    auto* stopM = dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeMinu"));
+void SettingsBasic::FillTimeCombos(int startHour, int startMinute, int stopHour, int stopMinute,
+                                   bool select) {
+    auto* startH = dynamic_cast<kit::CComboUI*>(m_window.Find(L"comboStartTimeHour"));
+    auto* stopH = dynamic_cast<kit::CComboUI*>(m_window.Find(L"comboStopTimeHour"));
+    auto* startM = dynamic_cast<kit::CComboUI*>(m_window.Find(L"comboStartTimeMinu"));
+    auto* stopM = dynamic_cast<kit::CComboUI*>(m_window.Find(L"comboStopTimeMinu"));
     if (startH && stopH) {
         FillNumbers(startH, 24);
         FillNumbers(stopH, 24);
@@ -166,31 +182,31 @@ void CSystemSettingWnd::FillTimeCombos(int startHour, int startMinute, int stopH
     }
 }
 
-void CSystemSettingWnd::ShowRecordFolder() {
-    kit::CControlUI* edit = Find(L"editMediaSavedPath");
+void SettingsBasic::ShowRecordFolder() {
+    kit::CControlUI* edit = m_window.Find(L"editMediaSavedPath");
     if (!edit) return;
     // Until the user confirms a folder, the default is shown but not written.
     const std::wstring folder = CommonTools::ReadBasicSetting(L"MediaSavedPath");
     edit->SetText(folder.empty() ? DefaultRecordFolder() : folder);
 }
 
-void CSystemSettingWnd::ShowStreamName() {
-    if (kit::CControlUI* edit = Find(L"editStreamName"))
+void SettingsBasic::ShowStreamName() {
+    if (kit::CControlUI* edit = m_window.Find(L"editStreamName"))
         edit->SetText(CommonTools::ReadBasicSetting(L"StreamName"));
 }
 
 // The click comes before the box flips: a box that is not ticked is becoming ticked.
-void CSystemSettingWnd::OnFullScreenClicked(kit::TNotifyUI&) {
+void SettingsBasic::OnFullScreenClicked(kit::TNotifyUI&) {
     const bool becomingOn = m_pFullScreenBox && !m_pFullScreenBox->GetCheck();
     if (m_pFullScreenStatus)
         m_pFullScreenStatus->SetText(becomingOn ? L"已开启全屏" : L"已关闭全屏");
 }
 
-void CSystemSettingWnd::OnTimedScreenClicked(kit::TNotifyUI&) {
+void SettingsBasic::OnTimedScreenClicked(kit::TNotifyUI&) {
     if (!m_pTimedScreenBox) return;
     const bool becomingOn = !m_pTimedScreenBox->GetCheck();
-    if (kit::CControlUI* time = Find(L"hlTime")) time->SetVisible(becomingOn);
-    if (kit::CControlUI* fill = Find(L"hlFill")) fill->SetVisible(!becomingOn);
+    if (kit::CControlUI* time = m_window.Find(L"hlTime")) time->SetVisible(becomingOn);
+    if (kit::CControlUI* fill = m_window.Find(L"hlFill")) fill->SetVisible(!becomingOn);
     if (m_pTimedScreenStatus)
         m_pTimedScreenStatus->SetText(becomingOn ? L"已开启定时开关" : L"已关闭定时开关");
     if (!becomingOn) return;
@@ -201,46 +217,37 @@ void CSystemSettingWnd::OnTimedScreenClicked(kit::TNotifyUI&) {
     FillTimeCombos(d.startHour, d.minute, d.stopHour, d.minute, true);
 }
 
-bool CSystemSettingWnd::ReadTimedScreen(OnScreenInfo& info) {
+bool SettingsBasic::ReadTimedScreen(OnScreenInfo& info) {
     info.Config = m_pTimedScreenBox && m_pTimedScreenBox->GetCheck() ? 1 : 0;
     if (info.Config == 0) {
         info.Start.clear();
         info.End.clear();
         return true;
     }
+    auto combo = [this](const wchar_t* name) {
+        return dynamic_cast<kit::CComboUI*>(m_window.Find(name));
+    };
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d",
-                  SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeHour"))),
-                  SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStartTimeMinu"))));
+    std::snprintf(text, sizeof text, "%02d:%02d", SelectedIndex(combo(L"comboStartTimeHour")),
+                  SelectedIndex(combo(L"comboStartTimeMinu")));
     info.Start = text;
-    std::snprintf(text, sizeof text, "%02d:%02d",
-                  SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeHour"))),
-                  SelectedIndex(dynamic_cast<kit::CComboUI*>(Find(L"comboStopTimeMinu"))));
+    std::snprintf(text, sizeof text, "%02d:%02d", SelectedIndex(combo(L"comboStopTimeHour")),
+                  SelectedIndex(combo(L"comboStopTimeMinu")));
     info.End = text;
     if (info.Start == info.End) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"关机时间不能与开机时间一样！");
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, L"关机时间不能与开机时间一样！");
         return false;
     }
     return true;
 }
 
-void CSystemSettingWnd::SaveBasicSettings() {
-    if (!ReadTimedScreen(m_onScreenNew)) return;
-    m_bFullScreenNew = m_pFullScreenBox && m_pFullScreenBox->GetCheck();
-
+void SettingsBasic::OnSave(kit::TNotifyUI&) {
     BasicSaveInput input;
-    if (m_pProvinceCombo && m_pCityCombo && m_pDistrictCombo) {
-        LocationChoice choice;
-        choice.province = SelectedText(m_pProvinceCombo);
-        choice.city = SelectedText(m_pCityCombo);
-        choice.district = SelectedText(m_pDistrictCombo);
-        choice.cityItems = ItemCount(m_pCityCombo);
-        choice.districtItems = ItemCount(m_pDistrictCombo);
-        input.location = ComposeWeatherLocation(choice);
-    }
-    input.fullScreen = m_bFullScreenNew;
+    if (!ReadTimedScreen(input.onScreen)) return;
+    input.fullScreen = m_pFullScreenBox && m_pFullScreenBox->GetCheck();
+    LocationChoice choice;
+    if (m_location.Chosen(choice)) input.location = ComposeWeatherLocation(choice);
     input.fullScreenOld = m_bFullScreen;
-    input.onScreen = m_onScreenNew;
     input.onScreenOld = m_onScreen;
     const BasicSaveRequests plan = PlanBasicSave(input);
     const std::string weatherBefore = m_strWeather;
@@ -249,6 +256,7 @@ void CSystemSettingWnd::SaveBasicSettings() {
     const std::string base = g_strServerAddr;
     const std::string user = g_strRMLoginClusterUserID;
     const std::string location = CommonTools::CStringToString(input.location);
+    // A wait that ran out is told once, as the cause in the boxes of the outcome.
     const bool inTime = RunUnderLoading<BasicSaveResults>(
         GetMainFrameWindow(), kLoadingSeconds,
         [base, user, location, plan, input] {
@@ -261,14 +269,16 @@ void CSystemSettingWnd::SaveBasicSettings() {
                                             input.onScreen.End, user);
             return r;
         },
-        results);
+        results, kWorkerDelayMs, LoadingTask::TimeoutBox::ToldByCaller);
     BasicSaveOutcome outcome = JudgeBasicSave(input, plan, inTime, results);
-    if (outcome.adoptFullScreen) m_bFullScreen = m_bFullScreenNew;
-    if (outcome.adoptOnScreen) m_onScreen = m_onScreenNew;
+    // What the server said it took is what it holds now, as a load would show.
+    if (inTime && plan.weather && results.weather) m_strWeather = location;
+    if (outcome.adoptFullScreen) m_bFullScreen = input.fullScreen;
+    if (outcome.adoptOnScreen) m_onScreen = input.onScreen;
     if (outcome.reread) {
         // An answer was lost, late or a no: the tab shows what the server holds now, and
         // that decides what the user is told.
-        const bool read = LoadBasicSettings();
+        const bool read = Load();
         BasicSaveResults held;
         held.weather = m_strWeather == location;
         held.fullScreen = m_bFullScreen == input.fullScreen;
@@ -284,22 +294,22 @@ void CSystemSettingWnd::SaveBasicSettings() {
     for (const BasicSaveMessage& m : outcome.messages) ShowMessageBox(0, m.kind, m.text);
 }
 
-void CSystemSettingWnd::SelectRecordFolder() {
+void SettingsBasic::OnSelectRecordFolder(kit::TNotifyUI&) {
     std::wstring folder = CommonTools::ReadBasicSetting(L"MediaSavedPath");
     if (folder.empty()) {
         folder = DefaultRecordFolder();
         EnsureFolder(folder);  // the picker starts in it
     }
-    if (!PickFolder(GetHWND(), folder)) return;
+    if (!PickFolder(m_window.Hwnd(), folder)) return;
     // The profile refuses a value with a line break: such a folder is not taken.
     if (!CommonTools::WriteBasicSetting(L"MediaSavedPath", folder)) {
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"录制文件夹保存失败！");
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, L"录制文件夹保存失败！");
         return;
     }
-    if (kit::CControlUI* edit = Find(L"editMediaSavedPath")) edit->SetText(folder);
+    if (kit::CControlUI* edit = m_window.Find(L"editMediaSavedPath")) edit->SetText(folder);
 }
 
-void CSystemSettingWnd::OnStreamNameChanged(kit::TNotifyUI& msg) {
+void SettingsBasic::OnStreamNameChanged(kit::TNotifyUI& msg) {
     const std::wstring name = msg.pSender->GetText();
     // The profile keeps the name in GBK: one it cannot hold stays in the field, the stored
     // name is left as it was, and the user is told which character it is.
@@ -307,45 +317,11 @@ void CSystemSettingWnd::OnStreamNameChanged(kit::TNotifyUI& msg) {
     if (!outside.empty()) {
         if (outside == m_strRefusedStreamChar) return;
         m_strRefusedStreamChar = outside;
-        ShowMessageBox(GetHWND(), MSGBOX_OK, CommonTools::OutsideGbkMessage(L"流名称", outside));
+        ShowMessageBox(m_window.Hwnd(), MSGBOX_OK,
+                       CommonTools::OutsideGbkMessage(L"流名称", outside));
         return;
     }
     m_strRefusedStreamChar.clear();
     // A name with a line break is refused by the profile and the previous one stays.
     CommonTools::WriteBasicSetting(L"StreamName", name);
-}
-
-void CSystemSettingWnd::UpdateServerClock(bool first) {
-    if (first) {
-        std::string text;
-        const std::string base = g_strServerAddr;
-        RunUnderLoading<std::string>(
-            GetMainFrameWindow(), kLoadingSeconds,
-            [base] {
-                std::string read;
-                ReadServerTime(base, read);
-                return read;
-            },
-            text);
-        if (text.empty()) {
-            // In the clock's own place: a blank would look like a clock not yet started.
-            if (m_pSystemTime && !m_bClockRunning) m_pSystemTime->SetText(L"获取服务器时间失败");
-            return;
-        }
-        CommonTools::log_helper::instance()->write(CommonTools::LOG_NORMAL, text);
-        ServerClock clock;
-        if (!ParseServerClock(text, clock)) {
-            CommonTools::log_helper::instance()->write(
-                CommonTools::LOG_WARNING, CommonTools::Utf8ToGbk("服务器时间无法识别：") + text);
-            if (m_pSystemTime && !m_bClockRunning) m_pSystemTime->SetText(L"获取服务器时间失败");
-            return;
-        }
-        m_serverClock = clock;
-        if (!m_bClockRunning) platform::SetTimer(GetHWND(), TIMER_SETTINGS_CLOCK, 1000);
-        m_bClockRunning = true;
-    } else {
-        if (!m_bClockRunning) return;
-        TickServerClock(m_serverClock);
-    }
-    if (m_pSystemTime) m_pSystemTime->SetText(FormatServerClock(m_serverClock));
 }
