@@ -1,10 +1,9 @@
 #include "silentauth/LoginBase.h"
 
-#include <cwctype>
-
 #include "platform/host/HostHooks.h"
 #include "platform/loop/LogSink.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/strings/CaseFold.h"
 #include "platform/strings/Utf8Wide.h"
 #include "silentauth/LoginInfoFile.h"
 #include "silentauth/LoginProtocol.h"
@@ -29,10 +28,7 @@ std::string Narrow(const std::wstring& text) {
 }
 
 bool SameUserId(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
-    return true;
+    return platform::SameCaseBlind(a, b);
 }
 
 std::wstring Trimmed(const std::wstring& text) {

@@ -1,11 +1,11 @@
 #include "silentauth/OnlineUser.h"
 
-#include <cwctype>
 #include <exception>
 #include <new>
 #include <string>
 
 #include "platform/component/ErrorInfo.h"
+#include "platform/strings/CaseFold.h"
 #include "silentauth/LoginBase.h"
 
 namespace silentauth {
@@ -261,11 +261,7 @@ TextGetter TextProperty(DISPID id) {
     }
 }
 
-bool SameName(const wchar_t* a, const wchar_t* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::towlower(*a) != std::towlower(*b)) return false;
-    return *a == *b;
-}
+bool SameName(const wchar_t* a, const wchar_t* b) { return platform::SameCaseBlind(a, b); }
 
 bool TextArgs(VARIANT* args, uint32_t count, uint32_t wanted) {
     if (count != wanted) return false;

@@ -4,13 +4,11 @@
 
 #include "platform/profile/FileEncoding.h"
 #include "platform/profile/LockedFile.h"
-#include "platform/profile/NameMatch.h"
+#include "platform/strings/CaseFold.h"
 #include "platform/strings/Utf8Wide.h"
 
 namespace platform {
 namespace {
-
-using names::SameName;
 
 struct Line {
     std::string text;
@@ -74,7 +72,7 @@ std::string Join(const Document& doc) {
 size_t FindSection(const Document& doc, const std::string& section) {
     std::string name;
     for (size_t i = 0; i < doc.lines.size(); ++i)
-        if (SectionOf(doc.lines[i].text, name) && SameName(name, section)) return i;
+        if (SectionOf(doc.lines[i].text, name) && SameAsciiCaseBlind(name, section)) return i;
     return doc.lines.size();
 }
 
@@ -111,7 +109,7 @@ void SetValue(Document& doc, const std::string& section, const std::string& key,
     for (size_t i = header + 1; i < doc.lines.size(); ++i) {
         const std::string& text = doc.lines[i].text;
         if (SectionOf(text, name)) break;
-        if (KeyOf(text, lineKey, lineValue) && SameName(lineKey, key)) {
+        if (KeyOf(text, lineKey, lineValue) && SameAsciiCaseBlind(lineKey, key)) {
             // The spelling already in the file stays.
             doc.lines[i].text = lineKey + "=" + value;
             return;
@@ -128,8 +126,9 @@ void RemoveKey(Document& doc, const std::string& section, const std::string& key
     for (size_t i = 0; i < doc.lines.size();) {
         const std::string& text = doc.lines[i].text;
         if (SectionOf(text, name)) {
-            inSection = SameName(name, section);
-        } else if (inSection && KeyOf(text, lineKey, lineValue) && SameName(lineKey, key)) {
+            inSection = SameAsciiCaseBlind(name, section);
+        } else if (inSection && KeyOf(text, lineKey, lineValue) &&
+                   SameAsciiCaseBlind(lineKey, key)) {
             doc.lines.erase(doc.lines.begin() + static_cast<long>(i));
             continue;
         }
@@ -152,7 +151,7 @@ std::wstring GetPrivateProfileString(const std::wstring& section, const std::wst
         std::string wantedKey = WideToUtf8(key), name, lineKey, lineValue;
         for (size_t i = FindSection(doc, WideToUtf8(section)) + 1; i < doc.lines.size(); ++i) {
             if (SectionOf(doc.lines[i].text, name)) break;
-            if (KeyOf(doc.lines[i].text, lineKey, lineValue) && SameName(lineKey, wantedKey)) {
+            if (KeyOf(doc.lines[i].text, lineKey, lineValue) && SameAsciiCaseBlind(lineKey, wantedKey)) {
                 result = Utf8ToWide(Unquoted(lineValue));
                 break;
             }

@@ -7,13 +7,11 @@
 #include "platform/files/MakeFolders.h"
 #include "platform/files/UserConfigFolder.h"
 #include "platform/profile/LockedFile.h"
-#include "platform/profile/NameMatch.h"
+#include "platform/strings/CaseFold.h"
 #include "platform/strings/Utf8Wide.h"
 
 namespace platform {
 namespace {
-
-using names::SameName;
 
 const char kKeys[] = "keys";
 const char kValues[] = "values";
@@ -54,7 +52,7 @@ bool SplitPath(const std::wstring& path, std::vector<std::string>& parts) {
 bool FindMember(const Json::Value& object, const std::string& name, std::string& found) {
     if (!object.isObject()) return false;
     for (auto it = object.begin(); it != object.end(); ++it)
-        if (SameName(it.name(), name)) {
+        if (SameAsciiCaseBlind(it.name(), name)) {
             found = it.name();
             return true;
         }

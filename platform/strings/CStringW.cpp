@@ -11,10 +11,6 @@ int CStringW::Replace(const wchar_t* from, const wchar_t* to) {
     return count;
 }
 
-int CStringW::CompareNoCase(const wchar_t* other) const {
-    return wcscasecmp(c_str(), other ? other : L"");
-}
-
 CStringW& CStringW::Trim() {
     const wchar_t* blanks = L" \t\r\n";
     size_t first = find_first_not_of(blanks);

@@ -39,7 +39,6 @@ public:
         return at == npos ? -1 : static_cast<int>(at);
     }
     int Replace(const wchar_t* from, const wchar_t* to);
-    int CompareNoCase(const wchar_t* other) const;
     CStringW& Trim();
 
     // printf-style formatting; a result that does not fit 64 KiB characters is cut.

@@ -36,4 +36,24 @@ bool ContainsCaseBlind(const std::wstring& text, const std::wstring& search) {
     return FoldCase(text).find(FoldCase(search)) != std::wstring::npos;
 }
 
+bool SameCaseBlind(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() && FoldCase(a) == FoldCase(b);
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool SameAsciiCaseBlind(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
+}
+
 }  // namespace platform

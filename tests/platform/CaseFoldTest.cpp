@@ -62,3 +62,34 @@ TEST(CaseFold, FoldsLettersAndKeepsEverythingElse) {
     EXPECT_EQ(platform::FoldCase(once), once);
     EXPECT_EQ(once, L"ångström ωmega s");
 }
+
+TEST(CaseFold, WholeTextsMatchLetterCaseAside) {
+    const struct {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool same;
+    } cases[] = {
+        {L"GetUserInfo", L"getuserinfo", true},
+        {L"Zhang.San", L"ZHANG.SAN", true},
+        {L"Élève", L"élÈVE", true},
+        {L"ΟΔΟΣ", L"οδος", true},
+        {L"admin", L"admin1", false},
+        {L"admin", L"", false},
+        {L"一号楼", L"一号楼", true},
+        {L"ＡＢＣ", L"abc", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::WideToUtf8(c.a) + " / " + platform::WideToUtf8(c.b));
+        EXPECT_EQ(platform::SameCaseBlind(c.a, c.b), c.same);
+    }
+}
+
+// The machine's own names: only ASCII letters fold; the bytes of other characters never do,
+// so a GBK or UTF-8 name is never read as another.
+TEST(CaseFold, AsciiNamesFoldOnlyAsciiLetters) {
+    EXPECT_EQ(platform::LowerAscii("HTTP://Host:8080/Ä"), "http://host:8080/Ä");
+    EXPECT_EQ(platform::UpperAscii("ab-12_cd\xb9\xe3"), "AB-12_CD\xb9\xe3");
+    EXPECT_TRUE(platform::SameAsciiCaseBlind("[Setting]", "[SETTING]"));
+    EXPECT_FALSE(platform::SameAsciiCaseBlind("\xc3\x84", "\xc3\xa4"));  // Ä and ä in UTF-8
+    EXPECT_FALSE(platform::SameAsciiCaseBlind("key", "keys"));
+}
