@@ -61,6 +61,9 @@ std::string ResolveHostName(const std::string& host) {
 }
 
 bool ResolveUrlHost(std::string& url) {
+    // The certificate of an https server is checked against the name in its address: an
+    // address in its place would fail that check, so such a URL keeps its name.
+    if (url.compare(0, 8, "https://") == 0) return true;
     const std::string scheme = "http://";
     std::string prefix = url.compare(0, scheme.size(), scheme) == 0 ? scheme : std::string();
     std::string rest = url.substr(prefix.size());

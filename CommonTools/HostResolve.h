@@ -11,7 +11,8 @@ bool IsIPv4(const std::string& text);
 std::string ResolveHostName(const std::string& host);
 // Replaces the host name of a base address ("http://name:port/path") by its IPv4 address.
 // True when the host is an IPv4 address already (url unchanged) or was replaced; false, with
-// url unchanged, when the name does not resolve.
+// url unchanged, when the name does not resolve. An "https://" URL is left as it is (true): its
+// host name is what the server's certificate is checked against.
 bool ResolveUrlHost(std::string& url);
 
 }  // namespace CommonTools

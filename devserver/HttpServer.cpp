@@ -1,10 +1,12 @@
 #include "devserver/HttpServer.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 namespace devserver {
@@ -12,15 +14,18 @@ namespace devserver {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
 struct HttpServer::Impl {
     asio::io_context io;
     tcp::acceptor acceptor{io};
+    std::shared_ptr<ssl::context> tls;
 };
 
-static Request ToRequest(const http::request<http::string_body>& msg) {
+static Request ToRequest(const http::request<http::string_body>& msg, bool overTls) {
     Request r;
+    r.overTls = overTls;
     r.method = std::string(msg.method_string());
     r.target = std::string(msg.target());
     for (const auto& field : msg)
@@ -37,7 +42,8 @@ static std::string LowerTarget(beast::string_view target) {
     return out;
 }
 
-static void Serve(tcp::socket socket, Router& router) {
+template <class Stream>
+static void Serve(Stream& socket, Router& router, bool overTls) {
     beast::error_code ec;
     beast::flat_buffer buffer;
     for (;;) {
@@ -56,7 +62,7 @@ static void Serve(tcp::socket socket, Router& router) {
         http::read(socket, buffer, parser, ec);
         if (ec) break;
         const auto& msg = parser.get();
-        Outcome outcome = router.Handle(ToRequest(msg));
+        Outcome outcome = router.Handle(ToRequest(msg, overTls));
         if (outcome.closeEarly) break;
         if (outcome.hang) {
             // Hold the connection until the client gives up.
@@ -78,12 +84,46 @@ static void Serve(tcp::socket socket, Router& router) {
         http::write(socket, res, ec);
         if (ec || !res.keep_alive()) break;
     }
+}
+
+static void ServePlain(tcp::socket socket, Router& router) {
+    Serve(socket, router, false);
+    beast::error_code ec;
     socket.shutdown(tcp::socket::shutdown_both, ec);
     socket.close(ec);
 }
 
+// A client that refuses the certificate ends the handshake: nothing reaches the router.
+static void ServeTls(tcp::socket socket, std::shared_ptr<ssl::context> tls, Router& router) {
+    ssl::stream<tcp::socket> stream(std::move(socket), *tls);
+    beast::error_code ec;
+    stream.handshake(ssl::stream_base::server, ec);
+    if (!ec) {
+        Serve(stream, router, true);
+        stream.shutdown(ec);
+    }
+    stream.next_layer().shutdown(tcp::socket::shutdown_both, ec);
+    stream.next_layer().close(ec);
+}
+
+HttpServer::~HttpServer() { delete impl_; }
+
+bool HttpServer::UseTls(const std::string& certificateFile, const std::string& keyFile) {
+    auto tls = std::make_shared<ssl::context>(ssl::context::tls_server);
+    beast::error_code ec;
+    tls->use_certificate_chain_file(certificateFile, ec);
+    if (!ec) tls->use_private_key_file(keyFile, ssl::context::pem, ec);
+    if (ec) {
+        std::cerr << "tls: " << ec.message() << std::endl;
+        return false;
+    }
+    if (!impl_) impl_ = new Impl;
+    impl_->tls = std::move(tls);
+    return true;
+}
+
 unsigned short HttpServer::Listen(unsigned short port) {
-    impl_ = new Impl;
+    if (!impl_) impl_ = new Impl;
     beast::error_code ec;
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
     impl_->acceptor.open(endpoint.protocol(), ec);
@@ -103,7 +143,10 @@ void HttpServer::Run() {
         tcp::socket socket(impl_->io);
         impl_->acceptor.accept(socket, ec);
         if (ec) continue;
-        std::thread(Serve, std::move(socket), std::ref(router_)).detach();
+        if (impl_->tls)
+            std::thread(ServeTls, std::move(socket), impl_->tls, std::ref(router_)).detach();
+        else
+            std::thread(ServePlain, std::move(socket), std::ref(router_)).detach();
     }
 }
 

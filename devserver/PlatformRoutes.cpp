@@ -169,7 +169,7 @@ bool TokenCheck(const Request& r, Response& out) {
     return true;
 }
 
-bool ProductsInfo(const Request& r, Response& out) {
+bool ProductsInfo(const Router& router, const Request& r, Response& out) {
     PlatformState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (r.Param("appid") != "K01" || s.productAccessToken.empty() ||
@@ -180,7 +180,8 @@ bool ProductsInfo(const Request& r, Response& out) {
     Json::Value v(Json::objectValue);
     v["StatusCode"] = 200;
     v["Data"]["ProductName"] = "基础平台";
-    v["Data"]["ResHttpRootUrl"] = s.resHttpRootUrl;
+    // Reached over https, the platform names its resources (the school logo) over https.
+    v["Data"]["ResHttpRootUrl"] = router.AsSeenBy(r, s.resHttpRootUrl);
     out = Response::Json(v);
     return true;
 }
@@ -281,7 +282,8 @@ void RegisterPlatformRoutes(Router& router) {
     router.OnReset([&router](const Json::Value& seed) { Seed(router, seed); });
     router.Add("GET", "/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", SubSystemInfo);
     router.Add("GET", "/UserMgr/Login/Api/Login.ashx", TokenCheck);
-    router.Add("GET", "/BaseApi/Global/GetBaseProductsInfo", ProductsInfo);
+    router.Add("GET", "/BaseApi/Global/GetBaseProductsInfo",
+               [&router](const Request& r, Response& out) { return ProductsInfo(router, r, out); });
     router.Add("GET", "/UserMgr/PowerMgr/GetIdentityTypeByUserID", IdentityTypes);
     router.Add("POST", "/UserMgr/PowerMgr/ValidateIdentity", ValidateIdentity);
     router.Add("GET", "/WebService/Mgr_Classroom_PC.asmx/WS_VKSP_GetScheduleHours", ScheduleHours);

@@ -148,12 +148,37 @@ std::string Router::SelfBase() const {
     return selfBase_;
 }
 
+void Router::SetBroadcastBase(const std::string& base) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    broadcastBase_ = base;
+}
+
+void Router::SetTlsBase(const std::string& base) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tlsBase_ = base;
+}
+
+std::string Router::AsSeenBy(const Request& request, const std::string& url) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!request.overTls || tlsBase_.empty() || selfBase_.empty() ||
+        url.compare(0, selfBase_.size(), selfBase_) != 0)
+        return url;
+    return tlsBase_ + url.substr(selfBase_.size());
+}
+
 std::string Router::Expand(const std::string& text) const {
-    const std::string base = SelfBase();
+    std::string self, broadcast;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        self = selfBase_;
+        broadcast = broadcastBase_.empty() ? selfBase_ : broadcastBase_;
+    }
     std::string out = text;
-    for (size_t at = out.find("{self}"); at != std::string::npos;
-         at = out.find("{self}", at + base.size()))
-        out.replace(at, 6, base);
+    for (const auto& [name, base] : {std::pair<std::string, std::string>{"{self}", self},
+                                     std::pair<std::string, std::string>{"{broadcast}", broadcast}})
+        for (size_t at = out.find(name); at != std::string::npos;
+             at = out.find(name, at + base.size()))
+            out.replace(at, name.size(), base);
     return out;
 }
 
@@ -184,7 +209,8 @@ void Router::Log(const Request& request) {
     std::string headers;
     for (const Header& h : request.headers) headers += h.name + ": " + h.value + "\r\n";
     std::lock_guard<std::mutex> lock(mutex_);
-    log_.push_back(LoggedRequest{request.method, request.target, headers, request.body});
+    log_.push_back(
+        LoggedRequest{request.method, request.target, headers, request.body, request.overTls});
     if (!logFile_.empty()) {
         std::ofstream out(logFile_, std::ios::app | std::ios::binary);
         out << request.method << ' ' << request.target << "\r\n"
@@ -326,12 +352,13 @@ Response Router::Control(const Request& request) {
     }
     if (action == "log") {
         // One request a line: method, then target, head lines and body as "x" and their
-        // bytes in hexadecimal, so every byte comes back as it arrived.
+        // bytes in hexadecimal, so every byte comes back as it arrived; "tls" after them for
+        // one that came through the TLS listener.
         std::string text;
         std::lock_guard<std::mutex> lock(mutex_);
         for (const LoggedRequest& r : log_)
             text += r.method + " x" + ToHex(r.target) + " x" + ToHex(r.headers) + " x" +
-                    ToHex(r.body) + '\n';
+                    ToHex(r.body) + (r.overTls ? " tls" : "") + '\n';
         return Response::Text(text);
     }
     if (action == "clearlog") {

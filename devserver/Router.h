@@ -24,6 +24,7 @@ struct Request {
     std::string query;   // the raw text after "?"
     std::vector<Header> headers;
     std::string body;
+    bool overTls = false;  // came through the TLS listener
 
     // Query parameter by name (names compared without case, as the platform does),
     // percent-decoded, "+" read as a blank; empty when absent.
@@ -69,8 +70,16 @@ public:
     // "http://127.0.0.1:<port>/": what seed texts write as "{self}".
     void SetSelfBase(const std::string& base);
     std::string SelfBase() const;
-    // Replaces every "{self}" in the text.
+    // The broadcast server's base, "{broadcast}" in seed texts: "https://<name>:<port>/" when
+    // the emulator also serves TLS, else the self base.
+    void SetBroadcastBase(const std::string& base);
+    // Replaces every "{self}" and "{broadcast}" in the text.
     std::string Expand(const std::string& text) const;
+    // "https://<name>:<port>/" of the TLS listener; empty without one.
+    void SetTlsBase(const std::string& base);
+    // A URL on the self base as a request that came over TLS is told it: on the TLS base, as
+    // a platform names its resources by the address it was reached at. Else the URL as it is.
+    std::string AsSeenBy(const Request& request, const std::string& url) const;
 
     // Folder of plain files served for paths no route claims (empty: none).
     void SetFilesDir(const std::string& dir);
@@ -102,6 +111,7 @@ private:
     };
     struct LoggedRequest {
         std::string method, target, headers, body;
+        bool overTls = false;
     };
 
     Response Control(const Request& request);
@@ -119,6 +129,8 @@ private:
     std::vector<LoggedRequest> log_;
     Json::Value seed_;
     std::string selfBase_;
+    std::string broadcastBase_;
+    std::string tlsBase_;
     std::string filesDir_;
     std::string logFile_;
 };

@@ -1,6 +1,9 @@
 // pelimor-devserver --port N [--seed FILE]... [--request-log FILE] [--files DIR]
+//                   [--tls-port N --tls-cert FILE --tls-key FILE [--tls-name NAME]]
 // An emulator of the user platform and the broadcast server on 127.0.0.1, for tests and the
-// demo run. Prints "listening <port>" once it accepts connections.
+// demo run. Prints "listening <port>" once it accepts connections ("listening <port> tls
+// <port>" when it also speaks TLS; the platform then names "https://<name>:<tls port>/" as
+// the broadcast server).
 
 #include <dirent.h>
 
@@ -11,6 +14,7 @@
 #include <iostream>
 #include <json/reader.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devserver/BroadcastRoutes.h"
@@ -64,7 +68,7 @@ bool LoadSeeds(const std::vector<std::string>& files, Json::Value& seed) {
 
 int Usage() {
     std::cerr << "usage: pelimor-devserver --port N [--seed FILE]... [--request-log FILE] "
-                 "[--files DIR]"
+                 "[--files DIR] [--tls-port N --tls-cert FILE --tls-key FILE [--tls-name NAME]]"
               << std::endl;
     return 2;
 }
@@ -73,9 +77,9 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
-    long port = -1;
+    long port = -1, tlsPort = -1;
     std::vector<std::string> seeds;
-    std::string requestLog, filesDir;
+    std::string requestLog, filesDir, tlsCert, tlsKey, tlsName = "localhost";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -88,10 +92,20 @@ int main(int argc, char** argv) {
             requestLog = value;
         else if (arg == "--files")
             filesDir = value;
+        else if (arg == "--tls-port")
+            tlsPort = std::strtol(value.c_str(), nullptr, 10);
+        else if (arg == "--tls-cert")
+            tlsCert = value;
+        else if (arg == "--tls-key")
+            tlsKey = value;
+        else if (arg == "--tls-name")
+            tlsName = value;
         else
             return Usage();
     }
-    if (port < 0 || port > 65535) return Usage();
+    if (port < 0 || port > 65535 || tlsPort > 65535) return Usage();
+    const bool tls = tlsPort >= 0;
+    if (tls != !tlsCert.empty() || tls != !tlsKey.empty()) return Usage();
     if (seeds.empty()) seeds = DefaultSeeds();
 
     devserver::Router router;
@@ -106,8 +120,22 @@ int main(int argc, char** argv) {
     const unsigned short bound = server.Listen(static_cast<unsigned short>(port));
     if (bound == 0) return 1;
     router.SetSelfBase("http://127.0.0.1:" + std::to_string(bound) + "/");
+    // The same routes over TLS: the broadcast server is reached by the certificate's name.
+    devserver::HttpServer tlsServer(router);
+    unsigned short tlsBound = 0;
+    if (tls) {
+        if (!tlsServer.UseTls(tlsCert, tlsKey)) return 1;
+        tlsBound = tlsServer.Listen(static_cast<unsigned short>(tlsPort));
+        if (tlsBound == 0) return 1;
+        const std::string tlsBase = "https://" + tlsName + ":" + std::to_string(tlsBound) + "/";
+        router.SetBroadcastBase(tlsBase);
+        router.SetTlsBase(tlsBase);
+    }
     router.Reset();
-    std::cout << "listening " << bound << std::endl;
+    std::cout << "listening " << bound;
+    if (tls) std::cout << " tls " << tlsBound;
+    std::cout << std::endl;
+    if (tls) std::thread([&tlsServer] { tlsServer.Run(); }).detach();
     server.Run();
     return 0;
 }

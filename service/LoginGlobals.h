@@ -7,7 +7,7 @@
 
 #include "service/PlatformRecords.h"
 
-extern std::string g_strBasicAddr;   // "http://" + host (and port) + "/"
+extern std::string g_strBasicAddr;   // "http://" or "https://" + host (and port) + "/"
 extern std::string g_strServerAddr;  // broadcast server base, ends with "/"
 extern std::string g_strToken;
 extern std::string g_strRMLoginClusterUserID;

@@ -26,7 +26,8 @@ struct ScheduleHourInfo {
 };
 using ScheduleHourInfoList = std::list<ScheduleHourInfo>;
 
-// One administrator or teacher of the platform.
+// One administrator or teacher of the platform. Id and name are as the platform wrote them,
+// characters GBK cannot hold too: the name is shown, the id goes back to the broadcast server.
 struct PlatformUserInfo {
     std::wstring UserID;
     std::wstring UserName;

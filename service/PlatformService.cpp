@@ -4,10 +4,13 @@
 #include <tinyxml2.h>
 
 #include "CommonTools/CodePage.h"
+#include "CommonTools/HttpHelper.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/UrlText.h"
 #include "CommonTools/log_helper.h"
+#include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
+#include "service/PlatformAddress.h"
 #include "service/ReplyReader.h"
 #include "service/RequestOutcome.h"
 #include "service/ServerAddress.h"
@@ -54,12 +57,40 @@ std::wstring Wide(const std::string& gbk) {
     return CommonTools::GbkToWide(gbk, CommonTools::BadChar::Skip);
 }
 
+// The reply as the platform sent it (UTF-8), when `reply` is this thread's last one in GBK:
+// names GBK cannot hold are read from there.
+bool LoadSentXml(const std::string& reply, tinyxml2::XMLDocument& doc) {
+    const std::string& sent = CommonTools::HttpHelper::LastReplyUtf8();
+    if (sent.empty() || CommonTools::Utf8ToGbk(sent, CommonTools::BadChar::Skip) != reply)
+        return false;
+    return LoadXml(sent, doc);
+}
+
+// A child's text whole: from `own`, the platform's copy of `parent`, when that reads as the
+// same text in GBK; else the GBK text.
+std::wstring ServerWide(const tinyxml2::XMLElement* parent, const tinyxml2::XMLElement* own,
+                        const char* name) {
+    const std::string text = ChildText(parent, name);
+    if (own) {
+        const std::string sent = ChildText(own, name);
+        if (CommonTools::Utf8ToGbk(sent, CommonTools::BadChar::Skip) == text)
+            return platform::Utf8ToWide(sent);
+    }
+    return Wide(text);
+}
+
 // The platform's JSON parsers log nothing: a reader error or a member of the wrong type is -1.
 template <typename Body>
 int PlatformParse(const std::string& reply, Body body) {
     Json::Value root;
     if (!Read(reply, root, nullptr)) return -1;
     return Guarded(nullptr, -1, [&] { return body(root); });
+}
+
+// A bare host and port is asked over http; an origin led by its scheme goes as it stands.
+std::string SubSystemOrigin(const std::string& host) {
+    if (host.compare(0, 7, "http://") == 0 || host.compare(0, 8, "https://") == 0) return host;
+    return "http://" + host;
 }
 
 }  // namespace
@@ -91,7 +122,7 @@ bool ParseGetSubSystemServerInfo(const std::string& reply, std::string& item3, s
 
 SubSystemAnswer ReadSubSystemServerInfo(std::string& item3, std::string& item4,
                                         const std::string& code, const std::string& host) {
-    const std::string url = "http://" + host + "/Base/WS/Service_Basic.asmx" +
+    const std::string url = SubSystemOrigin(host) + "/Base/WS/Service_Basic.asmx" +
                             "/WS_G_GetSubSystemServerInfo" + "?sysID=" + UrlEncodeValue(code) +
                             "&subjectID=";
     std::string reply;
@@ -271,12 +302,9 @@ int ParseGetScheduleHours(const std::string& reply, ScheduleHourInfoList& list) 
 
 int GetScheduleHours() {
     g_listScheduleHours.clear();
-    // The sub-system query takes the platform's bare host and port.
-    std::string host = g_strBasicAddr;
-    if (host.compare(0, 7, "http://") == 0) host.erase(0, 7);
-    if (!host.empty() && host.back() == '/') host.pop_back();
+    // The platform's scheme stays: an https platform is asked over TLS.
     std::string item3, item4;
-    GetSubSystemServerInfo(item3, item4, kBaseSystemCode, host);
+    GetSubSystemServerInfo(item3, item4, kBaseSystemCode, PlatformOrigin(g_strBasicAddr));
     if (!IsWellFormedBaseAddress(item4)) return -1;
     const std::string url = item4 + "WebService/Mgr_Classroom_PC.asmx" +
                             "/WS_VKSP_GetScheduleHours" + "?token=" + UrlEncodeValue(g_strToken) +
@@ -295,14 +323,22 @@ int ParseGetPlatformUsers(const std::string& reply, PlatformUserMap& users, int 
     try {
         tinyxml2::XMLDocument doc;
         if (!LoadXml(reply, doc) || !HasRoot(doc, "ArrayOfAnyType")) return -2;
+        // Walked beside the reply, element for element: ids and names go on screen and the
+        // id back to the broadcast server, both as the platform wrote them.
+        tinyxml2::XMLDocument sentDoc;
+        const tinyxml2::XMLElement* own =
+            LoadSentXml(reply, sentDoc) && HasRoot(sentDoc, "ArrayOfAnyType")
+                ? sentDoc.RootElement()->FirstChildElement("anyType")
+                : nullptr;
         for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("anyType"); e;
              e = e->NextSiblingElement("anyType")) {
             PlatformUserInfo user;
-            user.UserID = Wide(ChildText(e, "UserID"));
+            user.UserID = ServerWide(e, own, "UserID");
             user.UserClass = ServiceJson::DecimalToInt(ChildText(e, "UserClass"));
-            user.UserName = Wide(ChildText(e, "UserName"));
+            user.UserName = ServerWide(e, own, "UserName");
             user.Kind = kind;
             users[user.UserID] = user;
+            if (own) own = own->NextSiblingElement("anyType");
         }
         return 0;
     } catch (...) {

@@ -9,7 +9,9 @@
 // Sub-system server information: the texts of the 3rd and 4th child element of the reply's
 // root. False when the reply is not usable; item3/item4 then stay as they were.
 bool ParseGetSubSystemServerInfo(const std::string& reply, std::string& item3, std::string& item4);
-// GET "http://" + host + ".../WS_G_GetSubSystemServerInfo?sysID=" + code + "&subjectID=".
+// GET "http://" + host + ".../WS_G_GetSubSystemServerInfo?sysID=" + code + "&subjectID=";
+// a host led by "http://" or "https://" (an origin, service/PlatformAddress.h) keeps its
+// scheme.
 // True when the reply was read; the out-texts are untouched when the request or the parse
 // fails.
 bool GetSubSystemServerInfo(std::string& item3, std::string& item4, const std::string& code,

@@ -57,6 +57,7 @@ std::wstring LastRequestFailureText() {
     case platform::UrlFailure::Refused: return L"云平台拒绝连接";
     case platform::UrlFailure::GivenUp: return L"已取消";
     case platform::UrlFailure::Unreachable: return L"无法连接云平台";
+    case platform::UrlFailure::Untrusted: return L"云平台的证书未被信任，无法建立安全连接";
     case platform::UrlFailure::None:
     case platform::UrlFailure::Other: break;
     }

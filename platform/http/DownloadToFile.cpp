@@ -96,6 +96,7 @@ DownloadResult Perform(const std::string& url, std::chrono::milliseconds whole,
     curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
+    UseTrustAnchors(t.easy);
     if (idle.count() > 0) {
         curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(idle.count()));
         curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -34,6 +34,7 @@ UrlFailure FailureOf(CURLcode code, CURL* easy) {
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL: return UrlFailure::Unreachable;
+    case CURLE_PEER_FAILED_VERIFICATION: return UrlFailure::Untrusted;
     default: return UrlFailure::Other;
     }
 }
@@ -88,6 +89,7 @@ UrlResponse Request(const std::string& url, const UrlRequestOptions& options) {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    UseTrustAnchors(easy);
     const EndingWatch ending;
     const long limit = options.timeoutSeconds < 0 ? g_defaultTimeout.load() : options.timeoutSeconds;
     curl_easy_setopt(easy, CURLOPT_TIMEOUT,

@@ -10,8 +10,9 @@
 namespace platform {
 
 // Why no answer came: Unreachable is a name that does not resolve or a connection that
-// cannot be made; Other a connection that broke (closed without an answer, ...).
-enum class UrlFailure { None, TimedOut, Refused, Unreachable, GivenUp, Other };
+// cannot be made; Untrusted a server whose certificate is not trusted for its name (nothing
+// was sent to it); Other a connection that broke (closed without an answer, ...).
+enum class UrlFailure { None, TimedOut, Refused, Unreachable, Untrusted, GivenUp, Other };
 
 struct UrlResponse {
     bool completed = false;  // an HTTP answer arrived (any status)

@@ -7,6 +7,7 @@
 #include "kit/core/controls/CControlUI.h"
 #include "kit/core/window/WindowStyles.h"
 #include "service/LoginGlobals.h"
+#include "service/PlatformAddress.h"
 #include "service/PlatformService.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/login/PlatformAddressCheck.h"
@@ -18,6 +19,17 @@ constexpr int kLookUpSeconds = 45;
 
 }  // namespace
 
+void CInputQBBaseAddrWndUI::InitWindow() {
+    if (!m_strTip.empty()) ShowTip(m_strTip);
+}
+
+void CInputQBBaseAddrWndUI::ShowTip(const std::wstring& text) {
+    if (kit::CControlUI* tips = m_PaintManager.FindControl(L"check_tips")) {
+        tips->SetText(text);
+        tips->SetVisible(true);
+    }
+}
+
 void CInputQBBaseAddrWndUI::Notify(kit::TNotifyUI& msg) {
     const std::wstring name = msg.pSender ? msg.pSender->GetName() : std::wstring();
     if (msg.sType == L"click") {
@@ -27,7 +39,19 @@ void CInputQBBaseAddrWndUI::Notify(kit::TNotifyUI& msg) {
             OnOK();
     } else if (msg.sType == L"return") {
         OnOK();
+    } else if (msg.sType == L"textchanged" && name == L"QBBaseAddrEdit") {
+        ShowImpliedScheme();
     }
+}
+
+void CInputQBBaseAddrWndUI::ShowImpliedScheme() {
+    kit::CControlUI* edit = m_PaintManager.FindControl(L"QBBaseAddrEdit");
+    kit::CControlUI* scheme = m_PaintManager.FindControl(L"labScheme");
+    if (!edit || !scheme) return;
+    // A typed scheme is the one used: the "http://" in front of the field would contradict it.
+    const std::wstring text = edit->GetText();
+    const bool typed = text.find(L"://") != std::wstring::npos;
+    scheme->SetText(typed ? L"" : L"http://");
 }
 
 void CInputQBBaseAddrWndUI::OnOK() {
@@ -37,13 +61,15 @@ void CInputQBBaseAddrWndUI::OnOK() {
         return;
     }
     const std::string typed = CommonTools::WStringToString(edit->GetText());
+    // The host alone means http; "https://" in front asks for TLS.
+    const std::string platformAddr = PlatformAddressFor(typed);
     // The look-up runs on a worker; the dialog keeps painting under the loading window.
     PlatformLookUp answer;
-    if (!IsWellFormedPlatformHost(typed)) {
+    if (platformAddr.empty()) {
         answer.problem = PlatformAddressProblem::Malformed;
     } else if (!RunUnderLoading<PlatformLookUp>(
-                   GetHWND(), kLookUpSeconds, [typed] { return LookUpBroadcastServer(typed); },
-                   answer)) {
+                   GetHWND(), kLookUpSeconds,
+                   [platformAddr] { return LookUpBroadcastServer(platformAddr); }, answer)) {
         answer.failure.failure = RequestFailure::TimedOut;
     }
     if (answer.problem != PlatformAddressProblem::None) {
@@ -53,15 +79,11 @@ void CInputQBBaseAddrWndUI::OnOK() {
                 L"[CInputQBBaseAddrWndUI] 获取广播服务器地址失败（" +
                 DescribePlatformAddressProblem(answer) + L"），输入的地址为：") +
                 typed);
-        if (kit::CControlUI* tips = m_PaintManager.FindControl(L"check_tips")) {
-            tips->SetText(DescribePlatformAddressProblem(answer));
-            tips->SetVisible(true);
-        }
+        ShowTip(DescribePlatformAddressProblem(answer));
         return;
     }
     const std::string& serverAddr = answer.serverAddr;
     g_strServerAddr = serverAddr;
-    const std::string platformAddr = "http://" + typed + "/";
     g_strBasicAddr = platformAddr;
     CommonTools::WriteRegValue(L"BasicAddr", CommonTools::StringToWString(platformAddr));
     WriteServerIpValue(serverAddr);
@@ -80,8 +102,8 @@ bool WriteAddressSetting(const std::wstring& key, const std::wstring& value,
     return CommonTools::WriteIniString(L"Address", key, value, fileName);
 }
 
-int ShowPlatformAddressDialog() {
-    CInputQBBaseAddrWndUI dialog;
+int ShowPlatformAddressDialog(const std::wstring& tip) {
+    CInputQBBaseAddrWndUI dialog(tip);
     dialog.Create(0, L"InputQBBaseAddrWnd", kit::kDialogStyle, kit::kEdgeDropExStyle);
     dialog.CenterWindow();
     return dialog.ShowModal();

@@ -26,7 +26,6 @@
 #include "service/LoginGlobals.h"
 #include "service/PlatformService.h"
 #include "service/WebAddresses.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/login/CLoginMethod.h"

@@ -10,6 +10,7 @@
 #include "shell/login/CLoginWnd.h"
 #include "shell/login/LoginGlobalsHelpers.h"
 #include "shell/login/LoginLog.h"
+#include "shell/login/PlatformAddressCheck.h"
 
 namespace {
 
@@ -52,7 +53,13 @@ bool RunLoginSequence() {
         g_bLoginDllReady = login->InitializeDll();
         if (!g_bLoginDllReady) {
             LoginLog(L"[_tWinMain] CLoginMethod::GetInstance()->InitializeDll() failed.\n");
-            if (ShowPlatformAddressDialog() != 1) return false;
+            // The stored platform is asked for again: the dialog says what went wrong there.
+            PlatformLookUp failed;
+            failed.failure = LoginComponentFailure();
+            const std::wstring tip = failed.failure.failure == RequestFailure::None
+                                         ? std::wstring()
+                                         : DescribePlatformAddressProblem(failed);
+            if (ShowPlatformAddressDialog(tip) != 1) return false;
             // The dialog set the address in memory; a failed registry write must not lose it.
             const std::string stored = CommonTools::ReadRegServerIP();
             if (!stored.empty()) g_strServerAddr = stored;

@@ -1,5 +1,7 @@
 #include "shell/login/PlatformAddressCheck.h"
 
+#include "platform/http/UrlRequest.h"
+#include "service/PlatformAddress.h"
 #include "service/PlatformService.h"
 #include "service/ServerAddress.h"
 
@@ -7,17 +9,16 @@ namespace {
 const char kOwnSystemCode[] = "K47";
 }
 
-bool IsWellFormedPlatformHost(const std::string& host) { return IsWellFormedHost(host); }
-
-PlatformLookUp LookUpBroadcastServer(const std::string& host) {
+PlatformLookUp LookUpBroadcastServer(const std::string& address) {
     PlatformLookUp lookUp;
-    if (!IsWellFormedPlatformHost(host)) {
+    if (address.empty() || PlatformAddressFor(address) != address) {
         lookUp.problem = PlatformAddressProblem::Malformed;
         return lookUp;
     }
     RequestWatch watch;
     std::string item3, item4;
-    const SubSystemAnswer answer = ReadSubSystemServerInfo(item3, item4, kOwnSystemCode, host);
+    const SubSystemAnswer answer =
+        ReadSubSystemServerInfo(item3, item4, kOwnSystemCode, PlatformOrigin(address));
     if (answer == SubSystemAnswer::Failed) {
         lookUp.failure = watch.Failure();
         return lookUp;
@@ -46,4 +47,22 @@ std::wstring DescribePlatformAddressProblem(const PlatformLookUp& lookUp) {
     case PlatformAddressProblem::NoBroadcastServer: break;
     }
     return L"无法从该地址获取广播服务器，请检查后重试";
+}
+
+RequestOutcome LoginComponentFailure() {
+    const platform::UrlResponse last = platform::LastUrlOutcome();
+    RequestOutcome outcome;
+    if (last.completed && last.status == 200) return outcome;
+    outcome.httpStatus = static_cast<int>(last.status);
+    if (last.completed)
+        outcome.failure = RequestFailure::ServerError;
+    else if (last.failure == platform::UrlFailure::TimedOut)
+        outcome.failure = RequestFailure::TimedOut;
+    else if (last.failure == platform::UrlFailure::Refused)
+        outcome.failure = RequestFailure::Refused;
+    else if (last.failure == platform::UrlFailure::Untrusted)
+        outcome.failure = RequestFailure::Untrusted;
+    else
+        outcome.failure = RequestFailure::Unreachable;
+    return outcome;
 }

@@ -9,17 +9,18 @@
 
 enum class PlatformAddressProblem { None, Malformed, NoAnswer, NoBroadcastServer, BadBroadcastServer };
 
-// A host name or IPv4 address with an optional port of 1 to 65535; no scheme, no path, no
-// blank or control character.
-bool IsWellFormedPlatformHost(const std::string& host);
-
 struct PlatformLookUp {
     PlatformAddressProblem problem = PlatformAddressProblem::NoAnswer;
     RequestOutcome failure;  // with NoAnswer
     std::string serverAddr;  // with None
 };
-// Asks the platform at `host` for the broadcast server (network; a worker's call).
-PlatformLookUp LookUpBroadcastServer(const std::string& host);
+// Asks the platform at `address` (service/PlatformAddress.h: "http://" or "https://", host,
+// "/") for the broadcast server (network; a worker's call).
+PlatformLookUp LookUpBroadcastServer(const std::string& address);
 
 // For the address dialog's tip ("该地址…").
 std::wstring DescribePlatformAddressProblem(const PlatformLookUp& lookUp);
+
+// What the login component's last request on this thread met (it names no cause itself):
+// failure None when that request was answered with 200.
+RequestOutcome LoginComponentFailure();

@@ -7,14 +7,14 @@
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/RegistrySettings.h"
 #include "CommonTools/StringConvert.h"
-#include "platform/http/UrlRequest.h"
 #include "platform/protect/Protect.h"
+#include "platform/strings/CaseFold.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
+#include "service/PlatformAddress.h"
 #include "service/PlatformService.h"
 #include "service/RequestOutcome.h"
 #include "service/ServerAddress.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/LoginGlobalsHelpers.h"
@@ -24,16 +24,9 @@
 
 namespace {
 
-std::string UpperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return text;
-}
-
-std::string PlatformHost(std::string field) {
+// The link's platform field without the quotes a browser may leave behind it.
+std::string Unquoted(std::string field) {
     while (!field.empty() && field.back() == '"') field.pop_back();
-    while (!field.empty() && field.back() == '/') field.pop_back();
-    if (field.compare(0, 7, "http://") == 0) field.erase(0, 7);
     return field;
 }
 
@@ -81,12 +74,6 @@ std::string Printable(std::string text) {
     return text;
 }
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return text;
-}
-
 // The platform the machine logs in to, when one is stored.
 std::string StoredPlatformAddress() {
     std::wstring stored;
@@ -109,19 +96,7 @@ bool UserAcceptsPlatformMove(const std::string& stored, const std::string& host)
 // The failure the login component met on this thread, in the words of a start message;
 // empty when its last request was answered.
 std::wstring ComponentRequestFailure() {
-    const platform::UrlResponse last = platform::LastUrlOutcome();
-    if (last.completed && last.status == 200) return std::wstring();
-    RequestOutcome outcome;
-    outcome.httpStatus = static_cast<int>(last.status);
-    if (last.completed)
-        outcome.failure = RequestFailure::ServerError;
-    else if (last.failure == platform::UrlFailure::TimedOut)
-        outcome.failure = RequestFailure::TimedOut;
-    else if (last.failure == platform::UrlFailure::Refused)
-        outcome.failure = RequestFailure::Refused;
-    else
-        outcome.failure = RequestFailure::Unreachable;
-    return DescribeRequestFailure(outcome, L"云平台");
+    return DescribeRequestFailure(LoginComponentFailure(), L"云平台");
 }
 
 // The component refused the link's token, or could not read the platform's answers: the
@@ -155,16 +130,17 @@ bool StartFromPlatformUrl(const std::wstring& payload, std::wstring* why) {
     const std::vector<std::string> fields =
         SplitPayloadFields(CommonTools::WStringToString(payload));
     if (fields.size() < 2) return Fail(why, kStartLinkMalformed);
-    if (fields.size() > 2) g_strUserIC = UpperAscii(fields[2]);
+    if (fields.size() > 2) g_strUserIC = platform::UpperAscii(fields[2]);
 
-    const std::string host = PlatformHost(fields[1]);
-    if (!IsWellFormedPlatformHost(host)) {
-        LoginLog(L"[StartFromPlatformUrl] 启动链接中的平台地址无效：", Printable(host));
+    // The host alone means http; "https://" in front keeps TLS and the host's name.
+    const std::string platformAddr = PlatformAddressFor(Unquoted(fields[1]));
+    if (platformAddr.empty()) {
+        LoginLog(L"[StartFromPlatformUrl] 启动链接中的平台地址无效：", Printable(fields[1]));
         return Fail(why, kStartLinkMalformed);
     }
-    const std::string platformAddr = "http://" + host + "/";
+    const std::string host = PlatformShownName(platformAddr);
     const std::string stored = StoredPlatformAddress();
-    const bool moves = !stored.empty() && LowerAscii(stored) != LowerAscii(platformAddr);
+    const bool moves = !stored.empty() && !platform::SameAsciiCaseBlind(stored, platformAddr);
     if (moves && !UserAcceptsPlatformMove(stored, host)) return Fail(why, L"");
     g_strBasicAddr = platformAddr;
 
@@ -175,7 +151,7 @@ bool StartFromPlatformUrl(const std::wstring& payload, std::wstring* why) {
         serverAddr.clear();
     }
     if (serverAddr.empty()) {
-        const PlatformLookUp lookUp = LookUpBroadcastServer(host);
+        const PlatformLookUp lookUp = LookUpBroadcastServer(platformAddr);
         if (lookUp.problem != PlatformAddressProblem::None) {
             const std::wstring text = BroadcastServerFailure(lookUp);
             LoginLog(L"[StartFromPlatformUrl] " + text, host);

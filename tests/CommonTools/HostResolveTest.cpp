@@ -54,6 +54,11 @@ TEST(HostResolve, ResolveUrlHostTable) {
         {"http://no-such-host.invalid:80/", false, "http://no-such-host.invalid:80/", true},
         {"no-such-host.invalid/x", false, "no-such-host.invalid/x", true},
         {"http://", false, "http://", false},
+        // The certificate is checked against the name: an https address keeps it, and no
+        // resolver is asked (the connection's own look-up says whether it exists).
+        {"https://localhost:8443/api/", true, "https://localhost:8443/api/", false},
+        {"https://no-such-host.invalid/", true, "https://no-such-host.invalid/", false},
+        {"https://192.168.1.5/", true, "https://192.168.1.5/", false},
     };
     int out[2];
     ASSERT_EQ(pipe(out), 0);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/http/DownloadToFile.h"
+#include "platform/http/UrlRequest.h"
 #include "tests/fixtures/LoopbackHttpServer.h"
 #include "tests/platform/FileText.h"
 #include "tests/platform/TempFolder.h"
@@ -272,4 +274,32 @@ TEST(DownloadToFileWhileMoving, EndsOnIdleTimeNotOnTheWholeTime) {
         EXPECT_EQ(server.Sent(), 0);
         EXPECT_FALSE(std::filesystem::exists(folder.path() + "/stalled.bin"));
     }
+}
+
+// libcurl keeps its own bundle: both of its users in the platform trust what SSL_CERT_FILE
+// names, as the program's own client does, and only the system's roots without it.
+TEST(DownloadToFile, HttpsTrustsTheCertificateFileNamed) {
+    fixtures::LoopbackOptions options;
+    options.tls = true;
+    LoopbackHttpServer server(options);
+    ASSERT_TRUE(server.Listening());
+    server.SetScript([](const std::string&) { return LoopbackReply::Status(200, "PNG bytes"); });
+    const char* old = std::getenv("SSL_CERT_FILE");
+    const std::string kept = old ? old : "";
+    for (const bool trusted : {true, false}) {
+        if (trusted)
+            setenv("SSL_CERT_FILE", server.CertificateFile().c_str(), 1);
+        else
+            unsetenv("SSL_CERT_FILE");
+        TempFolder folder;
+        const std::string file = folder.path() + "/logo.png";
+        const DownloadResult result =
+            DownloadToFile(server.BaseUrl("localhost") + "/logo", file, 5000ms, nullptr, kLimit);
+        EXPECT_EQ(result.ok(), trusted) << result.error;
+        EXPECT_EQ(platform::UrlGet(server.BaseUrl("localhost") + "/user").completed, trusted);
+    }
+    if (old)
+        setenv("SSL_CERT_FILE", kept.c_str(), 1);
+    else
+        unsetenv("SSL_CERT_FILE");
 }

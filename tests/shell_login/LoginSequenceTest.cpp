@@ -45,16 +45,14 @@ TEST_F(LoginSequenceTest, WithoutStoredAddressesTheDialogStoresBoth) {
     EXPECT_FALSE(g_strToken.empty());
 }
 
-TEST_F(LoginSequenceTest, ATypedSchemeShowsTheTipAndCancelStoresNothing) {
+TEST_F(LoginSequenceTest, ATypedHttpSchemeIsTheSamePlatform) {
     driver_->AnswerNextModal([&](HWND) {
         EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", L"http://" + Wide(server_->HostPort())));
         EXPECT_TRUE(driver_->PressEnter(L"QBBaseAddrEdit"));
-        EXPECT_TRUE(driver_->IsVisible(L"check_tips"));
-        EXPECT_TRUE(driver_->Click(L"btnCancel"));
     });
-    EXPECT_FALSE(RunLoginSequence());
-    EXPECT_TRUE(RegistryValue(L"BasicAddr").empty());
-    EXPECT_TRUE(RegistryValue(L"ServerIP").empty());
+    LogInAsAdmin();
+    ASSERT_TRUE(RunLoginSequence());
+    EXPECT_EQ(RegistryValue(L"BasicAddr"), Wide(server_->Base()));
 }
 
 // Each problem has its own words in the tip, and nothing is stored.
@@ -69,6 +67,10 @@ TEST_F(LoginSequenceTest, TheTipSaysWhyTheAddressLeadsNowhere) {
         {L"127.0.0.1:abc", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
         {L"host name", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
         {refused_.WideHostPort(), L"该地址拒绝连接，请检查网络或地址"},
+        {L"https://" + refused_.WideHostPort(), L"该地址拒绝连接，请检查网络或地址"},
+        {L"ftp://" + Wide(server_->HostPort()),
+         L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
+        {L"https://", L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
         {Wide(server_->HostPort()) + L"/nowhere",
          L"地址格式不正确，请输入主机名或IP地址（端口1-65535）"},
     };

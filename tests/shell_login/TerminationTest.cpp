@@ -1,8 +1,9 @@
 // The real program on a display (tests/kit_qt/qt-env.sh), ended by a real SIGTERM or SIGINT at
 // the moments a user can leave it in: a request of the start waiting, a failure box, the
-// login window waiting on its login, a loading window, a modal dialog. Each time the program
-// ends within 5 s through its normal road (the log drained, a logged-in session logged out),
-// and no message box opens after the signal. And the login window's × while its login waits.
+// login window waiting on its login, a loading window, a modal dialog, Qt's file chooser, an
+// upload that hangs. Each time the program ends within 5 s through its normal road (the log
+// drained, a logged-in session logged out), and no message box opens after the signal; the
+// upload program ends with it. And the login window's × while its login waits.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "CommonTools/CodePage.h"
+#include "CommonTools/HttpHelper.h"
 #include "CommonTools/RegistrySettings.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/fixtures/ProgramProcess.h"
@@ -81,6 +83,23 @@ std::vector<std::string> Windows(const std::string& windowClass, pid_t pid) {
         at = end + 1;
     }
     return ids;
+}
+
+// The shown window of a process with exactly this title (compared here: xdotool's pattern
+// does not take every UTF-8 title), or empty.
+std::string Titled(const std::string& title, pid_t pid) {
+    const std::string out = Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                  " --name '' 2>/dev/null");
+    size_t at = 0;
+    while (at < out.size()) {
+        const size_t end = out.find('\n', at);
+        const std::string id = out.substr(at, end == std::string::npos ? end : end - at);
+        if (!id.empty() && Shell("xdotool getwindowname " + id + " 2>/dev/null") == title + "\n")
+            return id;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return std::string();
 }
 
 int WidthOf(const std::string& window) {
@@ -185,6 +204,8 @@ struct Moment {
     std::function<bool(class ProgramOnDisplay&)> reach;
     int exitCode;
     bool loggedIn;  // a session exists at the moment: its logout must go out
+    // Checks of its own once the program has ended (none when empty).
+    std::function<void(class ProgramOnDisplay&)> after;
 };
 
 // The real program started on the display against the emulator, in a world of its own.
@@ -218,6 +239,7 @@ public:
         ASSERT_TRUE(server_->Started());
     }
     void TearDown() override {
+        if (upload_ > 0) kill(upload_, SIGKILL);
         if (pid_ > 0 && Status(pid_, 0) == -1) {
             kill(pid_, SIGKILL);
             Status(pid_, 5);
@@ -277,15 +299,165 @@ public:
         CommonTools::WriteRegValue(L"ServerIp", std::wstring(base.begin(), base.end()));
     }
 
+    // The upload program the program started, found by its parent and name; -1 when none.
+    pid_t Upload() const {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator("/proc", ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            const std::string stat = ReadBytes(e.path() / "stat");
+            std::smatch m;
+            if (std::regex_search(stat, m, std::regex(R"(^(\d+) \(sendaway\) \S+ (\d+))")) &&
+                std::stoi(m[2]) == pid_)
+                return std::stoi(m[1]);
+        }
+        return -1;
+    }
+    bool Runs(pid_t pid) const {
+        const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+        std::smatch m;
+        return std::regex_search(stat, m, std::regex(R"(^\d+ \(.*\) (\S))")) && m[1] != "Z";
+    }
+
+    // The emulator's whole library as it answers for it (its reply body), empty on failure.
+    std::string ServerFiles() const {
+        std::string url = server_->Base() + "api/resource/filesByfolder", reply;
+        return CommonTools::HttpHelper::Instance()->Post(url, "{}", reply, "") == 0 ? reply
+                                                                                     : std::string();
+    }
+
     fs::path home_;
     std::unique_ptr<fixtures::DevServer> server_;
     pid_t pid_ = -1;
+    pid_t upload_ = -1;
 };
 
 fixtures::DevFault Hang() {
     fixtures::DevFault hang;
     hang.mode = "hang";
     return hang;
+}
+
+// The library's upload of a 4 MB file chosen through Qt's chooser, against an upload address
+// with `fault`: true once the upload program runs and the server has the request.
+// Qt's file chooser of the library's upload dialog, opened from the settled frame: its
+// window, or empty when it never showed.
+std::string OpenUploadChooser(ProgramOnDisplay& t) {
+    if (t.SettledFrame().empty()) return std::string();
+    // The library tab (the third, after 200 pixels of logo and two tabs of 96), then
+    // 上传文件 at the tool bar's right end. The frame's native window may have been made
+    // again: looked up for every click.
+    if (!Within(60000, [&] {
+            ClickIn(t.Frame(), 440, 29);
+            ClickIn(t.Frame(), 1130, 96);
+            return Within(3000, [&] { return !Windows("^NewFileWndUI$", t.pid_).empty(); });
+        }))
+        return std::string();
+    // 浏览… in the upload dialog; the chooser has no owner window.
+    std::string shown;
+    Within(60000, [&] {
+        Shell("xdotool mousemove 834 538 click 1");
+        return Within(3000, [&] { return !(shown = Titled("选择文件1", t.pid_)).empty(); });
+    });
+    return shown;
+}
+
+// The library's upload of a 4 MB file chosen through Qt's chooser, against an upload address
+// with `fault`: true once the upload program runs and the server has the request.
+bool StartHangingUpload(ProgramOnDisplay& t, const fixtures::DevFault& fault) {
+    fs::create_symlink(fs::path(Env("PELIMOR_BIN_DIR")) / "sendaway", t.home_ / "sendaway");
+    const fs::path file = t.home_ / "work" / "notice.mp3";
+    std::ofstream(file) << std::string(4000000, '\0');
+    const std::string chooser = OpenUploadChooser(t);
+    if (chooser.empty() || !Within(30000, [&] { return FocusedWindow() == chooser; }))
+        return false;
+    Shell("xdotool type --delay 10 '" + file.string() + "' && xdotool key Return");
+    if (!Within(30000, [&] { return Titled("选择文件1", t.pid_).empty(); })) return false;
+    t.server_->SetFault("/UploadHttp.ashx", fault);
+    // 上传 under the chosen file.
+    if (!Within(60000, [&] {
+            Shell("xdotool mousemove 584 626 click 1");
+            return Within(3000, [&] { return !Windows("^UploadWndUI$", t.pid_).empty(); });
+        }))
+        return false;
+    return Within(30000, [&] { return (t.upload_ = t.Upload()) > 0 && t.Seen("UploadHttp"); });
+}
+
+void UploadEndedWithProgram(ProgramOnDisplay& t) {
+    // Ended with the program, not left to run on unheard.
+    const auto ended = Clock::now();
+    EXPECT_TRUE(Within(5000, [&] { return !t.Runs(t.upload_); }))
+        << "the upload program still runs 5 s after the program ended";
+    std::cout << "the upload program ended "
+              << std::chrono::duration<double>(Clock::now() - ended).count()
+              << " s after the program" << std::endl;
+    EXPECT_NE(t.Logs().find(CommonTools::Utf8ToGbk("未完成的上传已终止：notice.mp3")),
+              std::string::npos);
+}
+
+// Files the program left in its home, registry and config that name the upload (its logs
+// and the chosen file's own folder aside).
+std::vector<std::string> UploadRecords(const fs::path& home) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(home, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path inside = fs::relative(it->path(), home, ec);
+        const fs::path top = inside.empty() ? inside : *inside.begin();
+        if (top == "logs" || top == "work") continue;
+        if (!it->is_symlink() && it->is_regular_file() &&
+            (it->path().filename() == "notice.mp3" ||
+             ReadBytes(it->path()).find("notice.mp3") != std::string::npos))
+            found.push_back(it->path().string());
+    }
+    return found;
+}
+
+// The program started again after it ended during the upload: the library shows what the
+// server holds, and nothing speaks of the upload as done.
+void NextStartShowsTheLibraryAsTheServerHasIt(ProgramOnDisplay& t) {
+    const std::string files = t.ServerFiles();
+    ASSERT_NE(files.find("\"data\""), std::string::npos) << files;
+    EXPECT_EQ(files.find("notice.mp3"), std::string::npos)
+        << "the server lists a file it never kept: " << files;
+    for (const std::string& record : UploadRecords(t.home_))
+        ADD_FAILURE() << "the program kept a record of the upload: " << record;
+
+    // The first run's logs aside: what the next start writes is read alone.
+    std::error_code ec;
+    fs::rename(t.home_ / "logs", t.home_ / "logs-first", ec);
+    t.server_->ClearFaults();
+    t.server_->ClearLog();
+    t.upload_ = -1;
+    // The logout at the end took the link's token: the user logs in through the login window.
+    t.StoreAddresses();
+    t.pid_ = t.Spawn(Env("PELIMOR_BIN_DIR") + "/pelimor", {});
+    std::vector<std::string> login;
+    ASSERT_TRUE(Within(30000, [&] { return !(login = Windows("^LoginWnd$", t.pid_)).empty(); }));
+    TypeIn(login.back(), 220, 216, "admin");
+    TypeIn(login.back(), 220, 282, "Admin@123");
+    Shell("xdotool key Return");
+    ASSERT_FALSE(t.SettledFrame().empty()) << "the next start showed no frame";
+    // The library tab, until its list is asked for; then its load done (no loading window
+    // for two seconds).
+    ASSERT_TRUE(Within(60000, [&] {
+        ClickIn(t.Frame(), 440, 29);
+        return Within(3000, [&] { return t.Seen("api/resource/filesandfolders"); });
+    })) << "the library's list was not asked for";
+    auto lastLoading = Clock::now();
+    Within(60000, [&] {
+        if (!Windows("^LoadingGifWndUI$", t.pid_).empty()) lastLoading = Clock::now();
+        return Clock::now() - lastLoading >= std::chrono::seconds(2);
+    });
+    EXPECT_TRUE(Windows("^UploadWndUI$", t.pid_).empty()) << "an upload window at the next start";
+    EXPECT_TRUE(Windows(kBox, t.pid_).empty()) << "a message box at the next start";
+    EXPECT_EQ(t.Upload(), -1) << "the next start uploads again";
+    EXPECT_FALSE(t.Seen("UploadHttp")) << "the next start uploads again";
+    EXPECT_EQ(t.Logs().find("notice.mp3"), std::string::npos) << "the next start speaks of the upload";
+    if (::testing::Test::HasFailure()) Shoot("termination-next-start-library");
+
+    ASSERT_EQ(kill(t.pid_, SIGTERM), 0);
+    EXPECT_EQ(t.Status(t.pid_, 30), 0);
 }
 
 class TerminationTest : public ProgramOnDisplay, public ::testing::WithParamInterface<int> {};
@@ -296,12 +468,12 @@ const Moment kMoments[] = {
          t.server_->SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", Hang());
          return Within(20000, [&] { return t.Seen("WS_G_GetSubSystemServerInfo"); });
      },
-     255, false},
+     255, false, nullptr},
     {"the failure box of a link", false, "tk-forged", SIGINT,
      [](ProgramOnDisplay& t) {
          return Within(30000, [&] { return !Windows(kBox, t.pid_).empty(); });
      },
-     255, false},
+     255, false, nullptr},
     {"the login window waiting on its login", true, "", SIGINT,
      [](ProgramOnDisplay& t) {
          std::vector<std::string> login;
@@ -314,7 +486,7 @@ const Moment kMoments[] = {
          Shell("xdotool key Return");
          return Within(30000, [&] { return t.Seen("Login.ashx"); });
      },
-     0, false},
+     0, false, nullptr},
     {"a loading window over the frame", false, "tk-admin-0001", SIGTERM,
      [](ProgramOnDisplay& t) {
          if (t.SettledFrame().empty()) return false;
@@ -322,14 +494,42 @@ const Moment kMoments[] = {
          // The monitor tab: its first load runs under the loading window.
          return t.ClickUntilShown(248, 22, "^LoadingGifWndUI$");
      },
-     0, true},
+     0, true, nullptr},
     {"a modal dialog over the frame", false, "tk-admin-0001", SIGINT,
      [](ProgramOnDisplay& t) {
          if (t.SettledFrame().empty()) return false;
          // The stream settings button, 191 pixels from the right end of the header.
          return t.ClickUntilShown(191, 22, "^SettingWndUI$", true);
      },
-     0, true},
+     0, true, nullptr},
+    {"Qt's file chooser of the library's upload", false, "tk-admin-0001", SIGTERM,
+     [](ProgramOnDisplay& t) {
+         const std::string shown = OpenUploadChooser(t);
+         // Up and taking input: it has the keyboard.
+         return !shown.empty() && Within(30000, [&] { return FocusedWindow() == shown; });
+     },
+     0, true, nullptr},
+    {"an upload that hangs", false, "tk-admin-0001", SIGTERM,
+     [](ProgramOnDisplay& t) { return StartHangingUpload(t, Hang()); },
+     0, true,
+     [](ProgramOnDisplay& t) {
+         UploadEndedWithProgram(t);
+         // The server took the whole file before it hung: it keeps what it received.
+         EXPECT_TRUE(std::regex_search(t.ServerFiles(),
+                                       std::regex(R"("Name"\s*:\s*"notice\.mp3"[^}]*"Size"\s*:\s*4000000\b)")))
+             << t.ServerFiles();
+     }},
+    {"an upload cut off before the server kept the file", false, "tk-admin-0001", SIGTERM,
+     [](ProgramOnDisplay& t) {
+         fixtures::DevFault hang = Hang();
+         hang.before = true;
+         return StartHangingUpload(t, hang);
+     },
+     0, true,
+     [](ProgramOnDisplay& t) {
+         UploadEndedWithProgram(t);
+         NextStartShowsTheLibraryAsTheServerHasIt(t);
+     }},
 };
 
 TEST_P(TerminationTest, EndsWithinFiveSecondsThroughTheNormalRoad) {
@@ -374,6 +574,7 @@ TEST_P(TerminationTest, EndsWithinFiveSecondsThroughTheNormalRoad) {
         server_->ClearFaults();
         EXPECT_TRUE(Seen("method=Logout")) << "the session was not logged out";
     }
+    if (m.after) m.after(*this);
 }
 
 // The login window's × while its login waits on a platform that does not answer: the
