@@ -56,14 +56,6 @@ std::string BuildAddAreaBody(const std::string& buildingName, const std::string&
                                       floorNumber, schoolId, userId, flag));
 }
 
-std::string BuildUpdateAreaBody(int buildingId, const std::string& buildingName,
-                                const std::string& buildingAddr, int floorNumber,
-                                const std::string& userId, const std::string& schoolId, int flag) {
-    return BuildUpdateAreaBodyUtf8(buildingId, ConvertedText(buildingName),
-                                   ConvertedText(buildingAddr), floorNumber, userId, schoolId,
-                                   flag);
-}
-
 std::string BuildUpdateAreaBodyUtf8(int buildingId, const std::string& buildingName,
                                     const std::string& buildingAddr, int floorNumber,
                                     const std::string& userId, const std::string& schoolId,

@@ -11,9 +11,6 @@ std::string BuildGetAreasBody();
 std::string BuildAddAreaBody(const std::string& buildingName, const std::string& buildingAddr,
                              int floorNumber, const std::string& schoolId,
                              const std::string& userId, int flag);
-std::string BuildUpdateAreaBody(int buildingId, const std::string& buildingName,
-                                const std::string& buildingAddr, int floorNumber,
-                                const std::string& userId, const std::string& schoolId, int flag);
 std::string BuildUpdateAreaBodyUtf8(int buildingId, const std::string& buildingName,
                                     const std::string& buildingAddr, int floorNumber,
                                     const std::string& userId, const std::string& schoolId,

@@ -17,7 +17,10 @@ RequestOutcome RequestWatch::Last() const { return t_seen.outcome; }
 RequestOutcome RequestWatch::Failure() const {
     if (!t_seen.made) return RequestOutcome();
     RequestOutcome outcome = t_seen.outcome;
-    if (outcome.failure == RequestFailure::None) outcome.failure = RequestFailure::Unreadable;
+    // A no under an error status was still an error page to a reader that wanted data.
+    if (outcome.failure == RequestFailure::None)
+        outcome.failure = IsErrorStatus(outcome.httpStatus) ? RequestFailure::ServerError
+                                                            : RequestFailure::Unreadable;
     return outcome;
 }
 
@@ -36,6 +39,12 @@ void RecordExchange(int result, int httpStatus, const std::string& response) {
         break;
     case 3: seen.outcome.failure = RequestFailure::TimedOut; break;
     default:
+        // The TLS handshake refused the server's certificate (its roots or its name).
+        if (response.rfind("handshake:", 0) == 0 &&
+            response.find("certificate verify failed") != std::string::npos) {
+            seen.outcome.failure = RequestFailure::Untrusted;
+            break;
+        }
         // Sending or reading broke off: the server took the connection, then it was gone.
         seen.outcome.failure = response.rfind("write:", 0) == 0 || response.rfind("read:", 0) == 0 ||
                                        response.rfind("shutdown:", 0) == 0
@@ -43,6 +52,13 @@ void RecordExchange(int result, int httpStatus, const std::string& response) {
                                    : RequestFailure::Unreachable;
         break;
     }
+    t_seen = seen;
+}
+
+void RecordRefusal(int httpStatus) {
+    Seen seen;
+    seen.made = true;
+    seen.outcome.httpStatus = httpStatus;
     t_seen = seen;
 }
 
@@ -61,6 +77,12 @@ std::wstring DescribeRequestFailure(const RequestOutcome& outcome, const std::ws
     case RequestFailure::ServerError:
         return who + L"出错（HTTP " + std::to_wstring(outcome.httpStatus) + L"）";
     case RequestFailure::Unreadable: return who + L"的应答无法识别";
+    case RequestFailure::Untrusted: return who + L"的证书未被信任，无法建立安全连接";
     }
     return std::wstring();
+}
+
+std::wstring DescribeRefusal(const RequestOutcome& outcome, const std::wstring& who) {
+    if (!IsErrorStatus(outcome.httpStatus)) return std::wstring();
+    return who + L"拒绝了此操作（HTTP " + std::to_wstring(outcome.httpStatus) + L"）";
 }

@@ -258,23 +258,11 @@ bool GetAllFilesByFolderID(const std::string& base, std::list<ResourceFileInfo>&
                         &ParseGetAllFilesByFolderID);
 }
 
-std::vector<std::string> UploadArguments(const std::string& localFile, int folderId,
-                                         const std::string& userId) {
-    // Arguments reach the program as UTF-8, the text of this system's command lines and
-    // file names.
-    return UploadArgumentsUtf8(CommonTools::GbkToUtf8(localFile), folderId, userId);
-}
-
 std::vector<std::string> UploadArgumentsUtf8(const std::string& localFileUtf8, int folderId,
                                              const std::string& userId) {
     using CommonTools::GbkToUtf8;
     return {GbkToUtf8(CommonTools::JoinUrl(g_strServerAddr, "UploadHttp.ashx")), localFileUtf8,
             GbkToUtf8(userId), std::to_string(folderId)};
-}
-
-bool StartUploadHelper(const std::string& localFile, int folderId, const std::string& userId,
-                       pid_t* process) {
-    return StartUploadOfPath(CommonTools::GbkToUtf8(localFile), folderId, userId, process);
 }
 
 bool StartUploadOfPath(const std::string& localFileUtf8, int folderId, const std::string& userId,

@@ -56,20 +56,14 @@ bool GetAllFilesByFileType(const std::string& base, int fileType,
                            std::list<ResourceFileInfo>& files);
 bool GetAllFilesByFolderID(const std::string& base, std::list<ResourceFileInfo>& files);
 
-// Starts the upload program "sendaway" beside the executable for one local file (GBK path)
-// into the folder `folderId` (0 at the root). True when the program was started; it reports
-// the upload's end itself; its exit status is the result, so `process` (when given) receives
-// the child's id for platform::WaitProcess.
-bool StartUploadHelper(const std::string& localFile, int folderId, const std::string& userId,
-                       pid_t* process = nullptr);
 // The upload program's exit status when the whole file went out and no answer came: the
 // server may hold the file.
 constexpr int kSendawayUnconfirmed = 3;
-// The argument vector StartUploadHelper passes: upload address, file, user id, folder id.
-std::vector<std::string> UploadArguments(const std::string& localFile, int folderId,
-                                         const std::string& userId);
-// The same with the path in UTF-8, as the file system names it: a file whose name GBK
-// cannot hold ("Müller ñ.mp3") uploads too.
+// Starts the upload program "sendaway" beside the executable for one local file (its path in
+// UTF-8, as the file system names it: a name GBK cannot hold, "Müller ñ.mp3", uploads too)
+// into the folder `folderId` (0 at the root). True when the program was started; it reports
+// the upload's end itself; its exit status is the result, so `process` (when given) receives
+// the child's id for platform::WaitProcess.
 bool StartUploadOfPath(const std::string& localFileUtf8, int folderId, const std::string& userId,
                        pid_t* process = nullptr);
 std::vector<std::string> UploadArgumentsUtf8(const std::string& localFileUtf8, int folderId,

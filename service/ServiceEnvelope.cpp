@@ -42,6 +42,20 @@ std::string XTokenHeader(XTokenContent content) {
     return std::string("Content-Type: ") + type + "\r\nAuthorization: X-Token=" + token;
 }
 
+namespace {
+
+// {"data":{"Success":false}}: the server read the request and said no. Under an error status
+// that is still its answer (nothing was changed), not a lost one.
+bool SaysNo(const std::string& reply) {
+    if (reply.empty()) return false;
+    Json::Value root;
+    if (!ReplyReader::Read(reply, root, nullptr) || !root.isObject()) return false;
+    const Json::Value& data = root["data"];
+    return data.isObject() && data["Success"].isBool() && !data["Success"].asBool();
+}
+
+}  // namespace
+
 bool HttpGetAnyStatus(const std::string& url, std::string& reply, int& status,
                       const std::string& extraHeader) {
     std::string target = url;
@@ -59,6 +73,10 @@ bool HttpGetAnyStatus(const std::string& url, std::string& reply, int& status,
 bool HttpGetReply(const std::string& url, std::string& reply, const std::string& extraHeader) {
     int status = 0;
     if (HttpGetAnyStatus(url, reply, status, extraHeader) && !IsErrorStatus(status)) return true;
+    if (IsErrorStatus(status) && SaysNo(reply)) {
+        RecordRefusal(status);
+        return true;
+    }
     reply.clear();
     return false;
 }
@@ -71,6 +89,10 @@ bool HttpPostReply(const std::string& url, const std::string& body, std::string&
     const int result =
         CommonTools::HttpHelper::Instance()->Post(target, body, reply, extraHeader, &status);
     RecordExchange(result, status, reply);
+    if (result == 0 && IsErrorStatus(status) && SaysNo(reply)) {
+        RecordRefusal(status);
+        return true;
+    }
     if (result != 0 || IsErrorStatus(status)) {
         reply.clear();
         return false;

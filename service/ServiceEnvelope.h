@@ -39,8 +39,9 @@ std::string XTokenHeader(XTokenContent content);
 // ---- Sending ------------------------------------------------------------------------------
 
 // One exchange through the program's HTTP client. True when a reply with an ordinary status
-// was read; the reply is then GBK. A reply with an error status is no answer, whatever its
-// body says: false, as when none came. On false the reply text is empty. Either way what the
+// was read; the reply is then GBK. A reply with an error status is no answer: false, as when
+// none came; unless its body is a readable refusal ({"data":{"Success":false}}), which is
+// handed on as the server's no. On false the reply text is empty. Either way what the
 // exchange met is recorded for this thread (service/RequestOutcome.h), an error status too.
 bool HttpGetReply(const std::string& url, std::string& reply, const std::string& extraHeader = {});
 bool HttpPostReply(const std::string& url, const std::string& body, std::string& reply,

@@ -17,6 +17,7 @@ struct TerminalInfo {
     std::string BuildingAddr;
     int DeviceType = 0;
     std::string Name;  // what the terminal is broadcasting
+    std::string NameUtf8;  // the same as the server sent it: shown
     int FloorNumber = 0;
     int SystemType = 0;
     int Volume = 0;

@@ -71,6 +71,7 @@ bool ParseSearchTerminal(const std::string& reply, std::list<TerminalInfo>& term
                              t.BuildingName = Text(e, "BuildingName");
                              t.BuildingAddr = Text(e, "BuildingAddr");
                              t.Name = Text(e, "Name");
+                             t.NameUtf8 = ServerText(e, "Name");
                              t.DeviceType = Int(e, "DeviceType");
                              t.Type = Int(e, "Type");
                              t.SystemType = Int(e, "SystemType");

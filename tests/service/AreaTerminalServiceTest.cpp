@@ -4,6 +4,7 @@
 
 #include "service/AreaService.h"
 #include "service/TerminalService.h"
+#include "tests/fixtures/BoolText.h"
 #include "tests/service/BroadcastRequestTable.h"
 #include "tests/service/ServiceTestSupport.h"
 
@@ -13,10 +14,10 @@ using broadcasttest::Envelope;
 using broadcasttest::Gbk;
 using broadcasttest::RequestCase;
 
-std::string B(bool v) { return v ? "true" : "false"; }
+using fixtures::BoolText;
 
 std::string Describe(bool ok, const std::list<AreaInfo>& areas) {
-    std::string out = B(ok) + " " + std::to_string(areas.size());
+    std::string out = BoolText(ok) + " " + std::to_string(areas.size());
     if (!areas.empty())
         out += " " + std::to_string(areas.back().BuildingID) + " " + areas.back().BuildingName +
                " " + std::to_string(areas.back().DeviceNum);
@@ -24,7 +25,7 @@ std::string Describe(bool ok, const std::list<AreaInfo>& areas) {
 }
 
 std::string Describe(bool ok, const std::list<TerminalInfo>& terminals) {
-    std::string out = B(ok) + " " + std::to_string(terminals.size());
+    std::string out = BoolText(ok) + " " + std::to_string(terminals.size());
     if (!terminals.empty()) {
         const TerminalInfo& t = terminals.front();
         out += " " + std::to_string(t.ID) + " " + t.DeviceName + " " + t.BuildingName +
@@ -64,7 +65,7 @@ TEST_F(AreaTerminalServiceTest, EveryRequestOfTheFamily) {
          "1009", "-1", "0"},
         {"update area",
          [](const std::string& base) {
-             return B(
+             return BoolText(
                  UpdateArea(base, "2", Gbk("教学楼E"), Gbk("东区"), 3, "admin", "S-DEMO-01", 0));
          },
          "POST", "api/broadcast/updatearea",
@@ -72,9 +73,10 @@ TEST_F(AreaTerminalServiceTest, EveryRequestOfTheFamily) {
                   "\"BuildingName\":\"\\u6559\\u5b66\\u697cE\",\"Flag\":0,\"FloorNumber\":3,"
                   "\"Schoolid\":\"S-DEMO-01\",\"UserID\":\"admin\"}"),
          "true", "false"},
-        {"delete area", [](const std::string& base) { return B(DeleteArea(base, " 4", "admin")); },
-         "POST", "api/broadcast/deletearea", Envelope("{\"BuildingID\":4,\"UserID\":\"admin\"}"),
-         "true", "false"},
+        {"delete area",
+         [](const std::string& base) { return BoolText(DeleteArea(base, " 4", "admin")); }, "POST",
+         "api/broadcast/deletearea", Envelope("{\"BuildingID\":4,\"UserID\":\"admin\"}"), "true",
+         "false"},
         {"not-part areas",
          [](const std::string& base) {
              std::list<AreaInfo> areas(1);
@@ -109,14 +111,14 @@ TEST_F(AreaTerminalServiceTest, EveryRequestOfTheFamily) {
          "true 10 102 " + Gbk("视频-02号终端") + "  type=1 state=0 volume=41", "false 0"},
         {"edit terminal",
          [](const std::string& base) {
-             return B(EditDevice(base, 101, Gbk("大厅终端"), Gbk("二层"), "admin", 1, 0));
+             return BoolText(EditDevice(base, 101, Gbk("大厅终端"), Gbk("二层"), "admin", 1, 0));
          },
          "POST", "api/broadcast/editdevice",
          Envelope("{\"DeviceName\":\"\\u5927\\u5385\\u7ec8\\u7aef\",\"Extend\":0,\"ID\":101,"
                   "\"Position\":\"\\u4e8c\\u5c42\",\"Type\":1,\"UserID\":\"admin\"}"),
          "true", "false"},
         {"delete terminal",
-         [](const std::string& base) { return B(DeleteDevice(base, 140, "admin")); }, "POST",
+         [](const std::string& base) { return BoolText(DeleteDevice(base, 140, "admin")); }, "POST",
          "api/broadcast/deletedevice", Envelope("{\"ID\":140,\"UserID\":\"admin\"}"), "true",
          "false"},
     };

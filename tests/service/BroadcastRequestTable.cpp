@@ -87,14 +87,15 @@ void RunRequestTable(fixtures::DevServer& server, const std::vector<RequestCase>
         }
     }
 
-    // The route's own readable answer under an error status: no answer, as if none came.
+    // The route's own readable answer under an error status: no answer, as if none came,
+    // unless it is the server's no.
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name + " / 500 with the route's body");
         ASSERT_TRUE(server.Reset());
         fixtures::DevFault fault;
         fault.status = 500;
         ASSERT_TRUE(server.SetFault(FaultPath(c.path), fault));
-        EXPECT_EQ(c.call(server.Base()), NoReply(c));
+        EXPECT_EQ(c.call(server.Base()), c.seedRefuses ? c.result : NoReply(c));
     }
 
     // Nobody listening.

@@ -21,6 +21,9 @@ struct RequestCase {
     std::string result;   // against the seed
     std::string failure;  // error page
     std::string noReply = {};  // refused or hanging; empty: the same as `failure`
+    // The seed's answer is the server's no ({"data":{"Success":false}}): read as such under an
+    // error status too, where any other readable answer counts as none.
+    bool seedRefuses = false;
 };
 
 // Logs in as the seed's administrator (token, user id, school) for the test's lifetime.

@@ -7,6 +7,7 @@
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "service/ReplyReader.h"
+#include "tests/fixtures/BoolText.h"
 #include "tests/service/BroadcastRequestTable.h"
 #include "tests/service/ServiceTestSupport.h"
 
@@ -16,7 +17,7 @@ using broadcasttest::Envelope;
 using broadcasttest::Gbk;
 using broadcasttest::RequestCase;
 
-std::string B(bool v) { return v ? "true" : "false"; }
+using fixtures::BoolText;
 
 std::string Describe(const BroadcastInfo& t) {
     std::ostringstream out;
@@ -30,7 +31,7 @@ std::string Describe(const BroadcastInfo& t) {
 
 std::string Describe(bool ok, const std::list<BroadcastItemInfo>& items) {
     std::ostringstream out;
-    out << B(ok) << " n=" << items.size();
+    out << BoolText(ok) << " n=" << items.size();
     if (!items.empty())
         out << " first=" << items.front().ID << " " << items.front().Name
             << " devices=" << items.front().DeviceNum << " files=" << items.front().Files.size();
@@ -87,7 +88,8 @@ TEST_F(BroadcastServiceTest, EveryRequestOfTheFamily) {
         {"add",
          [](const std::string& base) { return std::to_string(AddBroadcast(base, SampleTask())); },
          "POST", "api/broadcast/add", Envelope(kSampleData), "1009", "-1", "0"},
-        {"update", [](const std::string& base) { return B(EditBroadcast(base, 2, SampleTask())); },
+        {"update",
+         [](const std::string& base) { return BoolText(EditBroadcast(base, 2, SampleTask())); },
          "POST", "api/broadcast/update",
          Envelope(std::string(kSampleData)
                       .insert(std::string(kSampleData).find("\"JobTimes\""), "\"ID\":2,")),
@@ -102,38 +104,39 @@ TEST_F(BroadcastServiceTest, EveryRequestOfTheFamily) {
          Envelope("{\"Level\":0,\"State\":0,\"TimeType\":0,\"Type\":0}"),
          "true n=18 first=1 " + Gbk("任务1-文本") + " devices=3 files=1", "false n=0"},
         {"state change",
-         [](const std::string& base) { return B(ChangeBroadcastState(base, 5, 2, "7")); }, "POST",
-         "api/broadcast/statechange", Envelope("{\"ID\":5,\"State\":2,\"UserID\":\"7\"}"), "true",
-         "false"},
+         [](const std::string& base) { return BoolText(ChangeBroadcastState(base, 5, 2, "7")); },
+         "POST", "api/broadcast/statechange", Envelope("{\"ID\":5,\"State\":2,\"UserID\":\"7\"}"),
+         "true", "false"},
         {"state changes",
          [](const std::string& base) {
-             return B(ChangeBroadcastStates(base, {4, 9}, 2));
+             return BoolText(ChangeBroadcastStates(base, {4, 9}, 2));
          },
          "POST", "api/broadcast/statechanges",
          Envelope("{\"IDs\":[4,9],\"State\":2,\"UserID\":\"admin\"}"), "true", "false"},
-        {"delete", [](const std::string& base) { return B(DeleteBroadcast(base, 3, "admin")); },
+        {"delete",
+         [](const std::string& base) { return BoolText(DeleteBroadcast(base, 3, "admin")); },
          "POST", "api/broadcast/delete", Envelope("{\"ID\":3,\"UserID\":\"admin\"}"), "true",
          "false"},
         {"screen switch",
          [](const std::string& base) {
-             return B(SetOnOffScreen(base, {103, 107, 112}, 0));
+             return BoolText(SetOnOffScreen(base, {103, 107, 112}, 0));
          },
          "POST", "api/manage/OnOffScreen",
          Envelope("{\"Config\":0,\"ID\":\"103|107|112\",\"UserID\":\"admin\"}"), "true", "false"},
-        {"alarm", [](const std::string& base) { return B(OnekeyAlarm(base)); }, "GET",
+        {"alarm", [](const std::string& base) { return BoolText(OnekeyAlarm(base)); }, "GET",
          "api/broadcast/alarm", "", "true", "false"},
         {"alarm stop without alarm",
-         [](const std::string& base) { return B(OnekeyAlarmStop(base)); }, "GET",
+         [](const std::string& base) { return BoolText(OnekeyAlarmStop(base)); }, "GET",
          "api/broadcast/alarmstop", "", "false", "false"},
-        {"display switch", [](const std::string& base) { return B(IsDisplaySwitch(base)); }, "GET",
-         "api/manage/IsDisplaySwitch", "", "true", "false"},
+        {"display switch", [](const std::string& base) { return BoolText(IsDisplaySwitch(base)); },
+         "GET", "api/manage/IsDisplaySwitch", "", "true", "false"},
         {"device jobs",
          [](const std::string& base) {
              std::vector<DeviceJobInfo> jobs;
              LiveJobInfo live;
              live.ID = "kept";
              const bool ok = GetDeviceJob(base, 101, "2026-5-07", jobs, live);
-             return B(ok) + " " + std::to_string(jobs.size()) + " " + live.ID +
+             return BoolText(ok) + " " + std::to_string(jobs.size()) + " " + live.ID +
                     (jobs.empty() ? "" : " " + jobs[0].Name + " " + jobs[0].BootTime);
          },
          "POST", "api/broadcast/devicejob", "{\"ID\":101,\"Today\":\"2026-5-07\"}\n",
@@ -143,7 +146,7 @@ TEST_F(BroadcastServiceTest, EveryRequestOfTheFamily) {
              std::vector<DeviceJobInfo> jobs;
              LiveJobInfo live;
              const bool ok = GetExtendJob(base, 110, "2026-05-07", jobs, live);
-             return B(ok) + " " + std::to_string(jobs.size());
+             return BoolText(ok) + " " + std::to_string(jobs.size());
          },
          "POST", "api/broadcast/extendjob", "{\"ID\":110,\"Today\":\"2026-05-07\"}\n", "true 5",
          "false 0"},
@@ -151,7 +154,7 @@ TEST_F(BroadcastServiceTest, EveryRequestOfTheFamily) {
          [](const std::string& base) {
              std::vector<RunningDeviceInfo> devices;
              const bool ok = GetRunningDevices(base, 3, devices);
-             return B(ok) + " " + std::to_string(devices.size()) +
+             return BoolText(ok) + " " + std::to_string(devices.size()) +
                     (devices.empty() ? ""
                                      : " " + devices[0].DeviceName + " " + devices[0].BuildingName);
          },

@@ -4,6 +4,7 @@
 
 #include "service/DeployService.h"
 #include "service/ManageService.h"
+#include "tests/fixtures/BoolText.h"
 #include "tests/service/BroadcastRequestTable.h"
 
 namespace {
@@ -12,7 +13,7 @@ using broadcasttest::Envelope;
 using broadcasttest::Gbk;
 using broadcasttest::RequestCase;
 
-std::string B(bool v) { return v ? "true" : "false"; }
+using fixtures::BoolText;
 
 DeployDeviceInfo NewDevice() {
     DeployDeviceInfo d;
@@ -39,7 +40,7 @@ TEST_F(DeployManageServiceTest, EveryDeployRequest) {
          [](const std::string& base) {
              std::vector<DeployDeviceInfo> devices;
              const bool ok = GetAllDeploy(base, devices);
-             std::string out = B(ok) + " " + std::to_string(devices.size());
+             std::string out = BoolText(ok) + " " + std::to_string(devices.size());
              for (const DeployDeviceInfo& d : devices) out += " " + d.Uid + "@" + d.Positon;
              return out;
          },
@@ -50,7 +51,7 @@ TEST_F(DeployManageServiceTest, EveryDeployRequest) {
          [](const std::string& base) {
              int result = -9;
              const bool ok = AddDeploy(base, NewDevice(), result);
-             return B(ok) + " " + std::to_string(result);
+             return BoolText(ok) + " " + std::to_string(result);
          },
          "POST", "api/deploy/add",
          "{\"BuildingId\":2,\"FloorNumber\":1,\"Ip\":\"192.168.20.11\",\"Name\":\"n1\","
@@ -60,21 +61,21 @@ TEST_F(DeployManageServiceTest, EveryDeployRequest) {
          [](const std::string& base) {
              int result = -9;
              const bool ok = DeleteDeploy(base, {4, 9}, result);
-             return B(ok) + " " + std::to_string(result);
+             return BoolText(ok) + " " + std::to_string(result);
          },
          "POST", "api/deploy/delete", "{\"Ids\":[4,9]}\n", "true 0", "false -9"},
         {"delete nothing",
          [](const std::string& base) {
              int result = -9;
              const bool ok = DeleteDeploy(base, {}, result);
-             return B(ok) + " " + std::to_string(result);
+             return BoolText(ok) + " " + std::to_string(result);
          },
          "POST", "api/deploy/delete", "null\n", "true 0", "false -9"},
         {"live devices",
          [](const std::string& base) {
              std::list<LiveBuildingInfo> buildings(1);
              const bool ok = GetLiveDevices(base, buildings);
-             std::string out = B(ok) + " " + std::to_string(buildings.size());
+             std::string out = BoolText(ok) + " " + std::to_string(buildings.size());
              if (buildings.size() > 1) {
                  auto second = std::next(buildings.begin());
                  out += " " + std::to_string(buildings.front().infos.size()) + " " +
@@ -102,7 +103,7 @@ TEST_F(DeployManageServiceTest, EveryManageRequest) {
          "api/manage/GetWeatherAddr", "", Gbk("北京市-北京市-海淀区"), ""},
         {"update weather",
          [](const std::string& base) {
-             return B(UpdateWeatherAddr(base, Gbk("北京市-北京市-朝阳区")));
+             return BoolText(UpdateWeatherAddr(base, Gbk("北京市-北京市-朝阳区")));
          },
          "POST", "api/manage/UpdateWeatherAddr",
          "{\"Addr\":\"\\u5317\\u4eac\\u5e02-\\u5317\\u4eac\\u5e02-\\u671d\\u9633\\u533a\"}\n",
@@ -110,8 +111,8 @@ TEST_F(DeployManageServiceTest, EveryManageRequest) {
         {"full screen", [](const std::string& base) { return std::to_string(GetFullScreen(base)); },
          "GET", "api/manage/GetFullScreen", "", "1", "0"},
         {"update full screen",
-         [](const std::string& base) { return B(UpdateFullScreen(base, 0, "admin")); }, "GET",
-         "api/manage/UpdateFullScreen?ID=0&UserID=admin", "", "true", "false"},
+         [](const std::string& base) { return BoolText(UpdateFullScreen(base, 0, "admin")); },
+         "GET", "api/manage/UpdateFullScreen?ID=0&UserID=admin", "", "true", "false"},
         {"screen times",
          [](const std::string& base) {
              OnScreenInfo on;
@@ -122,7 +123,7 @@ TEST_F(DeployManageServiceTest, EveryManageRequest) {
          "GET", "api/manage/GetOnScreen", "", "1 07:30 18:00", "0 kept "},
         {"update screen times",
          [](const std::string& base) {
-             return B(UpdateOnScreen(base, 1, "07:00", "19:30", "admin"));
+             return BoolText(UpdateOnScreen(base, 1, "07:00", "19:30", "admin"));
          },
          "GET", "api/manage/UpdateOnScreen?Config=1&Start=07%3A00&End=19%3A30&UserID=admin", "",
          "true", "false"},
@@ -130,7 +131,7 @@ TEST_F(DeployManageServiceTest, EveryManageRequest) {
          [](const std::string& base) {
              std::vector<UserRightInfo> users(1);
              const bool ok = GetUsers(base, users);
-             std::string out = B(ok) + " " + std::to_string(users.size());
+             std::string out = BoolText(ok) + " " + std::to_string(users.size());
              if (!users.empty())
                  out += " " + users[0].UserId + " " + users[0].UserName + " " +
                         std::to_string(users[0].Devices.size()) + " " +
@@ -143,7 +144,7 @@ TEST_F(DeployManageServiceTest, EveryManageRequest) {
          [](const std::string& base) {
              std::vector<UserAuthDeviceInfo> devices(1);
              const bool ok = GetUserAuth(base, "zhangmin", devices);
-             return B(ok) + " " + std::to_string(devices.size()) + " " +
+             return BoolText(ok) + " " + std::to_string(devices.size()) + " " +
                     std::to_string(devices.back().ID) + " " + devices.back().DeviceName;
          },
          "POST", "api/manage/userauth2", Envelope("{\"UserId\":\"zhangmin\"}"),
@@ -154,7 +155,7 @@ TEST_F(DeployManageServiceTest, EveryManageRequest) {
              u.UserId = "zhangmin";
              u.UserName = "ignored";
              u.Devices = {{5, "A"}, {3, "B"}};
-             return B(SaveUserAuth(base, u, 0));
+             return BoolText(SaveUserAuth(base, u, 0));
          },
          "POST", "api/manage/updateauth", Envelope("{\"Devices\":[3,5],\"UserId\":\"zhangmin\"}"),
          "true", "false"},
@@ -164,12 +165,12 @@ TEST_F(DeployManageServiceTest, EveryManageRequest) {
              u.UserId = "liqiang";
              u.Devices = {{101, ""}};
              u.Extends = {{110, ""}};
-             return B(SaveUserAuth(base, u, 1));
+             return BoolText(SaveUserAuth(base, u, 1));
          },
          "POST", "api/manage/addauth",
          Envelope("{\"Devices\":[101],\"Extends\":[110],\"UserId\":\"liqiang\"}"), "true", "false"},
         {"delete rights",
-         [](const std::string& base) { return B(DeleteUserAuth(base, "zhangmin")); }, "POST",
+         [](const std::string& base) { return BoolText(DeleteUserAuth(base, "zhangmin")); }, "POST",
          "api/manage/deleteauth", Envelope("{\"UserId\":\"zhangmin\"}"), "true", "false"},
     };
     broadcasttest::RunRequestTable(server, cases);

@@ -6,6 +6,7 @@
 
 #include "CommonTools/IniSettings.h"
 #include "service/LiveService.h"
+#include "tests/fixtures/BoolText.h"
 #include "tests/service/BroadcastRequestTable.h"
 #include "tests/service/ServiceTestSupport.h"
 
@@ -14,10 +15,10 @@ namespace {
 using broadcasttest::Envelope;
 using broadcasttest::RequestCase;
 
-std::string B(bool v) { return v ? "true" : "false"; }
+using fixtures::BoolText;
 
 std::string Describe(bool ok, const LiveInfo& l) {
-    std::string out = B(ok) + " " + l.LiveID + " " + l.SMSRelativePath + " " + l.UserID;
+    std::string out = BoolText(ok) + " " + l.LiveID + " " + l.SMSRelativePath + " " + l.UserID;
     for (int d : l.Devices) out += " " + std::to_string(d);
     return out;
 }
@@ -40,7 +41,7 @@ TEST_F(LiveServiceTest, EveryRequestOfTheFamily) {
          [](const std::string& base) {
              int content = -9;
              const bool ok = StartLive(base, "stream1", "rtmp://unused", {103, 105}, 0, &content);
-             return B(ok) + " " + std::to_string(content);
+             return BoolText(ok) + " " + std::to_string(content);
          },
          "POST", "api/broadcast/StartLive",
          Envelope("{\"Devices\":[103,105],\"ID\":\"stream1\",\"SMSRPath\":\"/stream1\","
@@ -50,16 +51,20 @@ TEST_F(LiveServiceTest, EveryRequestOfTheFamily) {
          [](const std::string& base) {
              int content = -9;
              const bool ok = StartLive(base, "stream1", "", {}, 0, &content);
-             return B(ok) + " " + std::to_string(content);
+             return BoolText(ok) + " " + std::to_string(content);
          },
-         "POST", "api/broadcast/StartLive",
+         "POST",
+         "api/broadcast/StartLive",
          Envelope("{\"ID\":\"stream1\",\"SMSRPath\":\"/stream1\",\"UserID\":\"admin\"}"),
-         "false -4", "false -9"},
+         "false -4",
+         "false -9",
+         {},
+         true},
         {"start relay",
          [](const std::string& base) {
              int content = -9;
              const bool ok = StartLive(base, "rtmp://relay/x", "", {103}, 1, &content);
-             return B(ok) + " " + std::to_string(content);
+             return BoolText(ok) + " " + std::to_string(content);
          },
          "POST", "api/broadcast/startotherlive",
          Envelope("{\"Devices\":[103],\"Id\":\"admin-666\",\"SMSRPath\":\"rtmp://relay/x\","
@@ -67,14 +72,16 @@ TEST_F(LiveServiceTest, EveryRequestOfTheFamily) {
          "true 0", "false -9"},
         {"end own",
          [](const std::string& base) {
-             return B(EndLive(base, {102, 106}, 0, "demo", "/demo"));
+             return BoolText(EndLive(base, {102, 106}, 0, "demo", "/demo"));
          },
          "POST", "api/broadcast/EndLive",
          Envelope(
              "{\"Devices\":[102,106],\"ID\":\"demo\",\"SMSRPath\":\"/demo\",\"UserID\":\"admin\"}"),
          "true", "false"},
         {"end relay",
-         [](const std::string& base) { return B(EndLive(base, {}, 1, "rtmp://relay/x", "")); },
+         [](const std::string& base) {
+             return BoolText(EndLive(base, {}, 1, "rtmp://relay/x", ""));
+         },
          "POST", "api/broadcast/endotherlive",
          Envelope("{\"Id\":\"admin-666\",\"SMSRPath\":\"rtmp://relay/x\",\"UserId\":\"admin\"}"),
          "false", "false"},
@@ -100,7 +107,7 @@ TEST_F(LiveServiceTest, EveryRequestOfTheFamily) {
          [](const std::string& base) {
              bool enabled = false;
              const int result = GetOtherLiveEnable(base, enabled);
-             return std::to_string(result) + " " + B(enabled);
+             return std::to_string(result) + " " + BoolText(enabled);
          },
          "GET", "api/broadcast/otherLiveEnable", "", "1 true", "-1 false"},
     };

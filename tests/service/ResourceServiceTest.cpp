@@ -19,6 +19,7 @@
 #include "service/ResourceService.h"
 #include "service/ServiceEnvelope.h"
 #include "service/WebAddresses.h"
+#include "tests/fixtures/BoolText.h"
 #include "tests/service/BroadcastRequestTable.h"
 
 namespace {
@@ -27,12 +28,12 @@ using broadcasttest::Envelope;
 using broadcasttest::Gbk;
 using broadcasttest::RequestCase;
 
-std::string B(bool v) { return v ? "true" : "false"; }
+using fixtures::BoolText;
 
 std::string Describe(bool ok, const std::vector<ResourceFolderInfo>& folders,
                      const std::vector<ResourceFileInfo>& files) {
     std::string out =
-        B(ok) + " " + std::to_string(folders.size()) + " " + std::to_string(files.size());
+        BoolText(ok) + " " + std::to_string(folders.size()) + " " + std::to_string(files.size());
     if (!folders.empty())
         out += " " + CommonTools::WideToGbk(folders[0].Name, CommonTools::BadChar::Replace);
     if (!files.empty()) out += " " + files[0].Name + " by " + files[0].UserID;
@@ -40,7 +41,7 @@ std::string Describe(bool ok, const std::vector<ResourceFolderInfo>& folders,
 }
 
 std::string Describe(bool ok, const std::list<ResourceFileInfo>& files) {
-    std::string out = B(ok) + " " + std::to_string(files.size());
+    std::string out = BoolText(ok) + " " + std::to_string(files.size());
     if (!files.empty())
         out += " " + files.front().ID + " " + files.front().Name + " " + files.front().State;
     return out;
@@ -93,8 +94,8 @@ TEST_F(ResourceServiceTest, EveryRequestOfTheFamily) {
              ResourcePageInfo page;
              page.Total = -7;
              const bool ok = GetResourcePage(base, 2, page);
-             std::string out =
-                 B(ok) + " " + std::to_string(page.Total) + " " + std::to_string(page.Infos.size());
+             std::string out = BoolText(ok) + " " + std::to_string(page.Total) + " " +
+                               std::to_string(page.Infos.size());
              if (!page.Infos.empty()) out += " " + page.Infos[0].Name + " " + page.Infos[1].State;
              return out;
          },
@@ -102,23 +103,25 @@ TEST_F(ResourceServiceTest, EveryRequestOfTheFamily) {
          "true 3 3 " + Gbk("升旗仪式.mp4 转码中"), "false -7 0"},
         {"rename file",
          [](const std::string& base) {
-             return B(RenameResourceFile(base, "1000", Gbk("新名.mp3"), "admin"));
+             return BoolText(RenameResourceFile(base, "1000", Gbk("新名.mp3"), "admin"));
          },
          "POST", "api/resource/renamefile",
          Envelope("{\"ID\":\"1000\",\"Name\":\"\\u65b0\\u540d.mp3\",\"UserID\":\"admin\"}"), "true",
          "false"},
         {"delete file",
-         [](const std::string& base) { return B(DeleteResourceFile(base, "1001", "admin")); },
+         [](const std::string& base) {
+             return BoolText(DeleteResourceFile(base, "1001", "admin"));
+         },
          "POST", "api/resource/deletefile", Envelope("{\"ID\":\"1001\",\"UserID\":\"admin\"}"),
          "true", "false"},
         {"rename folder",
          [](const std::string& base) {
-             return B(RenameResourceFolder(base, "admin", 1, Gbk("歌曲")));
+             return BoolText(RenameResourceFolder(base, "admin", 1, Gbk("歌曲")));
          },
          "POST", "api/resource/RenameFolder",
          Envelope("{\"ID\":1,\"Name\":\"\\u6b4c\\u66f2\",\"UserID\":\"admin\"}"), "true", "false"},
         {"delete folder",
-         [](const std::string& base) { return B(DeleteResourceFolder(base, "admin", "4")); },
+         [](const std::string& base) { return BoolText(DeleteResourceFolder(base, "admin", "4")); },
          "POST", "api/resource/deleteFolder", Envelope("{\"ID\":\"4\",\"UserID\":\"admin\"}"),
          "true", "false"},
         {"root folders and files",
@@ -279,13 +282,13 @@ TEST(UploadStarter, StartsSendawayWithAnArgumentVector) {
     const std::string home = std::getenv("PELIMOR_HOME");
     const std::string program = home + "/sendaway";
     unlink(program.c_str());
-    EXPECT_FALSE(StartUploadHelper("/tmp/x.mp3", 0, "7"));  // not there
+    EXPECT_FALSE(StartUploadOfPath("/tmp/x.mp3", 0, "7"));  // not there
 
     std::ofstream(program)
         << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n";
     chmod(program.c_str(), 0755);
     pid_t pid = -1;
-    ASSERT_TRUE(StartUploadHelper(Gbk("/tmp/a b; 广播.mp3"), 0, "7", &pid));
+    ASSERT_TRUE(StartUploadOfPath("/tmp/a b; 广播.mp3", 0, "7", &pid));
     int code = -1;
     ASSERT_TRUE(platform::WaitProcess(pid, code, true));
     EXPECT_EQ(code, 0);
