@@ -14,7 +14,6 @@
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/process/SpawnChild.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/IFramePage.h"
@@ -24,7 +23,15 @@ const char* const kCrashNoticeArgument = "--crash-notice";
 
 namespace {
 
+// Set by the first EndProgramBySignal, so the live broadcast is stopped once.
 std::atomic<bool> g_endingBySignal{false};
+std::atomic<long long> g_signalAtMs{-1};
+
+long long SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void StopLiveBroadcast() {
     if (!g_pMainFrame) return;
@@ -33,9 +40,14 @@ void StopLiveBroadcast() {
 
 }  // namespace
 
-bool EndingBySignal() { return g_endingBySignal.load(); }
+long long MillisecondsSinceTerminationSignal() {
+    const long long at = g_signalAtMs.load();
+    return at < 0 ? -1 : SteadyMs() - at;
+}
 
 void NoteTerminationSignal(int sig) {
+    long long none = -1;
+    g_signalAtMs.compare_exchange_strong(none, SteadyMs());
     CommonTools::log_helper::instance()->write(
         CommonTools::LOG_WARNING,
         CommonTools::WStringToString(L"[main] 收到退出信号 " + std::to_wstring(sig) +

@@ -1,10 +1,10 @@
 #pragma once
 // How the program ends other than by its own buttons: a termination signal, and a crash.
 
-// True once SIGTERM or SIGINT asked the program to end.
-bool EndingBySignal();
 // The signal watcher's thread: the signal in the log, whether the loop turns again or not.
 void NoteTerminationSignal(int sig);
+// Since the first termination signal came (steady clock), -1 when none came.
+long long MillisecondsSinceTerminationSignal();
 // UI thread: stops a running live broadcast and ends every open modal loop, innermost
 // first, each as if cancelled (the frame's with its close code 8), so main returns through
 // its normal path. (The waits have already been told: platform/process/ProgramEnding.h.)

@@ -9,10 +9,11 @@
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
+#include "app/EngineEnd.h"
 #include "app/ProgramExit.h"
 #include "app/RegisterPages.h"
 #include "kit/core/window/CPaintManagerUI.h"
-#include "live/engine/PelimorOBS.h"
+#include "kit/qt/PreviewHost.h"
 #include "platform/crash/CrashHandler.h"
 #include "platform/host/HostHooks.h"
 #include "platform/loop/LogSink.h"
@@ -21,12 +22,12 @@
 #include "platform/process/TerminationSignals.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LoginGlobals.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/OpenFailureNotice.h"
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/CMainFrameWndRun.h"
+#include "shell/frame/IFramePage.h"
 #include "shell/frame/ShellGlobals.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/LoginGlobalsHelpers.h"
@@ -70,20 +71,25 @@ void WriteDownloadPath() {
 
 int RunMainFrame(int startMode) {
     const int code = RunMainFrameWnd(startMode, [](CMainFrameWnd& frame) {
+        // The live page's preview would put the frame on the texture path a moment after it
+        // first shows: Qt then makes its window again, and the frame is gone meanwhile (for
+        // seconds on a busy machine). Made that way before it shows, it is made once.
+        kit::qt::PreviewHost::DrawThroughTextures(frame.GetHWND());
         StartInstanceListener([&frame] {
             frame.Restore();
             frame.ShowWindow(true, true);
         });
     });
     StopInstanceListener();
+    // The frame is never deleted, nor its pages: what they started ends here.
+    if (g_pMainFrame)
+        if (IFramePage* library = g_pMainFrame->GetLibraryPage()) library->EndUploads();
     // Background work still asking a server: its results go nowhere now, but it must not run
     // into the static objects' end. A short wait; a slow server does not hold the exit.
     if (!WaitForBackgroundWork(kBackgroundEndMs))
         CommonTools::log_helper::instance()->write(
             CommonTools::LOG_WARNING, std::to_string(RunningBackgroundWork()) +
                                           " background requests still run at the program's end");
-    // libobs's threads must end before the static objects go.
-    if (PelimorOBS::s_pInstance) PelimorOBS::s_pInstance->shutdown();
     // The hand-over socket is up before the frame's loop begins: a signal in between finds
     // no loop to end, and the loop then refuses to start (-1). Both end as the close does.
     if (platform::ProgramEnding()) return 0;
@@ -199,5 +205,7 @@ int main(int argc, char** argv) {
     const int code = RunMainFrame(command.startMode);
     // The buttons log out themselves where they should; a signal ends the session here.
     if (platform::ProgramEnding()) CLoginMethod::DestroyInstance();
+    // Last: the logout does not wait for it.
+    EndLiveEngine(code);
     return code;
 }

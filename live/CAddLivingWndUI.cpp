@@ -7,7 +7,6 @@
 #include "kit/core/controls/CListLabelElementUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
 #include "kit/qt/FileDialogs.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
 
 namespace {

@@ -42,6 +42,7 @@ CLivingWnd::~CLivingWnd() {
         platform::KillTimer(GetHWND(), TIMER_SOURCE_PLACE);
         platform::KillTimer(GetHWND(), TIMER_ENGINE_WAIT);
         platform::KillTimer(GetHWND(), TIMER_END_RETRY);
+        platform::KillTimer(GetHWND(), TIMER_STREAM_LOSS);
     }
 }
 
@@ -89,6 +90,7 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
     case TIMER_SOURCE_PLACE: m_sources.PlaceSources(); break;
     case TIMER_STREAM_CONNECT: m_session.OnConnectTick(); break;
     case TIMER_END_RETRY: m_session.OnEndRetryTick(); break;
+    case TIMER_STREAM_LOSS: m_session.OnStreamLossTick(); break;
     default: break;
     }
 }
@@ -146,6 +148,7 @@ void CLivingWnd::FinishEngineStart(PelimorOBS* obs, LiveDeviceLists devices) {
         m_sources.ShowDeviceNote(devices);
         return;
     }
+    m_session.PlanEngineReconnects();
     m_sources.createDefaultSource(devices);
     Log(0, "createDefaultSource success ");
     platform::SetTimer(GetHWND(), TIMER_LIVE_METER, 100);

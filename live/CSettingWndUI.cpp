@@ -14,12 +14,6 @@
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/PageSeams.h"
 
-namespace {
-
-constexpr int kRequestSeconds = 5;
-
-}  // namespace
-
 const CSettingWndUI::NotifyRow CSettingWndUI::kNotifyRows[] = {
     {L"btnClose", kit::kNotifyClick, &CSettingWndUI::OnCancel},
     {L"btnCancel", kit::kNotifyClick, &CSettingWndUI::OnCancel},
@@ -45,7 +39,7 @@ void CSettingWndUI::InitWindow() {
     std::string addr;
     const std::string base = g_strServerAddr;
     RunUnderLoading<std::string>(
-        GetMainFrameWindow(), kRequestSeconds, [base] { return GetStreamMediaServerAddr(base); },
+        GetMainFrameWindow(), kLoadingSeconds, [base] { return GetStreamMediaServerAddr(base); },
         addr);
     if (kit::CControlUI* c = m_PaintManager.FindControl(L"editAddr"))
         c->SetText(CommonTools::StringToWString(addr));
@@ -70,7 +64,7 @@ void CSettingWndUI::SaveSettings() {
     }
     bool saved = false;
     RunUnderLoading<bool>(
-        GetHWND(), kRequestSeconds,
+        GetHWND(), kLoadingSeconds,
         [name, folder] {
             const bool a = CommonTools::WriteBasicSetting(L"StreamName", name);
             const bool b = CommonTools::WriteBasicSetting(L"MediaSavedPath", folder);

@@ -17,7 +17,6 @@
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "service/WebAddresses.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
@@ -25,7 +24,6 @@
 
 namespace {
 
-constexpr int kRequestSeconds = 5;
 const wchar_t kResumeQuestion[] = L"检测到您有正在进行的直播，是否继续直播？";
 
 struct Unfinished {
@@ -41,7 +39,7 @@ void LiveModes::ResumeCheck() {
     Unfinished found;
     const std::string base = g_strServerAddr;
     RunUnderLoading<Unfinished>(
-        GetMainFrameWindow(), kRequestSeconds,
+        GetMainFrameWindow(), kLoadingSeconds,
         [base] {
             Unfinished f;
             GetLiving(base, f.local);
@@ -67,7 +65,7 @@ void LiveModes::ResumeCheck() {
             const LiveInfo declined = m_liveInfo;
             bool ended = false;
             RunUnderLoading<bool>(
-                GetMainFrameWindow(), kRequestSeconds,
+                GetMainFrameWindow(), kLoadingSeconds,
                 [base, declined] {
                     return EndLive(base, declined.Devices, 0, declined.LiveID,
                                    declined.SMSRelativePath);
@@ -95,7 +93,7 @@ void LiveModes::ResumeCheck() {
     int ended = -1;
     const LiveInfo relay = m_liveInfo;
     RunUnderLoading<int>(
-        GetMainFrameWindow(), kRequestSeconds,
+        GetMainFrameWindow(), kLoadingSeconds,
         [base, relay] { return EndLiveAnswer(base, relay.Devices, 1, relay.SMSRelativePath); },
         ended);
     if (ended == 0)

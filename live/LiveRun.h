@@ -16,4 +16,5 @@ struct LiveRun {
     bool outputsStarting = false;  // a worker starts the outputs: their events wait
     int connectWaitedMs = 0;
     int reconnects = 0;      // libobs's attempts since the stream dropped
+    long long lossDeadlineMs = 0;  // the loop's clock when a dropped stream is given up
 };

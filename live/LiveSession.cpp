@@ -21,22 +21,23 @@
 #include "live/CLiveSettingWndUI.h"
 #include "live/engine/EngineLog.h"
 #include "live/engine/PelimorOBS.h"
+#include "live/engine/ReconnectPlan.h"
 #include "platform/loop/LoopApi.h"
+#include "platform/loop/UiLoop.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/LiveRecords.h"
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "service/RequestOutcome.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/PageSeams.h"
 
 namespace {
 
 constexpr int kStartLiveSeconds = 30;
-constexpr int kRequestSeconds = 5;
 constexpr int kConnectTickMs = 500;
 constexpr int kOutputsIdleWaitMs = 5000;
 // How long a stream may take to connect after its start returned before the live is given up.
@@ -52,12 +53,10 @@ void Log(int level, const std::string& gbk) {
 }
 void LogW(int level, const std::wstring& text) { Log(level, CommonTools::WStringToString(text)); }
 
-// An answer of the server that a worker hands back: none when the wait ended first.
+// What the server answered to a start.
 struct StartAnswer {
-    bool answered = false;  // a reply was read
     bool accepted = false;
-    int code = 0;
-    RequestOutcome failure;  // without an answer: what the request met
+    int code = INT32_MIN;  // stays so until a reply was read
 };
 
 // A start that got no answer: the server did not answer in time, or something else failed
@@ -71,7 +70,21 @@ std::wstring StartFailureText(bool finished, const RequestOutcome& failure) {
 
 }  // namespace
 
-LiveSession::LiveSession(Window& window) : m_window(window) {}
+LiveSession::LiveSession(Window& window)
+    : m_window(window), m_nStreamLossSeconds(StreamLossSeconds()) {}
+
+void LiveSession::SetStreamLossBound(int seconds) {
+    m_nStreamLossSeconds = seconds;
+    PlanEngineReconnects();
+}
+
+void LiveSession::PlanEngineReconnects() {
+    PelimorOBS* obs = m_window.Engine();
+    if (!obs) return;
+    const ReconnectPlan plan = PlanReconnects(m_nStreamLossSeconds);
+    obs->reconnectRetrySec = plan.retrySec;
+    obs->reconnectRetries = plan.retries;
+}
 
 bool LiveSession::IsSameSecondClick() {
     std::time_t now = std::time(nullptr);
@@ -145,7 +158,7 @@ void LiveSession::OnStartLiving(kit::TNotifyUI& msg) {
     } else {
         const std::string base = g_strServerAddr;
         RunUnderLoading<std::string>(
-            GetMainFrameWindow(), kRequestSeconds,
+            GetMainFrameWindow(), kLoadingSeconds,
             [base] { return GetStreamMediaServerAddr(base); }, server);
         if (server.empty()) {
             ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, L"获取不到流媒体服务器地址！");
@@ -184,7 +197,7 @@ bool LiveSession::TakeFrameResume(int kind, const std::string& streamName) {
     LiveInfo info;
     const std::string base = g_strServerAddr;
     RunUnderLoading<LiveInfo>(
-        GetMainFrameWindow(), kRequestSeconds,
+        GetMainFrameWindow(), kLoadingSeconds,
         [base] {
             LiveInfo found;
             GetLiving(base, found);
@@ -214,25 +227,24 @@ void LiveSession::StartRoad(int kind, const std::string& server, const std::stri
     // end this one.
     if (!resuming && !SettleUnconfirmedEnd()) return;
     if (!resuming) {
-        auto answer = std::make_shared<StartAnswer>();
+        StartAnswer answer;
         const std::string base = g_strServerAddr;
         const std::vector<int> targets = m_vecTargetIds;
-        LoadingTask task = LoadingTask::Start([answer, base, stream, server, targets, kind] {
-            RequestWatch watch;
-            int code = INT32_MIN;
-            const bool accepted = StartLive(base, stream, server, targets, kind, &code);
-            answer->answered = code != INT32_MIN;
-            answer->accepted = accepted;
-            answer->code = answer->answered ? code : 0;
-            if (!answer->answered) answer->failure = watch.Failure();
-        });
-        const bool finished = task.Wait(GetMainFrameWindow(), kStartLiveSeconds);
-        if (!finished || !answer->answered) {
+        // A refusal is an answer too: only a start without a reply counts as failed here.
+        // Its wait's time-out is told by the loading window.
+        const ServerAnswer got = FetchUnderLoading<StartAnswer>(
+            GetMainFrameWindow(), kStartLiveSeconds,
+            [base, stream, server, targets, kind](StartAnswer& out) {
+                out.accepted = StartLive(base, stream, server, targets, kind, &out.code);
+                return out.code != INT32_MIN;
+            },
+            answer, kWorkerDelayMs, LoadingTask::TimeoutBox::Shown);
+        if (!got.ok) {
             // The server may have taken the start before the answer was lost: ask, and end
             // what runs, so no terminal waits for a stream that never comes.
             LiveInfo running;
             const bool ok = RunUnderLoading<LiveInfo>(
-                GetMainFrameWindow(), kRequestSeconds,
+                GetMainFrameWindow(), kLoadingSeconds,
                 [base, kind] {
                     LiveInfo found;
                     if (kind == 1)
@@ -248,7 +260,7 @@ void LiveSession::StartRoad(int kind, const std::string& server, const std::stri
                 const std::vector<int> devices = running.Devices;
                 int ended = -1;
                 RunUnderLoading<int>(
-                    GetMainFrameWindow(), kRequestSeconds,
+                    GetMainFrameWindow(), kLoadingSeconds,
                     [base, devices, kind, endStream] {
                         return EndLiveAnswer(base, devices, kind, endStream);
                     },
@@ -256,24 +268,24 @@ void LiveSession::StartRoad(int kind, const std::string& server, const std::stri
                 Log(2, ended == 1 ? "the late start was ended on the server"
                                   : "the late start could not be ended on the server");
             }
-            const std::wstring text = StartFailureText(finished, answer->failure);
+            const std::wstring text = StartFailureText(!got.late, got.failure);
             LogW(2, L"StartLive 无应答：" + text);
             ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, text);
             return;
         }
-        if (!answer->accepted) {
+        if (!answer.accepted) {
             std::wstring text;
-            switch (answer->code) {
+            switch (answer.code) {
             case -3: text = L"直播流格式不满足格式要求"; break;
             case -4: text = L"直播流不存在请确保直播流正常"; break;
             case -5: text = L"用户有转播任务存在请停止原有转播后重试"; break;
             // A refusal without a reason of its own still names what the server said.
             default:
-                text = L"服务器拒绝开始直播（代码 " + std::to_wstring(answer->code) + L"）";
+                text = L"服务器拒绝开始直播（代码 " + std::to_wstring(answer.code) + L"）";
                 break;
             }
             ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, text);
-            Log(2, "StartLive refused, code " + std::to_string(answer->code));
+            Log(2, "StartLive refused, code " + std::to_string(answer.code));
             return;
         }
     }
@@ -390,10 +402,14 @@ void LiveSession::DrainOutputEvents() {
             if (!stream) break;
             Log(2, "the stream dropped; reconnecting");
             if (m_run.phase != LiveRun::Phase::Live) break;
-            ++m_run.reconnects;
-            ShowStreamState(L"推流中断，正在重连（第 " + std::to_wstring(m_run.reconnects) + L"/" +
-                                std::to_wstring(obs->reconnectRetries) + L" 次）…",
-                            true);
+            if (m_run.reconnects++ == 0) {
+                // libobs's own attempts may take longer than planned (a connect that hangs):
+                // the bound is kept here.
+                m_run.lossDeadlineMs =
+                    platform::UiLoop::Instance().Now() + m_nStreamLossSeconds * 1000LL;
+                platform::SetTimer(m_window.Hwnd(), TIMER_STREAM_LOSS, 1000);
+            }
+            ShowReconnecting();
             break;
         case OutputSignal::Reconnected:
             if (!stream) break;
@@ -402,6 +418,7 @@ void LiveSession::DrainOutputEvents() {
                 EnterLive();
             } else if (m_run.reconnects > 0) {
                 m_run.reconnects = 0;
+                platform::KillTimer(m_window.Hwnd(), TIMER_STREAM_LOSS);
                 ShowStreamState(L"推流已恢复", false);
             }
             break;
@@ -425,8 +442,32 @@ void LiveSession::EnterLive() {
     Log(2, CommonTools::Utf8ToGbk("开始直播"));
 }
 
+void LiveSession::ShowReconnecting() {
+    const PelimorOBS* obs = m_window.Engine();
+    const long long left = m_run.lossDeadlineMs - platform::UiLoop::Instance().Now();
+    const long long seconds = left > 0 ? (left + 999) / 1000 : 0;
+    ShowStreamState(L"推流中断，正在重连（第 " + std::to_wstring(m_run.reconnects) + L"/" +
+                        std::to_wstring(obs ? obs->reconnectRetries : 0) + L" 次），" +
+                        std::to_wstring(seconds) + L" 秒内未恢复将结束直播…",
+                    true);
+}
+
+void LiveSession::OnStreamLossTick() {
+    if (m_run.phase != LiveRun::Phase::Live || m_run.reconnects == 0) {
+        platform::KillTimer(m_window.Hwnd(), TIMER_STREAM_LOSS);
+        return;
+    }
+    if (platform::UiLoop::Instance().Now() < m_run.lossDeadlineMs) {
+        ShowReconnecting();
+        return;
+    }
+    Log(2, "the stream did not come back within " + std::to_string(m_nStreamLossSeconds) + " s");
+    FailLive(kStreamDropped);
+}
+
 void LiveSession::FailLive(const std::wstring& text) {
     platform::KillTimer(m_window.Hwnd(), TIMER_STREAM_CONNECT);
+    platform::KillTimer(m_window.Hwnd(), TIMER_STREAM_LOSS);
     if (PelimorOBS* obs = m_window.Engine(); obs && (obs->isRecording || obs->isStreaming))
         obs->stopOutput();
     const LiveRun run = m_run;
@@ -437,7 +478,7 @@ void LiveSession::FailLive(const std::wstring& text) {
     const std::string base = g_strServerAddr;
     int ended = -1;
     RunUnderLoading<int>(
-        GetMainFrameWindow(), kRequestSeconds,
+        GetMainFrameWindow(), kLoadingSeconds,
         [base, run] { return EndLiveAnswer(base, run.targets, run.kind, run.stream); }, ended);
     if (ended != 1) Log(2, CommonTools::Utf8ToGbk("无法通知服务器！"));
     ShowMessageBox(m_window.Hwnd(), MSGBOX_OK, text);

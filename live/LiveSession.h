@@ -23,6 +23,8 @@ class PelimorOBS;
 constexpr UINT_PTR TIMER_STREAM_CONNECT = 1011;
 // Tells the server again of the end of a live whose stop it did not take.
 constexpr UINT_PTR TIMER_END_RETRY = 1012;
+// Counts down a dropped stream's bound in the reconnect text, and gives the live up at its end.
+constexpr UINT_PTR TIMER_STREAM_LOSS = 1013;
 // The engine queued output events (posted from libobs's threads).
 constexpr UINT WM_LIVE_OUTPUT_EVENT = WM_APP + 0x271;
 
@@ -63,8 +65,16 @@ public:
     void SetEndRetries(int tries, int intervalMs);
     bool EndUnconfirmed() const { return m_end.unconfirmed; }
 
+    // A dropped stream that has not come back this long after the drop ends the live; libobs's
+    // retries are planned to fit in it (StreamLossSeconds by default).
+    void SetStreamLossBound(int seconds);
+    int StreamLossBound() const { return m_nStreamLossSeconds; }
+    // The engine's retries for the bound, once the page has the engine.
+    void PlanEngineReconnects();
+
     // The page's timers and messages.
     void OnConnectTick();
+    void OnStreamLossTick();
     void OnEndRetryTick();
     bool HandleStartMessage(UINT uMsg, WPARAM wParam);
 
@@ -81,6 +91,7 @@ private:
     void OnEndRetryAnswer(int answer);
     bool SettleUnconfirmedEnd();
     void ShowStreamState(const std::wstring& text, bool trouble);
+    void ShowReconnecting();
     bool TakeFrameResume(int kind, const std::string& streamName);
     void StartEngineOutputs();
     void DrainOutputEvents();
@@ -107,6 +118,7 @@ private:
         std::shared_ptr<std::atomic<int>> request;
     };
     PendingEnd m_end;
+    int m_nStreamLossSeconds;
     int m_nEndTries = 5;
     int m_nEndRetryMs = 10000;
 };

@@ -13,7 +13,6 @@
 #include "service/LiveService.h"
 #include "service/LoginGlobals.h"
 #include "service/RequestOutcome.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ShowMessageBox.h"
@@ -21,12 +20,11 @@
 
 namespace {
 
-constexpr int kRequestSeconds = 5;
 // A background end still on its way before a start: its answer is awaited this long.
 constexpr int kEndLandWaitMs = 60000;
 const wchar_t kSaved[] = L"直播录像保存成功";
 const wchar_t kGone[] = L"服务器上已没有这场直播，本机推流与录像已停止。";
-const wchar_t kRefused[] = L"服务器拒绝结束这场直播，本机推流与录像已停止。";
+const wchar_t kRefused[] = L"服务器拒绝结束这场直播，本机推流与录像已停止，将在后台继续通知服务器。";
 const wchar_t kRelayGone[] = L"服务器上已没有这场转播，转播已停止。";
 const wchar_t kRelayRefused[] = L"服务器拒绝结束这场转播，将在后台继续通知服务器。";
 
@@ -44,7 +42,7 @@ EndAnswer EndUnderLoading(const LiveRun& run) {
     const std::string base = g_strServerAddr;
     EndAnswer answer;
     RunUnderLoading<EndAnswer>(
-        GetMainFrameWindow(), kRequestSeconds,
+        GetMainFrameWindow(), kLoadingSeconds,
         [base, run] {
             RequestWatch watch;
             EndAnswer a;
@@ -74,7 +72,7 @@ int HeldByServer(const LiveRun& run) {
     const std::string base = g_strServerAddr;
     int held = -1;
     RunUnderLoading<int>(
-        GetMainFrameWindow(), kRequestSeconds, [base, run] { return HeldOnServer(base, run); },
+        GetMainFrameWindow(), kLoadingSeconds, [base, run] { return HeldOnServer(base, run); },
         held);
     return held;
 }

@@ -16,7 +16,6 @@
 #include "live/engine/PelimorOBS.h"
 #include "live/engine/VolControl.h"
 #include "platform/strings/Utf8Wide.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/PageSeams.h"

@@ -10,7 +10,6 @@
 #include "live/LiveSources.h"
 #include "live/engine/PelimorOBS.h"
 #include "platform/strings/Utf8Wide.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/tables/ListRows.h"
 

@@ -131,12 +131,12 @@ void PelimorOBS::init() {
     initPrimitives();
 }
 
-void PelimorOBS::shutdown() {
+void PelimorOBS::shutdown(int stopWaitMs) {
     if (!obs_initialized()) return;
     // Its timer would otherwise call into libobs after the shutdown.
     m_warmUp.stop();
     m_gate.stop();
-    if (!finishOutputs(kStopWaitMs)) {
+    if (!finishOutputs(stopWaitMs)) {
         // Releasing it, or shutting libobs down, would wait for it for ever.
         EngineLog(2, "libobs is left running: an output does not stop");
         destroyDisplay();

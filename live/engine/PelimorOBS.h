@@ -122,11 +122,11 @@ public:
     static bool isBoxInvertible(const matrix4& box, const matrix4& inverse);
     void initPrimitives();
 
-    // Stops the outputs (bounded, see finishOutputs), releases every object and shuts libobs
+    // Stops the outputs (finishOutputs with stopWaitMs), releases every object and shuts libobs
     // down. Call it before the process exits: libobs's threads must not run on while static
     // objects are destroyed. An output that would not stop is left to the process's end,
     // and libobs with it. Harmless twice; the engine cannot be started again in the process.
-    void shutdown();
+    void shutdown(int stopWaitMs = kStopWaitMs);
 
     // Changes the render path the engine chooses for its renderer, before the engine starts
     // (measurements compare the choices one by one).

@@ -5,22 +5,14 @@
 VolControl::VolControl(obs_source_t* source) : source(source) {
     fader.reset(obs_fader_create(OBS_FADER_CUBIC));
     volmeter.reset(obs_volmeter_create(OBS_FADER_LOG));
-    obs_fader_add_callback(fader, &VolControl::onFaderChanged, this);
     obs_volmeter_add_callback(volmeter, &VolControl::onLevel, this);
-    if (source)
-        signal_handler_connect(obs_source_get_signal_handler(source), "mute", &VolControl::onMute,
-                               this);
     obs_fader_attach_source(fader, source);
     obs_volmeter_attach_source(volmeter, source);
 }
 
 VolControl::~VolControl() {
-    // The callbacks go first, so none runs on a control being freed.
-    obs_fader_remove_callback(fader, &VolControl::onFaderChanged, this);
+    // The callback goes first, so it never runs on a control being freed.
     obs_volmeter_remove_callback(volmeter, &VolControl::onLevel, this);
-    if (source)
-        signal_handler_disconnect(obs_source_get_signal_handler(source), "mute",
-                                  &VolControl::onMute, this);
     fader.reset();
     volmeter.reset();
 }
@@ -43,7 +35,3 @@ void VolControl::onLevel(void* data, const float magnitude[MAX_AUDIO_CHANNELS],
     static_cast<VolControl*>(data)->level.store(levelFromDb(magnitude[0]),
                                                 std::memory_order_relaxed);
 }
-
-void VolControl::onFaderChanged(void* data, float db) {}
-
-void VolControl::onMute(void* data, calldata_t* cd) {}

@@ -30,8 +30,4 @@ public:
     ObsVolmeterRef volmeter;
     // Written by the audio thread, read by the meter timer.
     std::atomic<int> level{0};
-
-private:
-    static void onFaderChanged(void* data, float db);
-    static void onMute(void* data, calldata_t* cd);
 };

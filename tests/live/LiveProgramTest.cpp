@@ -4,7 +4,8 @@
 // the live page is kept in artifacts/live/. Then the frame's close button ends the program:
 // the server is told, and the recording and nginx's copy are complete files. And SIGSEGV
 // during a live: the crash hook ends the live on the server, the recording is still a
-// complete file, the dump is written and the crash notice shows.
+// complete file, the dump is written and the crash notice shows. And a stream that never
+// comes back.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -392,9 +393,60 @@ TEST_F(LiveProgram, ASignalDuringALiveEndsItWithinFiveSeconds) {
     const std::string logs = Logs(home_);
     EXPECT_NE(logs.find(CommonTools::Utf8ToGbk("收到退出信号 15")), std::string::npos);
     EXPECT_NE(logs.find("stopLiveBroadcast success"), std::string::npos);
+    EXPECT_EQ(logs.find(CommonTools::Utf8ToGbk("强制结束")), std::string::npos) << "the watchdog ended it";
     const std::vector<fs::path> ours = Flvs(home_ / "records");
     ASSERT_EQ(ours.size(), 1u);
     ExpectRecordingOf(ours[0], ran, lived);
+}
+
+// nginx goes and stays away during a live: the program gives the live up within the bound it
+// was given (PELIMOR_STREAM_LOSS_SECONDS), tells the server and the user, and keeps the
+// recording whole.
+TEST_F(LiveProgram, AStreamThatNeverComesBackEndsTheLive) {
+    constexpr int kBound = 10;
+    setenv("PELIMOR_STREAM_LOSS_SECONDS", std::to_string(kBound).c_str(), 1);
+    const bool live = StartAndResume();
+    unsetenv("PELIMOR_STREAM_LOSS_SECONDS");
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(RecordHolds(3.0)) << record_;
+    server_->ClearLog();
+    const double ran = LiveSeconds();
+    const std::string ctl = ShellQuote(Env("MEDIA_NGINX_CTL"));
+    ASSERT_EQ(std::system((ctl + " stop").c_str()), 0);
+    // Back for the next cases, whatever becomes of this one.
+    struct Restart {
+        std::string ctl;
+        ~Restart() { EXPECT_EQ(std::system((ctl + " start").c_str()), 0); }
+    } restart{ctl};
+    const auto dropped = std::chrono::steady_clock::now();
+    CpuWaits waits(pid_);
+    const std::string told = CommonTools::Utf8ToGbk("直播推流已中断，直播已结束！");
+    const bool ended = Within(120000, [&] {
+        waits.Read();
+        return !Windows(kBox, pid_).empty() && Logs(home_).find(told) != std::string::npos;
+    });
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - dropped).count();
+    const double waited = waits.MostSeconds();
+    Shoot("live-program-stream-lost");
+    ASSERT_TRUE(ended) << "the live was not given up";
+    std::cout << "given up " << took << " s after nginx went, " << waited
+              << " s of it waiting for a processor" << std::endl;
+    // The bound, and the drop's noticing and the box's showing.
+    EXPECT_LT(took - waited, kBound + 3.0);
+    EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u) << "the server is told the live ended";
+    // A notice: its one OK button in the middle of the bottom row.
+    EXPECT_TRUE(Within(60000, [&] {
+        const std::vector<std::string> boxes = Windows(kBox, pid_);
+        if (boxes.empty()) return true;
+        ClickIn(boxes.back(), 200, kOkY);
+        return false;
+    })) << "the notice stayed";
+    EXPECT_EQ(Status(pid_, 0), -1) << "the program ended";
+    const std::vector<fs::path> ours = Flvs(home_ / "records");
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_TRUE(Within(60000, [&] { return MetaDuration(ours[0]) > 0; })) << ours[0];
+    ExpectRecordingOf(ours[0], ran, LivedSeconds());
 }
 
 TEST_F(LiveProgram, ACrashDuringALiveEndsItOnTheServer) {

@@ -30,6 +30,8 @@
 #include "kit/core/window/WindowStyles.h"
 #include "live/CLivingWnd.h"
 #include "live/engine/PelimorOBS.h"
+#include "live/engine/ReconnectPlan.h"
+#include "platform/loop/UiLoop.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/strings/Utf8Wide.h"
@@ -394,7 +396,8 @@ void ADroppedStreamIsShownAndEnded() {
         if (Find(L"labStreamState")->IsVisible()) notice = Find(L"labStreamState")->GetText();
         return D().PendingAnswers() == 0;
     }));
-    EXPECT_EQ(notice, L"推流中断，正在重连（第 1/1 次）…") << "shown while it retried";
+    EXPECT_EQ(notice.rfind(L"推流中断，正在重连（第 1/1 次），", 0), 0u)
+        << "shown while it retried: " << platform::WideToUtf8(notice);
     EXPECT_EQ(LastBox(), L"直播推流已中断，直播已结束！");
     EXPECT_FALSE(Find(L"labStreamState")->IsVisible());
     // The recording outlives the stream and is closed complete.
@@ -510,7 +513,7 @@ void AStopAlwaysStopsHere() {
              f.times = 1;
              S().SetFault("/api/broadcast/EndLive", f);
          },
-         L"服务器拒绝结束这场直播，本机推流与录像已停止。", true},
+         L"服务器拒绝结束这场直播，本机推流与录像已停止，将在后台继续通知服务器。", true},
     };
     for (const Case& c : cases) {
         ClearRecords();
@@ -619,7 +622,7 @@ void AStreamThatComesBackIsShown() {
     EXPECT_TRUE(Within(kPatienceMs, [] { return Find(L"labStreamState")->IsVisible(); }));
     const std::wstring notice = Find(L"labStreamState")->GetText();
     EXPECT_EQ(notice.rfind(L"推流中断，正在重连（第 ", 0), 0u) << platform::WideToUtf8(notice);
-    EXPECT_NE(notice.find(L"/20 次）…"), std::wstring::npos) << platform::WideToUtf8(notice);
+    EXPECT_NE(notice.find(L"/20 次），"), std::wstring::npos) << platform::WideToUtf8(notice);
     EXPECT_EQ(ButtonText(), L"停止直播");
     EXPECT_TRUE(E()->isRecording);
     ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " start").c_str()), 0);
@@ -635,6 +638,92 @@ void AStreamThatComesBackIsShown() {
     ASSERT_FALSE(file.empty());
     ExpectRecordingOf(file, ran, Since(asked));
     E()->reconnectRetrySec = 10;
+}
+
+// A stream that does not come back ends within the bound the reconnect text counts down:
+// by libobs's own retries, planned to fit in it, or by the page when the retries are slower.
+void AStreamThatNeverComesBackEndsInItsBound() {
+    struct Row {
+        const char* what;
+        int bound;
+        int retrySec;     // set over the plan; 0 keeps it
+        int lastAttempt;  // the attempt the last notice names: libobs's last, or the first
+        bool byPage;      // given up by the page's countdown
+    } rows[] = {
+        {"libobs's retries planned for the bound", 12, 0, 4, false},
+        {"retries slower than the bound", 6, 30, 1, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ClearRecords();
+        P().Session().SetStreamLossBound(r.bound);
+        if (r.retrySec) E()->reconnectRetrySec = r.retrySec;
+        const int retries = E()->reconnectRetries;
+        const auto asked = Clock::now();
+        StartLocal({101, 103}, L"pelimor-test");
+        ASSERT_TRUE(BecomesLive());
+        const auto started = Clock::now();
+        Within(2000, [] { return false; });  // the live before its server goes
+        const double ran = Since(started);
+        ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " stop").c_str()), 0);
+        double told = -1;
+        long long toldAt = 0;
+        D().AnswerNextModal([&](HWND box) {
+            told = Since(asked);
+            toldAt = platform::UiLoop::Instance().Now();
+            kit::CControlUI* c = D().Find(box, L"content");
+            Wd().boxes.push_back(c ? c->GetText() : L"<no text>");
+            D().Click(L"btnOk");
+        });
+        // Every text shown, and the page's clock when the first came.
+        std::vector<std::wstring> notices;
+        long long firstAt = 0;
+        EXPECT_TRUE(Within(kPatienceMs, [&] {
+            kit::CControlUI* label = Find(L"labStreamState");
+            if (label->IsVisible() && (notices.empty() || notices.back() != label->GetText())) {
+                if (notices.empty()) firstAt = platform::UiLoop::Instance().Now();
+                notices.push_back(label->GetText());
+            }
+            return D().PendingAnswers() == 0;
+        }));
+        ASSERT_GE(notices.size(), 2u) << "no countdown was shown";
+        // The count starts at the drop with the whole bound (events drained together may
+        // name a later attempt first).
+        const std::wstring of = L"/" + std::to_wstring(retries) + L" 次），";
+        const std::wstring left = std::to_wstring(r.bound) + L" 秒内未恢复将结束直播…";
+        EXPECT_EQ(notices.front().rfind(L"推流中断，正在重连（第 ", 0), 0u)
+            << platform::WideToUtf8(notices.front());
+        EXPECT_NE(notices.front().find(of + left), std::wstring::npos)
+            << platform::WideToUtf8(notices.front());
+        EXPECT_EQ(notices.back().rfind(L"推流中断，正在重连（第 " + std::to_wstring(r.lastAttempt) +
+                                           L"/" + std::to_wstring(retries) + L" 次），",
+                                       0),
+                  0u)
+            << platform::WideToUtf8(notices.back());
+        EXPECT_NE(notices.back(), notices.front()) << "the seconds left were not counted down";
+        EXPECT_EQ(LastBox(), L"直播推流已中断，直播已结束！");
+        // On the page's clock, from the first notice to the end.
+        const double pageSeconds = (toldAt - firstAt) / 1000.0;
+        std::printf("[ figures  ] %s: given up %.1f s (page's clock) after the drop showed\n",
+                    r.what, pageSeconds);
+        EXPECT_LE(pageSeconds, r.bound + 1.0);
+        if (r.byPage) {
+            EXPECT_GE(pageSeconds, r.bound - 1.0) << "given up before its countdown ended";
+        }
+        EXPECT_FALSE(Find(L"labStreamState")->IsVisible());
+        EXPECT_EQ(ButtonText(), L"开始直播");
+        EXPECT_EQ(Seen("/api/broadcast/EndLive").size(), 1u) << "the server is told it ended";
+        std::vector<fs::path> ours;
+        EXPECT_TRUE(Within(kPatienceMs, [&] {
+            ours = Files(Wd().records);
+            return !obs_output_active(E()->fileOutput) && ours.size() == 1 && Duration(ours[0]) > 0;
+        }));
+        ASSERT_EQ(ours.size(), 1u);
+        ExpectRecordingOf(ours[0], ran, told, r.what);
+        EXPECT_TRUE(Idle());
+        ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " start").c_str()), 0);
+    }
+    P().Session().SetStreamLossBound(kStreamLossSeconds);
 }
 
 void StopAtExitEndsTheLive() {
@@ -704,6 +793,7 @@ const struct Case {
     {"AStartWhoseAnswerIsLostIsEnded", AStartWhoseAnswerIsLostIsEnded},
     {"AStartWithoutAUsableAnswerSaysWhy", AStartWithoutAUsableAnswerSaysWhy},
     {"ADroppedStreamIsShownAndEnded", ADroppedStreamIsShownAndEnded},
+    {"AStreamThatNeverComesBackEndsInItsBound", AStreamThatNeverComesBackEndsInItsBound},
     {"RelayModeAsksBeforeRemovingSources", RelayModeAsksBeforeRemovingSources},
 };
 

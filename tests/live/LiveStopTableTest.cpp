@@ -157,7 +157,7 @@ const Row kRows[] = {
      [](int kind) {
          S().SetFault(EndPath(kind), Answer(R"({"data":{"Success":false}})", true, 2));
      },
-     {L"服务器拒绝结束这场直播，本机推流与录像已停止。",
+     {L"服务器拒绝结束这场直播，本机推流与录像已停止，将在后台继续通知服务器。",
       L"服务器拒绝结束这场转播，将在后台继续通知服务器。"},
      {1, true, 2, 1}},
     {"unreadable, not taken",
