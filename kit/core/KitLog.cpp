@@ -9,8 +9,4 @@ void LogKitError(const std::wstring& text) {
     platform::WriteLog(platform::LogLevel::Error, "[kit] " + platform::WideToUtf8(text));
 }
 
-void LogKitInfo(const std::wstring& text) {
-    platform::WriteLog(platform::LogLevel::Normal, "[kit] " + platform::WideToUtf8(text));
-}
-
 }  // namespace kit

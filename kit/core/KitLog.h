@@ -6,6 +6,5 @@
 namespace kit {
 
 void LogKitError(const std::wstring& text);
-void LogKitInfo(const std::wstring& text);
 
 }  // namespace kit

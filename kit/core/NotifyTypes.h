@@ -24,5 +24,13 @@ constexpr const wchar_t kNotifyDropDown[] = L"dropdown";
 constexpr const wchar_t kNotifyTabSelect[] = L"tabselect";
 constexpr const wchar_t kNotifyDateTimeChange[] = L"datetimechange";
 constexpr const wchar_t kNotifyScroll[] = L"scroll";
+// A slider whose value moves while it is dragged (sendmove="true").
+constexpr const wchar_t kNotifyMoveValueChanged[] = L"movevaluechanged";
+
+// Sent by the pages through their own controls: a pop-up menu's chosen item that is no area
+// (the monitor's; its sender carries the item's name and user data, a card menu's items the
+// card's task ID) and a double click on a folder tile (the library).
+constexpr const wchar_t kNotifyMenuCommand[] = L"menucommand";
+constexpr const wchar_t kNotifyFolderDbClick[] = L"FolderDbClick";
 
 }  // namespace kit

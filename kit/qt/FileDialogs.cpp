@@ -9,6 +9,7 @@
 
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/process/ProgramEnding.h"
 
 namespace kit::qt {
 namespace {
@@ -32,10 +33,11 @@ QPointer<QFileDialog> MakeDialog(HWND owner, const std::wstring& title,
 }
 // The dialog's own loop would hold up the kit's posted work and timers (workers' results,
 // the clock, the loading window): the kit's loop runs instead until the dialog is done, or
-// its owner window is gone (then: rejected).
+// its owner window is gone, or the program is ending (then: rejected), as the kit's own modal
+// loops end.
 constexpr std::int64_t kPumpMs = 10;
 int RunDialog(const QPointer<QFileDialog>& dialog, HWND owner) {
-    if (!dialog) return QDialog::Rejected;
+    if (!dialog || platform::ProgramEnding()) return QDialog::Rejected;
     auto done = std::make_shared<bool>(false);
     auto result = std::make_shared<int>(QDialog::Rejected);
     auto finish = [done] {
@@ -49,10 +51,12 @@ int RunDialog(const QPointer<QFileDialog>& dialog, HWND owner) {
     QObject::connect(dialog.data(), &QObject::destroyed, [finish] { finish(); });
     dialog->show();
     auto& loop = platform::UiLoop::Instance();
-    auto ownerLives = [&loop, owner] { return owner == 0 || loop.IsWindow(owner); };
-    while (!*done && dialog && ownerLives()) {
+    auto goOn = [&loop, owner] {
+        return (owner == 0 || loop.IsWindow(owner)) && !platform::ProgramEnding();
+    };
+    while (!*done && dialog && goOn()) {
         loop.PumpPending();
-        if (!*done && dialog && ownerLives()) loop.GetDriver().WaitForWork(kPumpMs);
+        if (!*done && dialog && goOn()) loop.GetDriver().WaitForWork(kPumpMs);
     }
     if (!dialog) return QDialog::Rejected;
     if (!*done) {

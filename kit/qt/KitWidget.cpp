@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
-#include <QWindow>
 #include <map>
 
 #include "kit/core/controls/CComboUI.h"
@@ -93,6 +92,7 @@ void KitWidget::Detach() {
     if (datePopup_) datePopup_->close();
     tip_->Hide();
     editor_->Detach();
+    captionMove_.End();
     WebBrowserHost::ForgetWindow(hwnd_);
     manager_ = nullptr;
     auto it = Widgets().find(hwnd_);
@@ -190,8 +190,12 @@ void KitWidget::mousePressEvent(QMouseEvent* event) {
     platform::SetCursorPos(
         POINT{int(event->globalPosition().x()), int(event->globalPosition().y())});
     if (event->button() == Qt::LeftButton) {
-        if (manager_ && InCaption(pt) && windowHandle() && windowHandle()->startSystemMove())
+        // The caption is the window's handle: its press reaches no control.
+        if (manager_ && InCaption(pt)) {
+            captionMove_.Press(*this, event->globalPosition().toPoint());
             return;
+        }
+        captionMove_.End();
         if (!Send(WM_LBUTTONDOWN, 0, PointParam(pt))) return;
     } else if (event->button() == Qt::RightButton) {
         if (!Send(WM_RBUTTONDOWN, 0, PointParam(pt))) return;
@@ -201,6 +205,7 @@ void KitWidget::mousePressEvent(QMouseEvent* event) {
 
 void KitWidget::mouseReleaseEvent(QMouseEvent* event) {
     QPoint pt = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) captionMove_.End();
     UINT msg = event->button() == Qt::LeftButton    ? WM_LBUTTONUP
                : event->button() == Qt::RightButton ? WM_RBUTTONUP
                                                     : 0;
@@ -216,6 +221,7 @@ void KitWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void KitWidget::mouseMoveEvent(QMouseEvent* event) {
     QPoint global = event->globalPosition().toPoint();
     platform::SetCursorPos(POINT{global.x(), global.y()});
+    if (captionMove_.Follow(*this, global, event->buttons())) return;
     if (!Send(WM_MOUSEMOVE, 0, PointParam(event->position().toPoint()))) return;
     if (platform::UiLoop::Instance().AcceptsInput(hwnd_))
         tip_->MouseAt(event->position().toPoint(), global);

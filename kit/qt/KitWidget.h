@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "kit/qt/CaptionMove.h"
 #include "kit/qt/GifPlayer.h"
 #include "platform/loop/WinTypes.h"
 
@@ -80,6 +81,7 @@ private:
     QPointer<ComboDropList> dropList_;
     QPointer<DatePopup> datePopup_;
     std::unique_ptr<ToolTipWindow> tip_;
+    CaptionMove captionMove_;
 };
 
 }  // namespace kit::qt

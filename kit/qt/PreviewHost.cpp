@@ -117,6 +117,10 @@ PreviewHost::~PreviewHost() {
     }
 }
 
+void PreviewHost::DrawThroughTextures(HWND window) {
+    if (KitWidget* host = KitWidget::ForWindow(window)) DrawTopLevelThroughTextures(host);
+}
+
 std::unique_ptr<PreviewHost> PreviewHost::Create(HWND window, const RECT& rc) {
     KitWidget* host = KitWidget::ForWindow(window);
     if (!host) return nullptr;

@@ -16,6 +16,10 @@ class PreviewHost {
 public:
     // rc in the window's client coordinates. Null when the window has no native widget.
     static std::unique_ptr<PreviewHost> Create(HWND window, const RECT& rc);
+    // Puts the window's top-level on the texture path now. Called before that window first
+    // shows, it is made once, as a texture-drawn window; a preview or web view later makes
+    // Qt remake (and so hide and map again) a window that shows already.
+    static void DrawThroughTextures(HWND window);
     ~PreviewHost();
     // The X11 window id; 0 until the native window exists.
     unsigned long NativeId() const;

@@ -96,6 +96,8 @@ QtWindowHost::~QtWindowHost() {
     widget_->deleteLater();
 }
 
+KitWidget* QtWindowHost::Widget() const { return widget_; }
+
 void QtWindowHost::Show(bool show) {
     if (!widget_) return;
     if (show && widget_->isWindow() && !widget_->isVisible()) KeepAboveOwner();
@@ -118,8 +120,18 @@ void QtWindowHost::SetTitle(const std::wstring& title) {
     ShowTitle();
 }
 
+void QtWindowHost::SetShownTitle(const std::wstring& title) {
+    shownTitle_ = title;
+    ShowTitle();
+}
+
 void QtWindowHost::ShowTitle() {
     if (!widget_ || !widget_->isWindow()) return;
+    if (!shownTitle_.empty()) {
+        const QString shown = QString::fromStdWString(shownTitle_);
+        if (widget_->windowTitle() != shown) widget_->setWindowTitle(shown);
+        return;
+    }
     const std::wstring className = platform::UiLoop::Instance().GetClassName(hwnd_);
     const std::wstring caption =
         IsLookupName(title_, className) || title_.empty() ? CaptionText(manager_) : std::wstring();

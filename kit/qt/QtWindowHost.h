@@ -5,8 +5,9 @@
 //
 // The title the task bar and the window manager show is the window's own title, unless that
 // is empty or only names the window for look-ups ("LoadingGifWnd"): then the caption of its
-// skin (the first text in the skin's caption area), else the product's name. The kit keeps
-// the title it was given (FindWindow); the X window's role is the window's class name.
+// skin (the first text in the skin's caption area), else the product's name. A shown title
+// set apart goes before all of these. The kit keeps the title it was given (FindWindow); the
+// X window's role is the window's class name.
 
 #include <QPointer>
 #include <string>
@@ -24,13 +25,15 @@ public:
     void Show(bool show) override;
     void SetRect(const RECT& rc) override;
     void SetTitle(const std::wstring& title) override;
+    void SetShownTitle(const std::wstring& title) override;
     void Invalidate(const RECT& rc) override;
     void SetTopMost(bool topMost) override;
     void Minimize() override;
     void Restore() override;
     bool PointerInClient(POINT& pt) const override;
     void LayoutDone() override;
-    KitWidget* Widget() const { return widget_; }
+    // Defined where KitWidget is complete: QPointer casts from QObject.
+    KitWidget* Widget() const;
 
     static void SetProductName(const std::wstring& name);
     // What would be shown for a window of that class and title with that skin caption.
@@ -43,6 +46,7 @@ private:
     void ShowTitle();
     CPaintManagerUI& manager_;
     std::wstring title_;
+    std::wstring shownTitle_;
     HWND hwnd_;
     QPointer<KitWidget> widget_;
 };

@@ -28,13 +28,14 @@ void ToolTipWindow::MouseAt(QPoint pt, QPoint global) {
     if (under == target_) return;
     Hide();
     target_ = under;
-    if (under && !under->GetToolTip().empty()) delay_.start(kInitialDelayMs);
+    if (under && !under->GetShownToolTip().empty()) delay_.start(kInitialDelayMs);
 }
 
 void ToolTipWindow::Show() {
     CPaintManagerUI* manager = host_.Manager();
     CControlUI* under = manager ? manager->FindControl(POINT{point_.x(), point_.y()}) : nullptr;
-    if (!under || under != target_ || under->GetToolTip().empty() || !host_.isVisible()) return;
+    if (!under || under != target_ || under->GetShownToolTip().empty() || !host_.isVisible())
+        return;
     if (!label_) {
         label_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
         label_->setObjectName(QStringLiteral("KitToolTip"));
@@ -45,7 +46,7 @@ void ToolTipWindow::Show() {
         label_->setWordWrap(false);
         label_->setTextFormat(Qt::PlainText);
     }
-    label_->setText(QString::fromStdWString(under->GetToolTip()));
+    label_->setText(QString::fromStdWString(under->GetShownToolTip()));
     label_->adjustSize();
     // Under the cursor, kept on the screen.
     QPoint at = global_ + QPoint(2, 20);

@@ -1,10 +1,13 @@
 #include "kit/qt/WebBrowserHost.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -17,6 +20,8 @@
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/qt/AfterEvent.h"
 #include "kit/qt/KitWidget.h"
+#include "kit/qt/QtTextMetrics.h"
+#include "kit/qt/WebLoadFailure.h"
 #include "platform/shell/ShellOpen.h"
 
 namespace kit::qt {
@@ -125,6 +130,12 @@ struct WebBrowserHost::Impl {
     std::optional<RECT> placed;
     std::function<void(bool)> onLoad;
     BrowserHooks hooks;
+    // The last load failed: told in the view's place until the next load begins.
+    bool failed = false;
+    QUrl failedUrl;
+    int failedStatus = 0;
+    QString failedError;
+    QPointer<WebLoadFailure> failure;
     DragFilter* drags = nullptr;  // owned by the view
     KitWebPage* page = nullptr;   // owned by the view
     // The context of the view's signal connections: deleting it cuts them at once, queued
@@ -173,6 +184,37 @@ struct WebBrowserHost::Impl {
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(view->mapToGlobal(at));
     }
+    void TellFailure() {
+        if (!window) return;
+        if (!failure) {
+            const QFont font =
+                window->Manager() ? MakeFont(window->Manager()->GetFontInfo(-1)) : window->font();
+            std::weak_ptr<bool> token = alive;
+            failure = new WebLoadFailure(window, font, [this, token] {
+                if (Lives(token)) Retry();
+            });
+        }
+        const QUrl url = failedUrl.isEmpty() && view ? view->url() : failedUrl;
+        failure->Tell(url, failedStatus, failedError);
+    }
+    // Over the view, while it shows and its last load failed.
+    void PlaceFailure() {
+        if (!failure) return;
+        const bool show = failed && view && !view->isHidden();
+        if (show) {
+            failure->setGeometry(view->geometry());
+            failure->raise();
+        }
+        failure->setVisible(show);
+    }
+    void Retry() {
+        if (!view) return;
+        const QUrl url = failedUrl.isEmpty() ? view->url() : failedUrl;
+        failed = false;
+        loaded = false;
+        if (failure) failure->hide();
+        view->load(url);
+    }
     bool RefuseDrag(unsigned mask) const { return hooks.dragEnter && hooks.dragEnter(mask); }
     void WatchInput() {
         QWidget* proxy = view ? view->focusProxy() : nullptr;
@@ -190,6 +232,61 @@ std::map<CWebBrowserUI*, std::unique_ptr<WebBrowserHost>>& Hosts() {
 }
 }  // namespace
 
+namespace {
+
+bool g_engineStarted = false;
+
+void StartEngine() {
+    if (g_engineStarted) return;
+    g_engineStarted = true;
+    QWebEngineProfile::defaultProfile();
+}
+
+// Waits for the first window on the screen, then for the user to leave it alone a while: a
+// window shown or the user's input puts the start off again.
+class EngineStarter : public QObject {
+public:
+    explicit EngineStarter(int quietMs) {
+        quiet_.setSingleShot(true);
+        quiet_.setInterval(quietMs);
+        connect(&quiet_, &QTimer::timeout, this, [this] {
+            StartEngine();
+            deleteLater();
+        });
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (g_engineStarted) {
+            quiet_.stop();
+            deleteLater();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Expose:
+            if (!object->isWindowType()) return false;
+            shown_ = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel: break;
+        default: return false;
+        }
+        if (shown_) quiet_.start();
+        return false;
+    }
+
+private:
+    QTimer quiet_;
+    bool shown_ = false;
+};
+
+}  // namespace
+
 WebBrowserHost::WebBrowserHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 WebBrowserHost::~WebBrowserHost() {
@@ -197,6 +294,7 @@ WebBrowserHost::~WebBrowserHost() {
     // then nothing of it may call back into this host.
     *impl_->alive = false;
     impl_->links.reset();
+    if (impl_->failure) impl_->failure->deleteLater();
     if (impl_->view) {
         if (impl_->drags) impl_->drags->refuse_ = nullptr;
         if (impl_->page) impl_->page->Detach();
@@ -219,6 +317,7 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
     impl->control = &control;
     impl->hwnd = manager->GetPaintWindow();
     impl->window = window;
+    StartEngine();
     impl->view = new QWebEngineView(window);
     Impl* raw = impl.get();
     auto* page = new KitWebPage(
@@ -245,6 +344,9 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
         raw->WatchInput();
         QUrl url = raw->view ? raw->view->url() : QUrl();
         if (!ok) LogKitError(L"web page did not load: " + ToWide(url));
+        raw->failed = !ok;
+        if (!ok) raw->TellFailure();
+        raw->PlaceFailure();
         raw->Later([ok, url](Impl& impl) {
             std::weak_ptr<bool> token = impl.alive;
             if (CWebBrowserEventHandler* h = impl.Handler()) {
@@ -267,13 +369,39 @@ WebBrowserHost* WebBrowserHost::For(CWebBrowserUI& control) {
     });
     QObject::connect(impl->view.data(), &QWebEngineView::loadStarted, raw->links.get(), [raw] {
         raw->loaded = false;
+        raw->failed = false;
+        if (raw->failure) raw->failure->hide();
         raw->WatchInput();
     });
+    // What failed.
+    QObject::connect(page, &QWebEnginePage::loadingChanged, raw->links.get(),
+                     [raw](const QWebEngineLoadingInfo& info) {
+                         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                             raw->failedStatus = 0;
+                             raw->failedError.clear();
+                             return;
+                         }
+                         if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
+                         raw->failedUrl = info.url();
+                         raw->failedStatus =
+                             info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+                                 ? info.errorCode()
+                                 : 0;
+                         raw->failedError = info.errorString();
+                         // It may come after loadFinished has told the failure.
+                         if (raw->failed) raw->TellFailure();
+                     });
     auto* host = new WebBrowserHost(std::move(impl));
     Hosts()[&control].reset(host);
     host->Place();
     return host;
 }
+
+void WebBrowserHost::StartEngineWhenIdle(int quietMs) {
+    if (!g_engineStarted && QCoreApplication::instance()) new EngineStarter(quietMs);
+}
+
+bool WebBrowserHost::IsEngineStarted() { return g_engineStarted; }
 
 void WebBrowserHost::ForgetWindow(HWND hwnd) {
     auto& hosts = Hosts();
@@ -305,6 +433,8 @@ bool WebBrowserHost::AllViewsUp(HWND hwnd) {
 void WebBrowserHost::LoadUrl(const std::wstring& url) {
     if (!impl_->view) return;
     impl_->loaded = false;
+    impl_->failed = false;
+    impl_->failedUrl = QUrl();
     impl_->view->load(QUrl(QString::fromStdWString(url)));
     Place();
 }
@@ -366,6 +496,7 @@ void WebBrowserHost::Place() {
                                  std::max(1, rc.bottom - rc.top));
     }
     impl_->view->setVisible(show);
+    impl_->PlaceFailure();
 }
 
 RECT WebBrowserHost::ViewRect() const {

@@ -39,6 +39,11 @@ public:
     static bool AllViewsUp(HWND hwnd);
     // The control is going: its page view goes with it.
     static void Forget(CWebBrowserUI& control);
+    // The engine's one-time start (its browser process, its profile) runs once a window has
+    // been on the screen and the loop has been quiet for a while, so that the first page
+    // view opened later does not wait for it.
+    static void StartEngineWhenIdle(int quietMs = 1000);
+    static bool IsEngineStarted();
 
     ~WebBrowserHost();
     void LoadUrl(const std::wstring& url);

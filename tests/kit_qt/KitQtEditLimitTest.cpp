@@ -31,22 +31,6 @@ std::wstring SaveSkin(const std::string& xml) {
 
 const char kFont[] = R"(<Font id="0" name="Noto Sans CJK SC" size="14" default="true" />)";
 
-// Clicks the edit, dx from its centre, until it holds the focus and its line editor has the
-// keyboard. A second click on the same spot would be a double click, which selects the text:
-// each click has its own spot.
-void FocusByHand(kit::CControlUI* edit, int dx = 0) {
-    kit::CPaintManagerUI* pm = edit->GetManager();
-    const HWND hwnd = pm->GetPaintWindow();
-    kit::qt::EditOverlay* editor = kit::qt::KitWidget::ForWindow(hwnd)->Editor();
-    int tries = 0;
-    EXPECT_TRUE(WaitFor([&] {
-        if (pm->GetFocus() != edit) HandClick(hwnd, CenterOf(edit) + QPoint(dx + 10 * tries++, 0));
-        RunUntilIdle();
-        return pm->GetFocus() == edit && editor->IsShowing() &&
-               QApplication::focusWidget() == editor->LineEdit();
-    })) << "the click never focused the field";
-}
-
 }  // namespace
 
 // A text from the server longer than the field's limit: shown and kept whole, a deletion of

@@ -243,6 +243,41 @@ TEST(KitQtDrawing, GradientsTilesRoundCornersScrollBarsHeadersAndCheckMarks) {
     Close(wnd);
 }
 
+// A character the skin's font lacks (CJK Extension B) is drawn from a fallback font that holds
+// it, not as the box of a missing glyph (a code point no font holds shows that box).
+TEST(KitQtDrawing, ARareHanCharacterIsDrawnAsAGlyphNotABox) {
+    Fixture f;
+    kit::test::SkinWindow* wnd = OpenXml(f.dir, R"(<?xml version="1.0" encoding="UTF-8"?>
+<Window size="240,80"><Font id="0" name="Noto Sans CJK SC" size="40" default="true" />
+<HorizontalLayout bkcolor="#ffffff">
+  <Label name="rare" width="80" text="𪚥" textcolor="#000000" align="center"/>
+  <Label name="none" width="80" text="􏿽" textcolor="#000000" align="center"/>
+  <Label name="common" width="80" text="龍" textcolor="#000000" align="center"/>
+</HorizontalLayout></Window>)",
+                                         240, 80);
+    kit::CPaintManagerUI& pm = wnd->GetPaintManager();
+    QImage grab = Grab(wnd->GetHWND(), "rare_han_character");
+    const QRect rare = RectOf(pm, L"rare"), none = RectOf(pm, L"none");
+    auto ink = [&](const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(grab.pixel(x, y)) < 128) ++n;
+        return n;
+    };
+    // Pixels where the rare character and the missing glyph's box differ.
+    int differ = 0;
+    for (int y = rare.top(); y <= rare.bottom(); ++y)
+        for (int x = rare.left(); x <= rare.right(); ++x)
+            if ((qGray(grab.pixel(x, y)) < 128) !=
+                (qGray(grab.pixel(x + none.left() - rare.left(), y)) < 128))
+                ++differ;
+    const int inkRare = ink(rare);
+    EXPECT_GT(ink(none), 0) << "the missing glyph draws nothing to compare with";
+    EXPECT_GT(differ, inkRare / 2) << "𪚥 drew as the missing glyph";
+    Close(wnd);
+}
+
 TEST(KitQtDrawing, ComboDropListScrollBarUsesTheSkinImages) {
     Fixture f;
     std::string items;

@@ -206,7 +206,7 @@ QPoint CenterOf(const kit::CControlUI* control) {
 }
 
 std::string ArtifactDir() {
-    std::string dir = KIT_QT_ARTIFACTS;
+    std::string dir = KitQtArtifactsFolder();
     std::filesystem::create_directories(dir);
     return dir;
 }

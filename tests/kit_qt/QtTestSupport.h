@@ -47,6 +47,8 @@ QPoint CenterOf(const kit::CControlUI* control);
 // The window grabbed, saved as <artifacts>/<name>.png (path printed) and returned.
 QImage Grab(HWND hwnd, const std::string& name);
 std::string ArtifactDir();
+// The folder the program's build names (tests/kit_qt/ArtifactsFolder.cpp, KIT_QT_ARTIFACTS).
+const char* KitQtArtifactsFolder();
 std::string MakeTempDir();
 std::wstring SkinDir();
 

@@ -15,6 +15,7 @@
 #include "kit/core/controls/CControlUI.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/window/WindowImplBase.h"
+#include "kit/qt/EditOverlay.h"
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
@@ -85,17 +86,60 @@ void HandMove(HWND hwnd, QPoint client) {
     HandMoveToScreen(ScreenPointOf(hwnd, client));
 }
 
+namespace {
+// Presses of a button that reached a window of the program, counted where Qt hands them in.
+class PressCounter : public QObject {
+public:
+    long long seen = 0;
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && target->isWindowType()) ++seen;
+        return false;
+    }
+};
+
+long long PressesSeen() {
+    static PressCounter* counter = [] {
+        auto* c = new PressCounter;
+        QCoreApplication::instance()->installEventFilter(c);
+        return c;
+    }();
+    return counter->seen;
+}
+
+// A window manager that acts on a press (openbox focuses and raises) holds the click until it
+// has done so and then hands it on: a key or a click sent meanwhile can reach the window
+// first. The click is over once its press has come; the release was queued behind it.
+void ClickAndWaitForIt(int button, int clicks) {
+    const long long before = PressesSeen();
+    for (int i = 0; i < clicks; ++i) xinput::Click(button);
+    if (!WaitFor([&] { return PressesSeen() > before; }))
+        std::cerr << "the hand's click never reached a window of the program\n";
+    HandSettle();
+}
+}  // namespace
+
 void HandClick(HWND hwnd, QPoint client, int button) {
     HandMove(hwnd, client);
-    xinput::Click(button);
-    HandSettle();
+    ClickAndWaitForIt(button, 1);
+}
+
+void FocusByHand(kit::CControlUI* edit, int dx) {
+    kit::CPaintManagerUI* pm = edit->GetManager();
+    const HWND hwnd = pm->GetPaintWindow();
+    kit::qt::EditOverlay* editor = kit::qt::KitWidget::ForWindow(hwnd)->Editor();
+    int tries = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        if (pm->GetFocus() != edit)
+            HandClick(hwnd, CenterOf(edit) + QPoint(dx + 10 * (tries++ % 5), 0));
+        RunUntilIdle();
+        return pm->GetFocus() == edit && editor->IsShowing() &&
+               QApplication::focusWidget() == editor->LineEdit();
+    })) << "the click never focused the field";
 }
 
 void HandDoubleClick(HWND hwnd, QPoint client) {
     HandMove(hwnd, client);
-    xinput::Click(1);
-    xinput::Click(1);
-    HandSettle();
+    ClickAndWaitForIt(1, 2);
 }
 
 void HandClickControl(const kit::CControlUI* control, int button) {

@@ -27,10 +27,15 @@ QPoint ScreenPointOf(HWND hwnd, QPoint client);
 // and waits until Qt has it.
 void HandMove(HWND hwnd, QPoint client);
 void HandMoveToScreen(QPoint screen);
+// Returns once the click has reached the program: a window manager may hold a click a while.
 void HandClick(HWND hwnd, QPoint client, int button = 1);
 void HandDoubleClick(HWND hwnd, QPoint client);
 // The control's centre in its window.
 void HandClickControl(const kit::CControlUI* control, int button = 1);
+// Clicks the edit, dx from its centre, until it holds the focus and its line editor has the
+// keyboard. A second click on the same spot would be a double click, which selects the text:
+// each click has its own spot.
+void FocusByHand(kit::CControlUI* edit, int dx = 0);
 void HandWheel(HWND hwnd, QPoint client, int notches);
 void HandKey(const std::string& keysym, bool shift = false);
 // Escape by hand to a Qt window (a file chooser) until it is hidden: each time once

@@ -28,6 +28,17 @@ fi
 ip link set lo up
 
 world=$(mktemp -d /tmp/qt-env.XXXXXX)
+# The X server's shared files kept to this world: from a pid namespace of its own, Xvfb cannot
+# see that another world's server holds a display's lock, so it takes the same number, and two
+# servers starting together then write one compiled keymap (/var/lib/xkb/server-N.xkm) and one
+# socket file: "XKB: Failed to compile keymap". Only with a mount namespace of our own (pid 1).
+if [ "$$" = 1 ]; then
+  for shared in /var/lib/xkb /tmp/.X11-unix; do
+    [ -d "$shared" ] || continue
+    mkdir -p "$world/x$shared" && chmod 1777 "$world/x$shared" &&
+      mount --bind "$world/x$shared" "$shared" 2>/dev/null || true
+  done
+fi
 xvfb_pid=""
 wm_pid=""
 # stop <pid>: asks it to end, and makes it after 5 s.

@@ -35,6 +35,8 @@ public:
     virtual void SetText(const std::wstring& text);  // never raises "textchanged"
     const std::wstring& GetToolTip() const { return m_sToolTip; }
     void SetToolTip(const std::wstring& tip) { m_sToolTip = tip; }
+    // What the tooltip window shows: the tooltip, or what a control cannot show of itself.
+    virtual std::wstring GetShownToolTip() const { return m_sToolTip; }
     const std::wstring& GetUserData() const { return m_sUserData; }
     void SetUserData(const std::wstring& data) { m_sUserData = data; }
     UINT_PTR GetTag() const { return m_pTag; }

@@ -47,6 +47,18 @@ int CLabelUI::MeasureTextWidth() const {
     return sz.cx + m_rcTextPadding.left + m_rcTextPadding.right;
 }
 
+bool CLabelUI::IsTextCut() const {
+    const bool wraps = (m_uTextStyle & DT_WORDBREAK) && !(m_uTextStyle & DT_SINGLELINE);
+    if (!IsEndEllipsis() || wraps || m_sText.empty()) return false;
+    const int room = m_rcItem.right - m_rcItem.left;
+    return room > 0 && MeasureTextWidth() > room;
+}
+
+std::wstring CLabelUI::GetShownToolTip() const {
+    if (!m_sToolTip.empty() || !IsTextCut()) return m_sToolTip;
+    return m_sText;
+}
+
 SIZE CLabelUI::EstimateSize(SIZE available) {
     SIZE sz = CControlUI::EstimateSize(available);
     if (m_bAutoCalcWidth) sz.cx = MeasureTextWidth();

@@ -24,6 +24,10 @@ public:
     void SetAutoCalcWidth(bool autoCalc);
     // Width of the text in this label's font, padding included.
     int MeasureTextWidth() const;
+    // A single line that ends in "…" because it is wider than its place.
+    bool IsTextCut() const;
+    // A cut text without a tooltip of its own is read whole there.
+    std::wstring GetShownToolTip() const override;
 
     SIZE EstimateSize(SIZE available) override;
     void DescribeLook(const LookState& state, ControlLook& look) override;

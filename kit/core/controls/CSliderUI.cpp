@@ -51,7 +51,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
         if (m_bCaptured) {
             int before = m_nValue;
             SetValue(ValueAt(event.ptMouse));
-            if (m_bSendMove && before != m_nValue) Notify(L"movevaluechanged");
+            if (m_bSendMove && before != m_nValue) Notify(kNotifyMoveValueChanged);
         }
         return;
     case UIEVENT_BUTTONUP:

@@ -10,9 +10,24 @@ namespace kit {
 
 using namespace std::string_view_literals;
 
+namespace {
+
+// The row takes the pointer over the node's text (the item button takes none), so it shows
+// the node's tooltip.
+class NodeRow : public CHorizontalLayoutUI {
+public:
+    explicit NodeRow(const CTreeNodeUI& node) : m_node(node) {}
+    std::wstring GetShownToolTip() const override { return m_node.GetShownToolTip(); }
+
+private:
+    const CTreeNodeUI& m_node;
+};
+
+}  // namespace
+
 CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parentNode)
     : m_pParentNode(parentNode),
-      m_pHoriz(new CHorizontalLayoutUI),
+      m_pHoriz(new NodeRow(*this)),
       m_pDottedLine(new CLabelUI),
       m_pFolderButton(new CCheckBoxUI),
       m_pCheckBox(new CCheckBoxUI),
@@ -133,6 +148,10 @@ void CTreeNodeUI::DoEvent(TEventUI& event) {
         return;
     }
     CListContainerElementUI::DoEvent(event);
+}
+
+std::wstring CTreeNodeUI::GetShownToolTip() const {
+    return m_sToolTip.empty() ? m_pItemButton->GetShownToolTip() : m_sToolTip;
 }
 
 bool CTreeNodeUI::SetAttribute(const std::wstring& name, const std::wstring& value) {

@@ -52,6 +52,8 @@ public:
     bool IsVisible() const override { return CListContainerElementUI::IsVisible() && !m_bFolded; }
     void SetFolded(bool folded);
     void DoEvent(TEventUI& event) override;
+    // The node's tooltip, else its text when cut; shown over the whole row.
+    std::wstring GetShownToolTip() const override;
     bool SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
 private:

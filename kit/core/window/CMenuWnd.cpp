@@ -70,13 +70,35 @@ std::vector<CMenuWnd*> CMenuWnd::OpenMenus() { return Menus(); }
 void CMenuWnd::ResizeMenu() {
     if (!m_pMenu) return;
     int width = std::max(m_pMenu->ContentWidth(), m_PaintManager.GetInitSize().cx);
-    int height = m_pMenu->ContentHeight();
     RECT area = platform::GetScreenMetrics().workArea;
+    // Taller than the screen: the menu keeps to it and its items scroll (wheel, arrows).
+    int height = std::min(m_pMenu->ContentHeight(), int(area.bottom - area.top));
     int left = (m_dwAlignment & eMenuAlignment_Right) ? m_ptAt.x - width : m_ptAt.x;
     int top = (m_dwAlignment & eMenuAlignment_Bottom) ? m_ptAt.y - height : m_ptAt.y;
     left = std::max(area.left, std::min(left, area.right - width));
     top = std::max(area.top, std::min(top, area.bottom - height));
     MoveWindow(RECT{left, top, left + width, top + height});
+}
+
+LRESULT CMenuWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    handled = FALSE;
+    if (msg != WM_KEYDOWN || !m_pMenu || m_pMenu->GetCount() == 0) return 0;
+    const int count = m_pMenu->GetCount();
+    const int at = m_pMenu->GetCurSel();
+    if (wParam == VK_DOWN || wParam == VK_UP) {
+        handled = TRUE;
+        int next = wParam == VK_DOWN ? (at + 1) % count : (at <= 0 ? count - 1 : at - 1);
+        m_pMenu->SelectItem(next, false, false);  // scrolls it into view
+    } else if (wParam == VK_RETURN && at >= 0) {
+        if (auto* item = dynamic_cast<CMenuElementUI*>(m_pMenu->GetItemAt(at))) {
+            handled = TRUE;
+            OnItemChosen(item);
+        }
+    } else if (wParam == VK_ESCAPE) {
+        handled = TRUE;
+        Close(IDCANCEL);
+    }
+    return 0;
 }
 
 void CMenuWnd::OnItemChosen(CMenuElementUI* item) {

@@ -50,6 +50,8 @@ public:
     const wchar_t* GetWindowClassName() const override { return L"MenuWnd"; }
     std::wstring GetSkinFile() override { return m_sXml; }
     void OnFinalMessage(HWND hWnd) override;
+    // Up and Down go through the items, Enter chooses, Escape closes.
+    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
 
 private:
     CMenuWnd() = default;

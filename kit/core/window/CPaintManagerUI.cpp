@@ -415,7 +415,13 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
 CControlUI* CPaintManagerUI::WindowButton(WPARAM key) {
     std::vector<std::wstring> names;
     if (key == VK_RETURN) {
-        names.push_back(m_resources.WindowAttribute(L"defaultbutton"));
+        // A window of steps names each step's confirm button: the first one shown is it.
+        std::wstring list = m_resources.WindowAttribute(L"defaultbutton");
+        for (std::size_t at = 0; at <= list.size();) {
+            std::size_t comma = std::min(list.find(L',', at), list.size());
+            names.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
     } else {
         // The skins' close buttons go by these names where no other is named.
         names = {m_resources.WindowAttribute(L"cancelbutton"), L"btnClose", L"closebtn"};

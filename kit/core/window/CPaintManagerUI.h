@@ -79,9 +79,9 @@ public:
     bool SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam = 0,
                     LPARAM lParam = 0);
     bool SendNotify(TNotifyUI& msg);
-    // Sees every notification of every window first (tests record through it).
     // Told of every press in any window, before it is handled (pop-up menus close on it).
     static void SetPointerDownHook(std::function<void(HWND)> hook);
+    // Sees every notification of every window first (tests record through it).
     static void SetNotifyObserver(std::function<void(const TNotifyUI&, CPaintManagerUI&)> observer);
 
     // Resources.

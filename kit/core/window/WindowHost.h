@@ -17,6 +17,9 @@ public:
     virtual void Show(bool show) = 0;
     virtual void SetRect(const RECT& rc) = 0;  // screen coordinates (children: parent's client)
     virtual void SetTitle(const std::wstring& title) = 0;
+    // What the task bar shows in place of the title, which look-ups keep using; empty: the
+    // title's own rule.
+    virtual void SetShownTitle(const std::wstring& title) {}
     virtual void Invalidate(const RECT& rc) = 0;
     virtual void SetTopMost(bool topMost) = 0;
     virtual void Minimize() = 0;

@@ -206,6 +206,11 @@ void WindowImplBase::SetWindowText(const std::wstring& title) {
     if (IWindowHost* host = m_PaintManager.GetHost()) host->SetTitle(title);
 }
 
+void WindowImplBase::SetShownTitle(const std::wstring& title) {
+    m_sShownTitle = title;
+    if (IWindowHost* host = m_PaintManager.GetHost()) host->SetShownTitle(title);
+}
+
 std::wstring WindowImplBase::GetWindowText() const {
     return platform::UiLoop::Instance().GetWindowText(m_hWnd);
 }

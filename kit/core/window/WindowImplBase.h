@@ -56,6 +56,9 @@ public:
     RECT GetWindowRect() const { return m_rcWindow; }
     void SetWindowText(const std::wstring& title);
     std::wstring GetWindowText() const;
+    // The task bar's title when the window text must stay as look-ups know it.
+    void SetShownTitle(const std::wstring& title);
+    const std::wstring& GetShownTitle() const { return m_sShownTitle; }
     void SetTopMost(bool topMost);
     void Minimize();
     void Restore();
@@ -78,6 +81,7 @@ protected:
 
 private:
     void OnNcDestroy();
+    std::wstring m_sShownTitle;
     SIZE m_szRequested{};
     RECT m_rcWindow{};
     DWORD m_dwStyle = 0;
