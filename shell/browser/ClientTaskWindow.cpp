@@ -17,15 +17,20 @@ namespace {
 // Tasks travel by number, not by pointer: a message that outlives its window leaks nothing
 // it could run.
 std::mutex g_taskMutex;
-std::map<std::uint64_t, std::function<void()>> g_tasks;
 std::uint64_t g_nextTask = 1;
+
+// Never destroyed: a browser thread may still post while the program's statics are torn down.
+std::map<std::uint64_t, std::function<void()>>& Tasks() {
+    static auto* tasks = new std::map<std::uint64_t, std::function<void()>>();
+    return *tasks;
+}
 
 std::function<void()> TakeTask(std::uint64_t id) {
     std::lock_guard<std::mutex> lock(g_taskMutex);
-    auto it = g_tasks.find(id);
-    if (it == g_tasks.end()) return {};
+    auto it = Tasks().find(id);
+    if (it == Tasks().end()) return {};
     std::function<void()> task = std::move(it->second);
-    g_tasks.erase(it);
+    Tasks().erase(it);
     return task;
 }
 
@@ -53,7 +58,7 @@ void DestroyUITaskWindow() {
     if (g_hUITaskWnd) platform::DestroyWindow(g_hUITaskWnd);
     g_hUITaskWnd = 0;
     std::lock_guard<std::mutex> lock(g_taskMutex);
-    g_tasks.clear();
+    Tasks().clear();
 }
 
 bool PostUITask(std::function<void()> task) {
@@ -62,7 +67,7 @@ bool PostUITask(std::function<void()> task) {
         std::lock_guard<std::mutex> lock(g_taskMutex);
         if (!g_hUITaskWnd) return false;
         id = g_nextTask++;
-        g_tasks.emplace(id, std::move(task));
+        Tasks().emplace(id, std::move(task));
     }
     if (!platform::PostMessage(g_hUITaskWnd, g_uUITaskMsg, static_cast<WPARAM>(id), 0)) {
         TakeTask(id);

@@ -2,31 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <vector>
 
 #include "kit/core/window/WindowStyles.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/loop/WindowMessages.h"
 #include "shell/dialogs/ShowMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
-
-namespace {
-
-// Loading windows open at once, outermost first. A wait may start inside another one's modal
-// loop (a page timer); when either ends, g_pLoadingWnd must name the one still waiting.
-std::vector<CLoadingGifWndUI*>& OpenWindows() {
-    static std::vector<CLoadingGifWndUI*> open;
-    return open;
-}
-
-void PointAtInnermost() {
-    auto& open = OpenWindows();
-    auto it = std::find_if(open.rbegin(), open.rend(),
-                           [](CLoadingGifWndUI* w) { return !w->IsEnding(); });
-    g_pLoadingWnd = it == open.rend() ? nullptr : *it;
-}
-
-}  // namespace
+#include "shell/dialogs/DialogOwner.h"
 
 CLoadingGifWndUI::CLoadingGifWndUI(int timeoutMs) : m_nTimeoutMs(timeoutMs) {}
 
@@ -43,14 +24,9 @@ int CLoadingGifWndUI::Run(HWND parent, int timeoutSeconds,
     wnd.Create(parent, L"LoadingGifWnd", kit::kDialogStyle, kit::kEdgeDropExStyle);
     wnd.CenterWindow();
 
-    auto& open = OpenWindows();
-    open.push_back(&wnd);
-    PointAtInnermost();
     int code = 0;
     if (!opened || opened(wnd)) code = wnd.ShowModal();
     wnd.m_bEnding = true;
-    open.erase(std::remove(open.begin(), open.end(), &wnd), open.end());
-    PointAtInnermost();
 
     platform::UiLoop& loop = platform::UiLoop::Instance();
     if (loop.IsWindow(wnd.GetHWND())) loop.DestroyWindowHandle(wnd.GetHWND());
@@ -64,7 +40,7 @@ void CLoadingGifWndUI::InitWindow() {
 }
 
 bool CLoadingGifWndUI::IsWaiting() const {
-    // A window closed through g_pLoadingWnd but still unwinding under a nested loop is done.
+    // A window closed but still unwinding under a nested loop is done.
     return !m_bEnding && platform::UiLoop::Instance().IsModal(GetHWND());
 }
 
@@ -80,6 +56,5 @@ void CLoadingGifWndUI::OnTimer(UINT_PTR idEvent) {
 void CLoadingGifWndUI::EndWait() {
     if (m_bEnding) return;
     m_bEnding = true;
-    PointAtInnermost();
     if (platform::UiLoop::Instance().IsWindow(GetHWND())) Close(2);
 }

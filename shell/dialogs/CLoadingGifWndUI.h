@@ -12,8 +12,7 @@ class CLoadingGifWndUI : public kit::WindowImplBase {
 public:
     explicit CLoadingGifWndUI(int timeoutMs);
 
-    // Creates the window over `parent`, keeps g_pLoadingWnd on the innermost open loading
-    // window and runs the modal loop. `opened` runs once the window exists and answers
+    // Creates the window over `parent` and runs the modal loop. `opened` runs once the window exists and answers
     // whether to wait at all (a worker may be done already); `timeoutGate` is asked when the
     // time-out passes and answers whether the wait was still open, so the user is told.
     // Returns the close code, 0 when `opened` declined.

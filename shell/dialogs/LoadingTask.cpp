@@ -76,7 +76,7 @@ LoadingTask LoadingTask::Start(std::function<void()> work, int delayMs, bool run
 
 bool LoadingTask::IsFinished() const { return state_->Is(State::Phase::Done); }
 
-bool LoadingTask::Wait(HWND parent, int timeoutSeconds) {
+bool LoadingTask::Wait(HWND parent, int timeoutSeconds, TimeoutBox box) {
     State& st = *state_;
     if (st.Is(State::Phase::Running)) {
         CLoadingGifWndUI::Run(
@@ -86,7 +86,7 @@ bool LoadingTask::Wait(HWND parent, int timeoutSeconds) {
                 // The worker may have ended while the window was being made.
                 return st.Is(State::Phase::Running);
             },
-            [&st] { return st.Claim(State::Phase::Dropped); });
+            [&st, box] { return st.Claim(State::Phase::Dropped) && box == TimeoutBox::Shown; });
         st.window = nullptr;
     }
     st.Claim(State::Phase::Dropped);

@@ -4,7 +4,7 @@
 // the worker finished in time. A result that comes after the wait ended is dropped.
 //
 //   std::vector<AreaInfo> areas;               // the failure value
-//   RunUnderLoading<std::vector<AreaInfo>>(GetMainFrameWindow(), 5,
+//   RunUnderLoading<std::vector<AreaInfo>>(GetMainFrameWindow(), kLoadingSeconds,
 //       [addr] { std::vector<AreaInfo> v; GetAreas(addr, v); return v; }, areas);
 
 #include <functional>
@@ -16,6 +16,9 @@
 
 // The pause every worker makes before its request.
 constexpr int kWorkerDelayMs = 50;
+// How long a request under the loading window is waited for before its time-out is told;
+// the few longer waits (a live's start, the engine, device lists) name their own.
+constexpr int kLoadingSeconds = 5;
 
 class LoadingTask {
 public:
@@ -29,7 +32,9 @@ public:
     // User-interface thread. Shows the loading window over `parent` until the worker ends or
     // `timeoutSeconds` pass (0: no time-out). A worker that is already done ends the wait
     // at once without a window. True when the worker finished before the wait ended.
-    bool Wait(HWND parent, int timeoutSeconds);
+    // A time-out is told by the loading window unless the caller tells it (`TimeoutBox`).
+    enum class TimeoutBox { Shown, ToldByCaller };
+    bool Wait(HWND parent, int timeoutSeconds, TimeoutBox box = TimeoutBox::Shown);
     // User-interface thread, where no window of the program is there to wait in: turns the
     // UI loop without a window until the worker ends, or until the loop is ended from outside
     // (a termination signal ends every modal loop). True when the worker finished first.
@@ -49,12 +54,13 @@ private:
 // into `slot`. Otherwise `slot` keeps the failure value it held. Returns whether it adopted.
 template <class Result>
 bool RunUnderLoading(HWND parent, int timeoutSeconds, std::function<Result()> work, Result& slot,
-                     int delayMs = kWorkerDelayMs) {
+                     int delayMs = kWorkerDelayMs,
+                     LoadingTask::TimeoutBox timeoutBox = LoadingTask::TimeoutBox::Shown) {
     // Shared by the worker and this frame: a late worker writes into it after we have gone.
     auto box = std::make_shared<std::optional<Result>>();
     LoadingTask task =
         LoadingTask::Start([box, work = std::move(work)] { box->emplace(work()); }, delayMs);
-    if (!task.Wait(parent, timeoutSeconds) || !box->has_value()) return false;
+    if (!task.Wait(parent, timeoutSeconds, timeoutBox) || !box->has_value()) return false;
     slot = std::move(**box);
     return true;
 }

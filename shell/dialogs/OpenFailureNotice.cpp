@@ -3,7 +3,6 @@
 #include "platform/loop/LoopApi.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/strings/Utf8Wide.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
 
 std::wstring OpenFailureText(const std::string& targetUtf8, bool folder) {

@@ -15,6 +15,7 @@ ServerAnswer Judge(bool ok, const RequestWatch& watch) {
 ServerAnswer TimedOut() {
     ServerAnswer answer;
     answer.failure.failure = RequestFailure::TimedOut;
+    answer.late = true;
     return answer;
 }
 
@@ -34,11 +35,27 @@ std::wstring LoadFailureText(const std::wstring& list, const RequestOutcome& why
     return text;
 }
 
+std::wstring RefusalText(const std::wstring& text, const ServerAnswer& answer) {
+    const std::wstring reason = answer.answered ? DescribeRefusal(answer.failure, L"服务器") : L"";
+    return reason.empty() ? text : text + L"\n" + reason;
+}
+
+RequestOutcome TimeOutIf(bool late) {
+    RequestOutcome why;
+    if (late) why.failure = RequestFailure::TimedOut;
+    return why;
+}
+
+std::wstring WithTimeOut(const std::wstring& text, bool late) {
+    return late ? text + L"\n" + DescribeRequestFailure(TimeOutIf(true), L"服务器") : text;
+}
+
 bool ChangeMayHaveHappened(const ServerAnswer& answer) {
     if (answer.ok || answer.answered) return false;
     switch (answer.failure.failure) {
     case RequestFailure::None:
-    case RequestFailure::Refused: return false;
+    case RequestFailure::Refused:
+    case RequestFailure::Untrusted: return false;  // nothing was sent
     default: return true;
     }
 }

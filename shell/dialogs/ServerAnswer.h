@@ -4,7 +4,7 @@
 // change whose answer was lost or late is re-read from the server.
 //
 //   std::list<AreaInfo> areas;
-//   ServerAnswer got = FetchUnderLoading<std::list<AreaInfo>>(frame, 5,
+//   ServerAnswer got = FetchUnderLoading<std::list<AreaInfo>>(frame, kLoadingSeconds,
 //       [addr](std::list<AreaInfo>& out) { return GetAreas(addr, out); }, areas);
 //   if (!got.ok) Tell(LoadFailureText(L"区域列表", got.failure));
 
@@ -21,6 +21,10 @@ struct ServerAnswer {
     // a readable reply with an ordinary status came: the server said no.
     RequestOutcome failure;
     bool answered = false;
+    // The wait ran out before the request ended (`failure` is then TimedOut), as against a
+    // request that itself timed out in time for the wait: pages that name only the wait's
+    // time-out tell the two apart by it.
+    bool late = false;
 };
 
 namespace server_answer_detail {
@@ -30,11 +34,14 @@ ServerAnswer TimedOut();
 }  // namespace server_answer_detail
 
 // `request` fills its argument and says whether the answer was whole; only then is `slot`
-// replaced. A request that the wait gave up on never writes `slot`.
+// replaced. A request that the wait gave up on never writes `slot`. The caller tells every
+// failure, a time-out too (its cause is TimedOut): the loading window shows no box of its own,
+// unless `timeoutBox` is Shown (the time-out is then the window's to tell, and `late` says so).
 template <class Result>
-ServerAnswer FetchUnderLoading(HWND parent, int timeoutSeconds,
-                               std::function<bool(Result&)> request, Result& slot,
-                               int delayMs = kWorkerDelayMs) {
+ServerAnswer FetchUnderLoading(
+    HWND parent, int timeoutSeconds, std::function<bool(Result&)> request, Result& slot,
+    int delayMs = kWorkerDelayMs,
+    LoadingTask::TimeoutBox timeoutBox = LoadingTask::TimeoutBox::ToldByCaller) {
     struct Got {
         ServerAnswer answer;
         Result result{};
@@ -49,7 +56,7 @@ ServerAnswer FetchUnderLoading(HWND parent, int timeoutSeconds,
             g.answer = server_answer_detail::Judge(ok, watch);
             return g;
         },
-        got, delayMs);
+        got, delayMs, timeoutBox);
     if (!adopted) return server_answer_detail::TimedOut();
     if (got.answer.ok) slot = std::move(got.result);
     return got.answer;
@@ -60,6 +67,15 @@ ServerAnswer ChangeUnderLoading(HWND parent, int timeoutSeconds, std::function<b
 
 // "获取<list>失败！" and, on a second line, why.
 std::wstring LoadFailureText(const std::wstring& list, const RequestOutcome& why);
+// For a page that names only a wait that ran out: TimedOut when `late`, else no cause.
+RequestOutcome TimeOutIf(bool late);
+// `text` and, when `late`, the wait that ran out as its cause on a second line: for a page
+// whose own box tells a change's time-out.
+std::wstring WithTimeOut(const std::wstring& text, bool late);
+
+// What the user is told of a change the server refused: `text` and, on a second line, the
+// status the refusal came under, when it was an error status.
+std::wstring RefusalText(const std::wstring& text, const ServerAnswer& answer);
 
 // The server may have made a change whose answer did not confirm it: no answer in time, the
 // connection broken after the request went out, a server error or an unreadable reply.

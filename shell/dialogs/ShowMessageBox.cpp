@@ -4,7 +4,7 @@
 #include "CommonTools/log_helper.h"
 #include "platform/process/ProgramEnding.h"
 #include "shell/dialogs/CMyMessageBox.h"
-#include "shell/frame/ShellGlobals.h"
+#include "shell/dialogs/DialogOwner.h"
 
 bool ShowMessageBox(HWND parent, MessageBoxKind kind, const std::wstring& text,
                     const MessageBoxLook& look) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include "CommonTools/AppDirectory.h"
 #include "CommonTools/IniSettings.h"
@@ -342,6 +343,11 @@ void CMainFrameWnd::SwitchPage(int index) {
 
 LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_KEYDOWN && wParam == VK_RETURN) return 0;
+    // The window manager's close and Alt+F4 ask and end the live as the close button does.
+    if (uMsg == WM_SYSCOMMAND && wParam == SC_CLOSE) {
+        if (!m_bLeaving) OnBtnClose();
+        return 0;
+    }
     if (uMsg == WM_UPLOAD_RESULT && m_pLibraryWnd) {
         const auto result = static_cast<std::intptr_t>(wParam);
         if (result == 1)
@@ -403,8 +409,20 @@ std::wstring TokenCheckFailureText(int answer, const RequestOutcome& failure) {
 void CMainFrameWnd::OnTokenChecked(int answer, const RequestOutcome& failure) {
     m_bTokenCheckRunning = false;
     if (m_bLeaving) return;
+    const bool retried = std::exchange(m_bTokenCheckRetried, false);
     if (answer > 0) {
         platform::SetTimer(GetHWND(), TIMER_TOKEN_CHECK, 5000);
+        return;
+    }
+    // One late answer (a busy platform, a large upload on the line) says nothing of the
+    // token: ask once more before logging the user out. An invalid token asks at once.
+    if (answer < 0 && failure.failure == RequestFailure::TimedOut && !retried) {
+        CommonTools::log_helper::instance()->write(
+            CommonTools::LOG_WARNING,
+            CommonTools::WStringToString(
+                L"[CMainFrameWnd] 令牌校验请求超时（token=***），再校验一次"));
+        m_bTokenCheckRetried = true;
+        CheckToken();
         return;
     }
     // A failed request counts like an invalid token, and says why; the log tells the two

@@ -123,6 +123,7 @@ private:
     int m_nCurrentPage = -1;
     bool m_bLeaving = false;  // logout or restart under way
     bool m_bTokenCheckRunning = false;
+    bool m_bTokenCheckRetried = false;  // the check now running repeats one that timed out
     bool m_bResumeCheckRunning = false;
     bool m_bHeaderImagesPending = false;
     int m_nNameWidth = 0;      // the name's whole width

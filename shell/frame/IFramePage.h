@@ -21,4 +21,7 @@ public:
     virtual bool IsLiveRunning() const { return false; }
     // The library page: the upload program reported one file (true done, false failed).
     virtual void OnUploadResult(bool success) {}
+    // The library page, as the program ends: each upload still running is ended (nobody
+    // would hear its result), the file left as the server has it.
+    virtual void EndUploads() {}
 };

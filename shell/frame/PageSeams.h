@@ -11,7 +11,7 @@
 #include "service/BroadcastRecords.h"
 
 // The main frame's window: the parent of message boxes and loading windows without one (0
-// before the frame exists).
+// before the frame exists). The shared dialogs keep it (shell/dialogs/DialogOwner.h).
 HWND GetMainFrameWindow();
 
 // The frame arms this timer on the monitor page's window when the page comes back.
@@ -39,6 +39,8 @@ struct BroadcastEditorRequest {
     // The task whose detail was asked for (0 for a new one): a record that came back with
     // another id means the fetch failed.
     int requestedId = 0;
+    // The detail's wait ran out: the editor's failure tells it, the loading window did not.
+    bool detailTimedOut = false;
     std::wstring windowName;
 };
 

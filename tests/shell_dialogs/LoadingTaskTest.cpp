@@ -11,15 +11,17 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "DialogFixture.h"
+#include "LoadingWindows.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "shell/dialogs/CLoadingGifWndUI.h"
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/RunInBackground.h"
-#include "shell/dialogs/ShowLoadingGif.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/WaitInLoop.h"
 #include "shell/frame/ShellGlobals.h"
 
@@ -101,18 +103,18 @@ TEST_F(LoadingTest, TimeoutTellsTheUserUnlessFirstLoad) {
         std::wstring cls;
         AnswerNextModal([&](HWND wnd) {
             cls = ClassOf(wnd);
-            EXPECT_NE(g_pLoadingWnd, nullptr);
+            EXPECT_NE(LoadingWindowOf(wnd), nullptr);
             Advance(4999);
             openAtEnd = platform::UiLoop::Instance().IsModal(wnd);
             if (!firstLoad) ExpectTimeoutMessage();
             Advance(1);
             openAfter = platform::UiLoop::Instance().IsModal(wnd);
         });
-        ShowLoadingGif(frame_, 5);
+        ShowLoadingWindow(frame_, 5);
         EXPECT_EQ(cls, L"LoadingGifWndUI");
         EXPECT_TRUE(openAtEnd);
         EXPECT_FALSE(openAfter);
-        EXPECT_EQ(g_pLoadingWnd, nullptr);
+        EXPECT_TRUE(WaitingLoadingWindows().empty());
         if (firstLoad)
             EXPECT_TRUE(messages_.empty());
         else
@@ -126,11 +128,10 @@ TEST_F(LoadingTest, ZeroSecondsWaitsUntilClosed) {
         Advance(10 * 60 * 1000);
         openLater = platform::UiLoop::Instance().IsModal(wnd);
         // How a window handler ends the wait it started (an answer that arrived).
-        g_pLoadingWnd->Close(2);
-        g_pLoadingWnd = nullptr;
+        LoadingWindowOf(wnd)->Close(2);
     });
     ExpectNoMoreModals();
-    ShowLoadingGif(frame_, 0);
+    ShowLoadingWindow(frame_, 0);
     EXPECT_TRUE(openLater);
     EXPECT_TRUE(messages_.empty());
 }
@@ -151,9 +152,9 @@ TEST_F(LoadingTest, SkinWithoutAnimationHasNoTimeout) {
     AnswerNextModal([&](HWND wnd) {
         Advance(60 * 1000);
         openLater = platform::UiLoop::Instance().IsModal(wnd);
-        g_pLoadingWnd->EndWait();
+        LoadingWindowOf(wnd)->EndWait();
     });
-    ShowLoadingGif(frame_, 1);
+    ShowLoadingWindow(frame_, 1);
     kit::CPaintManagerUI::SetResourcePath(previous);
     fs::remove_all(dir);
     EXPECT_TRUE(openLater);
@@ -169,7 +170,7 @@ TEST_F(LoadingTest, WorkerDoneBeforeTheWindowEndsTheWaitAtOnce) {
     EXPECT_TRUE(task.Wait(frame_, 5));
     EXPECT_EQ(slot, 7);
     EXPECT_EQ(driver_->Clock().NowMs(), before);
-    EXPECT_EQ(g_pLoadingWnd, nullptr);
+    EXPECT_TRUE(WaitingLoadingWindows().empty());
     platform::PumpPending();  // the worker's close request finds nothing to close
 }
 
@@ -177,8 +178,8 @@ TEST_F(LoadingTest, WorkerInTimeHandsItsResultBack) {
     Gate gate;
     std::vector<int> slot;  // the failure value: empty
     CLoadingGifWndUI* shown = nullptr;
-    AnswerNextModal([&](HWND) {
-        shown = g_pLoadingWnd;
+    AnswerNextModal([&](HWND wnd) {
+        shown = LoadingWindowOf(wnd);
         gate.Open();
     });
     bool adopted = RunUnderLoading<std::vector<int>>(
@@ -192,7 +193,7 @@ TEST_F(LoadingTest, WorkerInTimeHandsItsResultBack) {
     EXPECT_NE(shown, nullptr);
     EXPECT_EQ(slot, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(g_pLoadingWnd, nullptr);
+    EXPECT_TRUE(WaitingLoadingWindows().empty());
 }
 
 TEST_F(LoadingTest, LateResultIsDropped) {
@@ -218,7 +219,7 @@ TEST_F(LoadingTest, LateResultIsDropped) {
     EXPECT_FALSE(adopted);
     EXPECT_EQ(slot, -1);
     EXPECT_EQ(messages_, std::vector<std::wstring>{kTimeoutText});
-    EXPECT_EQ(g_pLoadingWnd, nullptr);
+    EXPECT_TRUE(WaitingLoadingWindows().empty());
 
     ExpectNoMoreModals();
     gate->Open();
@@ -226,6 +227,65 @@ TEST_F(LoadingTest, LateResultIsDropped) {
     platform::PumpPending();
     EXPECT_TRUE(returned->load());
     EXPECT_EQ(slot, -1);
+}
+
+// A request whose own client gave up came back in time; only a wait that ran out is late.
+TEST_F(LoadingTest, FetchSaysWhetherTheWaitRanOut) {
+    Gate gate;
+    std::vector<int> slot{7};
+    AnswerNextModal([&](HWND) { gate.Open(); });
+    ServerAnswer got = FetchUnderLoading<std::vector<int>>(
+        frame_, kLoadingSeconds,
+        [&](std::vector<int>& out) {
+            gate.Pass();
+            out = {1};
+            RecordExchange(3, 0, "");  // HttpHelper's own time-out
+            return false;
+        },
+        slot);
+    EXPECT_FALSE(got.ok);
+    EXPECT_FALSE(got.late);
+    EXPECT_EQ(got.failure.failure, RequestFailure::TimedOut);
+    EXPECT_EQ(slot, std::vector<int>{7});
+    EXPECT_TRUE(messages_.empty());
+
+    // The caller tells a wait's time-out unless it leaves it to the loading window.
+    std::vector<std::shared_ptr<Gate>> lateOnes;
+    for (LoadingTask::TimeoutBox box :
+         {LoadingTask::TimeoutBox::ToldByCaller, LoadingTask::TimeoutBox::Shown}) {
+        const bool shown = box == LoadingTask::TimeoutBox::Shown;
+        SCOPED_TRACE(shown ? "box shown" : "told by caller");
+        messages_.clear();
+        auto late = lateOnes.emplace_back(std::make_shared<Gate>());
+        auto started = std::make_shared<std::atomic<bool>>(false);
+        AnswerNextModal([&](HWND) {
+            ASSERT_TRUE(WaitUntil([&] { return started->load(); }));
+            if (shown) ExpectTimeoutMessage();
+            Advance(kLoadingSeconds * 1000);
+        });
+        got = FetchUnderLoading<std::vector<int>>(
+            frame_, kLoadingSeconds,
+            [late, started](std::vector<int>& out) {
+                started->store(true);
+                late->Pass();
+                out = {2};
+                return true;
+            },
+            slot, kWorkerDelayMs, box);
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(got.late);
+        EXPECT_EQ(got.failure.failure, RequestFailure::TimedOut);
+        if (shown)
+            EXPECT_EQ(messages_, std::vector<std::wstring>{kTimeoutText});
+        else
+            EXPECT_TRUE(messages_.empty());
+    }
+
+    ExpectNoMoreModals();
+    for (auto& late : lateOnes) late->Open();
+    ASSERT_TRUE(WorkersReturned());
+    platform::PumpPending();
+    EXPECT_EQ(slot, std::vector<int>{7});
 }
 
 TEST_F(LoadingTest, WorkerCloseAndTimeoutAtOnceAreHarmless) {
@@ -272,22 +332,23 @@ TEST_F(LoadingTest, NestedWaitsEachEndTheirOwn) {
         std::atomic<bool> doneA{false};
         int slotA = 0, slotB = 0;
         bool adoptedB = false;
-        CLoadingGifWndUI *wndA = nullptr, *wndB = nullptr, *afterB = nullptr;
+        CLoadingGifWndUI *wndA = nullptr, *wndB = nullptr;
+        std::vector<CLoadingGifWndUI*> afterB;  // still waiting once B has ended
         bool aOpenAfterB = false;
         HWND hA = 0;
 
         AnswerNextModal([&](HWND a) {
             hA = a;
-            wndA = g_pLoadingWnd;
+            wndA = LoadingWindowOf(a);
             AnswerNextModal([&](HWND b) {
-                wndB = g_pLoadingWnd;
+                wndB = LoadingWindowOf(b);
                 if (order == OuterFirst) {
                     gateA.Open();
                     // A's worker has returned (its close is queued); B's waits at its gate.
                     ASSERT_TRUE(WaitUntil([&] { return RunningBackgroundWork() == 1; }));
                     ASSERT_TRUE(doneA.load());
                     platform::PumpPending();  // A's close runs while B still waits
-                    EXPECT_EQ(g_pLoadingWnd, wndB);
+                    EXPECT_EQ(WaitingLoadingWindows(), std::vector<CLoadingGifWndUI*>{wndB});
                     EXPECT_TRUE(platform::UiLoop::Instance().IsModal(b));
                     gateB.Open();
                 } else if (order == InnerFirst) {
@@ -304,7 +365,7 @@ TEST_F(LoadingTest, NestedWaitsEachEndTheirOwn) {
                     return 2;
                 },
                 slotB, 0);
-            afterB = g_pLoadingWnd;
+            afterB = WaitingLoadingWindows();
             aOpenAfterB = platform::UiLoop::Instance().IsModal(a);
             gateA.Open();
         });
@@ -334,13 +395,13 @@ TEST_F(LoadingTest, NestedWaitsEachEndTheirOwn) {
         }
         // The inner wait never closes or clears the outer one.
         if (order == OuterFirst) {
-            EXPECT_EQ(afterB, nullptr);
+            EXPECT_TRUE(afterB.empty());
             EXPECT_FALSE(aOpenAfterB);
         } else {
-            EXPECT_EQ(afterB, wndA);
+            EXPECT_EQ(afterB, std::vector<CLoadingGifWndUI*>{wndA});
             EXPECT_TRUE(aOpenAfterB);
         }
-        EXPECT_EQ(g_pLoadingWnd, nullptr);
+        EXPECT_TRUE(WaitingLoadingWindows().empty());
     }
 }
 
@@ -375,7 +436,7 @@ TEST_F(LoadingTest, WorkerEndingDuringTimeoutMessageIsDropped) {
         slot, 0);
     EXPECT_FALSE(adopted);
     EXPECT_EQ(slot, -1);
-    EXPECT_EQ(g_pLoadingWnd, nullptr);
+    EXPECT_TRUE(WaitingLoadingWindows().empty());
 }
 
 TEST_F(LoadingTest, AWaitEndedBeforeTheDelaySkipsTheWorkUnlessAskedToRunIt) {

@@ -12,7 +12,6 @@
 #include "kit/core/controls/CLabelUI.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/shell/ShellOpen.h"
-#include "shell/dialogs/CMyMessageBox.h"
 #include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/ShellGlobals.h"
 

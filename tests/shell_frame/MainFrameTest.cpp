@@ -382,6 +382,60 @@ TEST_F(MainFrameTest, AFailedTokenTestNamesItsCause) {
     CommonTools::HttpHelper::SetTimeoutSeconds(0);
 }
 
+// One late answer is asked again before the user is sent to log in anew; a second one in a
+// row, or an answer that the token is invalid, asks at once.
+TEST_F(MainFrameTest, OneTimedOutTokenTestIsAskedAgainFirst) {
+    CommonTools::HttpHelper::SetTimeoutSeconds(1);
+    CMainFrameWnd& frame = OpenFrame();
+    driver_->Advance(100);
+    fixtures::DevFault hang;
+    hang.mode = "hang";
+    struct Case {
+        const char* label;
+        int hangs;  // time-outs in a row before the platform answers
+        bool valid;
+        int checks;
+        const wchar_t* box;  // nullptr: no box
+    } cases[] = {
+        {"one time-out", 1, true, 2, nullptr},
+        {"two time-outs", 2, true, 2,
+         L"无法校验登录状态：云平台未应答（超时），请点击确定重新登录！"},
+        {"invalid", 0, false, 1, L"当前用户认证失效，请点击确定按重新登录！"},
+        {"time-out, then invalid", 1, false, 2, L"当前用户认证失效，请点击确定按重新登录！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        server_.ClearFaults();
+        server_.ClearLog();
+        g_strToken = c.valid ? kValidToken : "tk-expired";
+        if (c.hangs) {
+            hang.times = c.hangs;
+            server_.SetFault("/UserMgr/Login/Api/Login.ashx", hang);
+        }
+        std::wstring text;
+        if (c.box) AnswerBox(L"btnCancel", &text);
+        driver_->Advance(5000);
+        FinishTokenCheck();
+        EXPECT_EQ(TokenChecks(), c.checks);
+        EXPECT_EQ(text, c.box ? c.box : L"");
+        EXPECT_TRUE(driver_->Faults().empty()) << "a box nobody was to answer";
+        EXPECT_TRUE(events_.empty());
+    }
+    // The retry is spent: the next single time-out is asked again too.
+    server_.ClearFaults();
+    server_.ClearLog();
+    g_strToken = kValidToken;
+    hang.times = 1;
+    server_.SetFault("/UserMgr/Login/Api/Login.ashx", hang);
+    driver_->Advance(5000);
+    FinishTokenCheck();
+    EXPECT_EQ(TokenChecks(), 2);
+    EXPECT_TRUE(platform::IsWindow(frame.GetHWND()));
+    EXPECT_TRUE(driver_->Faults().empty());
+    server_.ClearFaults();
+    CommonTools::HttpHelper::SetTimeoutSeconds(0);
+}
+
 TEST_F(MainFrameTest, OnlyTheFrameTimerIdsAct) {
     CMainFrameWnd& frame = OpenFrame();
     server_.ClearLog();

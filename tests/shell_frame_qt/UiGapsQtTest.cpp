@@ -7,8 +7,11 @@
 // while the machine gave its CPU to others is taken off, and so is its sleep as far as the X
 // server it waits for so stood (the kernel counts these per thread). Opening a window and the
 // component's synchronous login fail from a second on; where every request runs on a worker
-// (the identity check, the frame once it is up) the bound is 100 ms (a second under the
-// sanitizers). Each case prints the longest pause it saw, raw and its own part.
+// (the identity check, the frame once it is up) the UI thread's computing in one pause is
+// bound to 100 ms (a second under the sanitizers) and its own part of a pause to a second: a
+// short sleep there is the machine's (a page read, a lock another thread held while it waited
+// for a processor), a request against these emulators sleeps 2 s or more. Each case prints
+// the longest pause it saw, raw, its own part and its computing.
 
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -29,6 +32,7 @@
 #include <memory>
 #include <string>
 
+#include "LoopPauses.h"
 #include "QtTestSupport.h"
 #include "kit/core/controls/CControlUI.h"
 #include "kit/core/window/WindowStyles.h"
@@ -46,135 +50,21 @@ using namespace kitqt_test;
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_SANITIZERS 1
-#endif
-#endif
-#ifndef UNDER_SANITIZERS
-#define UNDER_SANITIZERS 0
-#endif
-
 constexpr qint64 kFrozenMs = 1000;
 // Where every request runs on a worker, the loop only waits for its own work. Under the
 // sanitizers that work alone takes several times as long; a request on the loop (2 s or
 // more against these emulators) still stands out against the second then.
-constexpr qint64 kGapMs = UNDER_SANITIZERS ? kFrozenMs : 100;
+constexpr qint64 kGapMs = kUnderSanitizers ? kFrozenMs : 100;
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
 
-// The kernel's times of one thread (/proc/.../schedstat): on a CPU, and ready to run without
-// one, in nanoseconds.
-struct SchedTimes {
-    long long onCpu = 0, waiting = 0;
-};
-bool ReadSchedTimes(const std::string& schedstat, SchedTimes& times) {
-    std::ifstream in(schedstat);
-    return static_cast<bool>(in >> times.onCpu >> times.waiting);
-}
-
-// The X server of our display (the one the program waits for when it paints): the peer of a
-// connection to its socket, in the file system or the abstract namespace.
-std::string DisplayServerSchedstat() {
-    const std::string display = Env("DISPLAY");
-    const std::size_t colon = display.find(':');
-    if (colon == std::string::npos) return "";
-    const std::string path =
-        "/tmp/.X11-unix/X" + display.substr(colon + 1, display.find('.', colon) - colon - 1);
-    for (const bool abstract : {false, true}) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return "";
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(),
-                    std::min(path.size(), sizeof address.sun_path - 2));
-        const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) +
-                                                      path.size() + (abstract ? 1 : 0));
-        ucred peer{};
-        socklen_t peerSize = sizeof peer;
-        const bool known = connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-                           getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 &&
-                           peer.pid > 0;
-        close(fd);
-        if (known) return "/proc/" + std::to_string(peer.pid) + "/schedstat";
-    }
-    return "";
-}
-
-// The longest time between two turns of the loop: a timer that can only fire when the loop
-// runs notes how late each of its shots came. A pause is the UI thread's time on a CPU, ready
-// to run without one, and asleep. The second is the machine's; so is as much of the sleep as
-// the X server, which the thread waits for when it paints, itself stood without a CPU. What
-// the UI thread computed always counts, and so does any other sleep, such as a request on
-// the UI thread. (Our other threads are not counted in: under load one of them always stands
-// in the queue, and would explain away a stall of our own.)
-class GapMeter {
-public:
-    GapMeter() : server_(DisplayServerSchedstat()) {
-        timer_.setInterval(5);
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        self_ = "/proc/self/task/" + std::to_string(static_cast<long>(gettid())) + "/schedstat";
-        SchedTimes probe;
-        if (!ReadSchedTimes(self_, probe)) {
-            std::printf("no run-queue times from the kernel: pauses are judged raw\n");
-            self_.clear();
-        }
-        if (!server_.empty() && !ReadSchedTimes(server_, probe)) server_.clear();
-        if (server_.empty()) std::printf("the X server's run-queue time is not known\n");
-    }
-    void Start() {
-        raw_ = own_ = 0;
-        clock_.start();
-        last_ = 0;
-        Read(lastSelf_, lastServer_);
-        timer_.start();
-    }
-    // The longest pause the program made itself.
-    qint64 Stop() {
-        Tick();
-        timer_.stop();
-        return own_;
-    }
-    qint64 Raw() const { return raw_; }
-
-private:
-    void Read(SchedTimes& self, SchedTimes& server) const {
-        if (!self_.empty()) ReadSchedTimes(self_, self);
-        if (!server_.empty()) ReadSchedTimes(server_, server);
-    }
-    void Tick() {
-        const qint64 now = clock_.elapsed();
-        const qint64 gap = now - last_;
-        raw_ = std::max(raw_, gap);
-        SchedTimes self, server;
-        Read(self, server);
-        qint64 own = gap;
-        if (!self_.empty()) {
-            const qint64 onCpu = self.onCpu - lastSelf_.onCpu;
-            const qint64 waiting = self.waiting - lastSelf_.waiting;
-            const qint64 asleep = std::max<qint64>(0, gap * 1000000 - onCpu - waiting);
-            const qint64 serverWaited = server.waiting - lastServer_.waiting;
-            own = (onCpu + asleep - std::clamp<qint64>(serverWaited, 0, asleep)) / 1000000;
-        }
-        own_ = std::max(own_, own);
-        last_ = now;
-        lastSelf_ = self;
-        lastServer_ = server;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    std::string self_, server_;
-    SchedTimes lastSelf_, lastServer_;
-    qint64 last_ = 0, raw_ = 0, own_ = 0;
-};
-
-void Report(const char* what, const char* phase, const GapMeter& meter, qint64 own) {
-    std::printf("longest pause of the UI loop, %s, %s: %lld ms (raw %lld ms)\n", phase, what,
-                static_cast<long long>(own), static_cast<long long>(meter.Raw()));
+void Report(const char* what, const char* phase, const LoopPauses& meter, qint64 own) {
+    std::printf("longest pause of the UI loop, %s, %s: %lld ms (raw %lld ms, computing %lld ms)\n",
+                phase, what, static_cast<long long>(own), static_cast<long long>(meter.Raw()),
+                static_cast<long long>(meter.Cpu()));
 }
 
 // The workers a case started have all returned (those of a silent platform give up), with
@@ -272,7 +162,7 @@ TEST_F(UiGapsTest, TheLoginWindowKeepsRunningWhileThePlatformIsSlowOrSilent) {
         if (e.fault.mode != "hang") {
             ASSERT_TRUE(server_->SetFault("*", e.fault));
         }
-        GapMeter meter;
+        LoopPauses meter;
         meter.Start();
         CLoginWnd window;
         window.Create(0, L"登录Pelimor", kit::kDialogStyle, kit::kEdgeExStyle);
@@ -316,7 +206,7 @@ TEST_F(UiGapsTest, TheMainFrameKeepsRunningWhileItsPicturesAndTheTokenCheckWait)
         g_strPhotoPath = server_->Base() + "res/photo/admin.png";
         g_strIdentityIconUrl = server_->Base() + "res/icon/ic0001.png";
         ASSERT_TRUE(server_->SetFault("*", e.fault));
-        GapMeter meter;
+        LoopPauses meter;
         meter.Start();
         CMainFrameWnd frame(1);
         frame.Create(0, L"Pelimor", kit::kDialogStyle, kit::kEdgeExStyle);
@@ -343,7 +233,8 @@ TEST_F(UiGapsTest, TheMainFrameKeepsRunningWhileItsPicturesAndTheTokenCheckWait)
         EXPECT_TRUE(resumeAsked) << e.what;
         EXPECT_TRUE(checked) << e.what;
         EXPECT_TRUE(over) << e.what << ": the requests never ended";
-        EXPECT_LT(longest, kGapMs) << e.what;
+        EXPECT_LT(meter.Cpu(), kGapMs) << e.what << ": the UI thread computed too long";
+        EXPECT_LT(longest, kFrozenMs) << e.what;
         platform::DestroyWindow(frame.GetHWND());
         ASSERT_TRUE(server_->ClearFaults());
         // The workers of a silent platform give up (the pictures after 10 s) before the next
@@ -360,13 +251,14 @@ TEST_F(UiGapsTest, TheIdentityCheckKeepsTheLoopRunningWhileThePlatformIsSlowOrSi
         ASSERT_TRUE(server_->SetFault("*", e.fault));
         g_strUserIC.clear();
         g_strIdentityName.clear();
-        GapMeter meter;
+        LoopPauses meter;
         meter.Start();
         const bool admitted = JudgeAuthorization();
         RunUntilIdle();
         const qint64 longest = meter.Stop();
         Report(e.what, "identity check", meter, longest);
-        EXPECT_LT(longest, kGapMs) << e.what;
+        EXPECT_LT(meter.Cpu(), kGapMs) << e.what << ": the UI thread computed too long";
+        EXPECT_LT(longest, kFrozenMs) << e.what;
         // A slow platform still answers; a silent one admits no one once the request gives up.
         EXPECT_EQ(admitted, e.fault.mode == "slow") << e.what;
         EXPECT_EQ(g_strUserIC, e.fault.mode == "slow" ? "IC0001" : "") << e.what;
