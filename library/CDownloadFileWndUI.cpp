@@ -82,7 +82,7 @@ void CDownloadFileWndUI::OnOk() {
     platform::SetTimer(GetHWND(), TIMER_DOWNLOAD_PROGRESS, 200);
     const bool done =
         DownloadUnderLoading(GetHWND(), GetPageSeams().downloadIdleSeconds,
-                             platform::WideToUtf8(m_strURL), m_strTarget, m_counter);
+                             platform::WideToUtf8(m_strURL), m_strTarget, m_counter, &m_strFailure);
     platform::KillTimer(GetHWND(), TIMER_DOWNLOAD_PROGRESS);
     Close(done ? 1 : 8);
 }

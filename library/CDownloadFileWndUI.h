@@ -25,6 +25,8 @@ public:
     void SelectFolder();
     // Where the last confirmed download went.
     const std::wstring& Target() const { return m_strTarget; }
+    // After result 8: why the download failed (empty when nothing says).
+    const std::wstring& Failure() const { return m_strFailure; }
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"DownloadFileWndUI"; }
@@ -45,6 +47,7 @@ private:
     std::wstring m_strFileName;
     std::wstring m_strSaveFolder;
     std::wstring m_strTarget;
+    std::wstring m_strFailure;
     // The running download's progress, shown in "labProgress" while the loading window waits.
     std::shared_ptr<DownloadCounter> m_counter;
 };

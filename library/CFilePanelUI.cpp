@@ -56,10 +56,10 @@ void* CFilePanelUI::GetInterface(const std::wstring& name) {
 }
 
 void CFilePanelUI::DoEvent(kit::TEventUI& event) {
-    TrackHover(*this, event);
+    HoverBar(*this, event);
     CContainerUI::DoEvent(event);
 }
 
 void CFilePanelUI::PlaceAt(int x, int y) {
-    Float(this, x, y, kLibraryCards.cardWidth, kLibraryCards.cardHeight);
+    Floating(this, x, y, kLibraryCards.cardWidth, kLibraryCards.cardHeight);
 }

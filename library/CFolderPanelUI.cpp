@@ -1,6 +1,7 @@
 #include "library/CFolderPanelUI.h"
 
 #include "CommonTools/StringConvert.h"
+#include "kit/core/NotifyTypes.h"
 #include "library/CardParts.h"
 #include "library/LibraryCardGrid.h"
 
@@ -31,11 +32,11 @@ void* CFolderPanelUI::GetInterface(const std::wstring& name) {
 }
 
 void CFolderPanelUI::DoEvent(kit::TEventUI& event) {
-    TrackHover(*this, event);
-    if (event.Type == kit::UIEVENT_DBLCLICK) Notify(kNotifyFolderDbClick);
+    HoverBar(*this, event);
+    if (event.Type == kit::UIEVENT_DBLCLICK) Notify(kit::kNotifyFolderDbClick);
     CContainerUI::DoEvent(event);
 }
 
 void CFolderPanelUI::PlaceAt(int x, int y) {
-    Float(this, x, y, kLibraryCards.cardWidth, kLibraryCards.cardHeight);
+    Floating(this, x, y, kLibraryCards.cardWidth, kLibraryCards.cardHeight);
 }

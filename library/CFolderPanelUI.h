@@ -1,14 +1,12 @@
 #pragma once
 // A folder of the library as a card: the folder picture and its name; a hover bar with the
 // name and the edit and delete buttons. A double click asks the page to enter the folder
-// ("FolderDbClick").
+// (kit::kNotifyFolderDbClick).
 
 #include <string>
 
 #include "kit/core/layout/CContainerUI.h"
 #include "service/ResourceRecords.h"
-
-constexpr const wchar_t kNotifyFolderDbClick[] = L"FolderDbClick";
 
 class CFolderPanelUI : public kit::CContainerUI {
 public:

@@ -21,6 +21,7 @@
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "platform/process/ProcessStart.h"
+#include "platform/process/ProgramEnding.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/strings/CaseFold.h"
@@ -38,8 +39,6 @@ using CommonTools::CStringToString;
 using CommonTools::StringToCString;
 
 namespace {
-
-constexpr int kLoadSeconds = 5;
 
 std::wstring Wide(const std::string& gbk) { return StringToCString(gbk); }
 
@@ -81,15 +80,26 @@ const CLibraryManageWnd::NotifyRow CLibraryManageWnd::kNotifyRows[] = {
     {L"optFileVideo", kit::kNotifySelectChanged, &CLibraryManageWnd::OnTypeOption},
     {L"editSearchFile", kit::kNotifyTextChanged, &CLibraryManageWnd::OnSearchChanged},
     // The folder cards have no name of their own.
-    {L"", kNotifyFolderDbClick, &CLibraryManageWnd::OnFolderDbClick, kit::NameMatch::Prefix},
+    {L"", kit::kNotifyFolderDbClick, &CLibraryManageWnd::OnFolderDbClick, kit::NameMatch::Prefix},
 };
 
 CLibraryManageWnd::CLibraryManageWnd(const RECT& rcPage)
     : m_rcPage(rcPage) {}
 
-CLibraryManageWnd::~CLibraryManageWnd() {
-    // The program's end never waits for an upload: each one still running is ended by its id.
-    for (pid_t process : m_uploads) platform::EndProcess(process);
+CLibraryManageWnd::~CLibraryManageWnd() { EndUploads(); }
+
+void CLibraryManageWnd::EndUploads() {
+    // The end never waits for an upload: each one still running is ended by its id. What the
+    // server received is its own to keep or drop; nothing here marks the file as uploaded.
+    for (const RunningUpload& upload : m_uploads) {
+        if (!platform::EndProcess(upload.process)) continue;
+        CommonTools::log_helper::instance()->write(
+            CommonTools::LOG_WARNING,
+            CommonTools::WStringToString(L"[EndUploads] 程序结束，未完成的上传已终止：" +
+                                         upload.name + L"（进程 " +
+                                         std::to_wstring(upload.process) + L"）"));
+    }
+    m_uploads.clear();
 }
 
 void CLibraryManageWnd::InitWindow() {
@@ -202,7 +212,7 @@ bool CLibraryManageWnd::LoadFolderContents(int folderId) {
     const std::string base = g_strServerAddr;
     FolderContents contents;
     const ServerAnswer got = FetchUnderLoading<FolderContents>(
-        GetMainFrameWindow(), kLoadSeconds,
+        GetMainFrameWindow(), kLoadingSeconds,
         [base, folderId](FolderContents& out) {
             return GetResourceFilesAndFolders(base, out.folders, out.files, folderId);
         },
@@ -219,7 +229,7 @@ bool CLibraryManageWnd::LoadFilePage() {
     const int folderId = m_nCurFolderID;
     ResourcePageInfo page;
     const ServerAnswer got = FetchUnderLoading<ResourcePageInfo>(
-        GetMainFrameWindow(), kLoadSeconds,
+        GetMainFrameWindow(), kLoadingSeconds,
         [base, folderId](ResourcePageInfo& out) { return GetResourcePage(base, folderId, out); },
         page);
     if (got.ok) m_vecFiles = std::move(page.Infos);
@@ -429,7 +439,7 @@ bool CLibraryManageWnd::SaveNewFolder(const std::wstring& typed) {
     const int level = m_nDepth + 1;
     int created = 0;
     const ServerAnswer got = FetchUnderLoading<int>(
-        GetMainFrameWindow(), kLoadSeconds,
+        GetMainFrameWindow(), kLoadingSeconds,
         [base, user, parent, name, level](int& id) {
             id = AddResourceFolder(base, user, parent, name, level);
             return id > 0;
@@ -497,9 +507,9 @@ void CLibraryManageWnd::DeleteLibraryFile() {
     const std::string base = g_strServerAddr;
     const std::string user = g_strRMLoginClusterUserID;
     const std::string id = CStringToString(m_strItemID);
-    const ServerAnswer got = ChangeUnderLoading(
-        GetMainFrameWindow(), kLoadSeconds,
-        [base, id, user] { return DeleteResourceFile(base, id, user); });
+    const ServerAnswer got =
+        ChangeUnderLoading(GetMainFrameWindow(), kLoadingSeconds,
+                           [base, id, user] { return DeleteResourceFile(base, id, user); });
     if (!got.ok && ChangeMayHaveHappened(got)) {
         AfterUnconfirmedChange(L"删除文件", got.failure);
         return;
@@ -513,9 +523,9 @@ void CLibraryManageWnd::DeleteLibraryFolder(kit::CControlUI* sender) {
     const std::string base = g_strServerAddr;
     const std::string user = g_strRMLoginClusterUserID;
     const std::string id = sender ? CStringToString(sender->GetUserData()) : std::string();
-    const ServerAnswer got = ChangeUnderLoading(
-        GetMainFrameWindow(), kLoadSeconds,
-        [base, user, id] { return DeleteResourceFolder(base, user, id); });
+    const ServerAnswer got =
+        ChangeUnderLoading(GetMainFrameWindow(), kLoadingSeconds,
+                           [base, user, id] { return DeleteResourceFolder(base, user, id); });
     if (!got.ok) {
         if (ChangeMayHaveHappened(got))
             AfterUnconfirmedChange(L"删除文件夹", got.failure);
@@ -536,6 +546,8 @@ void CLibraryManageWnd::UploadFiles() {
     if (result == 8) {
         const int folderId = m_nDepth > 0 ? m_nCurFolderID : 0;
         for (auto it = dialog.m_vecFileNames.rbegin(); it != dialog.m_vecFileNames.rend(); ++it) {
+            // The program's end closed the last progress window: no further upload starts.
+            if (platform::ProgramEnding()) break;
             const std::wstring path = dialog.m_strFolder + *it;
             pid_t process = -1;
             // The upload program takes the path as the file system names it, in UTF-8.
@@ -544,7 +556,7 @@ void CLibraryManageWnd::UploadFiles() {
                 Message(MSGBOX_OK, L"无法上传文件“" + *it + L"”：上传程序未能启动！");
                 continue;
             }
-            StartWatching(process);
+            StartWatching(process, *it);
             m_pUploadWnd = new CUploadWndUI(*it, FileSizeKB(path));
             m_pUploadWnd->m_process = process;
             RunDialog(*m_pUploadWnd, GetHWND(), L"上传文件窗口");
@@ -555,8 +567,8 @@ void CLibraryManageWnd::UploadFiles() {
     RefreshList();
 }
 
-void CLibraryManageWnd::StartWatching(pid_t process) {
-    m_uploads.push_back(process);
+void CLibraryManageWnd::StartWatching(pid_t process, const std::wstring& name) {
+    m_uploads.push_back({process, name});
     // Holding nothing of the page: the page's end never waits for it, and a page gone by
     // then drops the result.
     RunInBackground<int>(
@@ -570,7 +582,9 @@ void CLibraryManageWnd::StartWatching(pid_t process) {
 }
 
 void CLibraryManageWnd::DeliverUploadResult(pid_t process, int exitCode) {
-    m_uploads.erase(std::remove(m_uploads.begin(), m_uploads.end(), process), m_uploads.end());
+    m_uploads.erase(std::remove_if(m_uploads.begin(), m_uploads.end(),
+                                   [process](const RunningUpload& u) { return u.process == process; }),
+                    m_uploads.end());
     const bool success = exitCode == 0;
     // Through the frame, as every upload result; the frame calls OnUploadResult back.
     m_nResultProcess = process;
@@ -618,7 +632,9 @@ void CLibraryManageWnd::DownloadFile() {
     if (result == 1)
         ShowMessageBox(0, MSGBOX_DOWNLOAD, L"下载完成！");
     else if (result == 8)
-        ShowMessageBox(0, MSGBOX_NOTICE, L"下载失败！");
+        ShowMessageBox(
+            0, MSGBOX_NOTICE,
+            dialog.Failure().empty() ? L"下载失败！" : L"下载失败！\n" + dialog.Failure());
 }
 
 void CLibraryManageWnd::PreviewFile() {

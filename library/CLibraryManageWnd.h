@@ -31,6 +31,7 @@ public:
 
     kit::WindowImplBase& PageWindow() override { return *this; }
     void OnUploadResult(bool bSuccess) override;
+    void EndUploads() override;
 
     void RefreshList();
     void LoadRootFolder();
@@ -95,7 +96,7 @@ private:
     void FinishView(int cards, int fileCards);
     void SelectTypeAll();
     void ShowPath();
-    void StartWatching(pid_t process);
+    void StartWatching(pid_t process, const std::wstring& name);
     void DeliverUploadResult(pid_t process, int exitCode);
     // A change whose answer did not confirm it is read again before the user is told.
     void AfterUnconfirmedChange(const std::wstring& what, const RequestOutcome& why);
@@ -116,8 +117,13 @@ private:
     bool m_bListFailed = false;
     // A new folder whose answer was lost: the next OK looks it up first.
     bool m_bNewFolderUnknown = false;
-    // Upload programs still running: ended by their ids when the page goes.
-    std::vector<pid_t> m_uploads;
+    // Upload programs still running, with their files' names: ended by their ids when the
+    // program or the page ends.
+    struct RunningUpload {
+        pid_t process;
+        std::wstring name;
+    };
+    std::vector<RunningUpload> m_uploads;
     int m_nResultExit = 0;
     int m_nCurFolderID = 0;
     std::wstring m_strCurFolderName;

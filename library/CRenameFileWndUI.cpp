@@ -78,7 +78,7 @@ void CRenameFileWndUI::OnOk(kit::TNotifyUI&) {
         const std::string fileId = CStringToString(m_strID);
         work = [base, user, fileId, name] { return RenameResourceFile(base, fileId, name, user); };
     }
-    const ServerAnswer got = ChangeUnderLoading(GetMainFrameWindow(), 5, work);
+    const ServerAnswer got = ChangeUnderLoading(GetMainFrameWindow(), kLoadingSeconds, work);
     m_failure = got.failure;
     if (got.ok) {
         Close(1);

@@ -4,17 +4,10 @@
 
 namespace librarycard {
 
-void Float(kit::CControlUI* control, int x, int y, int width, int height) {
-    control->SetFloat(true);
-    control->SetFixedXY(SIZE{x, y});
-    control->SetFixedWidth(width);
-    control->SetFixedHeight(height);
-}
-
 kit::CLabelUI* AddLabel(kit::CContainerUI* parent, int x, int y, int width, int height,
                         const std::wstring& text, DWORD color) {
     auto* label = new kit::CLabelUI;
-    Float(label, x, y, width, height);
+    Floating(label, x, y, width, height);
     label->SetFont(2);
     label->SetText(text);
     label->SetTextColor(color);
@@ -47,7 +40,7 @@ kit::CButtonUI* AddButton(kit::CContainerUI* parent, const wchar_t* name, int x,
                           const std::wstring& image, const std::wstring& hotImage) {
     auto* button = new kit::CButtonUI;
     button->SetName(name);
-    Float(button, x, y, width, height);
+    Floating(button, x, y, width, height);
     button->SetToolTip(tooltip);
     button->SetUserData(userData);
     button->SetNormalImage(L"file='" + image + L"'");
@@ -60,19 +53,12 @@ kit::CHorizontalLayoutUI* AddHoverBar(kit::CContainerUI* card, int y, int height
                                       const std::wstring& name) {
     auto* bar = new kit::CHorizontalLayoutUI;
     bar->SetName(L"hlFunc");
-    Float(bar, 0, y, 180, height);
+    Floating(bar, 0, y, 180, height);
     bar->SetUserData(name);
     bar->SetBkImage(L"file='web/经过底图背景.png' fade='255'");
     bar->SetVisible(false);
     card->Add(bar);
     return bar;
-}
-
-void TrackHover(kit::CContainerUI& card, const kit::TEventUI& event) {
-    kit::CControlUI* bar = card.FindSubControl(L"hlFunc");
-    if (!bar) return;
-    if (event.Type == kit::UIEVENT_MOUSEENTER) bar->SetVisible(true);
-    if (event.Type == kit::UIEVENT_MOUSELEAVE) bar->SetVisible(false);
 }
 
 }  // namespace librarycard

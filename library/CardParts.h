@@ -1,6 +1,6 @@
 #pragma once
-// The pieces both library cards are made of: floating labels and buttons at fixed places,
-// and the hover bar that covers a card's lower part while the mouse is over it.
+// The pieces both library cards are made of: labels and buttons at fixed places, and the
+// hover bar that covers a card's lower part while the mouse is over it.
 
 #include <string>
 
@@ -8,10 +8,10 @@
 #include "kit/core/controls/CLabelUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CHorizontalLayoutUI.h"
+#include "shell/tables/CardParts.h"
 
 namespace librarycard {
 
-void Float(kit::CControlUI* control, int x, int y, int width, int height);
 // A label of font 2 in `color` (0x00RRGGBB).
 kit::CLabelUI* AddLabel(kit::CContainerUI* parent, int x, int y, int width, int height,
                         const std::wstring& text, DWORD color);
@@ -23,7 +23,4 @@ kit::CButtonUI* AddButton(kit::CContainerUI* parent, const wchar_t* name, int x,
                           const std::wstring& image, const std::wstring& hotImage);
 kit::CHorizontalLayoutUI* AddHoverBar(kit::CContainerUI* card, int y, int height,
                                       const std::wstring& name);
-// Mouse-enter on the card shows its bar, mouse-leave hides it.
-void TrackHover(kit::CContainerUI& card, const kit::TEventUI& event);
-
 }  // namespace librarycard

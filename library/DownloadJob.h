@@ -17,10 +17,17 @@ struct DownloadCounter {
 };
 
 // UI thread: waits over `parent` while bytes keep coming; the download ends when none came for
-// `idleSeconds`. True only when the file now lies at `target`.
+// `idleSeconds`. True only when the file now lies at `target`; otherwise `why` (when given)
+// says what failed: the server's status, the connection, no room or no right to write. A
+// failure is logged as an error.
 bool DownloadUnderLoading(HWND parent, int idleSeconds, const std::string& url,
                           const std::wstring& target,
-                          std::shared_ptr<DownloadCounter> counter = nullptr);
+                          std::shared_ptr<DownloadCounter> counter = nullptr,
+                          std::wstring* why = nullptr);
+
+// Why a file could not be put in its folder (an errno): no room, no right to write, or the
+// system's own words; empty for 0.
+std::wstring PlaceFailureText(int error);
 
 // "已下载 1.5MB / 50.0MB" (without the total while it is not known).
 std::wstring DownloadProgressText(std::uint64_t received, std::uint64_t total);

@@ -42,7 +42,7 @@ CTerminalPanelUI2::CTerminalPanelUI2(TerminalInfo info, int build, bool hasRight
       m_nID(m_info.ID),
       m_strDeviceName(CommonTools::ShownServerText(m_info.DeviceNameUtf8, m_info.DeviceName)),
       m_nDeviceType(m_info.DeviceType),
-      m_strName(CommonTools::StringToCString(m_info.Name)),
+      m_strName(CommonTools::ShownServerText(m_info.NameUtf8, m_info.Name)),
       m_nState(m_info.State),
       m_bHasRight(hasRight),
       m_nExtend(m_info.Extend),

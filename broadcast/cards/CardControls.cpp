@@ -2,11 +2,6 @@
 
 #include "kit/core/controls/CCheckBoxUI.h"
 
-std::wstring FloatPos(int x, int y, int w, int h) {
-    return std::to_wstring(x) + L"," + std::to_wstring(y) + L"," + std::to_wstring(x + w) + L"," +
-           std::to_wstring(y + h);
-}
-
 void ApplyAttributes(kit::CControlUI& control, CardAttributes attributes) {
     for (const auto& [name, value] : attributes) control.SetAttribute(name, value);
 }

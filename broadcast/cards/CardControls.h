@@ -7,11 +7,9 @@
 
 #include "kit/core/controls/CControlUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "shell/tables/CardParts.h"
 
 using CardAttributes = std::initializer_list<std::pair<const wchar_t*, std::wstring>>;
-
-// "x,y,x+w,y+h": the kit's float position of a child placed at x,y with the size w x h.
-std::wstring FloatPos(int x, int y, int w, int h);
 
 void ApplyAttributes(kit::CControlUI& control, CardAttributes attributes);
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kLoadingSeconds = 5;
 constexpr int kRowHeight = 40;
 
 int LeadingNumber(const std::wstring& text) {

@@ -16,11 +16,12 @@
 #include "service/ResourceService.h"
 #include "service/WebAddresses.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
+#include "shell/dialogs/ShowMessageBox.h"
 #include "shell/frame/PageSeams.h"
 
 namespace {
 constexpr int kMusicFileType = 3;
-constexpr int kLoadingSeconds = 5;
 }  // namespace
 
 const CSelectBkMusicWnd::NotifyRow CSelectBkMusicWnd::kRows[] = {
@@ -51,27 +52,19 @@ void CSelectBkMusicWnd::OnTimer(UINT_PTR id) {
 void CSelectBkMusicWnd::Notify(kit::TNotifyUI& msg) { kit::DispatchNotify(kRows, msg, *this); }
 
 bool CSelectBkMusicWnd::LoadMusic() {
-    struct Read {
-        bool read = false;
-        std::list<ResourceFileInfo> files;
-    } loaded;
     const std::string base = g_strServerAddr;
-    const bool inTime = RunUnderLoading<Read>(
-        GetMainFrameWindow(), kLoadingSeconds,
-        [base] {
-            Read r;
-            r.read = GetAllFilesByFileType(base, kMusicFileType, r.files);
-            return r;
-        },
-        loaded);
     // A list that could not be read keeps the rows shown; with none, the failure view and
-    // its "重试" stand in for them.
-    if (inTime && loaded.read) {
-        m_files = std::move(loaded.files);
-        m_bRead = true;
-    }
+    // its "重试" stand in for them. Only a wait that ran out has a box too: its cause.
+    const ServerAnswer got = FetchUnderLoading<std::list<ResourceFileInfo>>(
+        GetMainFrameWindow(), kLoadingSeconds,
+        [base](std::list<ResourceFileInfo>& out) {
+            return GetAllFilesByFileType(base, kMusicFileType, out);
+        },
+        m_files);
+    if (got.late) ShowMessageBox(0, MSGBOX_OK, LoadFailureText(L"背景音乐列表", TimeOutIf(true)));
+    if (got.ok) m_bRead = true;
     BuildMusicList();
-    return inTime && loaded.read;
+    return got.ok;
 }
 
 void CSelectBkMusicWnd::OnRetry(kit::TNotifyUI&) { LoadMusic(); }

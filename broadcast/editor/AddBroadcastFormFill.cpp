@@ -39,7 +39,7 @@ void CAddBroadcastWndUI::FillForm() {
         if (kit::CControlUI* c = Find(name)) c->SetText(text);
     };
     m_record.editState = 1;
-    setText(L"labWndName", m_record.mode == 0 ? L"编辑紧急通知" : L"编辑广播");
+    ShowHeading(m_record.mode == 0 ? L"编辑紧急通知" : L"编辑广播");
     using CommonTools::ShownServerText;
     const std::wstring name = ShownServerText(m_record.info.NameUtf8, m_record.info.Name);
     setText(L"editBroadName", name);

@@ -32,8 +32,6 @@ struct CAddBroadcastWndUI::SaveAttempt {
 
 namespace {
 
-constexpr int kSaveSeconds = 5;
-
 // Whether a task the server holds bears the name the save sent, compared in UTF-8 when the
 // save carried it: GBK would take "晨读🎵" and "晨读🎶" for one name.
 template <class Held>
@@ -79,10 +77,10 @@ void CAddBroadcastWndUI::SaveBroadcast() {
     bool adding = m_record.editState == 0 && m_nCreatedId == 0;
     if (adding && m_bSaveUnsure) {
         // The last add may have been made: look before adding again.
-        bool holds = false;
+        bool holds = false, late = false;
         int found = 0;
-        if (!ServerHoldsSave(info, 0, holds, found)) {
-            Tell(UnknownChangeText(false));
+        if (!ServerHoldsSave(info, 0, holds, found, late)) {
+            Tell(WithTimeOut(UnknownChangeText(false), late));
             return;
         }
         m_bSaveUnsure = false;
@@ -104,7 +102,7 @@ void CAddBroadcastWndUI::SaveBroadcast() {
             platform::PostMessage(self, WM_EDITOR_SAVE_ANSWER, 0, 0);
         },
         kWorkerDelayMs, true);
-    if (task.Wait(GetHWND(), kSaveSeconds) && attempt->done) {
+    if (task.Wait(GetHWND(), kLoadingSeconds) && attempt->done) {
         if (attempt->result > 0) {
             EndWith(1);
             return;
@@ -118,11 +116,11 @@ void CAddBroadcastWndUI::SaveBroadcast() {
 }
 
 void CAddBroadcastWndUI::AfterFailedSave(const BroadcastSaveInfo& info, bool adding, int id) {
-    bool holds = false;
+    bool holds = false, late = false;
     int found = 0;
-    if (!ServerHoldsSave(info, adding ? 0 : id, holds, found)) {
+    if (!ServerHoldsSave(info, adding ? 0 : id, holds, found, late)) {
         m_bSaveUnsure = adding;
-        Tell(UnknownChangeText(false));
+        Tell(WithTimeOut(UnknownChangeText(false), late));
         return;
     }
     if (holds) {
@@ -135,25 +133,21 @@ void CAddBroadcastWndUI::AfterFailedSave(const BroadcastSaveInfo& info, bool add
 }
 
 bool CAddBroadcastWndUI::ServerHoldsSave(const BroadcastSaveInfo& info, int id, bool& holds,
-                                         int& foundId) {
+                                         int& foundId, bool& late) {
     struct Read {
-        bool read = false;
         std::list<BroadcastItemInfo> rows;
         BroadcastInfo detail;
     } loaded;
     const std::string base = g_strServerAddr;
-    const bool inTime = RunUnderLoading<Read>(
-        GetHWND(), kSaveSeconds,
-        [base, id] {
-            Read r;
-            if (id > 0)
-                r.read = GetBroadDetailByBroadId(base, id, r.detail) && r.detail.ID == id;
-            else
-                r.read = SearchBroadcast(base, 0, 0, 0, 0, r.rows);
-            return r;
+    const ServerAnswer got = FetchUnderLoading<Read>(
+        GetHWND(), kLoadingSeconds,
+        [base, id](Read& r) {
+            if (id > 0) return GetBroadDetailByBroadId(base, id, r.detail) && r.detail.ID == id;
+            return SearchBroadcast(base, 0, 0, 0, 0, r.rows);
         },
         loaded);
-    if (!inTime || !loaded.read) return false;
+    late = late || got.late;
+    if (!got.ok) return false;
     holds = false;
     if (id > 0) {
         const BroadcastInfo& d = loaded.detail;

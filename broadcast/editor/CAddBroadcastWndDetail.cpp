@@ -55,7 +55,7 @@ void CAddBroadcastWndUI::FillDetailLists() {
 
 void CAddBroadcastWndUI::ShowDetailView() {
     m_record.editState = 2;
-    if (kit::CControlUI* title = Find(L"labWndName")) title->SetText(L"广播详情");
+    ShowHeading(L"广播详情");
     if (kit::CControlUI* last = Find(L"btnComplete")) {
         last->SetName(L"btnClose");
         last->SetText(L"关闭");

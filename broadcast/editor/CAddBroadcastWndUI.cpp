@@ -9,10 +9,6 @@
 #include "shell/dialogs/LoadingTask.h"
 #include "shell/dialogs/ShowMessageBox.h"
 
-namespace {
-constexpr int kLoadingSeconds = 5;
-}  // namespace
-
 const CAddBroadcastWndUI::NotifyRow CAddBroadcastWndUI::kRows[] = {
     {L"btnClose", kit::kNotifyClick, &CAddBroadcastWndUI::OnClose},
     {L"btnCancel", kit::kNotifyClick, &CAddBroadcastWndUI::OnClose},
@@ -83,12 +79,17 @@ kit::CControlUI* CAddBroadcastWndUI::CreateControl(const std::wstring& className
 void CAddBroadcastWndUI::InitWindow() {
     m_schedule.Init();
     m_content.Init();
-    if (kit::CControlUI* title = Find(L"labWndName"))
-        title->SetText(m_record.mode == 0   ? L"发布紧急通知"
-                       : m_record.mode == 2 ? L"新建上下课铃声"
-                                            : L"新建广播");
+    ShowHeading(m_record.mode == 0   ? L"发布紧急通知"
+                : m_record.mode == 2 ? L"新建上下课铃声"
+                                     : L"新建广播");
     m_pTabStep = FindAs<kit::CTabLayoutUI>(L"tabStep");
     if (m_pTabStep) ShowStep(0);
+}
+
+void CAddBroadcastWndUI::ShowHeading(const std::wstring& heading) {
+    if (kit::CControlUI* title = Find(L"labWndName")) title->SetText(heading);
+    // The window text stays as the rich-text reader looks the editor up.
+    SetShownTitle(heading);
 }
 
 void CAddBroadcastWndUI::ShowStep(int step) {

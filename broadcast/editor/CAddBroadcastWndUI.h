@@ -68,6 +68,8 @@ public:
 
 private:
     using NotifyRow = kit::NotifyRow<CAddBroadcastWndUI>;
+    // The heading over the form, also the task bar's title.
+    void ShowHeading(const std::wstring& heading);
     static const NotifyRow kRows[];
     struct SaveAttempt;
 
@@ -95,7 +97,9 @@ private:
     void AfterFailedSave(const BroadcastSaveInfo& info, bool adding, int id);
     // Whether the server holds the task as `info` has it: task `id`, or for 0 a new one
     // (its id in `foundId`). False when that could not be read.
-    bool ServerHoldsSave(const BroadcastSaveInfo& info, int id, bool& holds, int& foundId);
+    // `late`: the wait ran out (told by the caller's box).
+    bool ServerHoldsSave(const BroadcastSaveInfo& info, int id, bool& holds, int& foundId,
+                         bool& late);
 
     EditorRecord m_record;
     bool m_bShowDetail;

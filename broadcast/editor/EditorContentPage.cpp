@@ -29,10 +29,9 @@
 #include "service/WebAddresses.h"
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 
 namespace {
-
-constexpr int kLoadingSeconds = 5;
 
 std::wstring Wide(const std::string& s) { return CommonTools::StringToWString(s); }
 
@@ -90,10 +89,11 @@ const EditorContentPage::NotifyRow EditorContentPage::kRows[] = {
     {L"btnClearMusic", kit::kNotifyClick, &EditorContentPage::OnClearMusic},
     {L"comboFileType", kit::kNotifyItemSelect, &EditorContentPage::OnFileType},
     {L"sliderVolume", kit::kNotifyValueChanged, &EditorContentPage::OnVolume},
-    {L"sliderVolume", L"movevaluechanged", &EditorContentPage::OnVolume},  // while dragged
+    {L"sliderVolume", kit::kNotifyMoveValueChanged, &EditorContentPage::OnVolume},  // while dragged
     {L"editSearchFile", kit::kNotifyTextChanged, &EditorContentPage::OnSearchText},
     {L"btnScan", kit::kNotifyClick, &EditorContentPage::OnScanMusic},
     {L"btnSelFile", kit::kNotifyClick, &EditorContentPage::OnSelFile},
+    {L"btnFileRetry", kit::kNotifyClick, &EditorContentPage::OnRetryFiles},
     {L"btnRemoveFile", kit::kNotifyClick, &EditorContentPage::OnRemoveFile},
     {L"cbFile", kit::kNotifyCheckBoxDbClick, &EditorContentPage::OnFileDbClick},
 };
@@ -183,9 +183,11 @@ void EditorContentPage::OnFileType(kit::TNotifyUI& msg) {
                 return;
             }
         m_bFilesRead = false;  // nothing was read yet: the next showing asks again
+        ShowFilesFailed(true);
         return;
     }
     m_bFilesRead = true;
+    ShowFilesFailed(false);
     m_nShownFileType = m_nFileType;
     ClearChosenFiles();
     RebuildFileTiles();
@@ -335,30 +337,26 @@ std::vector<std::string> EditorContentPage::ChosenFileKeys() const {
 }
 
 bool EditorContentPage::FetchFiles(int index, std::list<ResourceFileInfo>& files) {
-    struct Read {
-        bool read = false;
-        std::list<ResourceFileInfo> files;
-    } loaded;
     const std::string base = g_strServerAddr;
-    const bool inTime = RunUnderLoading<Read>(
+    const ServerAnswer got = FetchUnderLoading<std::list<ResourceFileInfo>>(
         Hwnd(), kLoadingSeconds,
-        [base, index] {
-            Read r;
-            if (index <= 3)
-                r.read = GetAllFilesByFileType(base, index + 1, r.files);
-            else
-                r.read = GetAllFilesByFolderID(base, r.files);
-            return r;
+        [base, index](std::list<ResourceFileInfo>& out) {
+            return index <= 3 ? GetAllFilesByFileType(base, index + 1, out)
+                              : GetAllFilesByFolderID(base, out);
         },
-        loaded);
-    if (!inTime || !loaded.read) {
-        // No tiles would say the library has no such files: say what failed instead.
-        Tell(L"获取文件列表失败！");
-        return false;
-    }
-    files = std::move(loaded.files);
-    return true;
+        files);
+    // No tiles would say the library has no such files: say what failed instead.
+    if (!got.ok) Tell(LoadFailureText(L"文件列表", got.failure));
+    return got.ok;
 }
+
+// In the tiles' place while no list could be read: what failed, and a way to ask again.
+void EditorContentPage::ShowFilesFailed(bool failed) {
+    if (m_pFileTiles) m_pFileTiles->SetVisible(!failed);
+    if (kit::CControlUI* view = Find(L"vlFileLoadFailed")) view->SetVisible(failed);
+}
+
+void EditorContentPage::OnRetryFiles(kit::TNotifyUI&) { LoadFileTiles(); }
 
 void EditorContentPage::LoadFileTiles() {
     kit::CControlUI* music = Find(L"editMusic");
@@ -395,6 +393,7 @@ void EditorContentPage::LoadFileTiles() {
     } else {
         m_bFilesRead = FetchFiles(index, m_files);
     }
+    ShowFilesFailed(!m_bFilesRead);
     if (m_bFilesRead) {
         if (m_nShownFileType != m_nFileType) ClearChosenFiles();
         m_nShownFileType = m_nFileType;

@@ -85,6 +85,8 @@ private:
     void OnSearchText(kit::TNotifyUI& msg);
     void OnScanMusic(kit::TNotifyUI& msg);
     void OnSelFile(kit::TNotifyUI& msg);
+    void OnRetryFiles(kit::TNotifyUI& msg);
+    void ShowFilesFailed(bool failed);
     void OnRemoveFile(kit::TNotifyUI& msg);
     void OnFileDbClick(kit::TNotifyUI& msg);
 

@@ -6,34 +6,24 @@
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
 
 namespace {
 
-constexpr int kLoadingSeconds = 5;
-
 // The detail, or nothing when the request failed or the wait ended first.
 bool FetchDetail(HWND parent, int id, BroadcastInfo& info) {
-    struct Fetched {
-        bool ok = false;
-        BroadcastInfo info;
-    };
     const std::string base = g_strServerAddr;
-    Fetched fetched;
-    RunUnderLoading<Fetched>(
+    const ServerAnswer got = FetchUnderLoading<BroadcastInfo>(
         parent, kLoadingSeconds,
-        [base, id] {
-            Fetched f;
-            f.ok = GetBroadDetailByBroadId(base, id, f.info) && f.info.ID == id;
-            return f;
+        [base, id](BroadcastInfo& out) {
+            return GetBroadDetailByBroadId(base, id, out) && out.ID == id;
         },
-        fetched);
-    if (!fetched.ok) {
-        ShowMessageBox(parent, MSGBOX_OK, L"获取广播详情失败！");
-        return false;
-    }
-    info = std::move(fetched.info);
-    return true;
+        info);
+    // A wait that ran out is told here, as the detail's failure.
+    if (!got.ok)
+        ShowMessageBox(parent, MSGBOX_OK, LoadFailureText(L"广播详情", TimeOutIf(got.late)));
+    return got.ok;
 }
 
 }  // namespace

@@ -23,14 +23,12 @@
 #include "service/ManageService.h"
 #include "service/TerminalService.h"
 #include "shell/dialogs/LoadingTask.h"
+#include "shell/dialogs/ServerAnswer.h"
 #include "shell/dialogs/ShowMessageBox.h"
 
 namespace {
 
-constexpr int kTreeLoadingSeconds = 5;
-
 struct TreeReplies {
-    bool read = false;
     std::list<AreaInfo> areas;
     std::map<int, std::list<TerminalInfo>> terminalsByArea;
     std::vector<UserAuthDeviceInfo> rights;
@@ -62,8 +60,12 @@ kit::CTreeNodeUI* MakeAreaNode(const AreaNodeModel& area, int labelWidth) {
                      {L"hotimage", L"file='web/下拉经过.png' dest='0,12,13,19'"},
                      {L"selectedimage", L"file='web/上拉原始拷贝.png' dest='0,12,13,19'"},
                      {L"selectedhotimage", L"file='web/上拉经过拷贝.png' dest='0,12,13,19'"}});
+    // Up to its text's width, less where the row has no room: a longer name ends in "…"
+    // (read whole in the node's tooltip) and "全选" stays inside the tree.
     ApplyAttributes(*node->GetItemButton(), {{L"text", area.label},
-                                             {L"width", std::to_wstring(labelWidth + 38)},
+                                             {L"width", L"0"},
+                                             {L"maxwidth", std::to_wstring(labelWidth + 38)},
+                                             {L"endellipsis", L"true"},
                                              {L"padding", L"0,0,0,0"},
                                              {L"textpadding", L"8,5,0,0"},
                                              {L"textcolor", L"0xFFFFFF"},
@@ -97,6 +99,7 @@ kit::CTreeNodeUI* MakeTerminalNode(kit::CTreeNodeUI* area, int buildingId,
                            {L"align", L"left"},
                            {L"textcolor", L"0x1BCBCB"},
                            {L"textpadding", L"38,1,0,0"},
+                           {L"endellipsis", L"true"},
                            {L"font", L"4"}});
     box->SetUserData(t.permitted ? t.key : L"-1");
     // The check box carries the name; the item text stays out of sight.
@@ -128,6 +131,7 @@ const EditorTerminalPage::NotifyRow EditorTerminalPage::kRows[] = {
     {L"btnTerminalDelete", kit::kNotifyClick, &EditorTerminalPage::OnTerminalDelete},
     {L"btnSelTerminal", kit::kNotifyClick, &EditorTerminalPage::OnSelTerminal},
     {L"btnSelectAll", kit::kNotifyClick, &EditorTerminalPage::OnSelectAllTerminals},
+    {L"btnTerminalRetry", kit::kNotifyClick, &EditorTerminalPage::OnRetryTree},
     {L"btnClearAllTerminal", kit::kNotifyClick, &EditorTerminalPage::OnClearAllTerminals},
     {L"cbAllOneAreaTerminal", kit::kNotifyClick, &EditorTerminalPage::OnAreaSelectAll},
     {L"TreeCombo", kit::kNotifyCheckBoxDbClick, &EditorTerminalPage::OnTerminalBoxDbClick},
@@ -206,6 +210,8 @@ void EditorTerminalPage::BuildTerminalTree() {
     ShowTerminalCount();
 }
 
+void EditorTerminalPage::OnRetryTree(kit::TNotifyUI&) { BuildTerminalTree(); }
+
 void EditorTerminalPage::FillTerminalTree() {
     TerminalTreeInput in;
     for (const DeviceRefInfo& d : Record().info.Devices) in.devices.insert(d.ID);
@@ -218,39 +224,37 @@ void EditorTerminalPage::FillTerminalTree() {
     const std::string base = g_strServerAddr, user = g_strRMLoginClusterUserID;
     TreeReplies replies;
     const bool rightsApply = in.rightsApply;
-    bool read = RunUnderLoading<TreeReplies>(
-                    Hwnd(), kTreeLoadingSeconds,
-                    [base, user, rightsApply] {
-                        TreeReplies r;
-                        // The rights only matter to a user they apply to.
-                        r.read = GetNotPartArea(base, r.areas) &&
-                                 (GetUserAuth(base, user, r.rights) || !rightsApply);
-                        return r;
-                    },
-                    replies) &&
-                replies.read;
-    if (read) {
+    // A wait that runs out is told below, with the list's failure.
+    ServerAnswer got = FetchUnderLoading<TreeReplies>(
+        Hwnd(), kLoadingSeconds,
+        [base, user, rightsApply](TreeReplies& r) {
+            // The rights only matter to a user they apply to.
+            return GetNotPartArea(base, r.areas) &&
+                   (GetUserAuth(base, user, r.rights) || !rightsApply);
+        },
+        replies);
+    if (got.ok) {
         const std::list<AreaInfo> areas = replies.areas;
-        TreeReplies terminals;
-        read = RunUnderLoading<TreeReplies>(
-                   Hwnd(), kTreeLoadingSeconds * std::max<int>(1, areas.size()),
-                   [base, areas] {
-                       TreeReplies r;
-                       r.read = true;
-                       for (const AreaInfo& a : areas)
-                           r.read = r.read && GetTerminalInfoByAreaId(
-                                                  base, r.terminalsByArea[a.BuildingID],
-                                                  a.BuildingID);
-                       if (areas.empty()) r.terminalsByArea[-1];
-                       return r;
-                   },
-                   terminals) &&
-               terminals.read;
-        replies.terminalsByArea = std::move(terminals.terminalsByArea);
+        using ByArea = std::map<int, std::list<TerminalInfo>>;
+        got = FetchUnderLoading<ByArea>(
+            Hwnd(), kLoadingSeconds * std::max<int>(1, areas.size()),
+            [base, areas](ByArea& byArea) {
+                bool read = true;
+                for (const AreaInfo& a : areas)
+                    read =
+                        read && GetTerminalInfoByAreaId(base, byArea[a.BuildingID], a.BuildingID);
+                if (areas.empty()) byArea[-1];
+                return read;
+            },
+            replies.terminalsByArea);
     }
+    const bool read = got.ok;
+    // In the tree's place while it could not be read: what failed, and a way to ask again.
+    m_pTerminalTree->SetVisible(read);
+    if (kit::CControlUI* failed = Find(L"vlTerminalLoadFailed")) failed->SetVisible(!read);
     if (!read) {
         // An empty tree would say the school has no terminals: say what failed instead.
-        Tell(L"获取终端列表失败！");
+        Tell(LoadFailureText(L"终端列表", TimeOutIf(got.late)));
         return;
     }
     m_bTreeRead = true;

@@ -46,6 +46,7 @@ private:
     void OnTerminalDelete(kit::TNotifyUI& msg);
     void OnSelTerminal(kit::TNotifyUI& msg);
     void OnSelectAllTerminals(kit::TNotifyUI& msg);
+    void OnRetryTree(kit::TNotifyUI& msg);
     void OnClearAllTerminals(kit::TNotifyUI& msg);
     void OnAreaSelectAll(kit::TNotifyUI& msg);
     void OnTreeItemDbClick(kit::TNotifyUI& msg);

@@ -192,7 +192,7 @@ TEST_F(QueueDialog, AResultAfterTheWaitEndedIsDropped) {
              R"("StopTime":"08:10:00","Name":"late","State":1}]}})"));
     ASSERT_TRUE(held.Listening());
     g_strServerAddr = held.Base();
-    std::wstring timeoutText, failureText;
+    std::wstring failureText;
     auto note = [&](std::wstring& text) {
         driver_->AnswerNextModal([&](HWND box) {
             if (kit::CControlUI* content = driver_->Find(box, L"content")) text = content->GetText();
@@ -203,7 +203,6 @@ TEST_F(QueueDialog, AResultAfterTheWaitEndedIsDropped) {
         driver_->AnswerNextModal([&](HWND) {
             // The request is under way when the loading window's five seconds pass.
             EXPECT_TRUE(PumpUntil(*driver_, [&] { return held.Asked() == 1; }));
-            note(timeoutText);
             note(failureText);
             driver_->Advance(5000);
         });
@@ -211,7 +210,7 @@ TEST_F(QueueDialog, AResultAfterTheWaitEndedIsDropped) {
     });
     // No queue came: that is told and the dialog goes, never "今日暂无广播".
     EXPECT_EQ(ShowBroadcastQueue(Window(), L"101_0"), kit::IDCANCEL);
-    EXPECT_EQ(timeoutText, L"与服务器连接异常，请检查网络！");
+    // One box: the loading window's time-out is told in the dialog's words.
     EXPECT_EQ(failureText, L"获取今日广播队列失败！\n服务器未应答（超时）");
     // The worker finishes after the dialog is gone; nothing of it is touched.
     held.Release();

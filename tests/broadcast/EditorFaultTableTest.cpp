@@ -2,6 +2,7 @@
 // terminal tree, the file tiles and the music rows say which list could not be read, show
 // no empty list for it, and are asked again when the user comes back (or presses "重试").
 
+#include <cwchar>
 #include <gtest/gtest.h>
 
 #include "broadcast/dialogs/CSelectBkMusicWnd.h"
@@ -13,6 +14,7 @@
 #include "kit/core/window/WindowStyles.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/strings/Utf8Wide.h"
+#include "shell/frame/ShellGlobals.h"
 #include "tests/broadcast/EditorFixture.h"
 
 namespace {
@@ -83,7 +85,8 @@ protected:
     void ExpectTold(const LoadFault& f, const wchar_t* told) {
         std::vector<std::wstring> seen = boxes_.All();
         if (f.hang && seen.size() == 2 && seen[0] == kNoServer) seen.erase(seen.begin());
-        EXPECT_EQ(seen, std::vector<std::wstring>{told});
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].compare(0, std::wcslen(told), told), 0) << platform::WideToUtf8(seen[0]);
         boxes_.Clear();
     }
     void BackToFirstPage() {
@@ -136,6 +139,80 @@ TEST_F(EditorFaults, TheFilesSayTheyFailedAndAreAskedAgainOnTheNextVisit) {
     }
 }
 
+// A list that could not be read leaves, in its place, what failed and a way to ask again:
+// the terminal tree and the file tiles, each with its own "重新加载".
+TEST_F(EditorFaults, AFailedListLeavesARetryInItsPlace) {
+    struct Case {
+        const char* label;
+        const char* path;
+        const wchar_t* list;
+        const wchar_t* failedView;
+        const wchar_t* retry;
+    } cases[] = {
+        {"tree", "/api/manage/notpartarea", L"treeTerminal_AddBroad", L"vlTerminalLoadFailed",
+         L"btnTerminalRetry"},
+        {"files", "/api/resource/typefiles", L"tlFileList", L"vlFileLoadFailed", L"btnFileRetry"},
+    };
+    const LoadFault broken = LoadFaults()[2];  // 500
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Open(1);
+        Spoil(c.path, broken);
+        if (std::string(c.label) == "tree")
+            BuildTree();
+        else
+            EnterContentPage();
+        EXPECT_FALSE(driver_->Find(c.list)->IsVisible());
+        ASSERT_NE(driver_->Find(c.failedView), nullptr);
+        EXPECT_TRUE(driver_->Find(c.failedView)->IsVisible());
+        ASSERT_EQ(boxes_.All().size(), 1u);
+        boxes_.Clear();
+        server_.ClearFaults();
+        ASSERT_TRUE(driver_->Click(c.retry));
+        EXPECT_TRUE(boxes_.All().empty());
+        EXPECT_TRUE(driver_->Find(c.list)->IsVisible());
+        EXPECT_FALSE(driver_->Find(c.failedView)->IsVisible());
+        if (std::string(c.label) == "tree")
+            EXPECT_EQ(editor_->TerminalPage().AreaNodes().size(), 4u);
+        else
+            EXPECT_GT(Count(L"tlFileList"), 0);
+        editor_.reset();
+        driver_->Pump();
+    }
+}
+
+// One failure, one box: a list that timed out is told once, as the list's failure with its
+// cause, not first by the loading window and then again by the page.
+TEST_F(EditorFaults, ATimedOutListIsToldOnceWithItsCause) {
+    g_bFirstLoad = false;  // the loading window would speak now
+    const LoadFault hang = LoadFaults().front();
+    ASSERT_TRUE(hang.hang);
+    struct Case {
+        const char* path;
+        std::wstring told;
+    } cases[] = {
+        {"/api/resource/typefiles", L"获取文件列表失败！\n服务器未应答（超时）"},
+        {"/api/manage/notpartarea", L"获取终端列表失败！\n服务器未应答（超时）"},
+        {"/api/broadcast/areadevices", L"获取终端列表失败！\n服务器未应答（超时）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Open(1);
+        boxes_.Clear();
+        Spoil(c.path, hang);
+        if (std::string(c.path) == "/api/resource/typefiles")
+            EnterContentPage();
+        else
+            BuildTree();
+        EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{c.told});
+        server_.ClearFaults();
+        onLoading_ = nullptr;
+        editor_.reset();
+        driver_->Pump();
+    }
+    g_bFirstLoad = true;
+}
+
 // A kind picked while its files cannot be read: the tiles stay and the drop list goes back
 // to the kind they were read for; picked again with the server well, the kind's files show.
 TEST_F(EditorFaults, AKindWhoseFilesFailedGoesBackToTheTilesShown) {
@@ -177,6 +254,7 @@ TEST_F(EditorFaults, AKindWhoseFilesFailedGoesBackToTheTilesShown) {
 }
 
 TEST_F(EditorFaults, TheMusicDialogShowsItsFailureAndTriesAgain) {
+    g_bFirstLoad = false;  // the loading window would speak now
     for (const LoadFault& f : LoadFaults()) {
         SCOPED_TRACE(f.name);
         CSelectBkMusicWnd picker;
@@ -189,6 +267,10 @@ TEST_F(EditorFaults, TheMusicDialogShowsItsFailureAndTriesAgain) {
         boxes_.Clear();
         Spoil("/api/resource/typefiles", f);
         EXPECT_FALSE(picker.LoadMusic());
+        // The view tells a failure; a wait that ran out has one box, the dialog's, its cause.
+        std::vector<std::wstring> told;
+        if (f.hang) told = {L"获取背景音乐列表失败！\n服务器未应答（超时）"};
+        EXPECT_EQ(boxes_.All(), told);
         boxes_.Clear();
         EXPECT_TRUE(driver_->Find(w, L"vlMusicNoContent")->IsVisible());
         EXPECT_EQ(driver_->Find(w, L"labMusicNoContent")->GetText(), L"获取背景音乐列表失败！");
@@ -206,6 +288,7 @@ TEST_F(EditorFaults, TheMusicDialogShowsItsFailureAndTriesAgain) {
         platform::DestroyWindow(w);
         driver_->Pump();
     }
+    g_bFirstLoad = true;
     // An empty answer is the only empty list.
     fixtures::DevFault empty;
     empty.replaceBody = true;

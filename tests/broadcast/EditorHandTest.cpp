@@ -3,8 +3,10 @@
 // drop list with the mouse, and the file search typed and cleared by its button.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QRect>
 #include <QWindow>
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "CommonTools/StringConvert.h"
 #include "EditorPictures.h"
 #include "QtTestSupport.h"
 #include "RealHand.h"
@@ -19,6 +22,7 @@
 #include "broadcast/dialogs/CSelectBkMusicWnd.h"
 #include "broadcast/editor/CAddBroadcastWndUI.h"
 #include "broadcast/editor/CTimesUI.h"
+#include "broadcast/editor/EditorOpeners.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/controls/CDateTimeUI.h"
@@ -29,6 +33,8 @@
 #include "kit/qt/KitWidget.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
+#include "platform/loop/WindowMessages.h"
+#include "service/AreaService.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/ServerAnswer.h"
@@ -91,10 +97,18 @@ bool TakesKeys(const kit::CControlUI* control) {
            QGuiApplication::focusWindow() == widget->windowHandle() && control->IsFocused();
 }
 
-// The hand clicks into the field and types once the field takes the keys.
+// The hand clicks into the field and types once the field takes the keys. On a busy machine a
+// click can come before the window manager has handed the window the input focus and be lost;
+// the hand then clicks again, as a user would (a second click into the field changes nothing).
 void TypeInto(const kit::CControlUI* field, const std::string& text) {
-    ClickPlaced(field);
-    EXPECT_TRUE(RunUntil([&] { return TakesKeys(field); }, kHung)) << "the field takes no keys";
+    QElapsedTimer waited;
+    waited.start();
+    bool takes = false;
+    while (!takes && waited.elapsed() < kHung) {
+        ClickPlaced(field);
+        takes = RunUntil([&] { return TakesKeys(field); }, 3000);
+    }
+    EXPECT_TRUE(takes) << "the field takes no keys";
     HandType(text);
 }
 
@@ -396,7 +410,7 @@ TEST_F(EditorByHand, AFailedFileListIsToldAndAskedAgainOnReturn) {
     CAddBroadcastWndUI& e = OpenOnContentPage(&told);
     platform::UiLoop::Instance().SetModalHook(nullptr);
     ASSERT_EQ(e.Step(), 1);
-    EXPECT_EQ(told, std::vector<std::wstring>{L"获取文件列表失败！"});
+    EXPECT_EQ(told, std::vector<std::wstring>{L"获取文件列表失败！\n服务器出错（HTTP 500）"});
     EXPECT_EQ(e.ContentPage().FileTiles()->GetCount(), 0);
 
     kit::CPaintManagerUI& pm = e.GetPaintManager();
@@ -440,7 +454,7 @@ std::vector<fixtures::SeenRequest> SentTo(fixtures::DevServer& server, const std
 class EditorSaveByHand : public EditorByHand {
 protected:
     // Opens a new editor and walks it by hand to the terminal page, all chosen.
-    CAddBroadcastWndUI& WalkToTheLastPage(const std::string& name) {
+    CAddBroadcastWndUI& WalkToTheLastPage(const std::string& name, bool takeFirstArea = true) {
         editor_ = std::make_unique<CAddBroadcastWndUI>(1, BroadcastInfo{}, false);
         CAddBroadcastWndUI& e = *editor_;
         e.Create(0, L"新建广播", kit::kDialogStyle, kit::kEdgeExStyle);
@@ -497,7 +511,7 @@ protected:
             [&] { return e.Step() == 2 && !e.TerminalPage().AreaNodes().empty() && NoModal(); },
             kHung))
             << "no terminal tree";
-        if (e.TerminalPage().AreaNodes().empty()) return e;
+        if (e.TerminalPage().AreaNodes().empty() || !takeFirstArea) return e;
         auto* first = dynamic_cast<kit::CTreeNodeUI*>(e.TerminalPage().AreaNodes().front());
         EXPECT_NE(first, nullptr);
         if (!first) return e;
@@ -709,6 +723,94 @@ TEST_F(EditorSaveByHand, AnEditWithoutDatesAsksForThemAndSavesThePlayModePicked)
                              R"("JobTimes":[{"BootTime":"08:00:00","StopTime":"08:05:00"},)"
                              R"({"BootTime":"12:00:00","StopTime":"12:10:00"}])"})
         EXPECT_NE(body.find(part), std::string::npos) << part << " in " << body;
+}
+
+namespace {
+
+QLabel* ShownToolTip() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("KitToolTip") && w->isVisible())
+            return qobject_cast<QLabel*>(w);
+    return nullptr;
+}
+
+}  // namespace
+
+// An area whose name is wider than the tree: the name ends in "…", is read whole in the
+// tooltip, and its "全选" stays inside the tree, drawn and under the hand.
+TEST_F(EditorSaveByHand, ALongAreaNameLeavesItsSelectAllInsideTheTree) {
+    const std::wstring longName = L"超长名字的实验楼区域一二三四五六七八九十甲乙丙丁";
+    ASSERT_GT(AddArea(server_.Base(), CommonTools::WStringToString(longName),
+                      CommonTools::WStringToString(L"校园"), 3, "S-DEMO-01", "admin", 0),
+              0);
+    CAddBroadcastWndUI& e = WalkToTheLastPage("long area", false);
+    ASSERT_EQ(e.Step(), 2);
+    kit::CTreeNodeUI* node = nullptr;
+    for (kit::CControlUI* c : e.TerminalPage().AreaNodes())
+        if (auto* n = dynamic_cast<kit::CTreeNodeUI*>(c); n && n->GetItemText().find(longName) == 0)
+            node = n;
+    ASSERT_NE(node, nullptr) << "no node of the long area";
+    kit::CControlUI* tree = e.GetPaintManager().FindControl(L"treeTerminal_AddBroad");
+    ASSERT_NE(tree, nullptr);
+    kit::CControlUI* all = node->GetExtraButton();
+    EXPECT_TRUE(RunUntil([&] { return OnScreen(e.GetHWND()) && all->GetWidth() > 0; }, kHung));
+    // The hand turns the wheel over the tree until the area's row shows whole.
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            if (ControlRect(tree).contains(ControlRect(node))) return true;
+            HandWheel(e.GetHWND(), CenterOf(tree), -1);
+            return false;
+        },
+        kHung))
+        << "the row never came into the tree";
+    EXPECT_TRUE(ControlRect(tree).contains(ControlRect(all)))
+        << "全选 at " << ControlRect(all).x() << "+" << ControlRect(all).width() << ", the tree to "
+        << ControlRect(tree).right();
+    EXPECT_TRUE(node->GetItemButton()->IsTextCut());
+    // "全选" in its blue, inside the tree, on the screen.
+    ScreenShowing(e.GetHWND(), "editor_long_area_name", [&](const QImage& shot) {
+        EXPECT_GT(PixelsNear(shot, ControlRect(all), QColor(0x01, 0x9B, 0xE4), 50), 20);
+    });
+    HandMove(e.GetHWND(), CenterOf(node->GetItemButton()));
+    EXPECT_TRUE(RunUntil(
+        [&] { return ShownToolTip() && ShownToolTip()->text().toStdWString() == longName; }, kHung))
+        << "the whole name is not in the tooltip";
+    const QPoint at = CenterOf(all);
+    EXPECT_TRUE(Reaches(e.GetHWND(), at));
+    EXPECT_EQ(e.GetPaintManager().FindControl(POINT{at.x(), at.y()}), all) << "全选 is covered";
+}
+
+// The task bar reads each new editor's heading, while the rich-text reader still finds the
+// editor by its window text.
+TEST_F(EditorByHand, TheTaskBarTitleOfANewEditorIsItsHeading) {
+    const struct {
+        int mode;
+        const char* heading;
+    } cases[] = {{0, "发布紧急通知"}, {1, "新建广播"}, {2, "新建上下课铃声"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        std::string shown;
+        HWND found = 0, editor = 0;
+        platform::UiLoop::Instance().SetModalHook([&](HWND hwnd) {
+            platform::UiLoop::Instance().SetModalHook(nullptr);
+            editor = hwnd;
+            QWidget* widget = nullptr;
+            EXPECT_TRUE(RunUntil(
+                [&] {
+                    widget = kit::qt::KitWidget::ForWindow(hwnd);
+                    return OnScreen(hwnd) && xinput::WindowTitle(widget->winId()) == c.heading;
+                },
+                kHung));
+            if (widget) shown = xinput::WindowTitle(widget->winId());
+            found = platform::FindWindow(L"AddBroadcastWnd", L"新建广播");
+            platform::PostMessage(hwnd, WM_CLOSE, 0, 0);
+        });
+        OpenNewBroadcast(0, c.mode);
+        platform::UiLoop::Instance().SetModalHook(nullptr);
+        EXPECT_EQ(shown, c.heading);
+        EXPECT_NE(editor, 0u);
+        EXPECT_EQ(found, editor) << "the reader no longer finds the editor";
+    }
 }
 
 int main(int argc, char** argv) {

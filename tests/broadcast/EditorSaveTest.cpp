@@ -21,6 +21,7 @@
 #include "service/ResourceService.h"
 #include "service/ServiceEnvelope.h"
 #include "shell/dialogs/ServerAnswer.h"
+#include "shell/frame/ShellGlobals.h"
 
 namespace {
 
@@ -595,6 +596,39 @@ TEST_F(EditorSave, ASaveUnderEachFaultIsNeverAddedTwice) {
         editor_.reset();
         driver_->Pump();
     }
+}
+
+// A save that failed and whose read-back did not come in time: one box, the editor's, with
+// the wait that ran out as its cause.
+TEST_F(EditorSave, AReadBackThatTimedOutIsToldOnceWithItsCause) {
+    fixtures::DevFault refused;
+    refused.mode = "close";
+    refused.before = true;
+    refused.times = 1;
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/add", refused));
+    fixtures::DevFault hang;
+    hang.mode = "hang";
+    hang.times = 1;
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/page", hang));
+    Open(1);
+    FillPage1(
+        {L"迟读", {2024, 5, 6}, {2024, 5, 6}, {{L"07", L"30", L"07", L"50"}}, "1000000", false});
+    Walk({"12___a.mp3"}, {L"5_0"});
+    boxes_.Clear();
+    g_bFirstLoad = false;  // the loading window would speak now
+    // The save's own wait ends with its answer; the read-back's runs out.
+    int waits = 0;
+    onLoading_ = [this, &waits](HWND) {
+        if (++waits == 2) platform::PostToLoop([this] { driver_->Advance(20000); });
+    };
+    Complete();
+    onLoading_ = nullptr;
+    g_bFirstLoad = true;
+    EXPECT_EQ(waits, 2);
+    EXPECT_EQ(boxes_.All(),
+              std::vector<std::wstring>{UnknownChangeText(false) + L"\n服务器未应答（超时）"});
+    EXPECT_EQ(editor_->Result(), 0) << "the form stays";
+    server_.ClearFaults();
 }
 
 // An add whose answer was lost and whose read-back failed too: the next "完成" looks first

@@ -19,10 +19,12 @@
 #include "kit/core/controls/COptionUI.h"
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CTabLayoutUI.h"
+#include "platform/loop/LoopApi.h"
 #include "platform/loop/WindowMessages.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "shell/browser/CCefBrowserUI.h"
+#include "shell/frame/ShellGlobals.h"
 
 namespace {
 
@@ -478,6 +480,21 @@ TEST_F(EditorTest, EditOpenerFillsFromTheDetailOrTellsItFailed) {
     boxes_.Clear();
     EXPECT_EQ(OpenBroadcastDetail(frame_->GetHWND(), 1), 0);
     EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取广播详情失败！"});
+
+    // A detail that did not come in time: one box, the opener's, with the cause.
+    g_bFirstLoad = false;  // the loading window would speak now
+    fixtures::DevFault hang;
+    hang.mode = "hang";
+    hang.times = 1;
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/detail", hang));
+    onLoading_ = [this](HWND) {
+        onLoading_ = nullptr;
+        platform::PostToLoop([this] { driver_->Advance(20000); });
+    };
+    boxes_.Clear();
+    EXPECT_EQ(OpenBroadcastForEdit(frame_->GetHWND(), 1), 0);
+    g_bFirstLoad = true;
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取广播详情失败！\n服务器未应答（超时）"});
 }
 
 TEST_F(EditorTest, ContentSwitchesBetweenFilesAndRichText) {

@@ -52,27 +52,13 @@ protected:
                 EXPECT_TRUE(driver_->Click(L"btnOk"));
             });
     }
-    // Spoils the next request to `path`; a hang's loading window runs out, and its time-out
-    // message is one more box.
+    // Spoils the next request to `path`; a hang's loading window runs out, and the page
+    // tells that in its own words (no box of the loading window's).
     void Spoil(const std::string& path, Fault f) {
         ASSERT_TRUE(server_.SetFault(path, fixtures::MakeFault(f)));
-        if (f == Fault::Hang) {
-            AdvanceInNextLoading(5000, path);
-            Tell(1);
-        }
+        if (f == Fault::Hang) AdvanceInNextLoading(5000, path);
     }
-    // told_ without the time-out message that a hang's row begins with.
-    std::vector<std::wstring> Told(const FaultRow& row) {
-        std::vector<std::wstring> t = told_;
-        if (row.fault == Fault::Hang) {
-            EXPECT_FALSE(t.empty());
-            if (!t.empty()) {
-                EXPECT_EQ(t.front(), fixtures::kTimeoutText);
-                t.erase(t.begin());
-            }
-        }
-        return t;
-    }
+    std::vector<std::wstring> Told(const FaultRow&) { return told_; }
     int ServerFolders(int parent, const std::wstring& name) {
         std::vector<ResourceFolderInfo> folders;
         std::vector<ResourceFileInfo> files;

@@ -2,11 +2,15 @@
 // against the emulator.
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +20,7 @@
 #include "CommonTools/CodePage.h"
 #include "CommonTools/IniSettings.h"
 #include "CommonTools/StringConvert.h"
+#include "CommonTools/log_helper.h"
 #include "library/CDownloadFileWndUI.h"
 #include "library/CFilePanelUI.h"
 #include "library/CUploadWndUI.h"
@@ -307,10 +312,89 @@ TEST_F(LibraryTransferTest, AHangingDownloadFailsAndLeavesNothing) {
     ClickCardButton(card, L"btnDownLoad");
     const auto took = std::chrono::steady_clock::now() - start;
     GetPageSeams().downloadIdleSeconds = 60;
-    EXPECT_EQ(text, L"下载失败！");
+    EXPECT_EQ(text, L"下载失败！\n服务器未应答（超时）");
     EXPECT_GE(took, std::chrono::milliseconds(1900));
     EXPECT_LT(took, std::chrono::seconds(30));
     EXPECT_TRUE(fs::is_empty(down));
+}
+
+// A download that fails says why and leaves a line in error.log: the server's status, the
+// connection, a folder on a read-only disk and one on a full disk. The two disks are real
+// (tmpfs), so the case runs again in a mount namespace of its own.
+TEST_F(LibraryTransferTest, AFailedDownloadSaysWhyAndLogsIt) {
+    if (!std::getenv("PELIMOR_OWN_MOUNTS")) {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        ::setenv("PELIMOR_OWN_MOUNTS", "1", 1);
+        const pid_t pid = platform::StartProcess(
+            "/usr/bin/unshare",
+            {"-m", "-r", "--propagation", "private", fs::read_symlink("/proc/self/exe").string(),
+             std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()});
+        ::unsetenv("PELIMOR_OWN_MOUNTS");
+        int code = -1;
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(platform::WaitProcess(pid, code, true));
+        EXPECT_EQ(code, 0) << "the case failed in its mount namespace (its output is above)";
+        return;
+    }
+    const fs::path readOnly = dir_ / "ro", full = dir_ / "full";
+    fs::create_directories(readOnly);
+    fs::create_directories(full);
+    ASSERT_EQ(::mount("tmpfs", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=64k"), 0)
+        << std::strerror(errno);
+    ASSERT_EQ(::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    {
+        // Not a byte left.
+        std::ofstream filler(full / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
+        }
+    }
+    OpenPage();
+    CFilePanelUI* card = FileCard(L"根目录音乐.mp3");
+    ASSERT_NE(card, nullptr);
+    const std::string path = "/" + CommonTools::GbkToUtf8(card->Info().WebPath);
+    struct Case {
+        const char* label;
+        fs::path folder;
+        int status;        // a fault on the file: its status, or
+        const char* mode;  // its mode
+        std::wstring why;
+    } cases[] = {
+        {"not found", dir_ / "down", 404, "", L"服务器出错（HTTP 404）"},
+        {"connection closed", dir_ / "down", 0, "close", L"与服务器连接异常"},
+        {"read-only disk", readOnly, 0, "", L"没有写入目标文件夹的权限"},
+        {"full disk", full, 0, "", L"目标文件夹所在的磁盘空间不足"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(server_.ClearFaults());
+        if (c.status || *c.mode) {
+            fixtures::DevFault fault;
+            fault.status = c.status;
+            fault.replaceBody = c.status != 0;
+            fault.body = "not here";
+            fault.mode = c.mode;
+            fault.before = true;
+            ASSERT_TRUE(server_.SetFault(path, fault));
+        }
+        AnswerDownloadInto(c.folder);
+        std::wstring text;
+        AnswerBox(L"btnCancel", &text);
+        ClickCardButton(card, L"btnDownLoad");
+        EXPECT_EQ(text, L"下载失败！\n" + c.why);
+        EXPECT_FALSE(fs::exists(c.folder / "根目录音乐.mp3"));
+        CommonTools::FlushLog();
+        std::ifstream in(platform::WideToUtf8(CommonTools::GetLogFilePath(CommonTools::LOG_ERROR)),
+                         std::ios::binary);
+        std::ostringstream log;
+        log << in.rdbuf();
+        EXPECT_NE(
+            log.str().find(CommonTools::WStringToString(L"[DownloadFile] 下载失败：" + c.why)),
+            std::string::npos);
+    }
+    ASSERT_TRUE(server_.ClearFaults());
+    EXPECT_EQ(::umount2(readOnly.c_str(), MNT_DETACH), 0);
+    EXPECT_EQ(::umount2(full.c_str(), MNT_DETACH), 0);
 }
 
 TEST_F(LibraryTransferTest, PreviewOpensTheServersPageForTheFile) {
