@@ -1,13 +1,21 @@
 // pelimor-monkey: random input for the real program. Starts the emulator, starts the program
 // logged in through a pelimor:// link with the demo token, and for the given time feeds it
-// random input through the X server while it faults the emulator now and then. A copy that
+// random input through the X server while it faults the emulator now and then; some of it aims
+// at the controls of the program's own map of what can be clicked (ClickMap.h), and now and
+// then a recipe (Recipes.h) plays a short sequence by control name instead. A copy that
 // ends normally is counted and started again; a finding (see ProgramWatch.h) ends the run.
 // Beside the program runs an idle Qt window, the witness of what the machine's load does to a
-// UI loop (MachineShare.h). Prints the seed, the events, the windows reached and what was found.
+// UI loop (MachineShare.h). Prints the seed, the events, the windows reached, how often each
+// recipe began, ended and was given up, and what was found.
 //
 //   pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N]
 //                  [--shots-every SECONDS] [--freeze-once MS] [--leave-child 1] [--hang-at-stop 1]
-//                  [--start-twice 1] [--off-screen-once 1]
+//                  [--start-twice 1] [--off-screen-once 1] [--skin DIR] [--require-coverage 1]
+//                  [--emulator-seed FILE]... [--files DIR]
+//
+// --skin names the skins the coverage table is read from (SkinWindows.h): printed at the
+// end, and with --require-coverage 1 a row never reached fails the run. --emulator-seed and
+// --files go to the emulator as its --seed and --files (its own seed unless given).
 //
 // The rest check the watch itself, each a finding it must report. --freeze-once stops the
 // program (SIGSTOP) for MS once, a while after its first window came: a pause of the UI loop
@@ -20,10 +28,12 @@
 // the program's private world set by the caller (scripts/monkey). Exit status 0 when nothing
 // was found, 1 on a finding, 2 when the run could not start.
 
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,9 +41,12 @@
 #include <string>
 #include <vector>
 
+#include "ClickMap.h"
+#include "Coverage.h"
 #include "InputChooser.h"
 #include "MachineShare.h"
 #include "ProgramWatch.h"
+#include "Recipes.h"
 #include "XDesk.h"
 #include "tests/fixtures/DevServer.h"
 
@@ -56,6 +69,13 @@ constexpr long long kMoveBackMs = 5000;
 constexpr long long kOffScreenMs = 45000;
 // Events into a copy's first window before --freeze-once stops it: by then it has drawn.
 constexpr int kEventsBeforeFreeze = 10;
+// Of the turns where no recipe runs: how often one begins, and how often a random event aims
+// at a control of the program's map rather than at what the window draws.
+constexpr double kRecipeChance = 0.12;
+constexpr double kAimAtMapChance = 0.35;
+// While a recipe waits for its control, a random event now and then: a message box or a
+// dialog that came in its way is closed as any other.
+constexpr double kWhileWaitingChance = 0.3;
 const char* const kTabNames[] = {"广播管理", "直播", "多媒体库", "系统设置"};
 // The selected tab's colour in both frame skins.
 constexpr std::uint32_t kSelectedTab = 0x3a74c8;
@@ -86,6 +106,10 @@ struct Options {
     int shotsEverySeconds = 0;  // pictures of the screen while the run goes, for a look
     int freezeOnceMs = 0;
     bool leaveChild = false, hangAtStop = false, startTwice = false, offScreenOnce = false;
+    std::string skin;
+    bool requireCoverage = false;
+    std::vector<std::string> emulatorSeeds;
+    std::string files;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -102,6 +126,10 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (name == "--hang-at-stop") o.hangAtStop = value == "1";
         else if (name == "--start-twice") o.startTwice = value == "1";
         else if (name == "--off-screen-once") o.offScreenOnce = value == "1";
+        else if (name == "--skin") o.skin = value;
+        else if (name == "--require-coverage") o.requireCoverage = value == "1";
+        else if (name == "--emulator-seed") o.emulatorSeeds.push_back(value);
+        else if (name == "--files") o.files = value;
         else return false;
     }
     return argc % 2 == 1 && !o.bin.empty() && !o.out.empty() && o.seconds > 0;
@@ -236,10 +264,11 @@ std::string Describe(const XWin& w) {
 class Run {
 public:
     Run(const Options& o, XDesk& desk, fixtures::DevServer& emulator, ProgramWatch& watch,
-        const MachineShare& machine)
+        const MachineShare& machine, const std::vector<SkinWindow>& windows)
         : o_(o), desk_(desk), emulator_(emulator), watch_(watch), machine_(machine),
+          coverage_(windows, std::vector<std::string>(std::begin(kTabNames), std::end(kTabNames))),
           chooser_(o.seed, TabsFor(desk), [&desk](const XWin& w) { return desk.Ink(w, 12); }),
-          faults_(emulator, chooser_) {}
+          faults_(emulator, chooser_), recipes_(chooser_), mapDir_(o.out + "/clickmap") {}
 
     void Go() {
         const long long deadline = NowMs() + o_.seconds * 1000LL;
@@ -263,6 +292,11 @@ public:
         faults_.Clear();
         watch_.Stop(kQuitMs);
         watch_.ExpectNoneLeft(kRestGoneMs);
+        // A recipe counts in the coverage by the times it was played to its end.
+        for (const Recipe& r : Recipes()) {
+            const auto it = recipes_.Counts().find(r.name);
+            coverage_.Recipe(r.name, it == recipes_.Counts().end() ? 0 : it->second.done);
+        }
     }
 
     void Print() const {
@@ -288,8 +322,19 @@ public:
         for (int i = 0; i < 4; ++i) std::printf(" %s %s", kTabNames[i], tabShown_[i] ? "yes" : "no");
         std::printf("\nmonkey: windows reached (turns on top):\n");
         for (const auto& [what, n] : reached_) std::printf("  %5d  %s\n", n, what.c_str());
+        std::printf("monkey: recipes (begun, done, given up):\n");
+        for (const Recipe& r : Recipes()) {
+            const auto it = recipes_.Counts().find(r.name);
+            const RecipeRunner::Count n = it == recipes_.Counts().end() ? RecipeRunner::Count() : it->second;
+            std::printf("  %5d %5d %5d  %s\n", n.begun, n.done, n.cut, r.name.c_str());
+        }
+        std::printf("%s", coverage_.Table().c_str());
         std::printf("monkey: replay: scripts/monkey --seconds %d --seed %u\n", o_.seconds, o_.seed);
     }
+
+    // Recipes report here how often each ran (count 0 lists one not run yet).
+    Coverage& Covered() { return coverage_; }
+    const Coverage& Covered() const { return coverage_; }
 
 private:
     static InputChooser::TabBar TabsFor(const XDesk& desk) {
@@ -340,12 +385,16 @@ private:
             if (!InputChooser::IsFrame(w)) continue;
             const InputChooser::TabBar tabs = TabsFor(desk_);
             for (int i = 0; i < tabs.count; ++i)
-                if (desk_.Pixel(w.x + tabs.left + tabs.width * i + 6, w.y + 10) == kSelectedTab) tabShown_[i] = true;
+                if (desk_.Pixel(w.x + tabs.left + tabs.width * i + 6, w.y + 10) == kSelectedTab) {
+                    tabShown_[i] = true;
+                    coverage_.Tab(i);
+                }
         }
     }
 
     void Session(long long deadline) {
         const long long started = NowMs();
+        recipes_.Cut();  // a recipe of the copy before does not go on in this one
         awayAt_ = 0;
         offSince_.clear();
         bool shown = false;
@@ -416,6 +465,7 @@ private:
             NoteTabs(windows);
             const XWin& top = windows.back();
             ++reached_[Describe(top)];
+            coverage_.Window(top.role, top.title);
             if (top.id != lastTop) {
                 lastTop = top.id;
                 topSince = now;
@@ -453,12 +503,37 @@ private:
             }
             faults_.Step((now - lastStep) / 1000.0, now);
             lastStep = now;
-            Action a = chooser_.Next(top, now - topSince > kStuckMs);
-            a.x = std::clamp(a.x, 0, desk_.Width() - 1);
-            a.y = std::clamp(a.y, 0, desk_.Height() - 1);
-            Note(std::string(KindName(a.kind)) + " " + std::to_string(a.x) + "," + std::to_string(a.y) +
-                 (a.text.empty() ? "" : " \"" + a.text + "\"") + " on " + Describe(top));
-            Perform(desk_, a);
+            const std::vector<MapWindow> map = ReadClickMap(mapDir_, top.pid);
+            static const MapWindow kNoMap;
+            const MapWindow* mapped = FindMapWindow(map, top.id);
+            const bool inRecipe = recipes_.Running();
+            std::vector<Action> planned = recipes_.Next(mapped ? *mapped : kNoMap, chooser_.Chance(kRecipeChance));
+            if (recipes_.Running() && !inRecipe) Note("recipe \"" + recipes_.CurrentName() + "\" begins");
+            if (inRecipe && !recipes_.Running() && planned.empty()) Note("recipe given up");
+            if (planned.empty() && recipes_.Running() && !chooser_.Chance(kWhileWaitingChance)) {
+                // Its next control has not shown yet.
+                SleepMs(150);
+                continue;
+            }
+            if (planned.empty()) {
+                Action a;
+                if (!mapped || !chooser_.Chance(kAimAtMapChance) || !AimAtControl(*mapped, chooser_, a))
+                    a = chooser_.Next(top, now - topSince > kStuckMs);
+                planned.push_back(a);
+            }
+            Action a;
+            for (size_t i = 0; i < planned.size(); ++i) {
+                a = planned[i];
+                a.x = std::clamp(a.x, 0, desk_.Width() - 1);
+                a.y = std::clamp(a.y, 0, desk_.Height() - 1);
+                Note(std::string(KindName(a.kind)) + " " + std::to_string(a.x) + "," + std::to_string(a.y) +
+                     (a.text.empty() ? "" : " \"" + a.text + "\"") + " on " + Describe(top));
+                Perform(desk_, a);
+                if (i + 1 == planned.size()) break;
+                ++events_;
+                ++kinds_[KindName(a.kind)];
+                SleepMs(120);
+            }
             if (o_.freezeOnceMs > 0 && !frozen_ && ++eventsShown_ >= kEventsBeforeFreeze) {
                 frozen_ = true;
                 const pid_t pid = top.pid ? top.pid : watch_.Copies().front();
@@ -481,8 +556,11 @@ private:
     fixtures::DevServer& emulator_;
     ProgramWatch& watch_;
     const MachineShare& machine_;
+    Coverage coverage_;
     InputChooser chooser_;
     Faults faults_;
+    RecipeRunner recipes_;
+    const std::string mapDir_;  // where the copies write their maps of what can be clicked
     int events_ = 0, restored_ = 0, restoreAsks_ = 0, movedBack_ = 0, shots_ = 0;
     long long awayAt_ = 0;  // when every window of the program had gone off the screen
     std::map<unsigned long, long long> offSince_;  // windows off the screen, since when
@@ -501,7 +579,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N] "
                      "[--shots-every SECONDS] [--freeze-once MS] [--leave-child 1] [--hang-at-stop 1] [--start-twice 1] "
-                     "[--off-screen-once 1]\n");
+                     "[--off-screen-once 1] [--skin DIR] [--require-coverage 1] [--emulator-seed FILE]... [--files DIR]\n");
         return 2;
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -514,6 +592,13 @@ int main(int argc, char** argv) {
     // Not the program's: the emulator, and the sanitizers' own symbolizer, which a copy's
     // leak check starts at its end (once seen still there 10 s after that copy had ended).
     MachineShare machine;
+    // The copies write their maps of what can be clicked here (kit/qt/ClickMap.h).
+    const std::string mapDir = o.out + "/clickmap";
+    if (mkdir(mapDir.c_str(), 0700) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "monkey: cannot make %s\n", mapDir.c_str());
+        return 2;
+    }
+    setenv("PELIMOR_CLICK_MAP", mapDir.c_str(), 1);
     const char* home = std::getenv("PELIMOR_HOME");
     ProgramWatch watch({o.bin + "/pelimor", "", o.out, o.gapLimitMs,
                         {"pelimor-devserv", "llvm-symbolizer", "pelimor-probe"}, &machine,
@@ -523,7 +608,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("PELIMOR_BIN_DIR", o.bin.c_str(), 1);
-    fixtures::DevServer emulator;
+    SkinWindows skins;
+    if (!o.skin.empty()) {
+        skins = ReadSkinWindows(o.skin);
+        if (skins.windows.empty()) {
+            std::fprintf(stderr, "monkey: no window read from the skins in %s: %s\n", o.skin.c_str(), skins.error.c_str());
+            return 2;
+        }
+        if (!skins.error.empty()) std::printf("monkey: skins not read: %s\n", skins.error.c_str());
+    }
+    std::vector<std::string> emulatorOptions;
+    if (!o.files.empty()) emulatorOptions = {"--files", o.files};
+    fixtures::DevServer emulator(o.emulatorSeeds, {}, emulatorOptions);
     if (!emulator.Started()) {
         std::fprintf(stderr, "monkey: the emulator did not start from %s\n", o.bin.c_str());
         return 2;
@@ -532,12 +628,17 @@ int main(int argc, char** argv) {
     std::printf("monkey: seed %u, %d s, emulator on %s, output in %s\n", o.seed, o.seconds,
                 emulator.HostPort().c_str(), o.out.c_str());
     g_events = std::fopen((o.out + "/events.log").c_str(), "w");
-    Run run(o, desk, emulator, watch, machine);
+    Run run(o, desk, emulator, watch, machine, skins.windows);
     run.Go();
     run.Print();
     if (watch.Findings().empty()) {
         std::printf("monkey: nothing found\n");
-        return 0;
+        const std::vector<std::string> missing = run.Covered().Missing();
+        if (!o.requireCoverage || (missing.empty() && skins.error.empty())) return 0;
+        std::printf("monkey: coverage required, not reached: %zu%s\n", missing.size(),
+                    skins.error.empty() ? "" : " (and skins not read)");
+        for (const std::string& m : missing) std::printf("  %s\n", m.c_str());
+        return 1;
     }
     std::printf("monkey: FOUND:\n");
     for (const std::string& f : watch.Findings()) std::printf("  %s\n", f.c_str());

@@ -1,0 +1,73 @@
+#pragma once
+// Short sequences the random-input run plays beside its random events, each a row of the
+// table in Recipes.cpp: a name and steps by control name, found in the program's map of what
+// can be clicked (ClickMap.h) of the window on top. A recipe begins where its first step (and
+// what it needs) can act on the top window; each turn of the run then plays one step, waiting
+// a while for its control to show (a dialog opening, a list loading) and given up when it
+// does not. Texts typed into fields are valid, edge and hostile by turns.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ClickMap.h"
+#include "InputChooser.h"
+
+namespace monkey {
+
+enum class StepKind {
+    Click,       // one of the named controls
+    RightClick,  // the same, with the right button
+    Fill,        // the named field: its text replaced by the step's, or else one of the texts below
+    FillEach,    // every field of the top window, so
+    Key,         // a key by its X name, wherever the focus is
+};
+
+struct Step {
+    StepKind kind = StepKind::Click;
+    // Names apart by '|'; one ending in '*' is a prefix (names built from data).
+    std::string control;
+    std::string text;  // what Fill types, where a valid text is needed to go on
+    bool optional = false;  // passed over when its control is not there (a mode's own rows)
+};
+
+struct Recipe {
+    std::string name;
+    std::vector<Step> steps;
+    // Controls that must be usable in the top window besides the first step's, to begin.
+    std::string needs;
+};
+
+const std::vector<Recipe>& Recipes();
+// What goes into a field: valid, empty, spaces, 200 characters, Chinese, emoji, markup.
+const std::vector<std::string>& FieldTexts();
+
+class RecipeRunner {
+public:
+    struct Count {
+        int begun = 0, done = 0, cut = 0;
+    };
+
+    explicit RecipeRunner(InputChooser& chooser) : chooser_(chooser) {}
+
+    // The actions of the next step on the top window; none while a step waits for its control,
+    // or when no recipe runs and none may or can begin (begin: one may begin now).
+    std::vector<Action> Next(const MapWindow& top, bool begin);
+    bool Running() const { return current_ >= 0; }
+    std::string CurrentName() const;
+    // Ends the one that runs (the copy ended, or the top window has no map), as cut.
+    void Cut();
+    const std::map<std::string, Count>& Counts() const { return counts_; }
+
+private:
+    std::vector<Action> Play(const MapWindow& top, const Step& step);
+    void FillInto(const MapControl& field, const std::string& given, std::vector<Action>& out);
+
+    InputChooser& chooser_;
+    int current_ = -1;
+    size_t step_ = 0;
+    int waited_ = 0;
+    std::map<std::string, Count> counts_;
+};
+
+}  // namespace monkey
