@@ -43,12 +43,15 @@ programs_running() {
         parent=$(ps -o ppid= -p "$p" 2>/dev/null | tr -d ' ')
         [ -n "$parent" ] && [ "$(ps -o comm= -p "$parent" 2>/dev/null)" = pelimor ] &&
             cmp -s "/proc/$p/cmdline" "/proc/$parent/cmdline" && continue
-        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "PELIMOR_HOME=$PELIMOR_HOME" &&
-            n=$((n + 1))
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "PELIMOR_HOME=$PELIMOR_HOME" || continue
+        # Read last: a forked child that turned into another program (it keeps our
+        # environment) between the reads above is no longer the program's.
+        [ "$(readlink "/proc/$p/exe" 2>/dev/null)" = "$program" ] && n=$((n + 1))
     done
     echo $n
 }
 
+program=$(readlink -f "$bin/pelimor")
 start_emulator
 emulator_pids=("${pids[@]}")
 mkdir -p "$work/cwd"
@@ -91,7 +94,8 @@ for round in $(seq "$rounds"); do
         fail "round $round: no frame shown once the preview is up"
     [ "$frame" = "$first_frame" ] ||
         fail "round $round: the frame's window was made again (first $first_frame, now $frame)"
-    [ "$(programs_running)" = 1 ] || fail "round $round: $(programs_running) copies of the program run"
+    n=$(programs_running)
+    [ "$n" = 1 ] || fail "round $round: $n copies of the program run: $(pgrep -a -x pelimor | tr '\n' ';')"
     kill -TERM "${running[0]}"
     wait_for gone "${running[0]}" || fail "round $round: the copy with the frame did not end after SIGTERM"
     wait "${running[0]}"
