@@ -19,6 +19,8 @@
 #include <openssl/ssl.h>
 #include <vector>
 
+#include "CommonTools/HttpUrl.h"
+
 namespace sendaway {
 
 namespace asio = boost::asio;
@@ -32,25 +34,17 @@ struct Url {
     std::string host, port, target;
 };
 
+// The host and port as the program's HTTP client splits them (a port out of range is refused,
+// not taken modulo 65536); the target is the rest from the first "/".
 bool ParseUrl(const std::string& text, Url& url) {
-    std::string rest;
-    if (text.rfind("http://", 0) == 0) {
-        rest = text.substr(7);
-    } else if (text.rfind("https://", 0) == 0) {
-        url.tls = true;
-        rest = text.substr(8);
-    } else {
+    if (CommonTools::HoldsControlCharacter(text) ||
+        !CommonTools::SplitUrl(text, url.host, url.port))
         return false;
-    }
-    const size_t slash = rest.find('/');
-    const std::string authority = rest.substr(0, slash);
-    url.target = slash == std::string::npos ? "/" : rest.substr(slash);
-    const size_t colon = authority.rfind(':');
-    url.host = authority.substr(0, colon);
-    url.port = colon == std::string::npos ? (url.tls ? "443" : "80") : authority.substr(colon + 1);
-    for (char c : url.target + url.host)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
-    return !url.host.empty() && !url.port.empty();
+    url.tls = CommonTools::IsHttpsUrl(text);
+    const size_t scheme = text.find("://") + 3;
+    const size_t slash = text.find('/', scheme);
+    url.target = slash == std::string::npos ? "/" : text.substr(slash);
+    return !url.host.empty() && text.find(' ') == std::string::npos;
 }
 
 std::string RandomBoundary() {
@@ -85,8 +79,8 @@ void StoreMoved(std::size_t*, const Other&) {}  // a connect's endpoint
 // do: they wait for ever whatever the socket's own time-outs say. `moved` gets the bytes a
 // read or write moved.
 template <class Start>
-boost::system::error_code Step(asio::io_context& io, tcp::socket& socket, int seconds,
-                               Start start, std::size_t* moved = nullptr) {
+boost::system::error_code Step(asio::io_context& io, tcp::socket& socket, int seconds, Start start,
+                               std::size_t* moved = nullptr) {
     boost::system::error_code result = asio::error::would_block;
     bool done = false;
     start([&result, &done, moved](const boost::system::error_code& ec, auto&&... rest) {

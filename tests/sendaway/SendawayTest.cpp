@@ -138,6 +138,10 @@ TEST_F(SendawayTest, FailuresEndWithANonZeroStatus) {
         {"folder the server lacks", {url, file_, "admin", "999"}},
         {"not an http address", {"ftp://127.0.0.1/x", file_, "admin", "1"}},
         {"nobody listening", {"http://127.0.0.1:9/UploadHttp.ashx", file_, "admin", "1"}},
+        // A resolver takes the port modulo 65536: this one would reach the server itself.
+        {"a port past 65535",
+         {"http://127.0.0.1:" + std::to_string(server_.Port() + 65536) + "/UploadHttp.ashx", file_, "admin", "1"}},
+        {"a line break in the address", {url + "\r\nX-Extra: 1", file_, "admin", "1"}},
         {"too few arguments", {url, file_}},
     };
     for (const Case& c : cases) EXPECT_NE(RunSendaway(c.args), 0) << c.what;
