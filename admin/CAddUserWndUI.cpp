@@ -27,6 +27,7 @@ const CAddUserWndUI::NotifyRow CAddUserWndUI::kNotifyRows[] = {
     {L"btnOk", kit::kNotifyClick, &CAddUserWndUI::OnOkClick},
     {L"btnTerminalDelete", kit::kNotifyClick, &CAddUserWndUI::OnDelete},
     {L"btnSelTerminal", kit::kNotifyClick, &CAddUserWndUI::OnRefresh},
+    {L"btnPickerRetry", kit::kNotifyClick, &CAddUserWndUI::OnRetryTerminals},
     {L"cbAll", kit::kNotifyClick, &CAddUserWndUI::OnAll},
     {L"btnClearAll", kit::kNotifyClick, &CAddUserWndUI::OnClearAll},
     {L"cbAllOneAreaTerminal", kit::kNotifyClick, &CAddUserWndUI::OnAreaAll},
@@ -77,18 +78,41 @@ void CAddUserWndUI::FirstLoad() {
         }
         FillUserCombo(user.Kind);
     }
+    LoadTerminals();
+}
+
+void CAddUserWndUI::LoadTerminals() {
     PickerLoad load;
     const std::string base = g_strServerAddr;
     if (!RunUnderLoading<PickerLoad>(
             GetHWND(), kLoadingSeconds, [base] { return LoadPickerAreas(base); }, load,
             kWorkerDelayMs, LoadingTask::TimeoutBox::ToldByCaller)) {
+        // The tree shown stays as it was.
+        ShowTerminalFailure(true);
         ShowMessageBox(GetHWND(), MSGBOX_OK, LoadFailureText(L"终端列表", TimeOutIf(true)));
         return;
     }
-    BuildTerminalTree(load.areas);
+    // A retry keeps what the user chose so far and the rights of areas still unread, as a
+    // save would send them.
+    const UserRightInfo kept = RightsFromKeys("", m_picker.SelectedKeys(), m_picker.LoadedKeys(),
+                                              m_vecDeviceIds, m_vecExtendIds);
+    auto ids = [](const std::map<int, std::string>& m) {
+        std::vector<int> v;
+        for (const auto& entry : m) v.push_back(entry.first);
+        return v;
+    };
+    m_picker.Reset();
+    m_picker.Build(m_PaintManager, load.areas, ids(kept.Devices), ids(kept.Extends));
+    if (kit::CControlUI* root = m_PaintManager.GetRoot()) root->Invalidate();
+    ShowTerminalFailure(!load.whole);
     // Rights in an area that could not be read are kept by the save; the user is told why
     // its terminals are missing.
     if (!load.whole) ShowMessageBox(GetHWND(), MSGBOX_OK, L"获取终端列表失败！");
+}
+
+void CAddUserWndUI::ShowTerminalFailure(bool failed) {
+    if (kit::CControlUI* view = m_PaintManager.FindControl(L"vlPickerFailed"))
+        view->SetVisible(failed);
 }
 
 void CAddUserWndUI::BuildTerminalTree(const std::vector<PickerArea>& areas) {

@@ -64,6 +64,11 @@ private:
         m_picker.OnToggleDoubleClick(msg.pSender, [&] { AddSelectedTerminal(msg); });
     }
     void FirstLoad();
+    // Reads the areas and their terminals under the loading window and builds the picker
+    // again; what could not be read is told and leaves the failure line with its retry.
+    void LoadTerminals();
+    void OnRetryTerminals(kit::TNotifyUI&) { LoadTerminals(); }
+    void ShowTerminalFailure(bool failed);
 
     std::string m_strUserId;
     PlatformUserMap m_mapPlatformUsers;

@@ -27,6 +27,7 @@ struct DeployReply {
 
 const CDeployManage::NotifyRow CDeployManage::kNotifyRows[] = {
     {L"btnClose", kit::kNotifyClick, &CDeployManage::OnClose},
+    {L"btnDeployRetry", kit::kNotifyClick, &CDeployManage::OnRetry},
     {L"btnDeployOrDelete", kit::kNotifyClick, &CDeployManage::OnDeployOrDelete},
 };
 
@@ -52,6 +53,7 @@ void CDeployManage::BuildDeviceGrid() {
     kit::CControlUI* empty = Find(L"hlDeployNoContent");
     if (kit::CControlUI* text = Find(L"labDeployNoContent"))
         text->SetText(m_bLoadFailed ? L"获取设备列表失败！" : L"暂无网络设备");
+    if (kit::CControlUI* retry = Find(L"btnDeployRetry")) retry->SetVisible(m_bLoadFailed);
     if (m_vecDevices.empty()) {
         if (empty) empty->SetVisible(true);
         m_pDevices->SetVisible(false);
@@ -78,6 +80,10 @@ bool CDeployManage::RefreshDevices() {
     if (!loaded.read) {
         // The tiles of the last whole answer stay; an empty window says what failed.
         ShowMessageBox(0, MSGBOX_OK, LoadFailureText(L"设备列表", TimeOutIf(!loaded.inTime)));
+        if (m_vecDevices.empty() && !m_bLoadFailed) {
+            m_bLoadFailed = true;  // an empty list read before is no longer known
+            BuildDeviceGrid();
+        }
         return false;
     }
     m_vecDevices = std::move(loaded.devices);

@@ -36,6 +36,7 @@ private:
     using NotifyRow = kit::NotifyRow<CDeployManage>;
     static const NotifyRow kNotifyRows[];
     void OnClose(kit::TNotifyUI& msg);
+    void OnRetry(kit::TNotifyUI&) { RefreshDevices(); }
     void OnDeployOrDelete(kit::TNotifyUI& msg);
     void Deploy(const DeployDeviceInfo& device);
     void Delete(const DeployDeviceInfo& device);

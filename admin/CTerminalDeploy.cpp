@@ -34,13 +34,21 @@ const CTerminalDeploy::NotifyRow CTerminalDeploy::kNotifyRows[] = {
     {L"btnCancel", kit::kNotifyClick, &CTerminalDeploy::OnClose},
     {L"btnClose", kit::kNotifyClick, &CTerminalDeploy::OnClose},
     {L"comboArea", kit::kNotifyItemSelect, &CTerminalDeploy::OnAreaSelected},
+    {L"btnAreaRetry", kit::kNotifyClick, &CTerminalDeploy::OnRetryAreas},
 };
 
 CTerminalDeploy::CTerminalDeploy(DeployDeviceInfo device) : m_device(std::move(device)) {
+    LoadAreaChoice();
+}
+
+void CTerminalDeploy::LoadAreaChoice() {
     const AreaLoad loaded = LoadAreas();
-    m_vecAreas.assign(loaded.areas.begin(), loaded.areas.end());
-    if (!loaded.read)
+    if (!loaded.read) {
         ShowMessageBox(0, MSGBOX_OK, LoadFailureText(L"区域列表", TimeOutIf(!loaded.inTime)));
+        return;
+    }
+    m_vecAreas.assign(loaded.areas.begin(), loaded.areas.end());
+    m_bAreasRead = true;
 }
 
 CTerminalDeploy::~CTerminalDeploy() = default;
@@ -50,12 +58,29 @@ void CTerminalDeploy::InitWindow() {
     if (kit::CControlUI* l = Find(L"labIp")) l->SetText(StringToCString(m_device.Ip));
     if (kit::CControlUI* l = Find(L"labTerminateName"))
         l->SetText(CommonTools::ShownServerText(m_device.NameUtf8, m_device.Name));
+    ShowAreas();
+}
+
+void CTerminalDeploy::ShowAreas() {
     auto* areas = dynamic_cast<kit::CComboUI*>(Find(L"comboArea"));
-    if (!areas || m_vecAreas.empty()) return;
+    if (!areas) return;
+    // An empty combo would read as a school without areas.
+    areas->SetVisible(m_bAreasRead);
+    if (kit::CControlUI* failed = Find(L"hlAreaLoadFailed")) failed->SetVisible(!m_bAreasRead);
+    areas->RemoveAll();
     for (const AreaInfo& area : m_vecAreas)
         AddItem(*areas, CommonTools::ShownServerText(area.BuildingNameUtf8, area.BuildingName));
+    if (m_vecAreas.empty()) {
+        FillFloors(0);
+        return;
+    }
     areas->SelectItem(0, false, false);
     FillFloors(m_vecAreas.front().FloorNumber);
+}
+
+void CTerminalDeploy::OnRetryAreas(kit::TNotifyUI&) {
+    LoadAreaChoice();
+    ShowAreas();
 }
 
 void CTerminalDeploy::FillFloors(int floorNumber) {
@@ -88,7 +113,8 @@ void CTerminalDeploy::OnOk(kit::TNotifyUI&) {
     const AreaInfo* area = ChosenArea();
     if (!area) {
         // A device deployed to no area would be lost to every area's list.
-        ShowMessageBox(GetHWND(), MSGBOX_OK, L"没有可选的区域，请先添加区域！");
+        ShowMessageBox(GetHWND(), MSGBOX_OK,
+                       m_bAreasRead ? L"没有可选的区域，请先添加区域！" : L"获取区域列表失败！");
         return;
     }
     std::wstring where;

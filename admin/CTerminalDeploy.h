@@ -1,6 +1,7 @@
 #pragma once
 // Asks where one network device goes: the area, its floor and a free-text position. Fetches
-// the areas when constructed; sends no deploy itself. Closes with 1 on "确定" (only with an
+// the areas when constructed (and again from the retry that stands in for the area choice
+// after they failed); sends no deploy itself. Closes with 1 on "确定" (only with an
 // area chosen) and 8 when closed.
 
 #include <string>
@@ -35,12 +36,18 @@ private:
     void OnOk(kit::TNotifyUI& msg);
     void OnClose(kit::TNotifyUI& msg);
     void OnAreaSelected(kit::TNotifyUI& msg);
+    void OnRetryAreas(kit::TNotifyUI& msg);
+    // Reads the areas under the loading window; a failure is told and keeps those shown.
+    void LoadAreaChoice();
+    // The areas in the combo, or in its place what failed and a retry.
+    void ShowAreas();
     void FillFloors(int floorNumber);
     const AreaInfo* ChosenArea();
     kit::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
 
     DeployDeviceInfo m_device;
     std::vector<AreaInfo> m_vecAreas;
+    bool m_bAreasRead = false;
     // What "确定" took: the area's index, the position and the floor.
     int m_nChosenArea = -1;
     std::wstring m_strPosition;

@@ -82,6 +82,7 @@ int SelectedIndex(kit::CComboUI* combo) {
 const SettingsBasic::NotifyRow SettingsBasic::kRows[] = {
     {L"btnModifyMedia", kit::kNotifyClick, &SettingsBasic::OnSelectRecordFolder},
     {L"btnSaveSet", kit::kNotifyClick, &SettingsBasic::OnSave},
+    {L"btnBasicRetry", kit::kNotifyClick, &SettingsBasic::OnRetry},
     {L"cbTimmingOnScreen", kit::kNotifyClick, &SettingsBasic::OnTimedScreenClicked},
     {L"cbOpenFullScreen", kit::kNotifyClick, &SettingsBasic::OnFullScreenClicked},
     {L"editStreamName", kit::kNotifyTextChanged, &SettingsBasic::OnStreamNameChanged},
@@ -136,8 +137,17 @@ bool SettingsBasic::Load() {
     if (!m_clock.IsRunning()) m_clock.Read();  // a clock that failed is asked again
     const std::wstring failure =
         inTime ? BasicLoadFailure(loaded) : LoadFailureText(L"基本设置", TimeOutIf(true));
+    ShowLoadFailure(inTime ? failure : LoadFailureText(L"基本设置", TimeOutIf(false)));
     if (!failure.empty()) ShowMessageBox(0, MSGBOX_OK, failure.c_str());
     return failure.empty();
+}
+
+// The fields keep what they showed, which may be no more than the skin's defaults: without
+// this line an "off" never read would pass for the server's.
+void SettingsBasic::ShowLoadFailure(const std::wstring& line) {
+    if (kit::CControlUI* text = m_window.Find(L"labBasicLoadFailed")) text->SetText(line);
+    if (kit::CControlUI* view = m_window.Find(L"hlBasicLoadFailed"))
+        view->SetVisible(!line.empty());
 }
 
 void SettingsBasic::ShowFullScreen(bool on) {

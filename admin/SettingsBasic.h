@@ -39,6 +39,9 @@ private:
     void OnTimedScreenClicked(kit::TNotifyUI& msg);
     void OnSelectRecordFolder(kit::TNotifyUI& msg);
     void OnSave(kit::TNotifyUI& msg);
+    void OnRetry(kit::TNotifyUI&) { Load(); }
+    // Above the fields: what could not be read and a retry; hidden after a whole read.
+    void ShowLoadFailure(const std::wstring& line);
     void OnStreamNameChanged(kit::TNotifyUI& msg);
     bool ReadTimedScreen(OnScreenInfo& info);
     void ShowFullScreen(bool on);

@@ -81,6 +81,17 @@ void TerminalPicker::Build(kit::CPaintManagerUI& manager, const std::vector<Pick
     Refresh();
 }
 
+void TerminalPicker::Reset() {
+    // An area node takes its terminals with it, so the first row is always an area.
+    if (m_pTree)
+        while (m_pTree->GetCount() > 0) m_pTree->RemoveAt(0);
+    if (m_pList) m_pList->RemoveAll();
+    m_vecAreaNodes.clear();
+    m_mapTerminals.clear();
+    m_setSelectedKeys.clear();
+    ShowCount();
+}
+
 kit::CTreeNodeUI* TerminalPicker::AreaNode(kit::CPaintManagerUI& manager, const AreaInfo& area) {
     const std::wstring name =
         CommonTools::ShownServerText(area.BuildingNameUtf8, area.BuildingName);

@@ -45,6 +45,8 @@ public:
     // tree; without the tree nothing is built. The initial ids start checked and listed.
     void Build(kit::CPaintManagerUI& manager, const std::vector<PickerArea>& areas,
                const std::vector<int>& deviceIds, const std::vector<int>& extendIds);
+    // Empties the tree and the chosen list for a new Build.
+    void Reset();
 
     // Adds a row for every checked terminal not yet listed.
     void Refresh();

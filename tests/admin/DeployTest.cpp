@@ -12,6 +12,7 @@
 #include "admin/DeployGrid.h"
 #include "kit/core/controls/CComboUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "service/AreaService.h"
 #include "service/DeployService.h"
 #include "service/LoginGlobals.h"
 #include "service/TerminalService.h"
@@ -114,6 +115,11 @@ protected:
             EXPECT_TRUE(driver_->Click(confirm ? L"btnOk" : L"btnCancel"));
             return true;
         };
+    }
+    std::list<AreaInfo> ServerAreas() {
+        std::list<AreaInfo> areas;
+        GetAreas(server_->Base(), areas);
+        return areas;
     }
     std::vector<DeployDeviceInfo> ServerDevices() {
         std::vector<DeployDeviceInfo> devices;
@@ -250,6 +256,74 @@ TEST_F(Deploy, TheListUnderEachFaultSaysItFailed) {
         EXPECT_EQ(boxes_.All(), want);
         boxes_.Clear();
         server_->ClearFaults();
+    }
+}
+
+// A list of the deployment windows that failed leaves what failed and a retry in its place:
+// pressed while the server still fails, the failure stays; pressed after, the list is shown.
+TEST_F(Deploy, AFailedListIsReadAgainByItsRetry) {
+    struct Row {
+        const char* path;
+        bool inDialog;  // the deploy-one dialog's areas, not the window's devices
+        const wchar_t* failedView;
+        const wchar_t* failedLine;
+        const wchar_t* told;
+        const wchar_t* retry;
+        const wchar_t* list;  // the list the failure stands in for
+    } rows[] = {
+        {"/api/deploy/getall", false, L"hlDeployNoContent", L"labDeployNoContent",
+         L"获取设备列表失败！", L"btnDeployRetry", L"DeployManager"},
+        {"/api/broadcast/areas", true, L"hlAreaLoadFailed", L"labAreaLoadFailed",
+         L"获取区域列表失败！", L"btnAreaRetry", L"comboArea"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        ASSERT_TRUE(server_->Reset());
+        OpenPage();
+        boxes_.Clear();
+        fixtures::DevFault down = fixtures::MakeFault(fixtures::Fault::Status500Text);
+        down.times = -1;  // until cleared
+        ASSERT_TRUE(server_->SetFault(row.path, down));
+        int shown = 0;
+        auto check = [&](HWND w) {
+            auto* list = dynamic_cast<kit::CContainerUI*>(In(w, row.list));
+            ASSERT_NE(list, nullptr);
+            for (const bool retried : {false, true}) {
+                SCOPED_TRACE(retried ? "retried while failing" : "opened");
+                EXPECT_TRUE(driver_->IsVisible(row.failedView));
+                EXPECT_TRUE(driver_->IsVisible(row.retry));
+                EXPECT_EQ(In(w, row.failedLine)->GetText(), row.told);
+                EXPECT_EQ(list->GetCount(), 0);
+                if (!retried) {
+                    EXPECT_TRUE(driver_->Click(row.retry));
+                }
+            }
+            ASSERT_TRUE(server_->ClearFaults());
+            EXPECT_TRUE(driver_->Click(row.retry));
+            EXPECT_FALSE(driver_->IsVisible(row.failedView));
+            EXPECT_TRUE(driver_->IsVisible(row.list));
+            shown = list->GetCount();
+        };
+        if (row.inDialog) {
+            InDeployWindow([&](HWND w) {
+                onDialog_ = [&](HWND d, const std::wstring& cls) {
+                    if (cls != L"TerminalDeploy") return false;
+                    onDialog_ = nullptr;
+                    check(d);
+                    EXPECT_TRUE(driver_->Click(L"btnCancel"));
+                    return true;
+                };
+                ClickTile(w, 0);
+            });
+        } else {
+            InDeployWindow(check);
+        }
+        EXPECT_EQ(shown, row.inDialog ? static_cast<int>(ServerAreas().size())
+                                      : static_cast<int>(ServerDevices().size()));
+        EXPECT_GT(shown, 0);
+        // Each failed read was told once; the one that succeeded told nothing.
+        EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>(row.inDialog ? 2 : 1, row.told)));
+        boxes_.Clear();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 #include "CommonTools/CodePage.h"
 #include "CommonTools/StringConvert.h"
@@ -16,8 +17,8 @@
 #include "kit/core/layout/CContainerUI.h"
 #include "kit/core/layout/CTileLayoutUI.h"
 #include "platform/loop/LoopApi.h"
-#include "service/LoginGlobals.h"
 #include "platform/strings/Utf8Wide.h"
+#include "service/LoginGlobals.h"
 #include "service/ManageService.h"
 #include "service/TerminalService.h"
 #include "shell/dialogs/ServerAnswer.h"
@@ -474,6 +475,93 @@ TEST_F(RightsTab, ThePickerSaysWhenItsTerminalsFailed) {
             server_->ClearFaults();
         }
     }
+}
+
+// The picker's lists that failed leave what failed and a retry above the tree: pressed while
+// the server still fails, the failure stays; pressed after, the tree shows every terminal
+// with the user's rights checked, those of the areas that failed too.
+TEST_F(RightsTab, AFailedPickerIsReadAgainByItsRetry) {
+    struct Case {
+        const char* path;
+        size_t nodesWhileFailing;  // the areas that were read stay
+    } rows[] = {{"/api/broadcast/areas", 0}, {"/api/broadcast/areadevices", 4}};
+    for (const Case& row : rows) {
+        SCOPED_TRACE(row.path);
+        ASSERT_TRUE(server_->Reset());
+        OpenTab();
+        boxes_.Clear();
+        editorRan_ = false;
+        fixtures::DevFault down = fixtures::MakeFault(fixtures::Fault::Status500Text);
+        down.times = -1;  // until cleared
+        AnswerEditor([&](CAddUserWndUI& editor, HWND window) {
+            for (const bool retried : {false, true}) {
+                SCOPED_TRACE(retried ? "retried while failing" : "opened");
+                EXPECT_TRUE(driver_->IsVisible(L"vlPickerFailed"));
+                EXPECT_TRUE(driver_->IsVisible(L"btnPickerRetry"));
+                EXPECT_EQ(driver_->Find(window, L"labPickerFailed")->GetText(),
+                          L"获取终端列表失败！");
+                EXPECT_EQ(static_cast<size_t>(editor.Picker().Tree()->GetCount()),
+                          row.nodesWhileFailing);
+                if (!retried) {
+                    EXPECT_TRUE(driver_->Click(L"btnPickerRetry"));
+                }
+            }
+            ASSERT_TRUE(server_->ClearFaults());
+            EXPECT_TRUE(driver_->Click(L"btnPickerRetry"));
+            EXPECT_FALSE(driver_->IsVisible(L"vlPickerFailed"));
+            EXPECT_NE(Node(editor, L"101_0"), nullptr);
+            EXPECT_EQ(editor.Picker().SelectedKeys(),
+                      (std::set<std::wstring>{L"101_0", L"102_0", L"103_0", L"104_0", L"105_0",
+                                              L"106_0", L"107_0", L"108_0", L"110_1"}));
+            EXPECT_EQ(driver_->Find(window, L"labSelTerminalCount")->GetText(), L"9");
+            EXPECT_TRUE(driver_->Click(L"btnClose"));
+        });
+        ASSERT_TRUE(server_->SetFault(row.path, down));
+        ClickAt(page_->GetHWND(), Row(0)->FindSubControl(L"btnEditUserAuth"));
+        ASSERT_TRUE(editorRan_);
+        EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>(2, L"获取终端列表失败！")));
+        boxes_.Clear();
+    }
+}
+
+// A retry after one area failed builds the tree anew and keeps what the user chose in the
+// areas that were read; the rights of the area that failed come back checked.
+TEST_F(RightsTab, ARetryOfThePickerKeepsTheUsersChoices) {
+    OpenTab();
+    ASSERT_TRUE(server_->SetFault("/api/broadcast/areadevices",
+                                  fixtures::MakeFault(fixtures::Fault::Unreadable)));
+    AnswerEditor([this](CAddUserWndUI& editor, HWND window) {
+        EXPECT_TRUE(driver_->IsVisible(L"vlPickerFailed"));
+        EXPECT_EQ(Node(editor, L"101_0"), nullptr);
+        kit::CContainerUI* list =
+            dynamic_cast<kit::CContainerUI*>(driver_->Find(window, L"tlTerminal"));
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            if (list->GetItemAt(i)->GetUserData() == L"103_0") {
+                ClickAt(window, static_cast<kit::CContainerUI*>(list->GetItemAt(i))
+                                    ->FindSubControl(L"btnTerminalDelete"));
+                break;
+            }
+        ClickAt(window, Node(editor, L"114_0")->GetFolderButton());
+        EXPECT_TRUE(driver_->Click(L"btnSelTerminal"));
+        EXPECT_TRUE(driver_->Click(L"btnPickerRetry"));
+        EXPECT_FALSE(driver_->IsVisible(L"vlPickerFailed"));
+        EXPECT_EQ(editor.Picker().SelectedKeys(),
+                  (std::set<std::wstring>{L"101_0", L"102_0", L"104_0", L"105_0", L"106_0",
+                                          L"107_0", L"108_0", L"114_0", L"110_1"}));
+        EXPECT_EQ(driver_->Find(window, L"labSelTerminalCount")->GetText(), L"9");
+        int areas = 0;
+        kit::CTreeViewUI* tree = editor.Picker().Tree();
+        for (int i = 0; i < tree->GetCount(); ++i)
+            if (tree->GetItemAt(i)->GetUserData().find(L'_') == std::wstring::npos) ++areas;
+        EXPECT_EQ(areas, 4) << "each area once";
+        EXPECT_TRUE(driver_->Click(L"btnOk"));
+    });
+    ClickAt(page_->GetHWND(), Row(0)->FindSubControl(L"btnEditUserAuth"));
+    EXPECT_TRUE(editorRan_);
+    const UserRightInfo stored = Stored("admin");
+    EXPECT_EQ(Ids(stored.Devices), (std::vector<int>{101, 102, 104, 105, 106, 107, 108, 114}));
+    EXPECT_EQ(Ids(stored.Extends), std::vector<int>{110});
+    EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取终端列表失败！"});
 }
 
 // An administrator whose id and name GBK cannot hold: his row shows both whole, the search

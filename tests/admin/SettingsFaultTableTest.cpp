@@ -159,38 +159,56 @@ TEST_F(SettingsFaults, ATabNeverReadShowsItsFailureNotAnEmptyList) {
     }
 }
 
-// A tab whose list failed keeps its own way back: its 刷新 reads the list again in place.
-TEST_F(SettingsFaults, AFailedTabIsReadAgainByItsRefresh) {
+// A tab whose load failed keeps its own way back in the failure's place: pressed while the
+// server still fails, the failure stays; pressed after, the tab shows what it read.
+TEST_F(SettingsFaults, AFailedTabIsReadAgainByItsRetry) {
     struct Case {
         const wchar_t* option;
         const char* path;
-        const wchar_t* refresh;
-        const wchar_t* count;
+        const wchar_t* retry;
         const wchar_t* failedView;
+        const wchar_t* failedLine;  // the label that says what failed
+        const wchar_t* told;
+        const wchar_t* data;    // a label or field that shows what was read
+        const wchar_t* noData;  // its text while nothing was read
     } cases[] = {
-        {L"optTerminalManager", "/api/broadcast/search", L"btnTerminalRefresh", L"labTerminalNum",
-         L"hlTerminalNoContent"},
-        {L"optRightManager", "/api/manage/users2", L"btnRightRefresh", L"labManagerCount",
-         L"labRightNoContent"},
+        {L"optBasicSetting", "/api/manage/smsaddr", L"btnBasicRetry", L"hlBasicLoadFailed",
+         L"labBasicLoadFailed", L"获取流媒体服务器地址失败！", L"editAddr", L""},
+        {L"optAreaManager", "/api/broadcast/areas", L"btnAreaRefresh", L"hlAreaNoContent",
+         L"labAreaNoContent", L"获取区域列表失败！", L"labRecordCount", L"-"},
+        {L"optTerminalManager", "/api/broadcast/search", L"btnTerminalRefresh",
+         L"hlTerminalNoContent", L"labTerminalNoContent", L"获取终端列表失败！", L"labTerminalNum",
+         L"-"},
+        {L"optRightManager", "/api/manage/users2", L"btnRightRefresh", L"labRightNoContent",
+         L"labRightNoContent", L"获取管理员列表失败！", L"labManagerCount", L"-"},
     };
-    OpenPage();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        fixtures::DevFault down;
-        down.status = 500;
-        down.replaceBody = true;
-        down.body = "server error";
+        ASSERT_TRUE(server_->Reset());
+        fixtures::DevFault down = fixtures::MakeFault(Fault::Status500Text);
+        down.times = -1;  // until cleared
         ASSERT_TRUE(server_->SetFault(c.path, down));
+        OpenPage();  // reads the areas and the basic tab at once
         EXPECT_TRUE(driver_->Click(c.option));
-        EXPECT_EQ(Text(c.count), L"-");
-        EXPECT_TRUE(Visible(c.failedView));
-        boxes_.Clear();
+        for (const bool retried : {false, true}) {
+            SCOPED_TRACE(retried ? "retried while failing" : "opened");
+            EXPECT_TRUE(Visible(c.failedView));
+            EXPECT_TRUE(Visible(c.retry));
+            EXPECT_EQ(Text(c.failedLine), c.told);
+            EXPECT_EQ(Text(c.data), c.noData);
+            ASSERT_FALSE(boxes_.All().empty());
+            EXPECT_EQ(boxes_.All().back(), c.told);
+            boxes_.Clear();
+            if (!retried) {
+                EXPECT_TRUE(driver_->Click(c.retry));
+            }
+        }
         ASSERT_TRUE(server_->ClearFaults());
-        EXPECT_TRUE(driver_->Click(c.refresh));
+        EXPECT_TRUE(driver_->Click(c.retry));
         EXPECT_TRUE(boxes_.All().empty());
-        EXPECT_NE(Text(c.count), L"-");
-        EXPECT_NE(Text(c.count), L"0");
         EXPECT_FALSE(Visible(c.failedView));
+        EXPECT_NE(Text(c.data), c.noData);
+        EXPECT_NE(Text(c.data), L"0");
     }
 }
 

@@ -1,10 +1,12 @@
 // The settings page under a user's hand (pointer through the X server, Xvfb with openbox)
 // against a failing emulator: a list that cannot be read is told and the cards stay; a
-// delete whose answer is lost shows what the server holds.
+// delete whose answer is lost shows what the server holds; a retry in a failure's place reads
+// again.
 
 #include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "QtTestSupport.h"
 #include "RealHand.h"
@@ -23,11 +25,21 @@
 
 using namespace kitqt_test;
 
+namespace {
 
-TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
-    if (!HandAvailable()) GTEST_SKIP() << "no X server with XTest";
-    fixtures::DevServer server;
-    ASSERT_TRUE(server.Started());
+// No request runs and no modal loop (a loading window, a box) waits, and what they left is
+// handled.
+bool Settled() {
+    if (RunningBackgroundWork() != 0 || platform::UiLoop::Instance().ModalDepth() != 0)
+        return false;
+    RunUntilIdle();
+    return RunningBackgroundWork() == 0 && platform::UiLoop::Instance().ModalDepth() == 0;
+}
+
+// The page on the whole X screen against `server`, its boxes answered by hand into `told`,
+// once its first load has settled.
+std::unique_ptr<CSystemSettingWnd> OpenPageByHand(fixtures::DevServer& server,
+                                                  std::vector<std::wstring>& told) {
     const std::string home = std::getenv("PELIMOR_HOME");
     std::filesystem::copy_file(std::string(std::getenv("PELIMOR_SOURCE_DIR")) + "/admin/city_ASCII.json",
                                home + "/city_ASCII.json",
@@ -40,23 +52,33 @@ TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
     metrics.screen = {1280, 1024};  // the X server's own screen: every point can be reached
     metrics.workArea = {0, 0, 1280, 984};
     platform::SetScreenMetrics(metrics);
-    std::vector<std::wstring> told;
     AnswerBoxesByHand(told);
-    CSystemSettingWnd page(RECT{0, 0, 1280, 926});
-    page.Create(0, L"Pelimor-设置", kit::WS_POPUP, 0, 0, 0, 1280, 926);
-    page.ShowWindow(true, false);
-    ASSERT_TRUE(WaitFor([&] { return page.Clock().IsRunning(); }));
-    ASSERT_TRUE(WaitShown(page.GetHWND()));
+    auto page = std::make_unique<CSystemSettingWnd>(RECT{0, 0, 1280, 926});
+    page->Create(0, L"Pelimor-设置", kit::WS_POPUP, 0, 0, 0, 1280, 926);
+    page->ShowWindow(true, false);
+    EXPECT_TRUE(WaitFor([&] { return page->Clock().IsRunning(); }));
+    EXPECT_TRUE(WaitShown(page->GetHWND()));
+    EXPECT_TRUE(WaitFor(Settled));
+    return page;
+}
+
+void ClosePageByHand(CSystemSettingWnd& page) {
+    platform::UiLoop::Instance().SetModalHook(nullptr);
+    platform::DestroyWindow(page.GetHWND());
+    RunUntilIdle();
+}
+
+}  // namespace
+
+TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
+    if (!HandAvailable()) GTEST_SKIP() << "no X server with XTest";
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    std::vector<std::wstring> told;
+    std::unique_ptr<CSystemSettingWnd> opened = OpenPageByHand(server, told);
+    CSystemSettingWnd& page = *opened;
     kit::CPaintManagerUI& pm = page.GetPaintManager();
-    // No request runs and no modal loop (a loading window, a box) waits, and what they left
-    // is handled.
-    auto settled = [] {
-        if (RunningBackgroundWork() != 0 || platform::UiLoop::Instance().ModalDepth() != 0)
-            return false;
-        RunUntilIdle();
-        return RunningBackgroundWork() == 0 && platform::UiLoop::Instance().ModalDepth() == 0;
-    };
-    ASSERT_TRUE(WaitFor(settled));
+    auto settled = Settled;
     HandClickControl(pm.FindControl(L"optAreaManager"));
     ASSERT_TRUE(WaitFor([&] { return settled() && pm.FindControl(L"AreaPanel_4"); }))
         << told.size() << " " << (told.empty() ? "" : QString::fromStdWString(told[0]).toStdString());
@@ -86,7 +108,6 @@ TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
     ASSERT_TRUE(WaitFor([&] {
         return !told.empty() && told.back() == UnknownChangeText(true) && settled();
     })) << told.size();
-    platform::UiLoop::Instance().SetModalHook(nullptr);
     EXPECT_EQ(pm.FindControl(L"AreaPanel_4"), nullptr);
     EXPECT_EQ(pm.FindControl(L"labRecordCount")->GetText(), L"3");
     std::list<AreaInfo> areas;
@@ -99,8 +120,37 @@ TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
     const QColor head(0x1e, 0x88, 0xe5);
     EXPECT_GT(PixelsNear(shot, QRect(100, 125, 1080, 40), head, 30), 3000);
     EXPECT_EQ(PixelsNear(shot, QRect(100, 320, 1080, 200), head, 30), 0);
-    platform::DestroyWindow(page.GetHWND());
-    RunUntilIdle();
+    ClosePageByHand(page);
+}
+
+// The basic tab that could not read the streaming server's address says so above its fields;
+// its retry, clicked once the server answers, shows the address and takes the line away.
+TEST(SettingsByHand, TheBasicTabsRetryReadsWhatFailed) {
+    if (!HandAvailable()) GTEST_SKIP() << "no X server with XTest";
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    fixtures::DevFault down;
+    down.status = 500;
+    down.replaceBody = true;
+    down.body = "server error";
+    down.times = -1;  // until cleared
+    ASSERT_TRUE(server.SetFault("/api/manage/smsaddr", down));
+    std::vector<std::wstring> told;
+    std::unique_ptr<CSystemSettingWnd> page = OpenPageByHand(server, told);
+    kit::CPaintManagerUI& pm = page->GetPaintManager();
+    kit::CControlUI* failed = pm.FindControl(L"hlBasicLoadFailed");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(told, std::vector<std::wstring>{L"获取流媒体服务器地址失败！"});
+    EXPECT_TRUE(failed->IsVisible());
+    EXPECT_EQ(pm.FindControl(L"labBasicLoadFailed")->GetText(), L"获取流媒体服务器地址失败！");
+    EXPECT_EQ(pm.FindControl(L"editAddr")->GetText(), L"");
+    told.clear();
+    ASSERT_TRUE(server.ClearFaults());
+    HandClickControl(pm.FindControl(L"btnBasicRetry"));
+    ASSERT_TRUE(WaitFor([&] { return Settled() && !failed->IsVisible(); }));
+    EXPECT_TRUE(told.empty());
+    EXPECT_NE(pm.FindControl(L"editAddr")->GetText(), L"");
+    ClosePageByHand(*page);
 }
 
 int main(int argc, char** argv) {
