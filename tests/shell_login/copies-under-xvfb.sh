@@ -34,7 +34,7 @@ previews_up() {  # rounds
 # Copies of the program in this world (its home), ending ones left out: a crash notice or a
 # restarted copy counts too.
 programs_running() {
-    local p parent n=0
+    local p parent exe n=0
     for p in $(pgrep -x pelimor); do
         gone "$p" && continue
         # A child a copy has forked and not yet turned into its program (the web engine's
@@ -46,7 +46,9 @@ programs_running() {
         tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "PELIMOR_HOME=$PELIMOR_HOME" || continue
         # Read last: a forked child that turned into another program (it keeps our
         # environment) between the reads above is no longer the program's.
-        [ "$(readlink "/proc/$p/exe" 2>/dev/null)" = "$program" ] && n=$((n + 1))
+        exe=$(readlink "/proc/$p/exe" 2>/dev/null)
+        # A program rebuilt meanwhile is read as "<path> (deleted)".
+        [ "${exe% (deleted)}" = "$program" ] && n=$((n + 1))
     done
     echo $n
 }
