@@ -144,6 +144,24 @@ TEST(SettingsByHand, TheBasicTabsRetryReadsWhatFailed) {
     EXPECT_TRUE(failed->IsVisible());
     EXPECT_EQ(pm.FindControl(L"labBasicLoadFailed")->GetText(), L"获取流媒体服务器地址失败！");
     EXPECT_EQ(pm.FindControl(L"editAddr")->GetText(), L"");
+    {
+        // The line is drawn above the fields, in its red, with its retry beside it.
+        RunUntilIdle();
+        const QImage shot = Grab(page->GetHWND(), "settings-basic-load-failed");
+        auto holdsColour = [&](const kit::CControlUI* c, auto match) {
+            const RECT r = c->GetPos();
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    if (shot.valid(x, y) && match(shot.pixelColor(x, y))) return true;
+            return false;
+        };
+        EXPECT_TRUE(holdsColour(pm.FindControl(L"labBasicLoadFailed"), [](const QColor& c) {
+            return c.red() > 170 && c.green() < 130 && c.blue() < 130;
+        })) << "no red text where the failure is told";
+        const RECT line = failed->GetPos(), fields = pm.FindControl(L"editAddr")->GetPos();
+        EXPECT_LE(line.bottom, fields.top) << "the failure line covers the fields";
+        EXPECT_TRUE(pm.FindControl(L"btnBasicRetry")->IsVisible());
+    }
     told.clear();
     ASSERT_TRUE(server.ClearFaults());
     HandClickControl(pm.FindControl(L"btnBasicRetry"));
