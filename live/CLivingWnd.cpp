@@ -95,8 +95,17 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
     }
 }
 
+void CLivingWnd::OnPageShown(bool shown) {
+    m_bPageShown = shown;
+    m_sources.ShowPreview(shown);
+    SetMeterTimer(shown);
+    // The levels of now, not of when the page was left.
+    if (shown) m_mixer.DrawMeters();
+}
+
 void CLivingWnd::SetMeterTimer(bool running) {
-    if (running)
+    // Each tick repaints the page, and with it the whole frame: only for a page on screen.
+    if (running && m_bPageShown && m_pOBS)
         platform::SetTimer(GetHWND(), TIMER_LIVE_METER, 100);
     else
         platform::KillTimer(GetHWND(), TIMER_LIVE_METER);
@@ -151,7 +160,7 @@ void CLivingWnd::FinishEngineStart(PelimorOBS* obs, LiveDeviceLists devices) {
     m_session.PlanEngineReconnects();
     m_sources.createDefaultSource(devices);
     Log(0, "createDefaultSource success ");
-    platform::SetTimer(GetHWND(), TIMER_LIVE_METER, 100);
+    SetMeterTimer(true);
     const HWND hwnd = GetHWND();
     m_pOBS->setOutputEventHandler(
         [hwnd] { platform::PostMessage(hwnd, WM_LIVE_OUTPUT_EVENT, 0, 0); });

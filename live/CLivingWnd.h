@@ -51,7 +51,8 @@ public:
     ~CLivingWnd() override;
 
     kit::WindowImplBase& PageWindow() override { return *this; }
-    void OnPageShown(bool shown) override { m_sources.ShowPreview(shown); }
+    // Hidden, the page draws neither its preview nor its meters: nobody sees them.
+    void OnPageShown(bool shown) override;
     void StopLiveBroadcast() override { m_session.StopLiveBroadcast(); }
     bool IsLiveRunning() const override { return m_session.Run().phase != LiveRun::Phase::Idle; }
     LiveSession& Session() { return m_session; }
@@ -99,6 +100,7 @@ private:
     void PollEngineStart();
 
     RECT rcPage;
+    bool m_bPageShown = true;
     PelimorOBS* m_pOBS = nullptr;
     kit::CTabLayoutUI* m_pTabSource = nullptr;
 

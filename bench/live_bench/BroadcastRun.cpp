@@ -221,6 +221,7 @@ bool ApplyPathSpec(const std::string& spec, RenderPath& path, std::string* error
         if (key == "warm") ok = ParseFlag(value, &path.warmOutputPath);
         if (key == "warmsrc") ok = ParseFlag(value, &path.warmNewSources);
         if (key == "idle") ok = ParseCount(value, &path.idleFrameEvery);
+        if (key == "still") ok = ParseCount(value, &path.stillFrameEvery);
         if (key == "preview") ok = ParseCount(value, &path.livePreviewEvery);
         if (key == "nice") ok = ParseCount(value, &path.encoderNice);
         if (key == "threads") ok = ParseCount(value, &path.encoderThreads);

@@ -5,18 +5,30 @@
 # the whole run, all on the cores given. At the end it prints the frames the engine drew and
 # lagged (libobs's own counters, from the program's log), the program's CPU per second, and
 # how many distinct pictures per second nginx's copy of the stream holds. Judged by the live
-# page's bound: at most 15 lagged frames in 300 (LIVE_BENCH_PROGRAM_LAGGED_PER_300 sets it);
-# the script exits 1 when it is missed or the run gave no figures.
+# page's bound: at most 15 lagged frames in 300 (LIVE_BENCH_PROGRAM_LAGGED_PER_300 sets it).
+#
+# Before the live, the idle rows: the program started once more with the offer declined (no
+# live, the page's own sources only), its CPU per second (its own process, all its threads)
+# with the live page shown and then with the monitor tab shown, each over the idle seconds,
+# and the threads that took most. Judged by the idle page's bounds, as live_page_bench judges
+# its own idle rows: at most 0.3 CPU s/s shown (LIVE_BENCH_PROGRAM_IDLE_SHOWN) and 0.1 with
+# another tab (LIVE_BENCH_PROGRAM_IDLE_HIDDEN). The emulator is reset afterwards, which gives
+# the live back for the run that resumes it. Idle seconds 0 leaves the idle rows out, a live
+# of 0 seconds the live.
+# The script exits 1 when a bound is missed or a run gave no figures.
 # Run inside media-env.sh (its Xvfb, PulseAudio and nginx on 127.0.0.1:1935):
 #
-#   tests/live/media-env.sh bench/live_bench/program-live.sh <bin folder> [cores] [seconds]
+#   tests/live/media-env.sh bench/live_bench/program-live.sh <bin folder> [cores] [seconds] \
+#       [idle seconds]
 #
-# Default: cores 6,7, 180 seconds. Pictures of the page go to $work (kept when LIVE_SHOTS
-# names a folder).
+# Default: cores 6,7, 180 seconds of live, 60 of each idle row. Pictures of the page go to
+# $work (kept when LIVE_SHOTS names a folder); LIVE_IDLE_PERF names a folder for perf's record
+# of each idle row.
 set -u
 bin=$(cd "${1:?bin folder}" && pwd)
 cores=${2:-6,7}
 seconds=${3:-180}
+idle_seconds=${4:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 skin=$here/../../skin
 shots=${LIVE_SHOTS:-${TMPDIR:-/tmp}/program-live-shots}
@@ -40,14 +52,106 @@ ffmpeg -v error -y -f lavfi -i "testsrc2=s=1440x900:r=30" -f lavfi -i "sine=f=44
     -t 20 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac "$clip" </dev/null \
     || fail "no clip"
 
+# utime + stime of each thread of a process: "<tid>:<name> <ticks>" a line (the name is what
+# the thread calls itself, blanks and brackets as "_").
+thread_ticks() {  # pid
+    awk '{
+        line = $0
+        from = index(line, "("); to = match(line, /\) [A-Z] /)
+        name = substr(line, from + 1, to - from - 1); gsub(/[^A-Za-z0-9:._-]/, "_", name)
+        split(substr(line, to + 2), f, " ")
+        print $1 ":" name, f[12] + f[13]
+    }' /proc/"$1"/task/*/stat 2>/dev/null
+}
+own_cpu() {  # utime + stime of the process alone (all its threads, ended ones too), in ticks
+    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0
+}
+# Every process started below the program (the web views' helpers), with their ticks summed.
+helpers_cpu() {  # pid
+    local child sum=0
+    for child in $(pgrep -P "$1"); do
+        sum=$((sum + $(cpu_of "$child") + $(helpers_cpu "$child")))
+    done
+    echo "$sum"
+}
+settled() { ! windows_of_class '^(LoadingGifWndUI|MyMessageBoxWnd)$' >/dev/null; }
+# One idle row: the program's CPU per second over the idle seconds ($idle_cpu), the threads
+# that took most (those alive at both ends) and the helper processes' CPU apart.
+idle_row() {  # name
+    local before after c0 c1 h0 h1 t0 t1 hz
+    hz=$(getconf CLK_TCK)
+    wait_for settled || fail "idle $1: a loading window or a box stayed"
+    sleep 3
+    before=$(thread_ticks "$program")
+    t0=$(date +%s.%N) c0=$(own_cpu "$program") h0=$(helpers_cpu "$program")
+    if [ -n "${LIVE_IDLE_PERF:-}" ]; then
+        # Where the time goes, by thread and function (cpu-clock samples, call graphs).
+        mkdir -p "$LIVE_IDLE_PERF"
+        perf record -q -e cpu-clock -F 100 --call-graph dwarf,16384 -p "$program" -o "$LIVE_IDLE_PERF/${1// /-}.data" \
+            -- sleep "$idle_seconds" >/dev/null 2>&1
+    else
+        sleep "$idle_seconds"
+    fi
+    t1=$(date +%s.%N) c1=$(own_cpu "$program") h1=$(helpers_cpu "$program")
+    after=$(thread_ticks "$program")
+    shoot "program-idle-${1// /-}"
+    idle_cpu=$(awk -v a="$c0" -v b="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
+        'BEGIN { printf "%.3f", (b - a) / hz / (t1 - t0) }')
+    awk -v a="$h0" -v b="$h1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v row="$1" -v cpu="$idle_cpu" \
+        'BEGIN { printf "idle %s: program cpu_per_s=%s over %.0f s (helper processes %.3f)\n",
+                 row, cpu, t1 - t0, (b - a) / hz / (t1 - t0) }'
+    awk -v t0="$t0" -v t1="$t1" -v hz="$hz" '
+        NR == FNR { was[$1] = $2; next }
+        ($1 in was) && $2 > was[$1] { printf "  %-26s %.4f\n", $1, ($2 - was[$1]) / hz / (t1 - t0) }' \
+        <(echo "$before") <(echo "$after") | sort -k2 -nr | head -n 12
+}
+
+# The program on the cores given, its main frame shown ($program).
+launch() {
+    mkdir -p "$work/cwd"
+    cd "$work/cwd" || fail "no working folder"
+    taskset -c "$cores" "$bin/pelimor" "pelimor://tk-admin-0001\$127.0.0.1:$port" \
+        >"$work/pelimor.log" 2>&1 &
+    program=$!
+    pids+=($program)
+    find_class '^CMainFrameWnd$' 30 >/dev/null || fail "the main frame did not appear"
+}
+
 start_emulator
-mkdir -p "$work/cwd"
-cd "$work/cwd" || fail "no working folder"
+idle_failed=
+if [ "$idle_seconds" -gt 0 ]; then
+    launch
+    # Declined, the offer leaves the page with no live and its own sources.
+    answer_box program-idle-offer 583 697
+    wait_for live_ended || fail "the declined live was not ended on the server"
+    xdotool mousemove 344 29 click 1
+    idle_row "live page"
+    shown_cpu=$idle_cpu
+    open_monitor
+    wait_for list_asked || fail "the monitor page did not ask for its list"
+    idle_row "monitor tab"
+    hidden_cpu=$idle_cpu
+    end_program "$program" idle
+    mv "$work/pelimor.log" "$work/pelimor-idle.log"
+    control "action=reset" || fail "the emulator did not reset"
+    for row in "shown $shown_cpu ${LIVE_BENCH_PROGRAM_IDLE_SHOWN:-0.3} LIVE_BENCH_PROGRAM_IDLE_SHOWN" \
+               "hidden $hidden_cpu ${LIVE_BENCH_PROGRAM_IDLE_HIDDEN:-0.1} LIVE_BENCH_PROGRAM_IDLE_HIDDEN"; do
+        read -r name cpu bound variable <<<"$row"
+        if awk -v c="$cpu" -v b="$bound" 'BEGIN { exit !(c <= b) }'; then
+            echo "target idle $name: $cpu <= $bound CPU s/s: met"
+        else
+            echo "target idle $name: $cpu <= $bound CPU s/s: MISSED ($variable)"
+            idle_failed=1
+        fi
+    done
+fi
+if [ "$seconds" -le 0 ]; then
+    [ -z "$idle_failed" ] || exit 1
+    exit 0
+fi
+
 started=$(date +%s)
-taskset -c "$cores" "$bin/pelimor" "pelimor://tk-admin-0001\$127.0.0.1:$port" >"$work/pelimor.log" 2>&1 &
-program=$!
-pids+=($program)
-find_class '^CMainFrameWnd$' 30 >/dev/null || fail "the main frame did not appear"
+launch
 
 # The page offers the seeded live; OK (the left of two buttons) resumes it.
 box=
@@ -131,6 +235,7 @@ if [ -z "$attempted" ] || [ -z "$lagged" ] || [ "$attempted" -eq 0 ]; then
 fi
 if awk -v l="$lagged" -v a="$attempted" -v b="$per300" 'BEGIN { exit !(l * 300 <= b * a) }'; then
     echo "target lagged: $lagged of $attempted <= $per300 in 300: met"
+    [ -z "$idle_failed" ] || exit 1
 else
     echo "target lagged: $lagged of $attempted <= $per300 in 300: MISSED (LIVE_BENCH_PROGRAM_LAGGED_PER_300)"
     exit 1

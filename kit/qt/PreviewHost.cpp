@@ -1,5 +1,7 @@
 #include "kit/qt/PreviewHost.h"
 
+#include <malloc.h>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QOpenGLWidget>
@@ -39,6 +41,20 @@ private:
     std::function<void()> changed_;
 };
 
+// A texture-drawn top-level's every repaint, a meter's tick or the clock's, makes Qt copy the
+// whole backing store twice (5 MB each for the frame) on its way to the texture. glibc hands
+// blocks of that size out as fresh mappings and gives them back at once, so each repaint paid
+// a page fault for every page of both copies: most of the user-interface thread's idle time.
+// Kept in the heap, the next repaint reuses them.
+void KeepLargeBlocksInTheHeap() {
+    static const bool kept = [] {
+        constexpr int kLargestFromHeap = 32 << 20;
+        return mallopt(M_MMAP_THRESHOLD, kLargestFromHeap) == 1 &&
+               mallopt(M_TRIM_THRESHOLD, 4 * kLargestFromHeap) == 1;
+    }();
+    (void)kept;
+}
+
 // The first texture-drawn widget (a web view's page) in a raster top-level makes Qt remake
 // that top-level's native window. Qt then only looks after its direct native children: a
 // native window further down (the preview, inside a page) keeps a deleted QWindow and the
@@ -49,6 +65,7 @@ void DrawTopLevelThroughTextures(QWidget* host) {
     QWidget* top = host->window();
     static const QString kName = QStringLiteral("kitTextureFlush");
     if (top->findChild<QOpenGLWidget*>(kName, Qt::FindDirectChildrenOnly)) return;
+    KeepLargeBlocksInTheHeap();
     auto* marker = new QOpenGLWidget;
     marker->setObjectName(kName);
     marker->setParent(top);

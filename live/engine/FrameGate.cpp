@@ -16,6 +16,8 @@ constexpr const char* kFilterId = "pelimor_frame_gate";
 constexpr const char* kFilterName = "pelimor frame gate";
 // About a second: a new clip or camera delivers its first frame within it.
 constexpr int kWarmFrames = 30;
+// A picture drawn, read back and put into the window takes three frames in a row.
+constexpr int kFreshFrames = 3;
 constexpr float kCanvasWidth = 1440.0f, kCanvasHeight = 900.0f;
 
 std::atomic<bool> g_canvasDrawn{true};
@@ -121,12 +123,14 @@ void FrameGate::setBackdrop(obs_source_t* backdrop) {
 void FrameGate::setPreview(obs_display_t* display) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_preview = display;
+    m_freshLeft = kFreshFrames;
 }
 
 void FrameGate::setPreview(ShmPreview* presenter) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_presenter = presenter;
     m_presentNext = false;
+    m_freshLeft = kFreshFrames;
 }
 
 bool FrameGate::canvasDrawn() { return g_canvasDrawn; }
@@ -144,15 +148,18 @@ void FrameGate::onTick(void* data, float) {
         if (gate->m_presenter && gate->m_presentNext) gate->m_presenter->capture();
         const bool preview = gate->m_preview || gate->m_presenter;
         if (!encoding && path.pauseWhenUnneeded) {
-            drawn = preview && frame % unsigned(std::max(1, path.idleFrameEvery)) == 0;
-            if (path.warmNewSources) {
-                const size_t signature = gate->sceneSignature();
-                if (signature != gate->m_signature) gate->m_warmLeft = kWarmFrames;
-                gate->m_signature = signature;
-                if (gate->m_warmLeft > 0) {
-                    --gate->m_warmLeft;
-                    drawn = true;
-                }
+            const SceneState scene = gate->sceneState();
+            if (scene.signature != gate->m_signature) {
+                if (path.warmNewSources) gate->m_warmLeft = kWarmFrames;
+                gate->m_freshLeft = kFreshFrames;
+            }
+            gate->m_signature = scene.signature;
+            const int every = scene.moving ? path.idleFrameEvery : path.stillFrameEvery;
+            drawn = preview && (frame % unsigned(std::max(1, every)) == 0 || gate->m_freshLeft > 0);
+            if (preview && gate->m_freshLeft > 0) --gate->m_freshLeft;
+            if (gate->m_warmLeft > 0) {
+                --gate->m_warmLeft;
+                drawn = true;
             }
         }
         const bool shown =
@@ -165,19 +172,24 @@ void FrameGate::onTick(void* data, float) {
     g_backdropCovered = path.skipCoveredBackdrop && drawn && gate->coveredAboveBackdrop();
 }
 
-size_t FrameGate::sceneSignature() {
-    size_t signature = 0;
-    if (!m_scene) return signature;
+FrameGate::SceneState FrameGate::sceneState() {
+    SceneState state;
+    if (!m_scene) return state;
     obs_scene_enum_items(
         m_scene,
         [](obs_scene_t*, obs_sceneitem_t* item, void* param) {
-            auto* s = static_cast<size_t*>(param);
-            const auto source = reinterpret_cast<size_t>(obs_sceneitem_get_source(item));
-            *s = *s * 31 + source + (obs_sceneitem_visible(item) ? 1 : 0);
+            auto* s = static_cast<SceneState*>(param);
+            obs_source_t* source = obs_sceneitem_get_source(item);
+            const bool visible = obs_sceneitem_visible(item);
+            const size_t flags = (visible ? 1 : 0) | (obs_sceneitem_selected(item) ? 2 : 0);
+            s->signature = s->signature * 31 + reinterpret_cast<size_t>(source) + flags;
+            // A camera's or a clip's frames come by themselves; a picture changes with the scene.
+            const uint32_t async = OBS_SOURCE_ASYNC_VIDEO;
+            if (visible && (obs_source_get_output_flags(source) & async) == async) s->moving = true;
             return true;
         },
-        &signature);
-    return signature;
+        &state);
+    return state;
 }
 
 bool FrameGate::coveredAboveBackdrop() {

@@ -3,7 +3,9 @@
 // second whether anything uses it or not; under a software renderer each picture costs CPU.
 // The gate decides at the start of every frame, on libobs's graphics thread before the sources
 // tick: every frame while an output encodes; one frame in RenderPath::idleFrameEvery while only
-// the preview shows them; none while nothing needs them. Sources draw through a gate filter,
+// the preview shows them (one in RenderPath::stillFrameEvery while no shown source changes its
+// picture by itself, and a few at once when the scene or the preview changes); none while
+// nothing needs them. Sources draw through a gate filter,
 // and the background also leaves out the frames that an opaque source covers entirely.
 
 #include <obs.h>
@@ -38,8 +40,13 @@ public:
 private:
     static void onTick(void* data, float seconds);
     bool coveredAboveBackdrop();
-    // What the scene shows: its items' sources and whether each is visible (graphics thread).
-    size_t sceneSignature();
+    // What the scene shows: its items' sources, whether each is visible and selected, and
+    // whether a shown one changes its picture by itself (graphics thread).
+    struct SceneState {
+        size_t signature = 0;
+        bool moving = false;
+    };
+    SceneState sceneState();
 
     RenderPath m_path;
     // Borrowed from the engine, which stops the gate before it releases the scene.
@@ -55,4 +62,5 @@ private:
     obs_display_t* m_preview = nullptr;
     ShmPreview* m_presenter = nullptr;
     bool m_presentNext = false;  // the frame being drawn is one the presenter shows
+    int m_freshLeft = 0;         // frames still drawn for a new preview or a changed scene
 };

@@ -25,6 +25,8 @@ RenderPath ChooseRenderPath(const std::string& renderer, int cores) {
     path.pauseWhenUnneeded = true;
     // 5 pictures a second while the page only shows what a live would send.
     path.idleFrameEvery = 6;
+    // A still scene once a second.
+    path.stillFrameEvery = 30;
     path.livePreviewEvery = 2;
     path.plainPreview = true;
     path.shmPreview = true;
@@ -49,8 +51,8 @@ std::string DescribeRenderPath(const RenderPath& path) {
     text += path.cpuSourceFrames ? "CPU" : "renderer";
     if (path.skipCoveredBackdrop) text += "; covered background not drawn";
     if (path.pauseWhenUnneeded)
-        text += "; idle canvas every " + std::to_string(path.idleFrameEvery) +
-                " frames for the preview, none without";
+        text += "; idle canvas every " + std::to_string(path.idleFrameEvery) + " frames (" +
+                std::to_string(path.stillFrameEvery) + " still) for the preview, none without";
     text += "; live preview every " + std::to_string(path.livePreviewEvery) + " frames";
     if (path.plainPreview) text += " (plain)";
     if (path.shmPreview) text += "; preview through shared memory";

@@ -18,6 +18,10 @@ struct RenderPath {
     // canvas drawn in one frame of idleFrameEvery for the preview (1: every frame).
     bool pauseWhenUnneeded = false;
     int idleFrameEvery = 1;
+    // The same while no shown source changes its picture by itself (no camera or clip: the
+    // background and sound only): the canvas then changes only with the scene, which is drawn
+    // at once when it changes, so the slow round only repaints a window uncovered again.
+    int stillFrameEvery = 1;
     // Frames the preview is drawn in during a live broadcast (1: every frame).
     int livePreviewEvery = 1;
     // The preview drawn without gamma linearisation (the same picture for opaque sources).

@@ -1,7 +1,12 @@
 // The browser host and the preview host on a real X server (Xvfb): a page of the emulator
-// read back as text, a window closed while its page still loads, and the preview's native
-// window still valid after a web view of the same window came up.
+// read back as text, a window closed while its page still loads, the preview's native
+// window still valid after a web view of the same window came up, and a texture-drawn
+// window's repaints reusing their memory.
+#include <sys/resource.h>
+
 #include <QApplication>
+#include <QGuiApplication>
+#include <QOpenGLWidget>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -55,6 +60,56 @@ struct WebWindow {
 };
 
 }  // namespace
+
+long ThreadMinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Each repaint of a texture-drawn window copies its whole backing store on the way to the
+// texture: a frame-sized window repainted for a meter's tick must not fault those pages in
+// again every time (a page fault for each of them was most of an idle program's UI time).
+// First in this program: a larger block freed before raises glibc's own bound and hides it.
+TEST(KitQtWeb, ATextureDrawnWindowRepaintsWithoutFaultingItsCopiesIn) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own blocks";
+#endif
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        GTEST_SKIP() << "no texture path without a display";
+    const std::string path = MakeTempDir() + "/meter.xml";
+    FILE* f = fopen(path.c_str(), "w");
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Window size="1280,1024"><VerticalLayout bkcolor="#203040">
+  <Label name="level" height="30" text="0" textcolor="#ffffff" />
+</VerticalLayout></Window>)";
+    fwrite(xml.data(), 1, xml.size(), f);
+    fclose(f);
+    kit::test::SkinWindow wnd(QString::fromStdString(path).toStdWString(), L"KitQtMeterWnd");
+    wnd.Create(0, L"meter", kit::WS_POPUP, 0, 0, 0, 1280, 1024);
+    kit::qt::PreviewHost::DrawThroughTextures(wnd.GetHWND());
+    // A texture-drawn child on screen (as a web view is) has Qt compose the window on the GPU.
+    auto* view = new QOpenGLWidget(kit::qt::KitWidget::ForWindow(wnd.GetHWND()));
+    view->setGeometry(0, 1000, 16, 16);
+    view->show();
+    wnd.ShowWindow(true);
+    ASSERT_TRUE(WaitShown(wnd.GetHWND()));
+    kit::CControlUI* level = wnd.GetPaintManager().FindControl(L"level");
+    ASSERT_NE(level, nullptr);
+    auto repaint = [&](int i) {
+        level->SetText(std::to_wstring(i));
+        RunUntilIdle();
+    };
+    for (int i = 0; i < 5; ++i) repaint(i);  // the first ones make what the later reuse
+    constexpr int kRepaints = 20;
+    const long before = ThreadMinorFaults();
+    for (int i = 0; i < kRepaints; ++i) repaint(100 + i);
+    const long perRepaint = (ThreadMinorFaults() - before) / kRepaints;
+    // One copy of the backing store alone spans 1280 pages.
+    EXPECT_LT(perRepaint, 300) << "page faults per repaint";
+    wnd.Close(kit::IDOK);
+    RunUntilIdle();
+}
 
 TEST(KitQtWeb, BrowserControlReadsTheTextOfAnEmulatorPage) {
     fixtures::DevServer server;

@@ -472,12 +472,24 @@ void MeterFollowsTheToneMuteAndVolume() {
     EXPECT_NEAR(obs_fader_get_deflection(control->fader), 0.8f, 0.001f);
 }
 
-void HiddenPageStopsThePreview() {
+// Hidden, neither the preview nor the meters are drawn; shown again, both are at once.
+void HiddenPageStopsThePreviewAndTheMeters() {
+    const std::wstring mic = L"default audio";
+    VolControl* control = ControlOf("default audio");
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(Within(30000, [&] { return MeterWidth(mic) > 0; })) << "the tone moves no meter";
     P().OnPageShown(false);
     EXPECT_FALSE(P().Sources().PlayWnd()->IsWindowVisible());
     EXPECT_EQ(E()->preview, nullptr);
+    // Muted, the tone's bar would fall at the meter timer's next tick, if it ran.
+    obs_source_set_muted(control->source, true);
+    D().Advance(500);
+    EXPECT_GT(MeterWidth(mic), 0) << "a hidden page still draws its meters";
     P().OnPageShown(true);
     EXPECT_TRUE(P().Sources().PlayWnd()->IsWindowVisible());
+    EXPECT_EQ(MeterWidth(mic), 0) << "the page came back with the meters it left";
+    obs_source_set_muted(control->source, false);
+    EXPECT_TRUE(Within(30000, [&] { return MeterWidth(mic) > 0; })) << "the meter timer is gone";
 }
 
 struct Case {
@@ -493,7 +505,7 @@ const Case kCases[] = {
     {"DeletesAskAndRemoveEverything", DeletesAskAndRemoveEverything},
     {"EditsRenameInStepAndRefuseDuplicates", EditsRenameInStepAndRefuseDuplicates},
     {"MeterFollowsTheToneMuteAndVolume", MeterFollowsTheToneMuteAndVolume},
-    {"HiddenPageStopsThePreview", HiddenPageStopsThePreview},
+    {"HiddenPageStopsThePreviewAndTheMeters", HiddenPageStopsThePreviewAndTheMeters},
 };
 
 class LivePage : public ::testing::TestWithParam<Case> {

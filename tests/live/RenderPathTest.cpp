@@ -31,6 +31,7 @@ TEST(RenderPath, AGraphicsCardKeepsLibobsWay) {
     EXPECT_FALSE(path.skipCoveredBackdrop);
     EXPECT_FALSE(path.pauseWhenUnneeded);
     EXPECT_EQ(path.idleFrameEvery, 1);
+    EXPECT_EQ(path.stillFrameEvery, 1);
     EXPECT_EQ(path.livePreviewEvery, 1);
     EXPECT_FALSE(path.plainPreview);
     EXPECT_FALSE(path.shmPreview);
@@ -54,6 +55,8 @@ TEST(RenderPath, ASoftwareRendererSparesTheCpu) {
         EXPECT_TRUE(path.skipCoveredBackdrop);
         EXPECT_TRUE(path.pauseWhenUnneeded);
         EXPECT_GT(path.idleFrameEvery, 1);
+        // A still scene (no camera, no clip) is drawn less often than a moving one.
+        EXPECT_GT(path.stillFrameEvery, path.idleFrameEvery);
         EXPECT_GT(path.livePreviewEvery, 1);
         EXPECT_TRUE(path.plainPreview);
         EXPECT_TRUE(path.shmPreview);
