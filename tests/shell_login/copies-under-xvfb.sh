@@ -92,8 +92,15 @@ for round in $(seq "$rounds"); do
         fail "round $round: $(frames) main frames are shown, the running copy's not drawn"
     [ -n "$first_frame" ] || first_frame=$(windows_of_class '^CMainFrameWnd$' "${running[0]}")
     wait_for previews_up "$round" || fail "round $round: the live page's preview did not come up"
-    frame=$(windows_of_class '^CMainFrameWnd$' "${running[0]}") ||
-        fail "round $round: no frame shown once the preview is up"
+    if ! frame=$(windows_of_class '^CMainFrameWnd$' "${running[0]}"); then
+        # Said precisely: the first frame's state then, and whether a frame came back.
+        state=$(xwininfo -id "$first_frame" 2>&1 | grep -E 'Map State|error' | tr -s ' ')
+        back=$SECONDS
+        wait_for one_frame_of "${running[0]}"
+        again=$(windows_of_class '^CMainFrameWnd$' "${running[0]}")
+        fail "round $round: no frame shown once the preview is up (first frame $first_frame:" \
+            "${state:-no state}); after $((SECONDS - back)) s: ${again:-none}"
+    fi
     [ "$frame" = "$first_frame" ] ||
         fail "round $round: the frame's window was made again (first $first_frame, now $frame)"
     n=$(programs_running)
