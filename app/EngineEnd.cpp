@@ -30,6 +30,17 @@ struct EngineEnding {
     bool done = false;
 };
 
+// libobs still runs an output that would not stop: the static objects' end would run into its
+// threads and hang the process's exit until the watchdog. What was left to say is written
+// first; the recording's muxer closes its file when its pipe closes.
+[[noreturn]] void EndWithEngineLeftRunning(int exitCode) {
+    CommonTools::log_helper::instance()->write(
+        CommonTools::LOG_ERROR,
+        CommonTools::WStringToString(L"[main] 直播引擎的输出未能停止，程序结束时不再等待它"));
+    CommonTools::FlushLog(std::chrono::milliseconds(300));
+    _exit(exitCode);
+}
+
 }  // namespace
 
 void EndLiveEngine(int exitCode) {
@@ -37,7 +48,7 @@ void EndLiveEngine(int exitCode) {
     if (!engine) return;
     const long long since = MillisecondsSinceTerminationSignal();
     if (since < 0) {
-        engine->shutdown();
+        if (!engine->shutdown()) EndWithEngineLeftRunning(exitCode);
         return;
     }
     const long long left = kEndingLimitMs - kEndingMarginMs - since;
@@ -58,10 +69,11 @@ void EndLiveEngine(int exitCode) {
         CommonTools::FlushLog(std::chrono::milliseconds(300));
         _exit(exitCode);
     }).detach();
-    engine->shutdown(kSignalStopWaitMs);
+    const bool ended = engine->shutdown(kSignalStopWaitMs);
     {
         std::lock_guard<std::mutex> hold(ending->lock);
         ending->done = true;
     }
     ending->ended.notify_all();
+    if (!ended) EndWithEngineLeftRunning(exitCode);
 }

@@ -6,5 +6,6 @@
 // a termination signal that is bounded to what is left of the ending's limit, and the engine's
 // outputs are forced to stop sooner; an engine that has not ended by then is left to the
 // process's end: the log is drained and the process ends at once with `exitCode` (the
-// recording's muxer, a process of its own, closes the file when its pipe closes).
+// recording's muxer, a process of its own, closes the file when its pipe closes). So does
+// an engine, on any road, whose output would not stop.
 void EndLiveEngine(int exitCode);

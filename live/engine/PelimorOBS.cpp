@@ -131,8 +131,8 @@ void PelimorOBS::init() {
     initPrimitives();
 }
 
-void PelimorOBS::shutdown(int stopWaitMs) {
-    if (!obs_initialized()) return;
+bool PelimorOBS::shutdown(int stopWaitMs) {
+    if (!obs_initialized()) return true;
     // Its timer would otherwise call into libobs after the shutdown.
     m_warmUp.stop();
     m_gate.stop();
@@ -140,7 +140,7 @@ void PelimorOBS::shutdown(int stopWaitMs) {
         // Releasing it, or shutting libobs down, would wait for it for ever.
         EngineLog(2, "libobs is left running: an output does not stop");
         destroyDisplay();
-        return;
+        return false;
     }
     destroyDisplay();
     obs_set_output_source(0, nullptr);
@@ -167,6 +167,7 @@ void PelimorOBS::shutdown(int stopWaitMs) {
         XCloseDisplay(static_cast<Display*>(display));
         display = nullptr;
     }
+    return true;
 }
 
 bool PelimorOBS::startupOBS() {

@@ -125,8 +125,9 @@ public:
     // Stops the outputs (finishOutputs with stopWaitMs), releases every object and shuts libobs
     // down. Call it before the process exits: libobs's threads must not run on while static
     // objects are destroyed. An output that would not stop is left to the process's end,
-    // and libobs with it. Harmless twice; the engine cannot be started again in the process.
-    void shutdown(int stopWaitMs = kStopWaitMs);
+    // and libobs with it: false then, and the process must end without its static objects'
+    // end (_exit). Harmless twice; the engine cannot be started again in the process.
+    bool shutdown(int stopWaitMs = kStopWaitMs);
 
     // Changes the render path the engine chooses for its renderer, before the engine starts
     // (measurements compare the choices one by one).
