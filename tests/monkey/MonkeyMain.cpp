@@ -220,10 +220,14 @@ void Perform(XDesk& desk, const Action& a) {
     case ActionKind::Click:
     case ActionKind::DoubleClick:
     case ActionKind::RightClick:
+    case ActionKind::ControlClick:
         desk.MoveTo(a.x, a.y);
         SleepMs(30);
-        desk.Click(a.kind == ActionKind::RightClick ? 3 : 1, a.kind == ActionKind::DoubleClick ? 2 : 1);
+        desk.Click(a.kind == ActionKind::RightClick ? 3 : 1,
+                   a.kind == ActionKind::DoubleClick ? 2 : 1, a.kind == ActionKind::ControlClick);
         break;
+    case ActionKind::Resize: desk.ResizeWindow(a.window, a.x, a.y, a.x2, a.y2); break;
+    case ActionKind::Close: desk.CloseWindow(a.window); break;
     case ActionKind::Wheel:
         desk.MoveTo(a.x, a.y);
         SleepMs(30);
@@ -232,10 +236,17 @@ void Perform(XDesk& desk, const Action& a) {
     case ActionKind::Drag: desk.Drag(a.x, a.y, a.x2, a.y2, 8); break;
     case ActionKind::Letters:
     case ActionKind::Chinese: desk.Type(a.text); break;
-    case ActionKind::Key:
-        if (a.text == "ctrl+a") desk.Key("a", true);
-        else desk.Key(a.text);
+    case ActionKind::Key: {
+        std::string key = a.text;
+        bool control = false, shift = false;
+        for (bool more = true; more;) {
+            more = false;
+            if (key.rfind("ctrl+", 0) == 0) control = more = true, key = key.substr(5);
+            if (key.rfind("shift+", 0) == 0) shift = more = true, key = key.substr(6);
+        }
+        desk.Key(key, control, shift);
         break;
+    }
     case ActionKind::LogIn:
         desk.MoveTo(a.x, a.y);
         desk.Click(1, 1);
@@ -526,8 +537,12 @@ private:
                 a = planned[i];
                 a.x = std::clamp(a.x, 0, desk_.Width() - 1);
                 a.y = std::clamp(a.y, 0, desk_.Height() - 1);
-                Note(std::string(KindName(a.kind)) + " " + std::to_string(a.x) + "," + std::to_string(a.y) +
-                     (a.text.empty() ? "" : " \"" + a.text + "\"") + " on " + Describe(top));
+                Note(std::string(KindName(a.kind)) + " " + std::to_string(a.x) + "," +
+                     std::to_string(a.y) + (a.text.empty() ? "" : " \"" + a.text + "\"") +
+                     (a.kind == ActionKind::Resize
+                          ? " to " + std::to_string(a.x2) + "x" + std::to_string(a.y2)
+                          : "") +
+                     " on " + Describe(top));
                 Perform(desk_, a);
                 if (i + 1 == planned.size()) break;
                 ++events_;
@@ -543,7 +558,8 @@ private:
             ++events_;
             ++kinds_[KindName(a.kind)];
             const bool click = a.kind == ActionKind::Click || a.kind == ActionKind::DoubleClick ||
-                               a.kind == ActionKind::RightClick;
+                               a.kind == ActionKind::RightClick ||
+                               a.kind == ActionKind::ControlClick;
             clickX = click ? a.x : -1;
             clickY = a.y;
             clickedIn = top;
