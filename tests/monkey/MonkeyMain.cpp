@@ -71,11 +71,13 @@ constexpr long long kOffScreenMs = 45000;
 constexpr int kEventsBeforeFreeze = 10;
 // Of the turns where no recipe runs: how often one begins, and how often a random event aims
 // at a control of the program's map rather than at what the window draws.
-constexpr double kRecipeChance = 0.12;
+constexpr double kRecipeChance = 0.25;
 constexpr double kAimAtMapChance = 0.35;
 // While a recipe waits for its control, a random event now and then: a message box or a
-// dialog that came in its way is closed as any other.
+// dialog that came in its way is closed as any other. Not in its first turns: a page loading
+// behind its loading window would be left for another before it showed.
 constexpr double kWhileWaitingChance = 0.3;
+constexpr int kQuietWaitTurns = 25;
 const char* const kTabNames[] = {"广播管理", "直播", "多媒体库", "系统设置"};
 // The selected tab's colour in both frame skins.
 constexpr std::uint32_t kSelectedTab = 0x3a74c8;
@@ -518,14 +520,17 @@ private:
             static const MapWindow kNoMap;
             const MapWindow* mapped = FindMapWindow(map, top.id);
             const bool inRecipe = recipes_.Running();
-            std::vector<Action> planned = recipes_.Next(mapped ? *mapped : kNoMap, chooser_.Chance(kRecipeChance));
+            std::vector<Action> planned =
+                recipes_.Next(mapped ? *mapped : kNoMap, top.title, chooser_.Chance(kRecipeChance));
             if (recipes_.Running() && !inRecipe) Note("recipe \"" + recipes_.CurrentName() + "\" begins");
             if (inRecipe && !recipes_.Running() && planned.empty()) Note("recipe given up");
-            if (planned.empty() && recipes_.Running() && !chooser_.Chance(kWhileWaitingChance)) {
+            if (planned.empty() && recipes_.Running() &&
+                (recipes_.Waited() < kQuietWaitTurns || !chooser_.Chance(kWhileWaitingChance))) {
                 // Its next control has not shown yet.
                 SleepMs(150);
                 continue;
             }
+            const bool fromRecipe = !planned.empty();
             if (planned.empty()) {
                 Action a;
                 if (!mapped || !chooser_.Chance(kAimAtMapChance) || !AimAtControl(*mapped, chooser_, a))
@@ -542,7 +547,7 @@ private:
                      (a.kind == ActionKind::Resize
                           ? " to " + std::to_string(a.x2) + "x" + std::to_string(a.y2)
                           : "") +
-                     " on " + Describe(top));
+                     " on " + Describe(top) + (fromRecipe ? " (recipe)" : ""));
                 Perform(desk_, a);
                 if (i + 1 == planned.size()) break;
                 ++events_;
