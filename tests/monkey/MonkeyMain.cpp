@@ -11,10 +11,12 @@
 //   pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N]
 //                  [--shots-every SECONDS] [--freeze-once MS] [--leave-child 1] [--hang-at-stop 1]
 //                  [--start-twice 1] [--off-screen-once 1] [--skin DIR] [--require-coverage 1]
+//                  [--recipe NAME]
 //                  [--emulator-seed FILE]... [--files DIR]
 //
 // --skin names the skins the coverage table is read from (SkinWindows.h): printed at the
-// end, and with --require-coverage 1 a row never reached fails the run. --emulator-seed and
+// end, and with --require-coverage 1 a row never reached fails the run. --recipe: only the
+// recipe of that name is played (the random input goes on around it). --emulator-seed and
 // --files go to the emulator as its --seed and --files (its own seed unless given).
 //
 // The rest check the watch itself, each a finding it must report. --freeze-once stops the
@@ -110,6 +112,7 @@ struct Options {
     bool leaveChild = false, hangAtStop = false, startTwice = false, offScreenOnce = false;
     std::string skin;
     bool requireCoverage = false;
+    std::string recipe;
     std::vector<std::string> emulatorSeeds;
     std::string files;
 };
@@ -130,6 +133,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (name == "--off-screen-once") o.offScreenOnce = value == "1";
         else if (name == "--skin") o.skin = value;
         else if (name == "--require-coverage") o.requireCoverage = value == "1";
+        else if (name == "--recipe") o.recipe = value;
         else if (name == "--emulator-seed") o.emulatorSeeds.push_back(value);
         else if (name == "--files") o.files = value;
         else return false;
@@ -281,7 +285,9 @@ public:
         : o_(o), desk_(desk), emulator_(emulator), watch_(watch), machine_(machine),
           coverage_(windows, std::vector<std::string>(std::begin(kTabNames), std::end(kTabNames))),
           chooser_(o.seed, TabsFor(desk), [&desk](const XWin& w) { return desk.Ink(w, 12); }),
-          faults_(emulator, chooser_), recipes_(chooser_), mapDir_(o.out + "/clickmap") {}
+          faults_(emulator, chooser_), recipes_(chooser_), mapDir_(o.out + "/clickmap") {
+        recipes_.Only(o.recipe);
+    }
 
     void Go() {
         const long long deadline = NowMs() + o_.seconds * 1000LL;
@@ -600,10 +606,16 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N] "
                      "[--shots-every SECONDS] [--freeze-once MS] [--leave-child 1] [--hang-at-stop 1] [--start-twice 1] "
-                     "[--off-screen-once 1] [--skin DIR] [--require-coverage 1] [--emulator-seed FILE]... [--files DIR]\n");
+                     "[--off-screen-once 1] [--skin DIR] [--require-coverage 1] [--recipe NAME] [--emulator-seed FILE]... "
+                     "[--files DIR]\n");
         return 2;
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!o.recipe.empty() && std::none_of(Recipes().begin(), Recipes().end(),
+                                          [&o](const Recipe& r) { return r.name == o.recipe; })) {
+        std::fprintf(stderr, "monkey: no recipe named \"%s\"\n", o.recipe.c_str());
+        return 2;
+    }
     XDesk desk;
     if (!desk.Open()) {
         std::fprintf(stderr, "monkey: no X display with the XTest extension\n");

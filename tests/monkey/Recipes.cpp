@@ -357,6 +357,7 @@ std::vector<Action> RecipeRunner::Next(const MapWindow& top, const std::string& 
         for (size_t i = 0; i < table.size(); ++i)
             if (CanAct(top, title, table[i].steps.front()) &&
                 (table[i].needs.empty() || !Usable(top, table[i].needs).empty()) &&
+                (only_.empty() || table[i].name == only_) &&
                 !(static_cast<int>(i) == last_ && top.id == lastWindow_ &&
                   repeats_ >= kRepeatsOnAWindow))
                 ready.push_back(static_cast<int>(i));

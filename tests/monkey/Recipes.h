@@ -74,6 +74,8 @@ public:
     std::string CurrentName() const;
     // Ends the one that runs (the copy ended, or the top window has no map), as cut.
     void Cut();
+    // Only the recipe of that name begins from now on (a look at one recipe); empty: any.
+    void Only(const std::string& name) { only_ = name; }
     const std::map<std::string, Count>& Counts() const { return counts_; }
 
 private:
@@ -91,6 +93,7 @@ private:
     unsigned long lastWindow_ = 0;
     int repeats_ = 0;
     std::map<std::string, Count> counts_;
+    std::string only_;
 };
 
 }  // namespace monkey
