@@ -260,13 +260,17 @@ const std::vector<Recipe>& Recipes() {
          {C("tabLive"), C("optLocal"), C("btnAddLiving"), C("comboLivingType"), K("Escape"), kEach,
           C("btnOk|btnCancel")},
          ""},
-        {"live picker", {C("tabLive"), C("btnSettingLiving"), C("cbAll"), C("btnOk")}, ""},
+        // The picker's tree loads after it opens: an area's own box shows it has.
+        {"live picker",
+         {C("tabLive"), C("btnSettingLiving"), C("cbAllOneAreaTerminal"), C("cbAll"), C("btnOk")},
+         ""},
         {"live stream settings", {C("tabLive"), C("btnOtherLive"), C("btnClose")}, ""},
-        // A live needs its terminals chosen first; it is stopped once it has connected (the
-        // button is off while it connects), and its recording's note is closed.
+        // A live needs its terminals chosen first (once the picker's tree has loaded); it is
+        // stopped once it has connected (the button is off while it connects), and its
+        // recording's note is closed.
         {"live start and stop",
-         {C("tabLive"), C("optLocal"), C("btnSettingLiving"), C("cbAll"), C("btnOk"),
-          C("btnStartLiving"), P(40), C("btnStartLiving"), C("btnOk")},
+         {C("tabLive"), C("optLocal"), C("btnSettingLiving"), C("cbAllOneAreaTerminal"), C("cbAll"),
+          C("btnOk"), C("btnStartLiving"), P(40), C("btnStartLiving"), C("btnOk")},
          ""},
         {"live relay",
          {C("tabLive"), C("optElse"), F("editURL"), C("btnStartLiving"), C("btnStartLiving"),
