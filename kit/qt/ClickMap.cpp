@@ -21,15 +21,33 @@ namespace {
 
 constexpr int kLookEveryMs = 200;
 
-// The classes a hand can act on; labels, texts, layouts and pictures only show.
+// The kit's classes a hand can act on; its labels, texts, layouts and pictures only show. A
+// class of the program's own (a card, a time row) answers the pointer itself: a card shows
+// its buttons only while the pointer is over it.
 bool TakesInput(const CControlUI& control) {
-    static const wchar_t* const kClasses[] = {
-        L"Button", L"Option", L"CheckBox", L"Edit", L"Combo", L"Slider", L"DateTime",
-        L"ListContainerElement", L"ListLabelElement", L"ListHeaderItem", L"TreeNode",
-        L"MenuElement", L"WebBrowser"};
+    static const wchar_t* const kInput[] = {L"Button",
+                                            L"Option",
+                                            L"CheckBox",
+                                            L"Edit",
+                                            L"Combo",
+                                            L"Slider",
+                                            L"DateTime",
+                                            L"ListContainerElement",
+                                            L"ListLabelElement",
+                                            L"ListHeaderItem",
+                                            L"TreeNode",
+                                            L"MenuElement",
+                                            L"WebBrowser"};
+    static const wchar_t* const kShowOnly[] = {L"Control",        L"Container", L"HorizontalLayout",
+                                               L"VerticalLayout", L"TabLayout", L"TileLayout",
+                                               L"Label",          L"Text",      L"GifAnim",
+                                               L"Progress",       L"List",      L"ListHeader",
+                                               L"TreeView",       L"Menu"};
     const std::wstring cls = control.GetClass();
+    const auto is = [&cls](const wchar_t* c) { return cls == c; };
     return control.IsMouseEnabled() &&
-           std::any_of(std::begin(kClasses), std::end(kClasses), [&](const wchar_t* c) { return cls == c; });
+           (std::any_of(std::begin(kInput), std::end(kInput), is) ||
+            std::none_of(std::begin(kShowOnly), std::end(kShowOnly), is));
 }
 
 std::string Field(const std::wstring& text) {

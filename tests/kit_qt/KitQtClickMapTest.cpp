@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "QtTestSupport.h"
+#include "kit/core/layout/CContainerUI.h"
 #include "kit/core/test/Driver.h"
 #include "kit/core/window/CPaintManagerUI.h"
 #include "kit/core/window/WindowStyles.h"
@@ -77,6 +78,12 @@ std::vector<std::string> ControlRecord(const std::string& map, const std::string
     }
     return {};
 }
+
+// A control class of the program's own, as a card is: it answers the pointer itself.
+class CardUI : public kit::CContainerUI {
+public:
+    std::wstring GetClass() const override { return L"Card"; }
+};
 
 }  // namespace
 
@@ -143,17 +150,28 @@ TEST(KitQtClickMap, WritesTheShownWindowsControlsOnlyWhenAskedAndAgainOnEachChan
     EXPECT_EQ(ControlRecord(map, "later")[8], "0") << "a hidden control is listed as hidden";
 
     // A change is written: the hidden button shows, a shown one is hidden (its row keeps
-    // its place), the disabled one is enabled.
+    // its place), the disabled one is enabled; a control of the program's own class comes,
+    // listed, and a plain container beside it, not.
     w->GetPaintManager().FindControl(L"later")->SetVisible(true);
     w->GetPaintManager().FindControl(L"ok")->SetVisible(false);
     w->GetPaintManager().FindControl(L"off")->SetEnabled(true);
+    auto* root = dynamic_cast<kit::CContainerUI*>(w->GetPaintManager().GetRoot());
+    ASSERT_NE(root, nullptr);
+    for (kit::CContainerUI* added :
+         {static_cast<kit::CContainerUI*>(new CardUI), new kit::CContainerUI}) {
+        added->SetName(dynamic_cast<CardUI*>(added) ? L"card" : L"box");
+        added->SetFixedHeight(20);
+        root->Add(added);
+    }
     EXPECT_TRUE(WaitFor([&] {
         const std::string now = Read(MapFile(dir));
         const auto later = ControlRecord(now, "later"), off = ControlRecord(now, "off"),
-                   ok = ControlRecord(now, "ok");
+                   ok = ControlRecord(now, "ok"), card = ControlRecord(now, "card");
         return later.size() == 9 && later[8] == "1" && off.size() == 9 && off[7] == "1" &&
-               ok.size() == 9 && ok[8] == "0";
+               ok.size() == 9 && ok[8] == "0" && card.size() == 9 && card[2] == "Card" &&
+               card[8] == "1";
     })) << Read(MapFile(dir));
+    EXPECT_TRUE(ControlRecord(Read(MapFile(dir)), "box").empty()) << "a layout takes no input";
     EXPECT_EQ(kit::qt::ClickMapText(), Read(MapFile(dir)));
 
     // The window gone, the map holds no window.

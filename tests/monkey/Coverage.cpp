@@ -19,8 +19,11 @@ const ProgramName kProgramNames[] = {
     {"LoginWndUI.xml", "LoginWnd", {"登录Pelimor"}},
     {"MyMessageBox.xml", "MyMessageBoxWnd", {"Pelimor提示框"}},
     {"OtherLiveWnd.xml", "COtherLiveWnd", {"Pelimor-第三方直播"}},
-    {"AddBroadcast.xml", "AddBroadcastWnd", {"新建广播", "发布紧急通知", "新建上下课铃声"}},
-    {"UploadWnd.xml", "UploadWndUI", {}},
+    {"AddBroadcast.xml", "AddBroadcastWnd", {"新建广播", "发布紧急通知", "新建上下课铃声", "编辑广播"}},
+    // Adding and editing an area.
+    {"AddArea.xml", "AddAreaWndUI", {"添加区域", "编辑区域"}},
+    // The upload's progress window, titled by the library page.
+    {"UploadWnd.xml", "UploadWndUI", {"上传文件窗口"}},
     {"UploadFileWnd.xml", "NewFileWndUI", {}},
 };
 

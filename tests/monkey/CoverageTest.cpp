@@ -118,6 +118,8 @@ TEST(CoverageTest, AReachedWindowCountsForItsOwnRowOnly) {
     };
     const Case cases[] = {
         {"AddAreaWndUI", "添加区域", "添加区域 ("},
+        {"AddAreaWndUI", "编辑区域", "添加区域 ("},
+        {"AddBroadcastWnd", "编辑广播", "新建广播 (AddBroadcastWnd"},
         {"AddAreaWndUI", "编辑终端", "编辑终端 ("},
         {"CMainFrameWnd", "Pelimor", "Pelimor 校园广播 (CMainFrameWnd, MainFrameWnd-Small.xml, MainFrameWnd.xml)"},
         {"LoadingGifWndUI", "Pelimor", nullptr},  // the loading window is not the frame
@@ -125,7 +127,8 @@ TEST(CoverageTest, AReachedWindowCountsForItsOwnRowOnly) {
         {"LoginWnd", "登录Pelimor", "校园广播系统 (LoginWnd"},
         {"COtherLiveWnd", "Pelimor-第三方直播", "转播设置 (COtherLiveWnd"},
         {"AddBroadcastWnd", "发布紧急通知", "新建广播 (AddBroadcastWnd"},
-        {"UploadWndUI", "上传文件", "上传文件 (UploadWndUI, UploadWnd.xml)"},
+        {"UploadWndUI", "上传文件窗口", "上传文件 (UploadWndUI, UploadWnd.xml)"},
+        {"UploadWndUI", "上传文件", nullptr},  // the heading, not the title the window gets
         {"NewFileWndUI", "上传文件", "上传文件 (NewFileWndUI, UploadFileWnd.xml)"},
         {"NewFileWndUI", "新建文件夹", "新建文件夹 ("},
         {"SettingWndUI", "设置", "设置 ("},

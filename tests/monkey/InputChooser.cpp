@@ -9,17 +9,22 @@ namespace {
 const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_.@/:";
 // Characters for Chinese text, three bytes each in UTF-8.
 const char kChinese[] = "广播测试音频视频图片文件夹新建终端区域名称任务直播录制中文校园铃声通知紧急教室操场";
-const char* const kKeys[] = {"Return", "Return", "Escape", "Tab", "Tab", "space", "BackSpace", "Delete",
-                             "Up",     "Down",   "Left",   "Right", "Page_Down", "Home", "End", "ctrl+a"};
+const char* const kKeys[] = {"Return", "Return",    "Escape", "Tab", "Tab",   "shift+Tab",
+                             "space",  "BackSpace", "Delete", "Up",  "Down",  "Left",
+                             "Right",  "Page_Down", "Home",   "End", "ctrl+a"};
+// Of the window manager's closes that would end the program (its frame, its login window): the
+// share let through. The run starts a copy that ended again, but each start costs a while.
+constexpr double kCloseMainChance = 0.2;
 
 struct Weighted {
     ActionKind kind;
     int weight;
 };
 const Weighted kKinds[] = {
-    {ActionKind::Move, 12},   {ActionKind::Click, 34},  {ActionKind::DoubleClick, 7},
-    {ActionKind::RightClick, 5}, {ActionKind::Wheel, 9}, {ActionKind::Drag, 5},
-    {ActionKind::Letters, 8}, {ActionKind::Chinese, 5}, {ActionKind::Key, 15},
+    {ActionKind::Move, 12},        {ActionKind::Click, 34},  {ActionKind::DoubleClick, 7},
+    {ActionKind::RightClick, 5},   {ActionKind::Wheel, 9},   {ActionKind::Drag, 5},
+    {ActionKind::Letters, 8},      {ActionKind::Chinese, 5}, {ActionKind::Key, 15},
+    {ActionKind::ControlClick, 3}, {ActionKind::Resize, 1},  {ActionKind::Close, 1},
 };
 
 }  // namespace
@@ -30,6 +35,9 @@ const char* KindName(ActionKind kind) {
     case ActionKind::Click: return "click";
     case ActionKind::DoubleClick: return "double-click";
     case ActionKind::RightClick: return "right-click";
+    case ActionKind::ControlClick: return "ctrl-click";
+    case ActionKind::Resize: return "wm-resize";
+    case ActionKind::Close: return "wm-close";
     case ActionKind::Wheel: return "wheel";
     case ActionKind::Drag: return "drag";
     case ActionKind::Letters: return "letters";
@@ -83,7 +91,23 @@ Action InputChooser::Next(const XWin& top, bool stuck) {
             break;
         }
     }
+    if (a.kind == ActionKind::Close && (IsFrame(top) || IsLogin(top)) && !Chance(kCloseMainChance))
+        a.kind = ActionKind::Click;
     switch (a.kind) {
+    case ActionKind::Resize:
+        // Smaller or larger, now and then moved too; the window manager keeps to the size
+        // hints and the program to what it gets.
+        a.window = top.id;
+        a.x = Chance(0.3) ? top.x + Between(-100, 100) : top.x;
+        a.y = Chance(0.3) ? top.y + Between(-100, 100) : top.y;
+        a.x2 = std::max(50, static_cast<int>(top.w * Uniform(0.4, 1.5)));
+        a.y2 = std::max(50, static_cast<int>(top.h * Uniform(0.4, 1.5)));
+        break;
+    case ActionKind::Close:
+        a.window = top.id;
+        a.x = top.x + top.w / 2;
+        a.y = top.y + top.h / 2;
+        break;
     case ActionKind::Letters: a.text = Letters(); break;
     case ActionKind::Chinese: a.text = Chinese(); break;
     case ActionKind::Key: a.text = kKeys[Between(0, static_cast<int>(std::size(kKeys)) - 1)]; break;

@@ -5,7 +5,8 @@
 // (the frame's tab bar and the rows below it, a dialog's bottom row of buttons and its
 // corner), or at a point that opened a window before.
 // The frame's own close, minimise and logout corner is mostly spared, so that the program
-// does not end for good too often.
+// does not end for good too often; so is a close of the frame or the login window through the
+// window manager.
 
 #include <functional>
 #include <map>
@@ -17,15 +18,30 @@
 
 namespace monkey {
 
-enum class ActionKind { Move, Click, DoubleClick, RightClick, Wheel, Drag, Letters, Chinese, Key, LogIn };
+enum class ActionKind {
+    Move,
+    Click,
+    DoubleClick,
+    RightClick,
+    ControlClick,
+    Wheel,
+    Drag,
+    Letters,
+    Chinese,
+    Key,
+    LogIn,
+    Resize,  // the window manager asked to give the window another size (and place)
+    Close,   // the window manager asked to close the window, as its title bar's close does
+};
 
 struct Action {
     ActionKind kind = ActionKind::Move;
     int x = 0, y = 0;    // on the screen
-    int x2 = 0, y2 = 0;  // end of a drag
+    int x2 = 0, y2 = 0;  // end of a drag; a resize's new size
+    unsigned long window = 0;  // what a resize or close is about
     int count = 1;       // wheel notches
     bool up = false;     // wheel direction
-    std::string text;    // letters or Chinese text; a key's X name
+    std::string text;    // letters or Chinese text; a key's X name, after "ctrl+" or "shift+"
     int tab = -1;        // the frame's tab aimed at, or -1
 };
 

@@ -11,10 +11,12 @@
 //   pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N]
 //                  [--shots-every SECONDS] [--freeze-once MS] [--leave-child 1] [--hang-at-stop 1]
 //                  [--start-twice 1] [--off-screen-once 1] [--skin DIR] [--require-coverage 1]
+//                  [--recipe NAME]
 //                  [--emulator-seed FILE]... [--files DIR]
 //
 // --skin names the skins the coverage table is read from (SkinWindows.h): printed at the
-// end, and with --require-coverage 1 a row never reached fails the run. --emulator-seed and
+// end, and with --require-coverage 1 a row never reached fails the run. --recipe: only the
+// recipe of that name is played (the random input goes on around it). --emulator-seed and
 // --files go to the emulator as its --seed and --files (its own seed unless given).
 //
 // The rest check the watch itself, each a finding it must report. --freeze-once stops the
@@ -71,11 +73,13 @@ constexpr long long kOffScreenMs = 45000;
 constexpr int kEventsBeforeFreeze = 10;
 // Of the turns where no recipe runs: how often one begins, and how often a random event aims
 // at a control of the program's map rather than at what the window draws.
-constexpr double kRecipeChance = 0.12;
+constexpr double kRecipeChance = 0.25;
 constexpr double kAimAtMapChance = 0.35;
 // While a recipe waits for its control, a random event now and then: a message box or a
-// dialog that came in its way is closed as any other.
+// dialog that came in its way is closed as any other. Not in its first turns: a page loading
+// behind its loading window would be left for another before it showed.
 constexpr double kWhileWaitingChance = 0.3;
+constexpr int kQuietWaitTurns = 25;
 const char* const kTabNames[] = {"广播管理", "直播", "多媒体库", "系统设置"};
 // The selected tab's colour in both frame skins.
 constexpr std::uint32_t kSelectedTab = 0x3a74c8;
@@ -108,6 +112,7 @@ struct Options {
     bool leaveChild = false, hangAtStop = false, startTwice = false, offScreenOnce = false;
     std::string skin;
     bool requireCoverage = false;
+    std::string recipe;
     std::vector<std::string> emulatorSeeds;
     std::string files;
 };
@@ -128,6 +133,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (name == "--off-screen-once") o.offScreenOnce = value == "1";
         else if (name == "--skin") o.skin = value;
         else if (name == "--require-coverage") o.requireCoverage = value == "1";
+        else if (name == "--recipe") o.recipe = value;
         else if (name == "--emulator-seed") o.emulatorSeeds.push_back(value);
         else if (name == "--files") o.files = value;
         else return false;
@@ -220,10 +226,14 @@ void Perform(XDesk& desk, const Action& a) {
     case ActionKind::Click:
     case ActionKind::DoubleClick:
     case ActionKind::RightClick:
+    case ActionKind::ControlClick:
         desk.MoveTo(a.x, a.y);
         SleepMs(30);
-        desk.Click(a.kind == ActionKind::RightClick ? 3 : 1, a.kind == ActionKind::DoubleClick ? 2 : 1);
+        desk.Click(a.kind == ActionKind::RightClick ? 3 : 1,
+                   a.kind == ActionKind::DoubleClick ? 2 : 1, a.kind == ActionKind::ControlClick);
         break;
+    case ActionKind::Resize: desk.ResizeWindow(a.window, a.x, a.y, a.x2, a.y2); break;
+    case ActionKind::Close: desk.CloseWindow(a.window); break;
     case ActionKind::Wheel:
         desk.MoveTo(a.x, a.y);
         SleepMs(30);
@@ -232,10 +242,17 @@ void Perform(XDesk& desk, const Action& a) {
     case ActionKind::Drag: desk.Drag(a.x, a.y, a.x2, a.y2, 8); break;
     case ActionKind::Letters:
     case ActionKind::Chinese: desk.Type(a.text); break;
-    case ActionKind::Key:
-        if (a.text == "ctrl+a") desk.Key("a", true);
-        else desk.Key(a.text);
+    case ActionKind::Key: {
+        std::string key = a.text;
+        bool control = false, shift = false;
+        for (bool more = true; more;) {
+            more = false;
+            if (key.rfind("ctrl+", 0) == 0) control = more = true, key = key.substr(5);
+            if (key.rfind("shift+", 0) == 0) shift = more = true, key = key.substr(6);
+        }
+        desk.Key(key, control, shift);
         break;
+    }
     case ActionKind::LogIn:
         desk.MoveTo(a.x, a.y);
         desk.Click(1, 1);
@@ -268,7 +285,9 @@ public:
         : o_(o), desk_(desk), emulator_(emulator), watch_(watch), machine_(machine),
           coverage_(windows, std::vector<std::string>(std::begin(kTabNames), std::end(kTabNames))),
           chooser_(o.seed, TabsFor(desk), [&desk](const XWin& w) { return desk.Ink(w, 12); }),
-          faults_(emulator, chooser_), recipes_(chooser_), mapDir_(o.out + "/clickmap") {}
+          faults_(emulator, chooser_), recipes_(chooser_), mapDir_(o.out + "/clickmap") {
+        recipes_.Only(o.recipe);
+    }
 
     void Go() {
         const long long deadline = NowMs() + o_.seconds * 1000LL;
@@ -507,14 +526,17 @@ private:
             static const MapWindow kNoMap;
             const MapWindow* mapped = FindMapWindow(map, top.id);
             const bool inRecipe = recipes_.Running();
-            std::vector<Action> planned = recipes_.Next(mapped ? *mapped : kNoMap, chooser_.Chance(kRecipeChance));
+            std::vector<Action> planned =
+                recipes_.Next(mapped ? *mapped : kNoMap, top.title, chooser_.Chance(kRecipeChance));
             if (recipes_.Running() && !inRecipe) Note("recipe \"" + recipes_.CurrentName() + "\" begins");
             if (inRecipe && !recipes_.Running() && planned.empty()) Note("recipe given up");
-            if (planned.empty() && recipes_.Running() && !chooser_.Chance(kWhileWaitingChance)) {
+            if (planned.empty() && recipes_.Running() &&
+                (recipes_.Waited() < kQuietWaitTurns || !chooser_.Chance(kWhileWaitingChance))) {
                 // Its next control has not shown yet.
                 SleepMs(150);
                 continue;
             }
+            const bool fromRecipe = !planned.empty();
             if (planned.empty()) {
                 Action a;
                 if (!mapped || !chooser_.Chance(kAimAtMapChance) || !AimAtControl(*mapped, chooser_, a))
@@ -526,8 +548,12 @@ private:
                 a = planned[i];
                 a.x = std::clamp(a.x, 0, desk_.Width() - 1);
                 a.y = std::clamp(a.y, 0, desk_.Height() - 1);
-                Note(std::string(KindName(a.kind)) + " " + std::to_string(a.x) + "," + std::to_string(a.y) +
-                     (a.text.empty() ? "" : " \"" + a.text + "\"") + " on " + Describe(top));
+                Note(std::string(KindName(a.kind)) + " " + std::to_string(a.x) + "," +
+                     std::to_string(a.y) + (a.text.empty() ? "" : " \"" + a.text + "\"") +
+                     (a.kind == ActionKind::Resize
+                          ? " to " + std::to_string(a.x2) + "x" + std::to_string(a.y2)
+                          : "") +
+                     " on " + Describe(top) + (fromRecipe ? " (recipe)" : ""));
                 Perform(desk_, a);
                 if (i + 1 == planned.size()) break;
                 ++events_;
@@ -543,7 +569,8 @@ private:
             ++events_;
             ++kinds_[KindName(a.kind)];
             const bool click = a.kind == ActionKind::Click || a.kind == ActionKind::DoubleClick ||
-                               a.kind == ActionKind::RightClick;
+                               a.kind == ActionKind::RightClick ||
+                               a.kind == ActionKind::ControlClick;
             clickX = click ? a.x : -1;
             clickY = a.y;
             clickedIn = top;
@@ -579,10 +606,16 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: pelimor-monkey --bin DIR --out DIR [--seconds N] [--seed S] [--gap-limit-ms N] "
                      "[--shots-every SECONDS] [--freeze-once MS] [--leave-child 1] [--hang-at-stop 1] [--start-twice 1] "
-                     "[--off-screen-once 1] [--skin DIR] [--require-coverage 1] [--emulator-seed FILE]... [--files DIR]\n");
+                     "[--off-screen-once 1] [--skin DIR] [--require-coverage 1] [--recipe NAME] [--emulator-seed FILE]... "
+                     "[--files DIR]\n");
         return 2;
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!o.recipe.empty() && std::none_of(Recipes().begin(), Recipes().end(),
+                                          [&o](const Recipe& r) { return r.name == o.recipe; })) {
+        std::fprintf(stderr, "monkey: no recipe named \"%s\"\n", o.recipe.c_str());
+        return 2;
+    }
     XDesk desk;
     if (!desk.Open()) {
         std::fprintf(stderr, "monkey: no X display with the XTest extension\n");

@@ -256,7 +256,8 @@ long FirstLong(const std::vector<unsigned char>& data, long otherwise) {
     if (data.size() >= sizeof value) std::memcpy(&value, data.data(), sizeof value);
     return value;
 }
-void SendToRoot(Display* d, Window root, Window about, Atom type, long first, long second) {
+void SendToRoot(Display* d, Window root, Window about, Atom type, long first, long second,
+                long third = 0, long fourth = 0, long fifth = 0) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = about;
@@ -264,8 +265,13 @@ void SendToRoot(Display* d, Window root, Window about, Atom type, long first, lo
     event.xclient.format = 32;
     event.xclient.data.l[0] = first;
     event.xclient.data.l[1] = second;
+    event.xclient.data.l[2] = third;
+    event.xclient.data.l[3] = fourth;
+    event.xclient.data.l[4] = fifth;
     XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
+// Requests from a pager or task bar: the window manager does not second-guess them.
+constexpr long kFromPager = 2;
 }  // namespace
 
 void XDesk::Activate(unsigned long id) {
@@ -291,6 +297,21 @@ void XDesk::MoveWindow(unsigned long id, int x, int y) {
     XFlush(impl_->display);
 }
 
+void XDesk::ResizeWindow(unsigned long id, int x, int y, int w, int h) {
+    // The window's own gravity; x, y, width and height given (bits 8 to 11); the source in
+    // bits 12 and 13.
+    const long flags = (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) | (kFromPager << 12);
+    SendToRoot(impl_->display, impl_->root, static_cast<Window>(id),
+               impl_->Intern("_NET_MOVERESIZE_WINDOW"), flags, x, y, w, h);
+    XFlush(impl_->display);
+}
+
+void XDesk::CloseWindow(unsigned long id) {
+    SendToRoot(impl_->display, impl_->root, static_cast<Window>(id),
+               impl_->Intern("_NET_CLOSE_WINDOW"), CurrentTime, kFromPager);
+    XFlush(impl_->display);
+}
+
 void XDesk::MoveTo(int x, int y) {
     XTestFakeMotionEvent(impl_->display, -1, std::clamp(x, 0, width_ - 1),
                          std::clamp(y, 0, height_ - 1), 0);
@@ -302,13 +323,17 @@ void XDesk::Button(int button, bool down) {
     XFlush(impl_->display);
 }
 
-void XDesk::Click(int button, int count) {
+void XDesk::Click(int button, int count, bool control) {
+    const KeyCode controlCode = XKeysymToKeycode(impl_->display, XK_Control_L);
+    if (control) XTestFakeKeyEvent(impl_->display, controlCode, True, 0);
     for (int i = 0; i < count; ++i) {
         Button(button, true);
         usleep(20000);
         Button(button, false);
         if (i + 1 < count) usleep(60000);
     }
+    if (control) XTestFakeKeyEvent(impl_->display, controlCode, False, 0);
+    XFlush(impl_->display);
 }
 
 void XDesk::Wheel(bool up, int notches) {

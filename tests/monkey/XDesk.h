@@ -41,10 +41,14 @@ public:
     // Asks the window manager to show and raise it.
     void Activate(unsigned long id);
     void MoveWindow(unsigned long id, int x, int y);
+    // Asks the window manager, as a pager would (_NET_MOVERESIZE_WINDOW), to give the window
+    // this place and size, and (_NET_CLOSE_WINDOW) to close it as its title bar's close does.
+    void ResizeWindow(unsigned long id, int x, int y, int w, int h);
+    void CloseWindow(unsigned long id);
 
     void MoveTo(int x, int y);
     void Button(int button, bool down);
-    void Click(int button, int count);
+    void Click(int button, int count, bool control = false);
     void Wheel(bool up, int notches);
     void Drag(int x1, int y1, int x2, int y2, int steps);
     // A key by its X name ("Return", "Escape", "a"), with Control and/or Shift held.

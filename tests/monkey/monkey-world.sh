@@ -3,7 +3,7 @@
 # namespace with only "lo"): the program's private home, registry and runtime folder with the
 # product token, the upload program and the city list beside it, the login component
 # registered, openbox, nginx with RTMP as the streaming server (the seed names it), the users'
-# photos for the emulator to serve; then pelimor-monkey, which starts the emulator and the
+# photos for the emulator to serve, a file to upload; then pelimor-monkey, which starts the emulator and the
 # program itself. MONKEY_BIG_SEED set to a number: the emulator's seed grows by hundreds of
 # terminals and files (big-seed.py, from that number). After the run it says what reached the
 # streaming server.
@@ -40,6 +40,11 @@ fi
 make_user_photos "$work/files"
 emulator=(--files "$work/files")
 for f in "$work"/seed/*.json; do emulator+=(--emulator-seed "$f"); done
+
+# A file for the upload recipe to choose by its path (tests/monkey/Recipes.cpp).
+mkdir -p "$work/upload"
+head -c 300000 /dev/urandom >"$work/upload/morning-reading.mp3"
+export MONKEY_UPLOAD_FILE=$work/upload/morning-reading.mp3
 
 # A check of the scan after the world: a process nothing here stops.
 [ "${MONKEY_LEAVE_IN_WORLD:-}" = 1 ] && { sleep 3600 >/dev/null 2>&1 & }
