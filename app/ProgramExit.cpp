@@ -26,6 +26,7 @@ namespace {
 // Set by the first EndProgramBySignal, so the live broadcast is stopped once.
 std::atomic<bool> g_endingBySignal{false};
 std::atomic<long long> g_signalAtMs{-1};
+std::atomic<bool> g_mainReturned{false};
 
 long long SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -65,7 +66,19 @@ void EndProgramBySignal(int) {
         if (loop.IsModal(*it)) loop.EndModal(*it, *it == frame ? 8 : kit::IDCANCEL);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define PELIMOR_LEAK_CHECK_AT_EXIT 1
+#endif
+#endif
+#ifndef PELIMOR_LEAK_CHECK_AT_EXIT
+#define PELIMOR_LEAK_CHECK_AT_EXIT 0
+#endif
+
+void NoteMainReturning() { g_mainReturned = true; }
+
 void EndOverdueProgram() {
+    if (PELIMOR_LEAK_CHECK_AT_EXIT && g_mainReturned) return;
     CommonTools::log_helper::instance()->write(
         CommonTools::LOG_ERROR,
         CommonTools::WStringToString(L"[main] 收到退出信号后 " +

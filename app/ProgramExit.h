@@ -12,7 +12,11 @@ void EndProgramBySignal(int sig);
 // The signal watcher's last resort when the normal path did not end the process within
 // kEndingLimitMs: the log is drained briefly and the process ends with 1.
 constexpr int kEndingLimitMs = 4500;
-[[noreturn]] void EndOverdueProgram();
+void EndOverdueProgram();
+// Main's last step. In a build with LeakSanitizer the process's end from here on is the
+// leak check's, which takes seconds over a large heap: the last resort then stands down, so
+// neither cuts the check short nor counts it as the program's. Other builds keep it.
+void NoteMainReturning();
 
 // The crash hook, on the crashing thread after the dump: when the frame's window exists,
 // the crash notice opens in a process of its own, the live broadcast is stopped and the

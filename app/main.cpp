@@ -207,5 +207,6 @@ int main(int argc, char** argv) {
     if (platform::ProgramEnding()) CLoginMethod::DestroyInstance();
     // Last: the logout does not wait for it.
     EndLiveEngine(code);
+    NoteMainReturning();
     return code;
 }
