@@ -84,6 +84,17 @@ protected:
                 return dynamic_cast<kit::CTreeNodeUI*>(tree->GetItemAt(i));
         return nullptr;
     }
+    // The chosen row of that terminal taken out by its delete button.
+    void RemoveChosen(HWND window, const std::wstring& key) {
+        auto* list = dynamic_cast<kit::CContainerUI*>(driver_->Find(window, L"tlTerminal"));
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            if (list->GetItemAt(i)->GetUserData() == key) {
+                ClickAt(window, static_cast<kit::CContainerUI*>(list->GetItemAt(i))
+                                    ->FindSubControl(L"btnTerminalDelete"));
+                return;
+            }
+        ADD_FAILURE() << "no chosen row of that terminal";
+    }
     bool editorRan_ = false;
 };
 
@@ -233,14 +244,7 @@ TEST_F(RightsTab, EditKeepsTheRightsOfAnAreaThatFailedToLoad) {
         // Listed: 102, 103, 104, 106, 107, 108 and the extend 110.
         EXPECT_EQ(driver_->Find(window, L"labSelTerminalCount")->GetText(), L"7");
         EXPECT_TRUE(editor.Picker().SelectedKeys().count(L"110_1"));
-        kit::CContainerUI* list =
-            dynamic_cast<kit::CContainerUI*>(driver_->Find(window, L"tlTerminal"));
-        for (int i = 0; list && i < list->GetCount(); ++i)
-            if (list->GetItemAt(i)->GetUserData() == L"103_0") {
-                ClickAt(window, static_cast<kit::CContainerUI*>(list->GetItemAt(i))
-                                    ->FindSubControl(L"btnTerminalDelete"));
-                break;
-            }
+        RemoveChosen(window, L"103_0");
         ClickAt(window, Node(editor, L"114_0")->GetFolderButton());
         EXPECT_TRUE(driver_->Click(L"btnSelTerminal"));
         EXPECT_EQ(driver_->Find(window, L"labSelTerminalCount")->GetText(), L"7");
@@ -533,14 +537,7 @@ TEST_F(RightsTab, ARetryOfThePickerKeepsTheUsersChoices) {
     AnswerEditor([this](CAddUserWndUI& editor, HWND window) {
         EXPECT_TRUE(driver_->IsVisible(L"vlPickerFailed"));
         EXPECT_EQ(Node(editor, L"101_0"), nullptr);
-        kit::CContainerUI* list =
-            dynamic_cast<kit::CContainerUI*>(driver_->Find(window, L"tlTerminal"));
-        for (int i = 0; list && i < list->GetCount(); ++i)
-            if (list->GetItemAt(i)->GetUserData() == L"103_0") {
-                ClickAt(window, static_cast<kit::CContainerUI*>(list->GetItemAt(i))
-                                    ->FindSubControl(L"btnTerminalDelete"));
-                break;
-            }
+        RemoveChosen(window, L"103_0");
         ClickAt(window, Node(editor, L"114_0")->GetFolderButton());
         EXPECT_TRUE(driver_->Click(L"btnSelTerminal"));
         EXPECT_TRUE(driver_->Click(L"btnPickerRetry"));
