@@ -17,10 +17,6 @@ bool StartGuiBackend(int& argc, char** argv) {
     SetFolderPickerHook(&kit::qt::PickFolder);
     kit::qt::StartUiHeartbeat();
     kit::qt::StartClickMap();
-#if !defined(__SANITIZE_ADDRESS__)
-    // Under AddressSanitizer the engine's start is many times slower and would be a pause in
-    // every run; there it starts when a page first needs it, as before.
     kit::qt::WebBrowserHost::StartEngineWhenIdle();
-#endif
     return true;
 }

@@ -72,8 +72,13 @@ long ThreadMinorFaults() {
 // again every time (a page fault for each of them was most of an idle program's UI time).
 // First in this program: a larger block freed before raises glibc's own bound and hides it.
 TEST(KitQtWeb, ATextureDrawnWindowRepaintsWithoutFaultingItsCopiesIn) {
+    // clang says so by __has_feature, g++ by __SANITIZE_ADDRESS__.
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator keeps its own blocks";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own blocks";
+#endif
 #endif
     if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
         GTEST_SKIP() << "no texture path without a display";
