@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -68,22 +69,32 @@ void HandMoveToScreen(QPoint screen) {
 
 namespace {
 // The widget under the screen point is the window's own (or one of its pop-ups or children).
-bool Reaches(QWidget* window, QPoint screen) {
-    for (QWidget* w = QApplication::widgetAt(screen); w; w = w->parentWidget())
+bool Reaches(HWND hwnd, QPoint screen) {
+    QWidget* window = kit::qt::KitWidget::ForWindow(hwnd);
+    for (QWidget* w = window ? QApplication::widgetAt(screen) : nullptr; w; w = w->parentWidget())
         if (w == window) return true;
     return false;
 }
 }  // namespace
 
-void HandMove(HWND hwnd, QPoint client) {
+bool HandMove(HWND hwnd, QPoint client) {
     // A window just shown may not be on the screen yet, or a window manager still places it:
     // the hand waits until the window is exposed and really at the point, then moves there.
-    QWidget* window = kit::qt::KitWidget::ForWindow(hwnd);
-    if (window) {
-        WaitShown(hwnd);
-        WaitFor([&] { return Reaches(window, ScreenPointOf(hwnd, client)); });
+    // A window that goes meanwhile (a notice that closed itself) is not reached.
+    if (kit::qt::KitWidget::ForWindow(hwnd)) {
+        auto gone = [hwnd] { return !platform::UiLoop::Instance().IsWindow(hwnd); };
+        WaitFor([&] {
+            if (gone()) return true;
+            QWidget* widget = kit::qt::KitWidget::ForWindow(hwnd);
+            QWindow* native = widget ? widget->window()->windowHandle() : nullptr;
+            return widget && widget->isVisible() && native && native->isExposed() &&
+                   Reaches(hwnd, ScreenPointOf(hwnd, client));
+        });
+        if (gone()) return false;
+        RunUntilIdle();
     }
     HandMoveToScreen(ScreenPointOf(hwnd, client));
+    return true;
 }
 
 namespace {
@@ -119,8 +130,7 @@ void ClickAndWaitForIt(int button, int clicks) {
 }  // namespace
 
 void HandClick(HWND hwnd, QPoint client, int button) {
-    HandMove(hwnd, client);
-    ClickAndWaitForIt(button, 1);
+    if (HandMove(hwnd, client)) ClickAndWaitForIt(button, 1);
 }
 
 void FocusByHand(kit::CControlUI* edit, int dx) {
@@ -138,8 +148,7 @@ void FocusByHand(kit::CControlUI* edit, int dx) {
 }
 
 void HandDoubleClick(HWND hwnd, QPoint client) {
-    HandMove(hwnd, client);
-    ClickAndWaitForIt(1, 2);
+    if (HandMove(hwnd, client)) ClickAndWaitForIt(1, 2);
 }
 
 void HandClickControl(const kit::CControlUI* control, int button) {

@@ -24,10 +24,11 @@ bool HandAvailable();
 // Screen point of a point in the kit window's client area.
 QPoint ScreenPointOf(HWND hwnd, QPoint client);
 // Moves to the point (client coordinates of the window) once the window is exposed there,
-// and waits until Qt has it.
-void HandMove(HWND hwnd, QPoint client);
+// and waits until Qt has it. False, without a move, when the window went first.
+bool HandMove(HWND hwnd, QPoint client);
 void HandMoveToScreen(QPoint screen);
 // Returns once the click has reached the program: a window manager may hold a click a while.
+// A window that went before the hand reached it gets no click.
 void HandClick(HWND hwnd, QPoint client, int button = 1);
 void HandDoubleClick(HWND hwnd, QPoint client);
 // The control's centre in its window.
