@@ -1,9 +1,12 @@
 // The settings page under a user's hand (pointer through the X server, Xvfb with openbox)
 // against a failing emulator: a list that cannot be read is told and the cards stay; a
 // delete whose answer is lost shows what the server holds; a retry in a failure's place reads
-// again.
+// again; a save made twice, the second answer lost, is told as saved.
 
+#include <QApplication>
 #include <QImage>
+#include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,11 +15,17 @@
 #include "RealHand.h"
 #include "admin/CAreaManagePanelUI.h"
 #include "admin/CSystemSettingWnd.h"
+#include "CommonTools/HttpHelper.h"
+#include "CommonTools/StringConvert.h"
+#include "kit/core/controls/CComboUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "kit/qt/ComboDropList.h"
+#include "kit/qt/KitWidget.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/screen/ScreenMetrics.h"
 #include "service/AreaService.h"
+#include "service/ManageService.h"
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ServerAnswer.h"
@@ -60,6 +69,26 @@ std::unique_ptr<CSystemSettingWnd> OpenPageByHand(fixtures::DevServer& server,
     EXPECT_TRUE(WaitShown(page->GetHWND()));
     EXPECT_TRUE(WaitFor(Settled));
     return page;
+}
+
+// Opens the combo with the pointer and clicks the row of that index in its drop list.
+void PickByHand(CSystemSettingWnd& page, const wchar_t* name, int index) {
+    auto* combo = dynamic_cast<kit::CComboUI*>(page.GetPaintManager().FindControl(name));
+    ASSERT_NE(combo, nullptr);
+    HandClickControl(combo);
+    kit::qt::ComboDropList* list = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        list = dynamic_cast<kit::qt::ComboDropList*>(QApplication::activePopupWidget());
+        return list && list->windowHandle() && list->windowHandle()->isExposed();
+    })) << "no drop list";
+    const int first = std::max(
+        0, std::min(combo->GetCurSel(), combo->GetCount() - kit::qt::ComboDropList::kMaxRows));
+    ASSERT_GE(index, first);
+    ASSERT_LT(index, first + list->VisibleRows());
+    const QPoint row(list->width() / 2, (index - first) * list->RowHeight() + list->RowHeight() / 2);
+    HandClick(page.GetHWND(), list->mapToGlobal(row) - ScreenPointOf(page.GetHWND(), {0, 0}));
+    ASSERT_TRUE(WaitFor([&] { return combo->GetCurSel() == index && Settled(); }))
+        << "chosen: " << combo->GetCurSel();
 }
 
 void ClosePageByHand(CSystemSettingWnd& page) {
@@ -168,6 +197,48 @@ TEST(SettingsByHand, TheBasicTabsRetryReadsWhatFailed) {
     ASSERT_TRUE(WaitFor([&] { return Settled() && !failed->IsVisible(); }));
     EXPECT_TRUE(told.empty());
     EXPECT_NE(pm.FindControl(L"editAddr")->GetText(), L"");
+    ClosePageByHand(*page);
+}
+
+// The weather place saved once and then again, the second answer never coming: the page
+// knows the server holds what it saved the first time, so the user is told it is saved,
+// not that the outcome is unknown.
+TEST(SettingsByHand, ASecondSaveWhoseAnswerIsLostIsToldAsSaved) {
+    if (!HandAvailable()) GTEST_SKIP() << "no X server with XTest";
+    fixtures::DevServer server;
+    ASSERT_TRUE(server.Started());
+    std::vector<std::wstring> told;
+    std::unique_ptr<CSystemSettingWnd> page = OpenPageByHand(server, told);
+    kit::CPaintManagerUI& pm = page->GetPaintManager();
+    ASSERT_TRUE(told.empty());
+    PickByHand(*page, L"combo_Province", 2);  // 河北省, its first city and district with it
+    HandClickControl(pm.FindControl(L"btnSaveSet"));
+    ASSERT_TRUE(WaitFor([&] { return !told.empty() && Settled(); }));
+    EXPECT_EQ(told, std::vector<std::wstring>{L"保存设置成功！"});
+    std::string weather;
+    ASSERT_TRUE(ReadWeatherAddr(server.Base(), weather));
+    const std::string province = CommonTools::WStringToString(L"河北省");
+    ASSERT_EQ(weather.compare(0, province.size(), province), 0) << weather;
+
+    told.clear();
+    CommonTools::HttpHelper::SetTimeoutSeconds(8);  // past the loading window's wait
+    fixtures::DevFault hang;
+    hang.mode = "hang";
+    hang.times = 1;
+    ASSERT_TRUE(server.SetFault("/api/manage/UpdateWeatherAddr", hang));
+    HandClickControl(pm.FindControl(L"btnSaveSet"));
+    ASSERT_TRUE(WaitFor([&] { return !told.empty() && Settled(); }));
+    EXPECT_EQ(told.back(), L"保存设置成功！");
+    for (const std::wstring& t : told) {
+        EXPECT_EQ(t.find(UnknownChangeText(true)), std::wstring::npos);
+        EXPECT_EQ(t.find(UnknownChangeText(false)), std::wstring::npos);
+    }
+    EXPECT_TRUE(WaitForBackgroundWork(kPatienceMs)) << "the hung save never ended";
+    CommonTools::HttpHelper::SetTimeoutSeconds(0);
+    ASSERT_TRUE(server.ClearFaults());
+    std::string after;
+    ASSERT_TRUE(ReadWeatherAddr(server.Base(), after));
+    EXPECT_EQ(after, weather);
     ClosePageByHand(*page);
 }
 
