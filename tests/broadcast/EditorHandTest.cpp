@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "CommonTools/HttpHelper.h"
 #include "CommonTools/StringConvert.h"
 #include "EditorPictures.h"
 #include "QtTestSupport.h"
@@ -37,6 +38,8 @@
 #include "service/AreaService.h"
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
+#include "shell/dialogs/DialogOwner.h"
+#include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "tests/fixtures/DevServer.h"
 
@@ -148,6 +151,7 @@ protected:
         }
         g_strServerAddr.clear();
         g_strRMLoginClusterUserID.clear();
+        g_bFirstLoad = true;
     }
     // The editor of a new task on its content page, reached with the mouse; its first list of
     // files read (or, for `told`, the failure told).
@@ -182,8 +186,8 @@ protected:
             << "the content page never came with its files";
         return e;
     }
-    // Opens "文件类型" with the mouse and picks the row (30 pixels each) of that index.
-    void PickFileType(CAddBroadcastWndUI& e, int index) {
+    // Opens "文件类型" with the mouse and clicks the row (30 pixels each) of that index.
+    void ClickFileTypeRow(CAddBroadcastWndUI& e, int index) {
         auto* combo =
             dynamic_cast<kit::CComboUI*>(e.GetPaintManager().FindControl(L"comboFileType"));
         ASSERT_NE(combo, nullptr);
@@ -201,6 +205,15 @@ protected:
             << "no drop list";
         const RECT rc = combo->GetPos();
         HandClick(e.GetHWND(), QPoint((rc.left + rc.right) / 2, rc.bottom + index * 30 + 15));
+    }
+    // The row picked, and the files of its kind shown.
+    void PickFileType(CAddBroadcastWndUI& e, int index) {
+        auto* combo =
+            dynamic_cast<kit::CComboUI*>(e.GetPaintManager().FindControl(L"comboFileType"));
+        ASSERT_NE(combo, nullptr);
+        kit::qt::KitWidget* widget = kit::qt::KitWidget::ForWindow(e.GetHWND());
+        ASSERT_NE(widget, nullptr);
+        ClickFileTypeRow(e, index);
         // The kinds of the rows, as the page reads them: shown once their files came.
         static const int kTypes[] = {11, 13, 12, 14, 99};
         ASSERT_TRUE(RunUntil(
@@ -394,6 +407,39 @@ TEST_F(EditorByHand, EditedTasksMusicAndTheVolumeDrag) {
         << "the release never came";
     EXPECT_NE(during, L"50") << "the label waits for the release";
     EXPECT_LT(std::wcstol(during.c_str(), nullptr, 10), 40) << "moved to the left";
+}
+
+// A kind picked by hand whose files never come: the loading window's wait runs out and one
+// box tells the failure and its cause; the drop list and the tiles stay as they were.
+TEST_F(EditorByHand, AKindWhoseFilesTimedOutIsToldOnce) {
+    CAddBroadcastWndUI& e = OpenOnContentPage();
+    kit::CPaintManagerUI& pm = e.GetPaintManager();
+    auto* combo = dynamic_cast<kit::CComboUI*>(pm.FindControl(L"comboFileType"));
+    ASSERT_NE(combo, nullptr);
+    const int shownKind = combo->GetCurSel();
+    ASSERT_NE(shownKind, 1);
+    const std::vector<std::wstring> tiles = TileNames(e.ContentPage().FileTiles());
+    ASSERT_FALSE(tiles.empty());
+    g_bFirstLoad = false;  // past the program's first load, the loading window may speak
+    CommonTools::HttpHelper::SetTimeoutSeconds(8);  // past the loading window's wait
+    fixtures::DevFault hang;
+    hang.mode = "hang";
+    hang.times = 1;
+    ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", hang));
+    std::vector<std::wstring> told;
+    AnswerBoxesByHand(told);
+    ClickFileTypeRow(e, 1);  // 视频
+    EXPECT_TRUE(RunUntil([&] { return !told.empty() && NoModal(); }, kHung)) << "no box";
+    EXPECT_TRUE(WaitForBackgroundWork(kHung)) << "the hung request never ended";
+    RunUntilIdle();
+    CommonTools::HttpHelper::SetTimeoutSeconds(0);
+    EXPECT_EQ(told, std::vector<std::wstring>{L"获取文件列表失败！\n服务器未应答（超时）"});
+    EXPECT_EQ(combo->GetCurSel(), shownKind);
+    EXPECT_EQ(TileNames(e.ContentPage().FileTiles()), tiles);
+    ASSERT_TRUE(server_.ClearFaults());
+    told.clear();
+    PickFileType(e, 1);  // the kind can still be read
+    EXPECT_TRUE(told.empty());
 }
 
 // A file list that could not be read, under the hand: the user is told in a box he closes
