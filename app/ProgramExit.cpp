@@ -5,12 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CommonTools/StringConvert.h"
 #include "CommonTools/log_helper.h"
 #include "kit/core/UIDefs.h"
+#include "kit/qt/WebBrowserHost.h"
 #include "platform/loop/LoopApi.h"
 #include "platform/loop/UiLoop.h"
 #include "platform/process/SpawnChild.h"
@@ -75,7 +77,18 @@ void EndProgramBySignal(int) {
 #define PELIMOR_LEAK_CHECK_AT_EXIT 0
 #endif
 
+// LeakSanitizer's check as the exit would run it; absent from other builds.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 void NoteMainReturning() { g_mainReturned = true; }
+
+void EndAtOnceIfWebEngineRan(int code) {
+    if (!kit::qt::WebBrowserHost::IsEngineStarted()) return;
+    CommonTools::FlushLog(std::chrono::seconds(2));
+    std::fflush(nullptr);
+    if (PELIMOR_LEAK_CHECK_AT_EXIT && __lsan_do_leak_check) __lsan_do_leak_check();
+    _exit(code);
+}
 
 void EndOverdueProgram() {
     if (PELIMOR_LEAK_CHECK_AT_EXIT && g_mainReturned) return;

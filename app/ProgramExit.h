@@ -17,6 +17,12 @@ void EndOverdueProgram();
 // leak check's, which takes seconds over a large heap: the last resort then stands down, so
 // neither cuts the check short nor counts it as the program's. Other builds keep it.
 void NoteMainReturning();
+// Then: once the web engine has started, its in-process GPU thread draws until the process is
+// gone, and the C library's exit unloads the GL driver under it (libGLX's destructor): a
+// crash in one end of five. Everything of ours has ended by now, so the log is drained and
+// the process ends with `code` without the libraries' destructors (LeakSanitizer's check, in
+// a build that has it, runs first). Returns when the engine never started.
+void EndAtOnceIfWebEngineRan(int code);
 
 // The crash hook, on the crashing thread after the dump: when the frame's window exists,
 // the crash notice opens in a process of its own, the live broadcast is stopped and the

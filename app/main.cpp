@@ -111,7 +111,7 @@ void RouteLogs() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
     // Read once, then blanked: every local user can read /proc/<pid>/cmdline, a link's token
     // in it would stay there for the program's whole life.
     const std::wstring line = TrimCommandLineQuotes(CommandLine(argc, argv));
@@ -207,6 +207,12 @@ int main(int argc, char** argv) {
     if (platform::ProgramEnding()) CLoginMethod::DestroyInstance();
     // Last: the logout does not wait for it.
     EndLiveEngine(code);
+    return code;
+}
+
+int main(int argc, char** argv) {
+    const int code = RunProgram(argc, argv);
     NoteMainReturning();
+    EndAtOnceIfWebEngineRan(code);
     return code;
 }
