@@ -43,6 +43,7 @@ CLivingWnd::~CLivingWnd() {
         platform::KillTimer(GetHWND(), TIMER_ENGINE_WAIT);
         platform::KillTimer(GetHWND(), TIMER_END_RETRY);
         platform::KillTimer(GetHWND(), TIMER_STREAM_LOSS);
+        platform::KillTimer(GetHWND(), TIMER_FRAME_LOSS);
     }
 }
 
@@ -91,6 +92,7 @@ void CLivingWnd::OnTimer(UINT_PTR id) {
     case TIMER_STREAM_CONNECT: m_session.OnConnectTick(); break;
     case TIMER_END_RETRY: m_session.OnEndRetryTick(); break;
     case TIMER_STREAM_LOSS: m_session.OnStreamLossTick(); break;
+    case TIMER_FRAME_LOSS: m_session.OnFrameLossTick(); break;
     default: break;
     }
 }

@@ -440,6 +440,28 @@ void LiveSession::EnterLive() {
     ShowBusy(kLiveText, true);
     ShowStreamState(L"", false);
     Log(2, CommonTools::Utf8ToGbk("开始直播"));
+    m_frameLoss.Clear();
+    m_bFrameLossShown = m_bFrameLossWarned = false;
+    platform::SetTimer(m_window.Hwnd(), TIMER_FRAME_LOSS, 1000);
+}
+
+void LiveSession::OnFrameLossTick() {
+    const PelimorOBS* obs = m_window.Engine();
+    if (m_run.phase != LiveRun::Phase::Live || !obs) {
+        platform::KillTimer(m_window.Hwnd(), TIMER_FRAME_LOSS);
+        return;
+    }
+    m_frameLoss.Add(obs->frameCounts());
+    // The reconnect's line says more than the frames a dropped stream loses.
+    if (m_run.reconnects > 0) return;
+    const FrameLossNote note = DescribeFrameLoss(m_frameLoss.Shares(), m_frameLoss.Seconds());
+    if (note.warning && !m_bFrameLossWarned) LogW(1, L"[FrameLoss] " + note.detail);
+    if (!note.warning && m_bFrameLossWarned) LogW(0, L"[FrameLoss] 画面丢失已恢复正常");
+    m_bFrameLossWarned = note.warning;
+    // A line the live's other states put there stays until there is a loss to tell.
+    if (note.line.empty() && !m_bFrameLossShown) return;
+    ShowStreamState(note.line, note.warning, note.detail);
+    m_bFrameLossShown = !note.line.empty();
 }
 
 void LiveSession::ShowReconnecting() {
@@ -489,16 +511,18 @@ void LiveSession::ShowBusy(const std::wstring& text, bool live) {
     ShowStartButton(text, L"一键报警", live, false);
 }
 
-void LiveSession::ShowStreamState(const std::wstring& text, bool trouble) {
+void LiveSession::ShowStreamState(const std::wstring& text, bool trouble,
+                                  const std::wstring& detail) {
     kit::CControlUI* label = m_window.Controls().FindControl(L"labStreamState");
     if (!label) return;
     label->SetText(text);
-    label->SetToolTip(text);
+    label->SetToolTip(detail.empty() ? text : detail);
     label->SetAttribute(L"textcolor", trouble ? L"#ffb86b" : L"#7ee08a");
     label->SetVisible(!text.empty());
 }
 
 void LiveSession::ShowIdle() {
+    platform::KillTimer(m_window.Hwnd(), TIMER_FRAME_LOSS);
     ShowStreamState(L"", false);
     ShowStartButton(kIdleText, L"开始直播", true, true);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/core/KitFwd.h"
+#include "live/engine/FrameLoss.h"
 #include "live/LiveRun.h"
 #include "platform/loop/WinTypes.h"
 #include "platform/loop/WindowMessages.h"
@@ -25,6 +26,8 @@ constexpr UINT_PTR TIMER_STREAM_CONNECT = 1011;
 constexpr UINT_PTR TIMER_END_RETRY = 1012;
 // Counts down a dropped stream's bound in the reconnect text, and gives the live up at its end.
 constexpr UINT_PTR TIMER_STREAM_LOSS = 1013;
+// Reads, once a second while live, what the stream lost of its pictures.
+constexpr UINT_PTR TIMER_FRAME_LOSS = 1014;
 // The engine queued output events (posted from libobs's threads).
 constexpr UINT WM_LIVE_OUTPUT_EVENT = WM_APP + 0x271;
 
@@ -76,6 +79,7 @@ public:
     void OnConnectTick();
     void OnStreamLossTick();
     void OnEndRetryTick();
+    void OnFrameLossTick();
     bool HandleStartMessage(UINT uMsg, WPARAM wParam);
 
 private:
@@ -90,7 +94,9 @@ private:
     void BeginEndRetries();
     void OnEndRetryAnswer(int answer);
     bool SettleUnconfirmedEnd();
-    void ShowStreamState(const std::wstring& text, bool trouble);
+    // The line above the start button; its tooltip is `detail` when given.
+    void ShowStreamState(const std::wstring& text, bool trouble,
+                         const std::wstring& detail = std::wstring());
     void ShowReconnecting();
     bool TakeFrameResume(int kind, const std::string& streamName);
     void StartEngineOutputs();
@@ -119,6 +125,10 @@ private:
     };
     PendingEnd m_end;
     int m_nStreamLossSeconds;
+    // The last seconds' frame counts; whether the state line shows their loss, and warns.
+    FrameLossWindow m_frameLoss;
+    bool m_bFrameLossShown = false;
+    bool m_bFrameLossWarned = false;
     int m_nEndTries = 5;
     int m_nEndRetryMs = 10000;
 };

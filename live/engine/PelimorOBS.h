@@ -17,6 +17,7 @@
 
 #include "live/engine/CaptureDeviceInfo.h"
 #include "live/engine/FrameGate.h"
+#include "live/engine/FrameLoss.h"
 #include "live/engine/ObsRef.h"
 #include "live/engine/OutputEvent.h"
 #include "live/engine/OutputWarmUp.h"
@@ -106,6 +107,8 @@ public:
     void setOutputEventHandler(std::function<void()> handler);
     // Waits until an event of that output and signal is queued (and takes it), or the time is up.
     bool waitOutputEvent(OutputKind output, OutputSignal signal, int timeoutMs, OutputEvent* got);
+    // libobs's counts of frames due and lost so far: rendering, encoding, and the stream's.
+    FrameCounts frameCounts() const;
 
     // --- preview ---
     // Draws the scene into the native (X11) window until destroyDisplay; a second call

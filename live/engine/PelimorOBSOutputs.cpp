@@ -1,9 +1,11 @@
 // The recording and the RTMP stream outputs.
 #include <obs.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <media-io/video-io.h>
 #include <util/platform.h>
 
 #include "live/engine/AnsiText.h"
@@ -111,6 +113,21 @@ void PelimorOBS::setStreamOutput() {
     obs_output_update(streamOutput, settings);
     obs_output_set_delay(streamOutput, 0, OBS_OUTPUT_DELAY_PRESERVE);
     obs_output_set_reconnect_settings(streamOutput, reconnectRetries, reconnectRetrySec);
+}
+
+FrameCounts PelimorOBS::frameCounts() const {
+    FrameCounts c;
+    c.rendered = obs_get_total_frames();
+    c.lagged = obs_get_lagged_frames();
+    if (video_t* video = obs_get_video()) {
+        c.encoded = video_output_get_total_frames(video);
+        c.skipped = video_output_get_skipped_frames(video);
+    }
+    if (obs_output_t* out = streamOutput.get()) {
+        c.sent = static_cast<std::uint64_t>(std::max(0, obs_output_get_total_frames(out)));
+        c.dropped = static_cast<std::uint64_t>(std::max(0, obs_output_get_frames_dropped(out)));
+    }
+    return c;
 }
 
 void PelimorOBS::stopOutput() {

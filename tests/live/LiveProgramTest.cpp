@@ -399,6 +399,42 @@ TEST_F(LiveProgram, ASignalDuringALiveEndsItWithinFiveSeconds) {
     ExpectRecordingOf(ours[0], ran, lived);
 }
 
+// Pixels of the screen's rectangle near the state line's warning colour (#ffb86b).
+int WarningPixels(int x, int y, int w, int h) {
+    const std::string rgb = RunCommand(
+        "ffmpeg -loglevel error -f x11grab -video_size " + std::to_string(w) + "x" +
+        std::to_string(h) + " -i " + ShellQuote(Env("DISPLAY") + "+" + std::to_string(x) + "," +
+                                                std::to_string(y)) +
+        " -frames:v 1 -pix_fmt rgb24 -f rawvideo - </dev/null");
+    int n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const int r = static_cast<unsigned char>(rgb[i]), g = static_cast<unsigned char>(rgb[i + 1]),
+                  b = static_cast<unsigned char>(rgb[i + 2]);
+        if (std::abs(r - 0xff) < 40 && std::abs(g - 0xb8) < 40 && std::abs(b - 0x6b) < 40) ++n;
+    }
+    return n;
+}
+
+// A live starved of the processor (the program stopped for three seconds) loses frames: the
+// page warns above the start button, and the log says what was lost.
+TEST_F(LiveProgram, AStarvedLiveWarnsOnThePageAndInTheLog) {
+    ASSERT_TRUE(StartAndResume());
+    ASSERT_TRUE(RecordHolds(3.0)) << record_;
+    const std::string warned = CommonTools::Utf8ToGbk("[FrameLoss] 画面丢失过多");
+    ASSERT_EQ(kill(pid_, SIGSTOP), 0);
+    const auto stopped = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - stopped < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the starvation itself
+    ASSERT_EQ(kill(pid_, SIGCONT), 0);
+    ASSERT_TRUE(Within(60000, [&] { return Logs(home_).find(warned) != std::string::npos; }))
+        << "no warning logged";
+    // The state line stands above the start button, at the right end of the page's foot.
+    EXPECT_TRUE(Within(60000, [&] { return WarningPixels(1060, 925, 220, 40) > 30; }))
+        << "no warning drawn above the start button";
+    EXPECT_TRUE(Shoot("live-page-frame-loss"));
+    EXPECT_NE(Logs(home_).find(CommonTools::Utf8ToGbk("渲染延迟")), std::string::npos);
+}
+
 // nginx goes and stays away during a live: the program gives the live up within the bound it
 // was given (PELIMOR_STREAM_LOSS_SECONDS), tells the server and the user, and keeps the
 // recording whole.

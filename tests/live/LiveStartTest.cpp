@@ -121,6 +121,15 @@ void ClearRecords() {
 
 bool Idle() { return !E()->isRecording && !E()->isStreaming; }
 
+// The state line's own news of the stream, not the frames a busy machine lost meanwhile.
+bool StreamNotice(const std::wstring& text) {
+    return text.rfind(L"丢帧 ", 0) != 0 && text.rfind(L"画面丢失过多 ", 0) != 0;
+}
+bool StreamNoticeShown() {
+    kit::CControlUI* label = Find(L"labStreamState");
+    return label->IsVisible() && StreamNotice(label->GetText());
+}
+
 void Setting(const wchar_t* key, const std::wstring& value) {
     ASSERT_TRUE(CommonTools::WriteBasicSetting(key, value));
 }
@@ -393,7 +402,7 @@ void ADroppedStreamIsShownAndEnded() {
         D().Click(L"btnOk");
     });
     EXPECT_TRUE(Within(kPatienceMs, [&notice] {
-        if (Find(L"labStreamState")->IsVisible()) notice = Find(L"labStreamState")->GetText();
+        if (StreamNoticeShown()) notice = Find(L"labStreamState")->GetText();
         return D().PendingAnswers() == 0;
     }));
     EXPECT_EQ(notice.rfind(L"推流中断，正在重连（第 1/1 次），", 0), 0u)
@@ -616,10 +625,10 @@ void AStreamThatComesBackIsShown() {
     StartLocal({101, 103}, L"pelimor-test");
     ASSERT_TRUE(BecomesLive());
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Find(L"labStreamState")->IsVisible());
+    EXPECT_FALSE(StreamNoticeShown());
     Within(2000, [] { return false; });  // the live before its server goes
     ASSERT_EQ(std::system((Env("MEDIA_NGINX_CTL") + " stop").c_str()), 0);
-    EXPECT_TRUE(Within(kPatienceMs, [] { return Find(L"labStreamState")->IsVisible(); }));
+    EXPECT_TRUE(Within(kPatienceMs, StreamNoticeShown));
     const std::wstring notice = Find(L"labStreamState")->GetText();
     EXPECT_EQ(notice.rfind(L"推流中断，正在重连（第 ", 0), 0u) << platform::WideToUtf8(notice);
     EXPECT_NE(notice.find(L"/20 次），"), std::wstring::npos) << platform::WideToUtf8(notice);
@@ -680,7 +689,7 @@ void AStreamThatNeverComesBackEndsInItsBound() {
         long long firstAt = 0;
         EXPECT_TRUE(Within(kPatienceMs, [&] {
             kit::CControlUI* label = Find(L"labStreamState");
-            if (label->IsVisible() && (notices.empty() || notices.back() != label->GetText())) {
+            if (StreamNoticeShown() && (notices.empty() || notices.back() != label->GetText())) {
                 if (notices.empty()) firstAt = platform::UiLoop::Instance().Now();
                 notices.push_back(label->GetText());
             }
