@@ -135,8 +135,10 @@ TEST_F(TodayJobs, AFailedFetchIsAskedAgainOnHover) {
     ASSERT_TRUE(PumpUntil([&] { return card->GetJobsState() == State::Failed; }));
     EXPECT_TRUE(card->m_vecTodayJob.empty());
 
+    // The hover asks again at once; on a quick machine its answer may be in before the hover
+    // has been handled to the end, so only the failure must be gone.
     HoverOver(card);
-    EXPECT_EQ(card->GetJobsState(), State::Pending);
+    EXPECT_NE(card->GetJobsState(), State::Failed);
     ASSERT_TRUE(PumpUntil([&] { return card->GetJobsState() == State::Loaded; }));
     EXPECT_FALSE(card->m_vecTodayJob.empty());
     // The rows came into the panel that was already shown.
