@@ -20,6 +20,7 @@
 #include "service/TerminalService.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/admin/SettingsPageFixture.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/fixtures/SentBody.h"
 
 TEST(AreaDialogRules, FloorFieldIsBoundedAndClamped) {
@@ -362,10 +363,7 @@ TEST_F(AdminDialogs, ASaveThatTimedOutIsToldOnceWithItsCause) {
         server_->ClearLog();
         OnDialog(L"AddAreaWndUI", [&](HWND w) {
             In(w, c.edit)->SetText(L"新楼");
-            fixtures::DevFault hang;
-            hang.mode = "hang";
-            hang.times = 1;
-            ASSERT_TRUE(server_->SetFault(c.path, hang));
+            ASSERT_TRUE(server_->SetFault(c.path, fixtures::MakeFault(fixtures::Fault::Hang)));
             TimeOutNextLoading();
             EXPECT_TRUE(driver_->Click(L"btnOk"));
             server_->ClearFaults();

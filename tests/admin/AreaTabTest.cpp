@@ -11,6 +11,7 @@
 #include "kit/core/layout/CTileLayoutUI.h"
 #include "service/AreaService.h"
 #include "tests/admin/SettingsPageFixture.h"
+#include "tests/fixtures/FaultRows.h"
 
 // Where the cards stand is the shared grid's (tests/shell_tables); here the lists' heights.
 TEST(CardGridRules, ListHeightsPerScreenWidth) {
@@ -158,12 +159,9 @@ TEST_F(AreaTab, CancelOnTheSecondQuestionSendsNothing) {
 TEST_F(AreaTab, FailedLoadsAndDeletesAreTold) {
     OpenPage();
     EXPECT_TRUE(driver_->Click(L"optAreaManager"));
-    fixtures::DevFault refused;
-    refused.before = true;  // the server says no and deletes nothing
-    refused.replaceBody = true;
-    refused.status = 200;
-    refused.body = R"({"data":{"Success":false}})";
-    ASSERT_TRUE(server_->SetFault("/api/broadcast/deletearea", refused));
+    // The server says no and deletes nothing.
+    ASSERT_TRUE(server_->SetFault("/api/broadcast/deletearea",
+                                  fixtures::ReplyBefore(200, R"({"data":{"Success":false}})")));
     boxes_.Clear();
     ClickOnCard(1, L"btnDeleteArea");
     EXPECT_EQ(boxes_.All().back(), L"删除区域失败！");

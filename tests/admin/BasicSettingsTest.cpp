@@ -18,6 +18,7 @@
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "tests/admin/SettingsPageFixture.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -29,16 +30,7 @@ protected:
                RequestsTo("/api/manage/UpdateFullScreen").size() +
                RequestsTo("/api/manage/UpdateOnScreen").size();
     }
-    void Fault(const std::string& path, int status, const std::string& mode = "", int delayMs = 0,
-               bool before = false) {
-        fixtures::DevFault fault;
-        fault.before = before;
-        fault.status = status;
-        // The status alone is not a failure: a reply that was read counts.
-        fault.replaceBody = status >= 400;
-        fault.body = "server error";
-        fault.mode = mode;
-        fault.delayMs = delayMs;
+    void Fault(const std::string& path, const fixtures::DevFault& fault) {
         ASSERT_TRUE(server_->SetFault(path, fault));
     }
     void Save() { EXPECT_TRUE(driver_->Click(L"btnSaveSet")); }
@@ -130,7 +122,7 @@ TEST_F(BasicSettings, TickingTheTimerProposesThisHourToTheNext) {
 TEST_F(BasicSettings, EachFailureIsToldAndSentAgainNextTime) {
     OpenPage();
     // Refused before anything changed: each is told, and the tab shows the server's state.
-    Fault("/api/manage/UpdateWeatherAddr", 500, "", 0, true);
+    Fault("/api/manage/UpdateWeatherAddr", fixtures::ReplyBefore(500, "server error"));
     Pick(L"combo_Area", Selected(L"combo_Area") == 0 ? 1 : 0);  // another district
     EXPECT_TRUE(driver_->Click(L"cbOpenFullScreen"));  // off
     Save();
@@ -139,8 +131,8 @@ TEST_F(BasicSettings, EachFailureIsToldAndSentAgainNextTime) {
     EXPECT_FALSE(page_->Basic().FullScreenSetting());
 
     server_->ClearFaults();
-    Fault("/api/manage/UpdateFullScreen", 500, "", 0, true);
-    Fault("/api/manage/UpdateOnScreen", 500, "", 0, true);
+    Fault("/api/manage/UpdateFullScreen", fixtures::ReplyBefore(500, "server error"));
+    Fault("/api/manage/UpdateOnScreen", fixtures::ReplyBefore(500, "server error"));
     boxes_.Clear();
     EXPECT_TRUE(driver_->Click(L"cbOpenFullScreen"));  // on again
     Pick(L"comboStartTimeHour", 8);
@@ -168,7 +160,7 @@ TEST_F(BasicSettings, ATimedOutSaveShowsWhatTheServerTook) {
     OpenPage();
     // The answer comes late in real time, long after the loading window gave up; the
     // server has made the change by then.
-    Fault("/api/manage/UpdateFullScreen", 0, "slow", 1500);
+    Fault("/api/manage/UpdateFullScreen", fixtures::Slow(1500));
     const bool before = page_->Basic().FullScreenSetting();
     EXPECT_TRUE(driver_->Click(L"cbOpenFullScreen"));
     TimeOutNextLoading();
@@ -196,7 +188,9 @@ TEST_F(BasicSettings, ALostAnswerComparesWithTheLastSave) {
     Save();
     EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{kSaved});
     boxes_.Clear();
-    Fault("/api/manage/UpdateWeatherAddr", 0, "hang", 0, true);
+    fixtures::DevFault hang = fixtures::Hang();
+    hang.before = true;
+    Fault("/api/manage/UpdateWeatherAddr", hang);
     TimeOutNextLoading();
     Save();
     ASSERT_FALSE(boxes_.All().empty());

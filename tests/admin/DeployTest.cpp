@@ -190,9 +190,7 @@ TEST_F(Deploy, CancelSendsNothingAndFailuresAreTold) {
         EXPECT_EQ(TileAction(w, 0), L"部署");
         server_->ClearFaults();
         // No reply at all, after the server deployed it: the tiles read again show it.
-        fixtures::DevFault close;
-        close.mode = "close";
-        ASSERT_TRUE(server_->SetFault("/api/deploy/add", close));
+        ASSERT_TRUE(server_->SetFault("/api/deploy/add", fixtures::LostAfter()));
         AnswerDeploy(-1, nullptr, nullptr);
         ClickTile(w, 0);
         server_->ClearFaults();

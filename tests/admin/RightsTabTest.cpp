@@ -231,11 +231,8 @@ TEST_F(RightsTab, AFailedListOfPlatformUsersIsToldAndTheLastWholeOneStays) {
 TEST_F(RightsTab, EditKeepsTheRightsOfAnAreaThatFailedToLoad) {
     OpenTab();
     // The picker asks for the areas' terminals in order: the first one (教学楼A) fails.
-    fixtures::DevFault fault;
-    fault.replaceBody = true;
-    fault.body = "<html>busy</html>";
-    fault.times = 1;
-    ASSERT_TRUE(server_->SetFault("/api/broadcast/areadevices", fault));
+    ASSERT_TRUE(server_->SetFault("/api/broadcast/areadevices",
+                                  fixtures::MakeFault(fixtures::Fault::Unreadable)));
     AnswerEditor([this](CAddUserWndUI& editor, HWND window) {
         EXPECT_EQ(driver_->Find(window, L"labWndName")->GetText(), L"编辑广播管理员权限");
         EXPECT_FALSE(driver_->Find(window, L"combo_User")->IsEnabled());
@@ -323,9 +320,7 @@ TEST_F(RightsTab, LateLoadsAreDroppedAndTheEditorStillCloses) {
     OpenTab();
     const size_t loads = RequestsTo("/api/manage/users2").size();
     // Servers that never answer; the loading windows give up.
-    fixtures::DevFault hang;
-    hang.mode = "hang";
-    hang.times = 1;
+    const fixtures::DevFault hang = fixtures::MakeFault(fixtures::Fault::Hang);
     ASSERT_TRUE(server_->SetFault(
         "/UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/WS_UserMgr_G_GetAdmin", hang));
     ASSERT_TRUE(server_->SetFault("/api/broadcast/areas", hang));
@@ -629,16 +624,14 @@ TEST_F(RightsTab, AnAdministratorWhoseIdGbkCannotHoldIsEditedAndDeletedUnderIt) 
 // add sends his id as the platform wrote it.
 TEST_F(RightsTab, PlatformUsersGbkCannotHoldAreOfferedWhole) {
     const std::string id = "w😀2", name = "𪚥老师🎵";
-    fixtures::DevFault admins;
-    admins.replaceBody = true;
-    admins.contentType = "text/xml; charset=utf-8";
-    admins.body =
+    const fixtures::DevFault admins = fixtures::Reply(
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
         "<ArrayOfAnyType xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
         "<anyType xsi:type=\"UserInfo\"><UserID>" +
-        id + "</UserID><UserName>" + name +
-        "</UserName><UserClass>1</UserClass><SchoolID>S0001</SchoolID></anyType>"
-        "</ArrayOfAnyType>";
+            id + "</UserID><UserName>" + name +
+            "</UserName><UserClass>1</UserClass><SchoolID>S0001</SchoolID></anyType>"
+            "</ArrayOfAnyType>",
+        "text/xml; charset=utf-8");
     ASSERT_TRUE(server_->SetFault(
         "/UserMgr/UserInfoMgr/WS/Service_UserInfo.asmx/WS_UserMgr_G_GetAdmin", admins));
     OpenTab();

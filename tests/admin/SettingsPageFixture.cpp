@@ -16,6 +16,7 @@
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/PickFolder.h"
 #include "shell/frame/ShellGlobals.h"
+#include "tests/fixtures/FaultRows.h"
 
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -160,19 +161,11 @@ void SettingsPageFixture::Pick(const wchar_t* name, int index) {
 }
 
 void SettingsPageFixture::ReplyWith(const std::string& path, const std::string& body) {
-    fixtures::DevFault fault;
-    fault.replaceBody = true;
-    fault.body = body;
-    ASSERT_TRUE(server_->SetFault(path, fault));
+    ASSERT_TRUE(server_->SetFault(path, fixtures::Reply(body)));
 }
 
 void SettingsPageFixture::RefuseWith(const std::string& path, const std::string& body) {
-    fixtures::DevFault fault;
-    fault.before = true;
-    fault.status = 200;
-    fault.replaceBody = true;
-    fault.body = body;
-    ASSERT_TRUE(server_->SetFault(path, fault));
+    ASSERT_TRUE(server_->SetFault(path, fixtures::ReplyBefore(200, body)));
 }
 
 std::vector<fixtures::SeenRequest> SettingsPageFixture::RequestsTo(const std::string& path) {

@@ -7,6 +7,7 @@
 #include "platform/screen/ScreenMetrics.h"
 #include "service/LoginGlobals.h"
 #include "tests/admin/SettingsPageFixture.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -75,11 +76,10 @@ TEST_F(SettingsPage, UserClassAndDeployCheckDecideWhatIsShown) {
         server_->ClearFaults();
         server_->ClearLog();
         if (c.verifyBody || c.verifyStatus) {
-            fixtures::DevFault fault;
-            fault.status = c.verifyStatus;
-            fault.replaceBody = c.verifyBody != nullptr;
-            fault.body = c.verifyBody ? c.verifyBody : "";
-            ASSERT_TRUE(server_->SetFault("/api/deploy/verify", fault));
+            ASSERT_TRUE(server_->SetFault("/api/deploy/verify",
+                                          c.verifyBody
+                                              ? fixtures::StatusReply(c.verifyStatus, c.verifyBody)
+                                              : fixtures::StatusOnly(c.verifyStatus)));
         }
         g_nUserClass = c.userClass;
         OpenPage();

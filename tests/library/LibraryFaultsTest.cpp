@@ -227,13 +227,8 @@ TEST_F(LibraryFaults, ANewFolderIsLookedUpAfterALostAnswerAndTheFailedPromptKeep
 
     // A readable refusal is a failure, and the prompt keeps the name for another try.
     Reopen();
-    fixtures::DevFault refuse;
-    refuse.before = true;
-    refuse.status = 200;
-    refuse.replaceBody = true;
-    refuse.body = R"({"data":0})";
-    refuse.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/resource/AddFolder", refuse));
+    ASSERT_TRUE(server_.SetFault("/api/resource/AddFolder",
+                                 fixtures::ReplyBefore(200, R"({"data":0})", {}, 1)));
     Answer([&](HWND box) {
         driver_->Find(box, L"editNewFileName")->SetText(L"新歌");
         EXPECT_TRUE(driver_->Click(L"btnAdd"));

@@ -11,6 +11,7 @@
 #include "library/CFolderPanelUI.h"
 #include "platform/strings/Utf8Wide.h"
 #include "service/ResourceService.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/library/LibraryPageFixture.h"
 
 namespace {
@@ -176,12 +177,7 @@ TEST_F(LibraryPageTest, NewFolderAtEachLevelAndAFailureIsTold) {
     EXPECT_EQ(levels, 1);
 
     // Refused before anything was made: told, and the prompt stays with the name.
-    fixtures::DevFault refuse;
-    refuse.before = true;
-    refuse.status = 200;
-    refuse.replaceBody = true;
-    refuse.body = "{}";
-    server_.SetFault("/api/resource/AddFolder", refuse);
+    server_.SetFault("/api/resource/AddFolder", fixtures::ReplyBefore(200, "{}"));
     std::wstring text, kept;
     Answer([&](HWND box) {
         driver_->Find(box, L"editNewFileName")->SetText(L"不行");
@@ -238,12 +234,8 @@ TEST_F(LibraryPageTest, RenamesFilesKeepingTheExtensionAndFoldersWhole) {
     EXPECT_NE(FolderCard(L"term.3"), nullptr);
 
     // The server refuses: told over the dialog, which keeps what was typed.
-    fixtures::DevFault refuse;
-    refuse.before = true;
-    refuse.status = 200;
-    refuse.replaceBody = true;
-    refuse.body = "{\"data\":{\"Success\":false}}";
-    server_.SetFault("/api/resource/renamefile", refuse);
+    server_.SetFault("/api/resource/renamefile",
+                     fixtures::ReplyBefore(200, "{\"data\":{\"Success\":false}}"));
     std::wstring text, kept;
     Answer([&](HWND box) {
         driver_->Find(box, L"editRename")->SetText(L"晚");
@@ -278,10 +270,7 @@ TEST_F(LibraryPageTest, DeletesFilesAndFoldersAfterConfirming) {
     EXPECT_EQ(FolderCard(L"校歌"), nullptr);
     EXPECT_EQ(CardNames(), (Names{L"上课铃.mp3"}));
 
-    fixtures::DevFault refuse;
-    refuse.replaceBody = true;
-    refuse.body = "{\"data\":{\"Success\":false}}";
-    server_.SetFault("/api/resource/deletefile", refuse);
+    server_.SetFault("/api/resource/deletefile", fixtures::Reply("{\"data\":{\"Success\":false}}"));
     AnswerBox(L"btnOk");
     AnswerBox(L"btnOk", &text);
     ClickCardButton(FileCard(L"上课铃.mp3"), L"btnDelete");

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -33,6 +34,7 @@
 #include "platform/strings/Utf8Wide.h"
 #include "service/ResourceService.h"
 #include "shell/frame/ShellGlobals.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/library/LibraryPageFixture.h"
 
 namespace fs = std::filesystem;
@@ -123,12 +125,8 @@ TEST_F(LibraryTransferTest, UploadsThreeFilesOneAfterTheOther) {
 
 TEST_F(LibraryTransferTest, ARefusedUploadIsToldAndClosesItsWindow) {
     OpenPage();
-    fixtures::DevFault refuse;
-    refuse.before = true;
-    refuse.status = 200;
-    refuse.replaceBody = true;
-    refuse.body = R"({"data":{"Success":false}})";
-    server_.SetFault("/UploadHttp.ashx", refuse);
+    server_.SetFault("/UploadHttp.ashx",
+                     fixtures::ReplyBefore(200, R"({"data":{"Success":false}})"));
     ChooseAndConfirm({MakeFile("x.mp3", 2048)}, nullptr, nullptr);
     std::wstring text;
     Answer([&](HWND) { EXPECT_TRUE(PumpUntil([&] { return !text.empty(); })); });
@@ -143,9 +141,7 @@ TEST_F(LibraryTransferTest, ARefusedUploadIsToldAndClosesItsWindow) {
 TEST_F(LibraryTransferTest, AnUploadWhoseAnswerWasLostIsReadAgain) {
     g_bFirstLoad = false;
     OpenPage();
-    fixtures::DevFault lost;
-    lost.status = 500;
-    server_.SetFault("/UploadHttp.ashx", lost);
+    server_.SetFault("/UploadHttp.ashx", fixtures::StatusOnly(500));
     ChooseAndConfirm({MakeFile("y.mp3", 2048)}, nullptr, nullptr);
     std::wstring text;
     Answer([&](HWND) { EXPECT_TRUE(PumpUntil([&] { return !text.empty(); })); });
@@ -160,9 +156,7 @@ TEST_F(LibraryTransferTest, AnUploadWhoseAnswerWasLostIsReadAgain) {
 // Closing the progress window leaves the upload running; the page's end ends it by its id.
 TEST_F(LibraryTransferTest, ThePagesEndNeverWaitsForAnUpload) {
     OpenPage();
-    fixtures::DevFault hang;
-    hang.mode = "hang";
-    server_.SetFault("/UploadHttp.ashx", hang);
+    server_.SetFault("/UploadHttp.ashx", fixtures::Hang());
     ChooseAndConfirm({MakeFile("z.mp3", 2048)}, nullptr, nullptr);
     pid_t process = -1;
     Answer([&](HWND) {
@@ -297,9 +291,7 @@ TEST_F(LibraryTransferTest, AHangingDownloadFailsAndLeavesNothing) {
     OpenPage();
     CFilePanelUI* card = FileCard(L"根目录音乐.mp3");
     ASSERT_NE(card, nullptr);
-    fixtures::DevFault hang;
-    hang.mode = "hang";
-    server_.SetFault("/" + CommonTools::GbkToUtf8(card->Info().WebPath), hang);
+    server_.SetFault("/" + CommonTools::GbkToUtf8(card->Info().WebPath), fixtures::Hang());
     const fs::path down = dir_ / "down";
     AnswerDownloadInto(down);
     // Nothing comes: the download ends once its idle time has passed, not before.
@@ -356,26 +348,20 @@ TEST_F(LibraryTransferTest, AFailedDownloadSaysWhyAndLogsIt) {
     struct Case {
         const char* label;
         fs::path folder;
-        int status;        // a fault on the file: its status, or
-        const char* mode;  // its mode
+        std::optional<fixtures::DevFault> fault;  // on the file
         std::wstring why;
     } cases[] = {
-        {"not found", dir_ / "down", 404, "", L"服务器出错（HTTP 404）"},
-        {"connection closed", dir_ / "down", 0, "close", L"与服务器连接异常"},
-        {"read-only disk", readOnly, 0, "", L"没有写入目标文件夹的权限"},
-        {"full disk", full, 0, "", L"目标文件夹所在的磁盘空间不足"},
+        {"not found", dir_ / "down", fixtures::ReplyBefore(404, "not here"),
+         L"服务器出错（HTTP 404）"},
+        {"connection closed", dir_ / "down", fixtures::CloseBefore(), L"与服务器连接异常"},
+        {"read-only disk", readOnly, std::nullopt, L"没有写入目标文件夹的权限"},
+        {"full disk", full, std::nullopt, L"目标文件夹所在的磁盘空间不足"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(server_.ClearFaults());
-        if (c.status || *c.mode) {
-            fixtures::DevFault fault;
-            fault.status = c.status;
-            fault.replaceBody = c.status != 0;
-            fault.body = "not here";
-            fault.mode = c.mode;
-            fault.before = true;
-            ASSERT_TRUE(server_.SetFault(path, fault));
+        if (c.fault) {
+            ASSERT_TRUE(server_.SetFault(path, *c.fault));
         }
         AnswerDownloadInto(c.folder);
         std::wstring text;
