@@ -31,6 +31,7 @@
 #include "shell/dialogs/ServerAnswer.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 using namespace kitqt_test;
 
@@ -113,12 +114,8 @@ TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
         << told.size() << " " << (told.empty() ? "" : QString::fromStdWString(told[0]).toStdString());
     EXPECT_TRUE(told.empty());
     told.clear();
-    fixtures::DevFault down;
-    down.status = 500;
-    down.replaceBody = true;
-    down.body = "server error";
-    down.times = 1;
-    ASSERT_TRUE(server.SetFault("/api/broadcast/areas", down));
+    ASSERT_TRUE(server.SetFault("/api/broadcast/areas",
+                                fixtures::MakeFault(fixtures::Fault::Status500Text)));
     HandClickControl(pm.FindControl(L"btnAreaRefresh"));
     ASSERT_TRUE(WaitFor([&] { return !told.empty() && settled(); }));
     EXPECT_EQ(told, std::vector<std::wstring>{L"获取区域列表失败！"});
@@ -127,10 +124,8 @@ TEST(SettingsByHand, AFailedListIsToldAndALostDeleteShowsTheServersState) {
 
     // The delete is made, its answer lost: the cards are read again and show it gone.
     told.clear();
-    fixtures::DevFault lost;
-    lost.mode = "close";
-    lost.times = 1;
-    ASSERT_TRUE(server.SetFault("/api/broadcast/deletearea", lost));
+    ASSERT_TRUE(server.SetFault("/api/broadcast/deletearea",
+                                fixtures::MakeFault(fixtures::Fault::LostAfter)));
     auto* card = dynamic_cast<CAreaManagePanelUI*>(pm.FindControl(L"AreaPanel_4"));
     ASSERT_NE(card, nullptr);
     HandClickControl(card->FindSubControl(L"btnDeleteArea"));
@@ -158,12 +153,8 @@ TEST(SettingsByHand, TheBasicTabsRetryReadsWhatFailed) {
     if (!HandAvailable()) GTEST_SKIP() << "no X server with XTest";
     fixtures::DevServer server;
     ASSERT_TRUE(server.Started());
-    fixtures::DevFault down;
-    down.status = 500;
-    down.replaceBody = true;
-    down.body = "server error";
-    down.times = -1;  // until cleared
-    ASSERT_TRUE(server.SetFault("/api/manage/smsaddr", down));
+    // Until cleared: every read of the address fails until the retry.
+    ASSERT_TRUE(server.SetFault("/api/manage/smsaddr", fixtures::StatusReply(500, "server error")));
     std::vector<std::wstring> told;
     std::unique_ptr<CSystemSettingWnd> page = OpenPageByHand(server, told);
     kit::CPaintManagerUI& pm = page->GetPaintManager();
@@ -222,10 +213,8 @@ TEST(SettingsByHand, ASecondSaveWhoseAnswerIsLostIsToldAsSaved) {
 
     told.clear();
     CommonTools::HttpHelper::SetTimeoutSeconds(8);  // past the loading window's wait
-    fixtures::DevFault hang;
-    hang.mode = "hang";
-    hang.times = 1;
-    ASSERT_TRUE(server.SetFault("/api/manage/UpdateWeatherAddr", hang));
+    ASSERT_TRUE(server.SetFault("/api/manage/UpdateWeatherAddr",
+                                fixtures::MakeFault(fixtures::Fault::Hang)));
     HandClickControl(pm.FindControl(L"btnSaveSet"));
     ASSERT_TRUE(WaitFor([&] { return !told.empty() && Settled(); }));
     EXPECT_EQ(told.back(), L"保存设置成功！");

@@ -22,6 +22,7 @@
 #include "kit/qt/KitWidget.h"
 #include "kit/qt/WebBrowserHost.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 using namespace kitqt_test;
 
@@ -99,11 +100,7 @@ TEST(KitQtWebFailure, AFailedPageTellsWhatFailedAndTheHandsRetryLoadsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.refuse) {
-            fixtures::DevFault missing;
-            missing.status = 404;
-            missing.replaceBody = true;
-            missing.times = 1;
-            ASSERT_TRUE(server.SetFault("/Monitor/Index", missing));
+            ASSERT_TRUE(server.SetFault("/Monitor/Index", fixtures::StatusReply(404, "", {}, 1)));
         }
         web->Navigate(QString::fromStdString(c.url).toStdWString());
         kit::qt::WebBrowserHost* host = kit::qt::WebBrowserHost::For(*web);

@@ -6,6 +6,7 @@
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpHelper.h"
 #include "service/LoginGlobals.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/service/ServiceTestSupport.h"
 
 namespace broadcasttest {
@@ -76,12 +77,8 @@ void RunRequestTable(fixtures::DevServer& server, const std::vector<RequestCase>
             for (const RequestCase& c : cases) {
                 SCOPED_TRACE(c.name + " / " + std::to_string(status) + " " + page);
                 ASSERT_TRUE(server.Reset());
-                fixtures::DevFault fault;
-                fault.status = status;
-                fault.replaceBody = true;
-                fault.body = page;
-                fault.contentType = "text/html";
-                ASSERT_TRUE(server.SetFault(FaultPath(c.path), fault));
+                ASSERT_TRUE(server.SetFault(FaultPath(c.path),
+                                            fixtures::StatusReply(status, page, "text/html")));
                 EXPECT_EQ(c.call(server.Base()), status == 200 ? c.failure : NoReply(c));
             }
         }
@@ -92,9 +89,7 @@ void RunRequestTable(fixtures::DevServer& server, const std::vector<RequestCase>
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name + " / 500 with the route's body");
         ASSERT_TRUE(server.Reset());
-        fixtures::DevFault fault;
-        fault.status = 500;
-        ASSERT_TRUE(server.SetFault(FaultPath(c.path), fault));
+        ASSERT_TRUE(server.SetFault(FaultPath(c.path), fixtures::StatusOnly(500)));
         EXPECT_EQ(c.call(server.Base()), c.seedRefuses ? c.result : NoReply(c));
     }
 
@@ -109,9 +104,7 @@ void RunRequestTable(fixtures::DevServer& server, const std::vector<RequestCase>
     // A server that reads the request and never answers: all at once, so the table waits
     // for one time-out, not one per case.
     ASSERT_TRUE(server.Reset());
-    fixtures::DevFault hang;
-    hang.mode = "hang";
-    ASSERT_TRUE(server.SetFault("*", hang));
+    ASSERT_TRUE(server.SetFault("*", fixtures::Hang()));
     CommonTools::HttpHelper::SetTimeoutSeconds(1);
     std::vector<std::string> results(cases.size());
     std::vector<std::thread> workers;

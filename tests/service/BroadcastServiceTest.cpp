@@ -8,6 +8,7 @@
 #include "service/LoginGlobals.h"
 #include "service/ReplyReader.h"
 #include "tests/fixtures/BoolText.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/service/BroadcastRequestTable.h"
 #include "tests/service/ServiceTestSupport.h"
 
@@ -277,11 +278,8 @@ TEST_F(BroadcastServiceTest, AlarmRaiseIsRefusedOnlyByAnError) {
                  {"null", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        fixtures::DevFault reply;
-        reply.replaceBody = true;
-        reply.contentType = "application/json";
-        reply.body = c.body;
-        ASSERT_TRUE(server.SetFault("/api/broadcast/alarm", reply));
+        ASSERT_TRUE(
+            server.SetFault("/api/broadcast/alarm", fixtures::Reply(c.body, "application/json")));
         EXPECT_EQ(OnekeyAlarm(server.Base()), c.raised);
         EXPECT_EQ(ParseOnekeyAlarm(c.body), c.raised);
     }
@@ -300,12 +298,10 @@ TEST_F(BroadcastServiceTest, EditLogsItsBodyWithoutTheToken) {
 // The logged reply is the server's text: only the token's value is masked, every other byte
 // (GBK text, member order, blanks) stays as it came.
 TEST_F(BroadcastServiceTest, EditLogsTheRepliesOwnText) {
-    fixtures::DevFault reply;
-    reply.replaceBody = true;
-    reply.contentType = "application/json";
-    reply.body =
+    const fixtures::DevFault reply = fixtures::Reply(
         u8"{ \"data\": {\"Success\":true,\"Content\":0}, \"msg\":\"中文\\\\n\", \"token\" : "
-        u8"\"tk-echo\" }";
+        u8"\"tk-echo\" }",
+        "application/json");
     ASSERT_TRUE(server.SetFault("/api/broadcast/update", reply));
     ASSERT_TRUE(EditBroadcast(server.Base(), 2, SampleTask()));
     const std::string expected =

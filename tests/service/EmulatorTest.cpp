@@ -8,6 +8,7 @@
 #include "service/AreaService.h"
 #include "service/BroadcastService.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -70,24 +71,15 @@ TEST(Emulator, FaultsCountDownAndResetClearsThem) {
     DevServer server;
     const std::string url =
         server.Base() + "UserMgr/Login/Api/Login.ashx?token=tk-admin-0001&method=TokenCheck";
-    DevFault fault;
-    fault.status = 503;
-    fault.replaceBody = true;
-    fault.body = "busy";
-    fault.times = 1;
-    ASSERT_TRUE(server.SetFault("/UserMgr/Login/Api/Login.ashx", fault));
+    ASSERT_TRUE(server.SetFault("/UserMgr/Login/Api/Login.ashx",
+                                fixtures::StatusReply(503, "busy", {}, 1)));
     std::string reply;
     ASSERT_EQ(Get(url, reply), 0);
     EXPECT_EQ(reply, "busy");
     ASSERT_EQ(Get(url, reply), 0);
     EXPECT_EQ(reply, "{\"data\":{\"result\":true},\"error\":\"0\"}");
 
-    fault.times = -1;
-    fault.mode = "slow";
-    fault.delayMs = 300;
-    fault.replaceBody = false;
-    fault.status = 0;
-    ASSERT_TRUE(server.SetFault("*", fault));
+    ASSERT_TRUE(server.SetFault("*", fixtures::Slow(300)));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Get(url, reply), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
@@ -107,9 +99,7 @@ TEST(Emulator, FaultsCountDownAndResetClearsThem) {
 TEST(Emulator, AFaultRefusesBeforeTheRouteOrSpoilsTheReplyAfterIt) {
     struct Case {
         const char* name;
-        const char* mode;
-        int status;
-        bool before;
+        DevFault fault;
         std::size_t areasAfter;  // the seed's areas plus the one added, if it was
     };
     DevServer server;
@@ -117,25 +107,16 @@ TEST(Emulator, AFaultRefusesBeforeTheRouteOrSpoilsTheReplyAfterIt) {
     ASSERT_TRUE(GetAreas(server.Base(), areas));
     const std::size_t seeded = areas.size();
     const Case cases[] = {
-        {"500 before", "", 500, true, seeded},
-        {"close before", "close", 0, true, seeded},
-        {"refused with no status", "", 0, true, seeded},
-        {"500 after", "", 500, false, seeded + 1},
-        {"close after", "close", 0, false, seeded + 1},
+        {"500 before", fixtures::ReplyBefore(500, "Internal Server Error", {}, 1), seeded},
+        {"close before", fixtures::MakeFault(fixtures::Fault::Close), seeded},
+        {"refused with no status", fixtures::MakeFault(fixtures::Fault::RefusedBefore), seeded},
+        {"500 after", fixtures::StatusReply(500, "Internal Server Error", {}, 1), seeded + 1},
+        {"close after", fixtures::MakeFault(fixtures::Fault::LostAfter), seeded + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(server.Reset());
-        DevFault fault;
-        fault.mode = c.mode;
-        fault.status = c.status;
-        fault.before = c.before;
-        fault.times = 1;
-        if (c.status) {
-            fault.replaceBody = true;
-            fault.body = "Internal Server Error";
-        }
-        ASSERT_TRUE(server.SetFault("/api/broadcast/addarea", fault));
+        ASSERT_TRUE(server.SetFault("/api/broadcast/addarea", c.fault));
         EXPECT_LE(AddArea(server.Base(), CommonTools::Utf8ToGbk("新楼"), "", 3, "S-DEMO-01", "admin", 0), 0);
         ASSERT_TRUE(GetAreas(server.Base(), areas));
         EXPECT_EQ(areas.size(), c.areasAfter);

@@ -7,6 +7,7 @@
 #include "CommonTools/IniSettings.h"
 #include "service/LiveService.h"
 #include "tests/fixtures/BoolText.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/service/BroadcastRequestTable.h"
 #include "tests/service/ServiceTestSupport.h"
 
@@ -147,11 +148,7 @@ TEST_F(LiveServiceTest, AnEndTellsARefusalFromAnUnreadableReply) {
         const std::string stream = kind == 1 ? "rtmp://relay/z" : "room2";
         int content = 0;
         ASSERT_TRUE(StartLive(server.Base(), stream, "", {104}, kind, &content)) << kind;
-        fixtures::DevFault unreadable;
-        unreadable.replaceBody = true;
-        unreadable.body = "<html>oops</html>";
-        unreadable.times = 1;
-        server.SetFault(path, unreadable);
+        server.SetFault(path, fixtures::Reply("<html>oops</html>", {}, 1));
         EXPECT_EQ(EndLiveAnswer(server.Base(), {104}, kind, stream), -1) << kind;
         EXPECT_EQ(EndLiveAnswer(server.Base(), {104}, kind, stream), 0) << kind << ": gone";
         ASSERT_TRUE(StartLive(server.Base(), stream, "", {104}, kind, &content)) << kind;

@@ -14,6 +14,7 @@
 #include "service/PlatformService.h"
 #include "service/ServiceEnvelope.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/service/ServiceTestSupport.h"
 
 namespace {
@@ -102,16 +103,15 @@ TEST(PlatformXml, SubSystemChildPositions) {
 }
 
 TEST_F(PlatformServiceTest, SubSystemWithThreeChildrenGivesNoAddress) {
-    DevFault fault;
-    fault.replaceBody = true;
-    fault.body =
-        "<ArrayOfString><string>K47</string><string>b</string><string>c</string></ArrayOfString>";
-    ASSERT_TRUE(server.SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", fault));
+    ASSERT_TRUE(server.SetFault(
+        "/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo",
+        fixtures::Reply("<ArrayOfString><string>K47</string><string>b</string><string>c</string>"
+                        "</ArrayOfString>")));
     EXPECT_EQ(GetSubSystemAddress(server.HostPort()), "");
 
     // A reply that cannot be used leaves the caller's texts alone.
-    fault.body = "<html>";
-    ASSERT_TRUE(server.SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", fault));
+    ASSERT_TRUE(server.SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo",
+                                fixtures::Reply("<html>")));
     std::string item3 = "a", item4 = "b";
     GetSubSystemServerInfo(item3, item4, "K47", server.HostPort());
     EXPECT_EQ(item3, "a");
@@ -253,12 +253,11 @@ TEST_F(PlatformServiceTest, IdentityListRefusedForAnotherUsersToken) {
 
 TEST_F(PlatformServiceTest, PlatformWithoutIdentityServiceAdmits) {
     // The platform's own not-found page for the path.
-    DevFault fault;
-    fault.status = 404;
-    fault.replaceBody = true;
-    fault.body = "<html><head><title>404错误</title></head><body>404错误</body></html>";
-    fault.contentType = "text/html; charset=utf-8";
-    ASSERT_TRUE(server.SetFault("/UserMgr/PowerMgr/GetIdentityTypeByUserID", fault));
+    ASSERT_TRUE(server.SetFault(
+        "/UserMgr/PowerMgr/GetIdentityTypeByUserID",
+        fixtures::StatusReply(
+            404, "<html><head><title>404错误</title></head><body>404错误</body></html>",
+            "text/html; charset=utf-8")));
     IdentityInfoList list;
     EXPECT_EQ(GetIdentityTypes(list), 1);
     EXPECT_TRUE(list.empty());
@@ -373,10 +372,9 @@ TEST_F(PlatformServiceTest, ScheduleHoursThroughTheBaseSubSystem) {
 }
 
 TEST_F(PlatformServiceTest, ScheduleHoursWithoutTimetableServer) {
-    DevFault fault;
-    fault.replaceBody = true;
-    fault.body = "<ArrayOfString><string>K01</string></ArrayOfString>";
-    ASSERT_TRUE(server.SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", fault));
+    ASSERT_TRUE(
+        server.SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo",
+                        fixtures::Reply("<ArrayOfString><string>K01</string></ArrayOfString>")));
     g_listScheduleHours.push_back(ScheduleHourInfo{});
     EXPECT_EQ(GetScheduleHours(), -1);
     EXPECT_TRUE(g_listScheduleHours.empty());
@@ -572,11 +570,8 @@ TEST_P(PlatformFailures, Refused) {
     const std::string closed = "127.0.0.1:" + std::to_string(servicetest::ClosedPort());
     // The timetable's own server is the one that refuses.
     if (std::string(c.name) == "GetScheduleHours") {
-        DevFault fault;
-        fault.replaceBody = true;
-        fault.body = "<A><s/><s/><s/><s>http://" + closed + "/</s></A>";
         Spoil(Call{"", "/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", {}, "", ""},
-              fault);
+              fixtures::Reply("<A><s/><s/><s/><s>http://" + closed + "/</s></A>"));
     } else {
         g_strBasicAddr = "http://" + closed + "/";
     }
@@ -589,26 +584,20 @@ TEST_P(PlatformFailures, Refused) {
 TEST_P(PlatformFailures, HangsUntilTheTimeOut) {
     const Call c = TheCall();
     CommonTools::HttpHelper::SetTimeoutSeconds(1);
-    DevFault fault;
-    fault.mode = "hang";
-    Spoil(c, fault);
+    Spoil(c, fixtures::Hang());
     EXPECT_EQ(c.run(), RequestFailure(c)) << c.name;
 }
 
 // The route's own readable answer under an error status is no answer.
 TEST_P(PlatformFailures, AnErrorStatusWithTheRoutesOwnBody) {
     const Call c = TheCall();
-    DevFault fault;
-    fault.status = 500;
-    Spoil(c, fault);
+    Spoil(c, fixtures::StatusOnly(500));
     EXPECT_EQ(c.run(), RequestFailure(c)) << c.name;
 }
 
 TEST_P(PlatformFailures, ClosesWithoutAnswer) {
     const Call c = TheCall();
-    DevFault fault;
-    fault.mode = "close";
-    Spoil(c, fault);
+    Spoil(c, fixtures::LostAfter());
     EXPECT_EQ(c.run(), RequestFailure(c)) << c.name;
 }
 
@@ -623,12 +612,7 @@ TEST_P(PlatformFailures, AnswersSomethingElse) {
     };
     for (const int status : {200, 500}) {
         for (const std::string& body : bodies) {
-            DevFault fault;
-            fault.status = status;
-            fault.replaceBody = true;
-            fault.body = body;
-            fault.contentType = "text/html";
-            Spoil(c, fault);
+            Spoil(c, fixtures::StatusReply(status, body, "text/html"));
             EXPECT_EQ(c.run(), status == 200 ? c.failure : RequestFailure(c))
                 << c.name << ": " << status << " " << body;
         }

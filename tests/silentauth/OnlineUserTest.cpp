@@ -22,6 +22,7 @@
 #include "silentauth/MD5Helper.h"
 #include "silentauth/MacAddrHelper.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/platform/TempFolder.h"
 
 namespace {
@@ -296,16 +297,11 @@ TEST_F(OnlineUserTest, HashedLoginAndResultTexts) {
 
 TEST_F(OnlineUserTest, NetworkAndServerFailures) {
     ASSERT_NO_FATAL_FAILURE(CreateAndInit());
-    fixtures::DevFault close;
-    close.mode = "close";
-    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", close));
+    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::LostAfter()));
     EXPECT_EQ(Login(L"admin", L"Admin@123"), L"0|网络异常！");
     ASSERT_TRUE(server_->ClearFaults());
 
-    fixtures::DevFault refused;
-    refused.replaceBody = true;
-    refused.body = "{1},{}";
-    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", refused));
+    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::Reply("{1},{}")));
     EXPECT_EQ(Login(L"admin", L"Admin@123"), L"0|服务器异常！");
     ASSERT_TRUE(server_->ClearFaults());
 
@@ -325,11 +321,8 @@ TEST_F(OnlineUserTest, DamagedUserInformationShowsTheHostsMessageBox) {
         boxes.push_back(title + L": " + text);
     });
     // The probe, the machine's token and then its user information all read this body.
-    fixtures::DevFault damaged;
-    damaged.replaceBody = true;
-    damaged.body = "{0},{a,b,c}";
-    damaged.times = 3;
-    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", damaged));
+    ASSERT_TRUE(
+        server_->SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::Reply("{0},{a,b,c}", {}, 3)));
     ASSERT_NO_FATAL_FAILURE(CreateAndInit());
     platform::SetHostMessageBox(nullptr);
     ASSERT_EQ(boxes.size(), 1u);
