@@ -20,6 +20,7 @@
 #include "sendaway/SendFile.h"
 #include "service/ResourceService.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -146,9 +147,7 @@ TEST_F(SendawayTest, FailuresEndWithANonZeroStatus) {
     };
     for (const Case& c : cases) EXPECT_NE(RunSendaway(c.args), 0) << c.what;
 
-    fixtures::DevFault refuse;
-    refuse.status = 500;
-    server_.SetFault("/UploadHttp.ashx", refuse);
+    server_.SetFault("/UploadHttp.ashx", fixtures::StatusOnly(500));
     EXPECT_NE(RunSendaway({url, file_, "admin", "1"}), 0) << "HTTP 500";
 }
 

@@ -24,6 +24,7 @@
 #include "service/LoginGlobals.h"
 #include "shell/frame/CMainFrameWnd.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -118,12 +119,7 @@ protected:
     }
 
     void Serve(const std::string& path, int status, const std::string& body) {
-        fixtures::DevFault fault;
-        fault.status = status;
-        fault.replaceBody = true;
-        fault.body = body;
-        fault.contentType = "image/png";
-        ASSERT_TRUE(server_.SetFault("/" + path, fault));
+        ASSERT_TRUE(server_.SetFault("/" + path, fixtures::StatusReply(status, body, "image/png")));
     }
 
     fixtures::DevServer server_;

@@ -39,6 +39,7 @@
 #include "shell/frame/FramePages.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/fixtures/LoopbackHttpServer.h"
 #include "tests/shell_frame/StandInPages.h"
 
@@ -327,10 +328,7 @@ TEST_F(MainFrameTest, FailedTokenRequestCountsAsInvalid) {
     CMainFrameWnd& frame = OpenFrame();
     driver_->Advance(100);
     server_.ClearLog();
-    fixtures::DevFault fault;
-    fault.replaceBody = true;
-    fault.body = "<html>Server Error</html>";
-    server_.SetFault("/UserMgr/Login/Api/Login.ashx", fault);
+    server_.SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::Reply("<html>Server Error</html>"));
     std::wstring text;
     AnswerBox(L"btnCancel", &text);
     driver_->Advance(5000);
@@ -352,13 +350,10 @@ TEST_F(MainFrameTest, AFailedTokenTestNamesItsCause) {
     CommonTools::HttpHelper::SetTimeoutSeconds(1);
     OpenFrame();
     driver_->Advance(100);
-    fixtures::DevFault hang, error, garbage;
-    hang.mode = "hang";
-    error.status = 500;
-    error.replaceBody = true;
-    error.body = "<html>Internal Server Error</html>";
-    garbage.replaceBody = true;
-    garbage.body = "<html>Server Error</html>";
+    const fixtures::DevFault hang = fixtures::Hang();
+    const fixtures::DevFault error =
+        fixtures::StatusReply(500, "<html>Internal Server Error</html>");
+    const fixtures::DevFault garbage = fixtures::Reply("<html>Server Error</html>");
     struct Case {
         const fixtures::DevFault* fault;  // nullptr: the token is no longer valid
         std::wstring text;
@@ -388,8 +383,6 @@ TEST_F(MainFrameTest, OneTimedOutTokenTestIsAskedAgainFirst) {
     CommonTools::HttpHelper::SetTimeoutSeconds(1);
     CMainFrameWnd& frame = OpenFrame();
     driver_->Advance(100);
-    fixtures::DevFault hang;
-    hang.mode = "hang";
     struct Case {
         const char* label;
         int hangs;  // time-outs in a row before the platform answers
@@ -409,8 +402,7 @@ TEST_F(MainFrameTest, OneTimedOutTokenTestIsAskedAgainFirst) {
         server_.ClearLog();
         g_strToken = c.valid ? kValidToken : "tk-expired";
         if (c.hangs) {
-            hang.times = c.hangs;
-            server_.SetFault("/UserMgr/Login/Api/Login.ashx", hang);
+            server_.SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::Hang(c.hangs));
         }
         std::wstring text;
         if (c.box) AnswerBox(L"btnCancel", &text);
@@ -425,8 +417,7 @@ TEST_F(MainFrameTest, OneTimedOutTokenTestIsAskedAgainFirst) {
     server_.ClearFaults();
     server_.ClearLog();
     g_strToken = kValidToken;
-    hang.times = 1;
-    server_.SetFault("/UserMgr/Login/Api/Login.ashx", hang);
+    server_.SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::Hang(1));
     driver_->Advance(5000);
     FinishTokenCheck();
     EXPECT_EQ(TokenChecks(), 2);
@@ -698,9 +689,7 @@ TEST_F(MainFrameTest, ResumeLiveOfferAfterItsRequestAnswers) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(server_.ClearFaults());
         if (c.failRequest) {
-            fixtures::DevFault fault;
-            fault.mode = "close";
-            ASSERT_TRUE(server_.SetFault("/api/broadcast/live", fault));
+            ASSERT_TRUE(server_.SetFault("/api/broadcast/live", fixtures::LostAfter()));
         }
         // The live routes are the emulator's; its answer to the check waits until the frame
         // has been seen waiting for it.

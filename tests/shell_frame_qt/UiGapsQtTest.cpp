@@ -45,6 +45,7 @@
 #include "shell/login/CLoginWnd.h"
 #include "shell/login/LoginGlobalsHelpers.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 using namespace kitqt_test;
 
@@ -78,18 +79,9 @@ struct Emulator {
     fixtures::DevFault fault;
 };
 
-Emulator Slow() {
-    Emulator e{"answers after 2 s", {}};
-    e.fault.mode = "slow";
-    e.fault.delayMs = 2000;
-    return e;
-}
+Emulator Slow() { return {"answers after 2 s", fixtures::Slow(2000)}; }
 
-Emulator Hanging() {
-    Emulator e{"never answers", {}};
-    e.fault.mode = "hang";
-    return e;
-}
+Emulator Hanging() { return {"never answers", fixtures::Hang()}; }
 
 class UiGapsTest : public ::testing::Test {
 protected:

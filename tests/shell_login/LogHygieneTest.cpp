@@ -32,6 +32,7 @@
 #include "shell/login/LoginSequence.h"
 #include "shell/login/StartFromUrl.h"
 #include "silentauth/MD5Helper.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/shell_frame/StandInPages.h"
 #include "tests/shell_login/LoginFixture.h"
 
@@ -109,9 +110,7 @@ TEST_F(LogHygieneTest, NoFileTheProgramWroteHoldsASecret) {
                  EXPECT_TRUE(driver_->Type(L"user_id", L"admin"));
                  EXPECT_TRUE(driver_->Type(L"user_pwd", L"wrong"));
                  EXPECT_TRUE(driver_->Click(L"btn_login"));
-                 fixtures::DevFault error;
-                 error.status = 500;
-                 server_->SetFault("/UserMgr/Login/Api/Login.ashx", error);
+                 server_->SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::StatusOnly(500));
                  if (kit::CControlUI* pwd = driver_->Find(L"user_pwd")) pwd->SetText(L"");
                  EXPECT_TRUE(driver_->Type(L"user_pwd", platform::Utf8ToWide(kPassword)));
                  EXPECT_TRUE(driver_->Click(L"btn_login"));
@@ -146,11 +145,8 @@ TEST_F(LogHygieneTest, NoFileTheProgramWroteHoldsASecret) {
              CMainFrameWnd frame(1);
              frame.Create(0, L"Pelimor", 0, 0);
              driver_->Advance(100);
-             fixtures::DevFault error;
-             error.status = 500;
-             error.replaceBody = true;
-             error.body = "<html>Internal Server Error</html>";
-             server_->SetFault("/UserMgr/Login/Api/Login.ashx", error);
+             server_->SetFault("/UserMgr/Login/Api/Login.ashx",
+                               fixtures::StatusReply(500, "<html>Internal Server Error</html>"));
              driver_->AnswerNextModalWithClick(L"btnCancel");
              driver_->Advance(5000);
              const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -10,6 +10,7 @@
 #include "service/LoginGlobals.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/LoginSequence.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/shell_login/LoginFixture.h"
 
 namespace {
@@ -88,11 +89,9 @@ TEST_F(LoginSequenceTest, TheTipSaysWhyTheAddressLeadsNowhere) {
         EXPECT_TRUE(RegistryValue(L"BasicAddr").empty());
     }
     // A platform that answers but names no broadcast server.
-    fixtures::DevFault empty;
-    empty.replaceBody = true;
-    empty.body = "<?xml version=\"1.0\"?><ArrayOfString></ArrayOfString>";
-    ASSERT_TRUE(
-        server_->SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", empty));
+    ASSERT_TRUE(server_->SetFault(
+        "/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo",
+        fixtures::Reply("<?xml version=\"1.0\"?><ArrayOfString></ArrayOfString>")));
     std::wstring tip;
     driver_->AnswerNextModal([&](HWND) {
         EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", Wide(server_->HostPort())));
@@ -165,9 +164,7 @@ TEST_F(LoginSequenceTest, ASecondFailureOfTheComponentEndsTheSequence) {
     ASSERT_TRUE(CommonTools::WriteRegValue(L"BasicAddr", gone));
     ASSERT_TRUE(CommonTools::WriteRegValue(L"ServerIp", gone));
     // The platform names a broadcast server, but its login handler does not answer.
-    fixtures::DevFault dead;
-    dead.mode = "close";
-    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", dead));
+    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::LostAfter()));
     const std::wstring host = Wide(server_->HostPort());
     driver_->AnswerNextModal([&](HWND) {
         EXPECT_TRUE(driver_->Type(L"QBBaseAddrEdit", host));

@@ -19,6 +19,7 @@
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/CLoginWnd.h"
 #include "shell/login/LoginSequence.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/shell_login/LoginFixture.h"
 
 namespace {
@@ -212,12 +213,8 @@ TEST_F(LoginWndTest, ForgottenPasswordOpensThePlatformPageAndTheLogoComesFromThe
             launched.push_back(argv);
             return true;
         });
-    fixtures::DevFault logo;
-    logo.status = 200;
-    logo.replaceBody = true;
-    logo.body = "\x89PNG-school-logo";
-    logo.contentType = "image/png";
-    ASSERT_TRUE(server_->SetFault("/res/Base/Product/SchoolLogo.png", logo));
+    ASSERT_TRUE(server_->SetFault("/res/Base/Product/SchoolLogo.png",
+                                  fixtures::StatusReply(200, "\x89PNG-school-logo", "image/png")));
     // The token the emulator knows the program by; the program has none of its own.
     WriteHomeFile("BasicSet.ini",
                   "[Setting]\r\nProductAccessToken=5f0c2a9e7b1d4e63a8c9f2b04d6e1a37\r\n");
@@ -241,15 +238,10 @@ TEST_F(LoginWndTest, ALogoThatCannotBeDownloadedLeavesTheSkinsLogoAndTheCachedFi
         fixtures::DevFault fault;
         const char* cached;  // the cache file afterwards
     };
-    fixtures::DevFault missing, empty, closed;
-    missing.status = 404;
-    empty.status = 200;
-    empty.replaceBody = true;
-    closed.mode = "close";
     // An empty answer is a download of its own, just never shown.
-    const Case cases[] = {{"404", missing, "earlier logo"},
-                          {"empty body", empty, ""},
-                          {"connection closed", closed, "earlier logo"}};
+    const Case cases[] = {{"404", fixtures::StatusOnly(404), "earlier logo"},
+                          {"empty body", fixtures::StatusReply(200, ""), ""},
+                          {"connection closed", fixtures::LostAfter(), "earlier logo"}};
     std::filesystem::create_directories(home_ + "/cache");
     // Without the product's token the logo is never asked for.
     WriteHomeFile("BasicSet.ini",
@@ -319,9 +311,7 @@ TEST_F(LoginWndTest, AWaitingLoginIsBusyAndTheCloseButtonEndsIt) {
         EXPECT_EQ(Text(L"btn_login"), L"登 录");
         EXPECT_EQ(Text(L"tip_check"), L"密码错误！");
 
-        fixtures::DevFault hang;
-        hang.mode = "hang";
-        ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", hang));
+        ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::Hang()));
         ASSERT_TRUE(server_->ClearLog());
         LogInLater(L"admin", L"Admin@123");
         // The hand that clicks × while the login waits: it reaches the window through the
@@ -368,11 +358,9 @@ TEST_F(LoginWndTest, AWaitingLoginIsBusyAndTheCloseButtonEndsIt) {
 // error, a reply that cannot be read.
 TEST_F(LoginWndTest, AFailedLoginNamesItsCause) {
     platform::SetDefaultUrlTimeoutSeconds(1);
-    fixtures::DevFault hang, error, garbage;
-    hang.mode = "hang";
-    error.status = 500;
-    garbage.replaceBody = true;
-    garbage.body = "<html>oops</html>";
+    const fixtures::DevFault hang = fixtures::Hang();
+    const fixtures::DevFault error = fixtures::StatusOnly(500);
+    const fixtures::DevFault garbage = fixtures::Reply("<html>oops</html>");
     struct Case {
         const fixtures::DevFault* fault;  // nullptr: the server is gone
         std::wstring tip;

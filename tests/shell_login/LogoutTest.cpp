@@ -11,6 +11,7 @@
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/LoginSequence.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/shell_login/LoginFixture.h"
 
 namespace {
@@ -35,10 +36,7 @@ TEST_F(LogoutTest, ATokenCheckDuringASlowLogoutDoesNothing) {
     CMainFrameWnd frame(1);
     frame.Create(0, L"Pelimor", 0, 0);
 
-    fixtures::DevFault slow;
-    slow.mode = "slow";
-    slow.delayMs = 1500;
-    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", slow));
+    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::Slow(1500)));
     server_->ClearLog();
     // Due while the logout waits; the token is no longer valid by then.
     g_strToken = "tk-expired";

@@ -23,6 +23,7 @@
 #include "CommonTools/CodePage.h"
 #include "platform/crash/CrashHandler.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/fixtures/ProgramProcess.h"
 #include "tests/platform/TempFolder.h"
 #include "tests/shell_login/RefusedPort.h"
@@ -264,10 +265,7 @@ TEST_F(ProcessTest, SigtermDuringTheComponentsRequestsEndsTheLoginToo) {
     kill(first, SIGTERM);
     ASSERT_EQ(WaitFor(first, 30), 0);
     Forget(first);
-    fixtures::DevFault slow;
-    slow.mode = "slow";
-    slow.delayMs = 4000;
-    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", slow));
+    ASSERT_TRUE(server_->SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::Slow(4000)));
     // The first copy's frame checked its token on the same route: only the second copy's own
     // login counts, or the signal may go while that copy is still loading its libraries.
     ASSERT_TRUE(server_->ClearLog());

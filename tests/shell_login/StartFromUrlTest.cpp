@@ -14,6 +14,7 @@
 #include "service/LoginGlobals.h"
 #include "shell/login/CLoginMethod.h"
 #include "shell/login/StartFromUrl.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/shell_login/LoginFixture.h"
 
 namespace {
@@ -153,11 +154,9 @@ TEST_F(PlatformMoveTest, ABroadcastServerAddressThatCannotBeUsedIsNotStored) {
     };
     for (const char* address : addresses) {
         SCOPED_TRACE(address);
-        fixtures::DevFault bad;
-        bad.replaceBody = true;
-        bad.body = std::string("<?xml version=\"1.0\"?><ArrayOfString><string>K47</string>") +
-                   "<string>x</string><string>x</string><string>" + address +
-                   "</string></ArrayOfString>";
+        const fixtures::DevFault bad = fixtures::Reply(
+            std::string("<?xml version=\"1.0\"?><ArrayOfString><string>K47</string>") +
+            "<string>x</string><string>x</string><string>" + address + "</string></ArrayOfString>");
         ASSERT_TRUE(server_->SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo",
                                       bad));
         std::wstring why;
@@ -179,13 +178,11 @@ TEST_F(StartFromUrlTest, AFailedStartNamesItsCause) {
     platform::SetDefaultUrlTimeoutSeconds(1);
     const std::string subSystem = "/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo";
     const std::string login = "/UserMgr/Login/Api/Login.ashx";
-    fixtures::DevFault hang, error, garbage, empty;
-    hang.mode = "hang";
-    error.status = 500;
-    garbage.replaceBody = true;
-    garbage.body = "<html>oops</html>";
-    empty.replaceBody = true;
-    empty.body = "<?xml version=\"1.0\"?><ArrayOfString></ArrayOfString>";
+    const fixtures::DevFault hang = fixtures::Hang();
+    const fixtures::DevFault error = fixtures::StatusOnly(500);
+    const fixtures::DevFault garbage = fixtures::Reply("<html>oops</html>");
+    const fixtures::DevFault empty =
+        fixtures::Reply("<?xml version=\"1.0\"?><ArrayOfString></ArrayOfString>");
     struct Case {
         std::string path;
         fixtures::DevFault fault;
