@@ -28,6 +28,7 @@
 #include "service/TerminalService.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -68,11 +69,7 @@ protected:
         EXPECT_EQ(driver_->PendingAnswers(), 0u);
     }
     void ServeDevices(const std::string& body) {
-        fixtures::DevFault f;
-        f.replaceBody = true;
-        f.body = body;
-        f.contentType = "application/json";
-        ASSERT_TRUE(server_->SetFault(kLivePath, f));
+        ASSERT_TRUE(server_->SetFault(kLivePath, fixtures::Reply(body, "application/json")));
     }
     std::wstring Text(const wchar_t* name) {
         kit::CControlUI* c = driver_->Find(name);
@@ -148,21 +145,18 @@ TEST_F(LiveDialogs, PickerCloseAndFailedLoadKeepTheTargets) {
     // A dropped connection, a server error and an unreadable reply: the note says which, and
     // what OK keeps.
     struct Case {
-        const char* mode;
-        int status;
+        const char* what;
+        fixtures::DevFault fault;
         const wchar_t* why;
     } cases[] = {
-        {"close", 0, L"终端列表加载失败：与服务器连接异常"},
-        {"", 500, L"终端列表加载失败：服务器出错（HTTP 500）"},
-        {"", 0, L"终端列表加载失败：服务器的应答无法识别"},
+        {"close", fixtures::LostAfter(), L"终端列表加载失败：与服务器连接异常"},
+        {"500", fixtures::StatusReply(500, "<html>busy</html>"),
+         L"终端列表加载失败：服务器出错（HTTP 500）"},
+        {"unreadable", fixtures::Reply("<html>busy</html>"),
+         L"终端列表加载失败：服务器的应答无法识别"},
     };
     for (const Case& c : cases) {
-        fixtures::DevFault f;
-        f.mode = c.mode;
-        f.status = c.status;
-        f.replaceBody = !*c.mode;
-        f.body = "<html>busy</html>";
-        ASSERT_TRUE(server_->SetFault(kLivePath, f));
+        ASSERT_TRUE(server_->SetFault(kLivePath, c.fault));
         const std::vector<int> result = RunPicker({30, 12}, 1, [&] {
             EXPECT_EQ(Rows(), std::vector<int>());
             EXPECT_TRUE(driver_->IsVisible(L"labLoadError"));
@@ -172,7 +166,7 @@ TEST_F(LiveDialogs, PickerCloseAndFailedLoadKeepTheTargets) {
             EXPECT_EQ(Text(L"labSelTerminalCount"), L"未加载");
             EXPECT_TRUE(driver_->Click(L"btnOk"));
         });
-        EXPECT_EQ(result, std::vector<int>({12, 30})) << c.mode;
+        EXPECT_EQ(result, std::vector<int>({12, 30})) << c.what;
     }
 }
 
@@ -206,9 +200,7 @@ TEST_F(LiveDialogs, StreamSettingsStoreOnlyOnOk) {
     }
 
     // Without the streaming server's address the dialog still works.
-    fixtures::DevFault f;
-    f.mode = "close";
-    ASSERT_TRUE(server_->SetFault("/api/manage/smsaddr", f));
+    ASSERT_TRUE(server_->SetFault("/api/manage/smsaddr", fixtures::LostAfter()));
     ASSERT_TRUE(CommonTools::WriteBasicSetting(L"MediaSavedPath", L"/srv/录像"));
     CSettingWndUI other;
     driver_->AnswerNextModal([&](HWND) {

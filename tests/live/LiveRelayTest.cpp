@@ -30,6 +30,7 @@
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/RunInBackground.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/live/PageWorld.h"
 
 namespace fs = std::filesystem;
@@ -115,11 +116,8 @@ void AResumedRelayIsShownAndStoppedByItsAddress() {
 
     // A stop refused by a server that, asked, holds the relay no more (the emulator's route
     // ran under the fault's answer) frees the page and says so.
-    fixtures::DevFault refuse;
-    refuse.replaceBody = true;
-    refuse.body = R"({"data":{"Success":false,"Content":0}})";
-    refuse.times = 1;
-    S().SetFault("/api/broadcast/endotherlive", refuse);
+    S().SetFault("/api/broadcast/endotherlive",
+                 fixtures::Reply(R"({"data":{"Success":false,"Content":0}})", {}, 1));
     AnswerBox(L"btnOk");
     S().ClearLog();
     ClickStart();

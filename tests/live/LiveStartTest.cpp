@@ -39,6 +39,7 @@
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/RunInBackground.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/fixtures/SentBody.h"
 #include "tests/live/MediaProbe.h"
 #include "tests/live/PageWorld.h"
@@ -50,15 +51,6 @@ namespace {
 using namespace livetest;
 
 constexpr int kPageWidth = 1280, kPageHeight = 966;
-
-// A fault that answers with `body` (and `status` unless 0) in place of the route's reply.
-fixtures::DevFault Answer(std::string body, int status = 0) {
-    fixtures::DevFault f;
-    f.status = status;
-    f.replaceBody = true;
-    f.body = std::move(body);
-    return f;
-}
 
 // Real time for libobs and the emulator, manual time for the page's timers.
 bool Within(int ms, const std::function<bool()>& done) {
@@ -312,37 +304,37 @@ void ChecksAndRefusalsShowTheirMessage() {
          L"流名称中的“🎵”无法保存，请修改后重试。"},
         {"no targets", [] { P().Session().SetTargetIds({}); }, L"请选择要直播的对象！"},
         {"no streaming server",
-         [] {
-             fixtures::DevFault f;
-             f.status = 500;
-             f.replaceBody = true;
-             f.body = "oops";
-             S().SetFault("/api/manage/smsaddr", f);
-         },
+         [] { S().SetFault("/api/manage/smsaddr", fixtures::StatusReply(500, "oops")); },
          L"获取不到流媒体服务器地址！"},
         {"-3",
          [] {
              S().SetFault("/api/broadcast/StartLive",
-                          Answer(R"({"data":{"Success":false,"Content":-3}})"));
+                          fixtures::Reply(R"({"data":{"Success":false,"Content":-3}})"));
          },
          L"直播流格式不满足格式要求"},
         {"-4",
          [] {
              S().SetFault("/api/broadcast/StartLive",
-                          Answer(R"({"data":{"Success":false,"Content":-4}})"));
+                          fixtures::Reply(R"({"data":{"Success":false,"Content":-4}})"));
          },
          L"直播流不存在请确保直播流正常"},
         {"-5",
          [] {
              S().SetFault("/api/broadcast/StartLive",
-                          Answer(R"({"data":{"Success":false,"Content":-5}})"));
+                          fixtures::Reply(R"({"data":{"Success":false,"Content":-5}})"));
          },
          L"用户有转播任务存在请停止原有转播后重试"},
         {"a code of no known meaning",
-         [] { S().SetFault("/api/broadcast/StartLive", Answer(R"({"data":{"Success":false,"Content":-9}})")); },
+         [] {
+             S().SetFault("/api/broadcast/StartLive",
+                          fixtures::Reply(R"({"data":{"Success":false,"Content":-9}})"));
+         },
          L"服务器拒绝开始直播（代码 -9）"},
         {"a refusal without a code",
-         [] { S().SetFault("/api/broadcast/StartLive", Answer(R"({"data":{"Success":false}})")); },
+         [] {
+             S().SetFault("/api/broadcast/StartLive",
+                          fixtures::Reply(R"({"data":{"Success":false}})"));
+         },
          L"服务器拒绝开始直播（代码 0）"},
     };
     S().ClearLog();
@@ -431,10 +423,7 @@ void ADroppedStreamIsShownAndEnded() {
 void AStartWhoseAnswerIsLostIsEnded() {
     // The emulator takes the start, then never answers; the client gives up after 2 s.
     Setting(L"HttpTimeoutSeconds", L"2");
-    fixtures::DevFault hang;
-    hang.mode = "hang";
-    hang.times = 1;
-    S().SetFault("/api/broadcast/StartLive", hang);
+    S().SetFault("/api/broadcast/StartLive", fixtures::MakeFault(fixtures::Fault::Hang));
     AnswerBox(L"btnOk");
     StartLocal({101, 103}, L"pelimor-test");
     Setting(L"HttpTimeoutSeconds", L"");
@@ -456,8 +445,10 @@ void AStartWithoutAUsableAnswerSaysWhy() {
         fixtures::DevFault fault;
         const wchar_t* message;
     } cases[] = {
-        {"a server error", Answer("oops", 500), L"服务器出错（HTTP 500），直播未开始！"},
-        {"an unreadable answer", Answer("<html>oops</html>"), L"服务器的应答无法识别，直播未开始！"},
+        {"a server error", fixtures::StatusReply(500, "oops"),
+         L"服务器出错（HTTP 500），直播未开始！"},
+        {"an unreadable answer", fixtures::Reply("<html>oops</html>"),
+         L"服务器的应答无法识别，直播未开始！"},
     };
     for (Case& c : cases) {
         Setting(L"StreamName", L"pelimor-test");
@@ -517,10 +508,8 @@ void AStopAlwaysStopsHere() {
          L"服务器上已没有这场直播，本机推流与录像已停止。", false},
         {"the server refuses while it holds the live",
          [] {
-             fixtures::DevFault f = Answer(R"({"data":{"Success":false}})", 200);
-             f.before = true;
-             f.times = 1;
-             S().SetFault("/api/broadcast/EndLive", f);
+             S().SetFault("/api/broadcast/EndLive",
+                          fixtures::ReplyBefore(200, R"({"data":{"Success":false}})", {}, 1));
          },
          L"服务器拒绝结束这场直播，本机推流与录像已停止，将在后台继续通知服务器。", true},
     };
@@ -568,13 +557,9 @@ void AStopWithoutAnAnswerIsToldAgain() {
     Setting(L"HttpTimeoutSeconds", L"2");
     P().Session().SetEndRetries(3, 400);
     // The first end never arrives; the first retry does.
-    fixtures::DevFault lost;
-    lost.mode = "close";
-    lost.before = true;
-    lost.times = 1;
     StartLocal({101, 103}, L"pelimor-test");
     ASSERT_TRUE(BecomesLive());
-    S().SetFault("/api/broadcast/EndLive", lost);
+    S().SetFault("/api/broadcast/EndLive", fixtures::MakeFault(fixtures::Fault::Close));
     AnswerBox(L"btnOk");
     ClickStart();
     EXPECT_EQ(LastBox().rfind(L"无法通知服务器结束直播：", 0), 0u) << platform::WideToUtf8(LastBox());
@@ -589,8 +574,7 @@ void AStopWithoutAnAnswerIsToldAgain() {
     // Every retry lost: three, then no more.
     StartLocal({101, 103}, L"pelimor-test");
     ASSERT_TRUE(BecomesLive());
-    lost.times = -1;
-    S().SetFault("/api/broadcast/EndLive", lost);
+    S().SetFault("/api/broadcast/EndLive", fixtures::CloseBefore());
     S().ClearLog();
     AnswerBox(L"btnOk");
     ClickStart();

@@ -23,6 +23,7 @@
 #include "service/LoginGlobals.h"
 #include "shell/dialogs/RunInBackground.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/live/PageWorld.h"
 
 namespace fs = std::filesystem;
@@ -78,16 +79,6 @@ void ExpectIdle(const std::string& what) {
         EXPECT_TRUE(Find(W(name))->IsEnabled()) << what << ": " << name;
     EXPECT_EQ(P().Session().Run().phase, LiveRun::Phase::Idle) << what;
     EXPECT_TRUE(EngineIdle()) << what;
-}
-
-fixtures::DevFault Answer(std::string body, bool before, int times) {
-    fixtures::DevFault f;
-    f.status = 200;  // a route that does not run has no status of its own
-    f.replaceBody = true;
-    f.body = std::move(body);
-    f.before = before;
-    f.times = times;
-    return f;
 }
 
 // A live of `kind` up to the live state.
@@ -155,29 +146,28 @@ const Row kRows[] = {
     // The first retry is refused too, and the server still holds it: the next one ends it.
     {"refused, still held",
      [](int kind) {
-         S().SetFault(EndPath(kind), Answer(R"({"data":{"Success":false}})", true, 2));
+         S().SetFault(EndPath(kind),
+                      fixtures::ReplyBefore(200, R"({"data":{"Success":false}})", {}, 2));
      },
      {L"服务器拒绝结束这场直播，本机推流与录像已停止，将在后台继续通知服务器。",
       L"服务器拒绝结束这场转播，将在后台继续通知服务器。"},
      {1, true, 2, 1}},
     {"unreadable, not taken",
-     [](int kind) { S().SetFault(EndPath(kind), Answer("<html>oops</html>", true, 1)); },
+     [](int kind) {
+         S().SetFault(EndPath(kind), fixtures::ReplyBefore(200, "<html>oops</html>", {}, 1));
+     },
      {NoAnswer(0, L"服务器的应答无法识别"), NoAnswer(1, L"服务器的应答无法识别")},
      {0, true, 1, 0}},
     // The server ended it and its answer was spoilt: the retry is refused, and the server,
     // asked, holds it no more.
     {"unreadable, taken",
-     [](int kind) { S().SetFault(EndPath(kind), Answer("<html>oops</html>", false, 1)); },
+     [](int kind) {
+         S().SetFault(EndPath(kind), fixtures::StatusReply(200, "<html>oops</html>", {}, 1));
+     },
      {NoAnswer(0, L"服务器的应答无法识别"), NoAnswer(1, L"服务器的应答无法识别")},
      {0, false, 1, 1}},
     {"no answer",
-     [](int kind) {
-         fixtures::DevFault lost;
-         lost.mode = "close";
-         lost.before = true;
-         lost.times = 1;
-         S().SetFault(EndPath(kind), lost);
-     },
+     [](int kind) { S().SetFault(EndPath(kind), fixtures::MakeFault(fixtures::Fault::Close)); },
      {NoAnswer(0, L"与服务器连接异常"), NoAnswer(1, L"与服务器连接异常")},
      {0, true, 1, 0}},
 };
@@ -233,7 +223,7 @@ void ARefusedEndIsSettledBeforeTheNextStart(int kind) {
     S().ClearFaults();
     StartKind(kind);
     ASSERT_EQ(ButtonText(), L"停止直播");
-    S().SetFault(EndPath(kind), Answer(R"({"data":{"Success":false}})", true, -1));
+    S().SetFault(EndPath(kind), fixtures::ReplyBefore(200, R"({"data":{"Success":false}})"));
     AnswerBox(L"btnOk");
     ClickStart();
     ExpectIdle("refused");
