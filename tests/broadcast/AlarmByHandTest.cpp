@@ -19,6 +19,7 @@
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 using namespace kitqt_test;
 
@@ -73,11 +74,8 @@ TEST(AlarmByHand, ARaiseIsRefusedOnlyByAnErrorInTheReply) {
     } cases[] = {{R"({"data":0})", true}, {R"({"data":0,"error":1})", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        fixtures::DevFault reply;
-        reply.replaceBody = true;
-        reply.contentType = "application/json";
-        reply.body = c.body;
-        ASSERT_TRUE(server.SetFault("/api/broadcast/alarm", reply));
+        ASSERT_TRUE(
+            server.SetFault("/api/broadcast/alarm", fixtures::Reply(c.body, "application/json")));
         ASSERT_EQ(alarm->GetText(), L"一键报警");
         click(c.raised ? L"一键报警成功，广播警报3分钟！" : L"一键报警失败!");
         EXPECT_EQ(alarm->GetText(), c.raised ? L"停止报警" : L"一键报警");

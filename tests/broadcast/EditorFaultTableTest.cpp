@@ -16,6 +16,7 @@
 #include "platform/strings/Utf8Wide.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/broadcast/EditorFixture.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -28,29 +29,18 @@ struct LoadFault {
 };
 
 std::vector<LoadFault> LoadFaults() {
-    std::vector<LoadFault> out;
-    fixtures::DevFault f;
-    f.mode = "hang";
-    out.push_back({"hang", f, true});
-    f = {};
-    f.mode = "close";
-    out.push_back({"close", f, false});
-    f = {};
-    f.status = 500;
-    f.replaceBody = true;
-    f.body = "server error";
-    out.push_back({"500", f, false});
-    f = {};
-    f.status = 500;  // the route's own list under an error status: still no list
-    out.push_back({"500 with the route's body", f, false});
-    f = {};
-    f.replaceBody = true;
-    f.body = R"({"code":500,"msg":"busy"})";  // an error envelope, no list
-    out.push_back({"unreadable", f, false});
-    f = {};
-    f.before = true;
-    out.push_back({"refused-before", f, false});
-    return out;
+    using fixtures::Fault;
+    using fixtures::MakeFault;
+    return {
+        {"hang", MakeFault(Fault::Hang), true},
+        {"close", MakeFault(Fault::LostAfter), false},
+        {"500", MakeFault(Fault::Status500Text), false},
+        // The route's own list under an error status: still no list.
+        {"500 with the route's body", MakeFault(Fault::Status500), false},
+        // An error envelope, no list.
+        {"unreadable", fixtures::Reply(R"({"code":500,"msg":"busy"})", {}, 1), false},
+        {"refused-before", MakeFault(Fault::RefusedBefore), false},
+    };
 }
 
 class EditorFaults : public EditorTest {
@@ -290,10 +280,7 @@ TEST_F(EditorFaults, TheMusicDialogShowsItsFailureAndTriesAgain) {
     }
     g_bFirstLoad = true;
     // An empty answer is the only empty list.
-    fixtures::DevFault empty;
-    empty.replaceBody = true;
-    empty.body = R"({"data":[]})";
-    ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", empty));
+    ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", fixtures::Reply(R"({"data":[]})")));
     CSelectBkMusicWnd picker;
     ASSERT_NE(
         picker.Create(frame_->GetHWND(), L"选择背景音乐", kit::kDialogStyle, kit::kEdgeDropExStyle),

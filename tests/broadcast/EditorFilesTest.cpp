@@ -10,6 +10,7 @@
 #include "kit/core/TNotifyUI.h"
 #include "kit/core/controls/CCheckBoxUI.h"
 #include "kit/core/layout/CContainerUI.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -33,11 +34,8 @@ class EditorFiles : public EditorTest {
 protected:
     // The library answers every type's request with `files`.
     void Serve(const std::vector<std::array<const char*, 3>>& files) {
-        fixtures::DevFault reply;
-        reply.replaceBody = true;
-        reply.body = FileList(files);
-        reply.contentType = "application/json";
-        ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", reply));
+        ASSERT_TRUE(server_.SetFault("/api/resource/typefiles",
+                                     fixtures::Reply(FileList(files), "application/json")));
     }
     // Page 2 as "btnSecondStep" shows it (page 1's check is not what is tested here).
     void EnterContentPage() {

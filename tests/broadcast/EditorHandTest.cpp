@@ -42,6 +42,7 @@
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 using namespace kitqt_test;
 
@@ -422,10 +423,8 @@ TEST_F(EditorByHand, AKindWhoseFilesTimedOutIsToldOnce) {
     ASSERT_FALSE(tiles.empty());
     g_bFirstLoad = false;  // past the program's first load, the loading window may speak
     CommonTools::HttpHelper::SetTimeoutSeconds(8);  // past the loading window's wait
-    fixtures::DevFault hang;
-    hang.mode = "hang";
-    hang.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", hang));
+    ASSERT_TRUE(
+        server_.SetFault("/api/resource/typefiles", fixtures::MakeFault(fixtures::Fault::Hang)));
     std::vector<std::wstring> told;
     AnswerBoxesByHand(told);
     ClickFileTypeRow(e, 1);  // 视频
@@ -445,12 +444,8 @@ TEST_F(EditorByHand, AKindWhoseFilesTimedOutIsToldOnce) {
 // A file list that could not be read, under the hand: the user is told in a box he closes
 // with the mouse, no empty list stands for the library, and coming back asks again.
 TEST_F(EditorByHand, AFailedFileListIsToldAndAskedAgainOnReturn) {
-    fixtures::DevFault down;
-    down.status = 500;
-    down.replaceBody = true;
-    down.body = "server error";
-    down.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", down));
+    ASSERT_TRUE(server_.SetFault("/api/resource/typefiles",
+                                 fixtures::MakeFault(fixtures::Fault::Status500Text)));
     std::vector<std::wstring> told;
     AnswerBoxesByHand(told);
     CAddBroadcastWndUI& e = OpenOnContentPage(&told);
@@ -640,21 +635,17 @@ TEST_F(EditorSaveByHand, AFailedSaveFollowsTheServerAndIsNeverMadeTwice) {
         bool listUnread;    // the read-back of the task list fails too
         std::wstring told;
     };
-    auto fault = [](const char* mode, int status, bool before) {
-        fixtures::DevFault f;
-        f.mode = mode;
-        f.status = status;
-        f.replaceBody = status != 0;
-        f.body = status ? "server error" : "";
-        f.before = before;
-        f.times = 1;
-        return f;
-    };
+    using fixtures::Fault;
+    using fixtures::MakeFault;
     const Row rows[] = {
-        {"refused before the route", fault("", 0, true), false, false, L"添加广播任务失败！"},
-        {"500 after the route", fault("", 500, false), true, false, UnknownChangeText(true)},
-        {"reply lost after the route", fault("close", 0, false), true, false, UnknownChangeText(true)},
-        {"reply lost, list unread", fault("close", 0, false), true, true, UnknownChangeText(false)},
+        {"refused before the route", MakeFault(Fault::RefusedBefore), false, false,
+         L"添加广播任务失败！"},
+        {"500 after the route", MakeFault(Fault::Status500Text), true, false,
+         UnknownChangeText(true)},
+        {"reply lost after the route", MakeFault(Fault::LostAfter), true, false,
+         UnknownChangeText(true)},
+        {"reply lost, list unread", MakeFault(Fault::LostAfter), true, true,
+         UnknownChangeText(false)},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -666,8 +657,8 @@ TEST_F(EditorSaveByHand, AFailedSaveFollowsTheServerAndIsNeverMadeTwice) {
         ASSERT_TRUE(server_.ClearLog());
         ASSERT_TRUE(server_.SetFault("/api/broadcast/add", row.fault));
         if (row.listUnread) {
-            fixtures::DevFault down = fault("", 500, true);
-            ASSERT_TRUE(server_.SetFault("/api/broadcast/page", down));
+            ASSERT_TRUE(server_.SetFault("/api/broadcast/page",
+                                         fixtures::ReplyBefore(500, "server error", {}, 1)));
         }
         Complete(e, boxes.told);
         server_.ClearFaults();

@@ -18,6 +18,7 @@
 #include "shell/frame/PageSeams.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 class EditorOnMonitor : public MonitorFixture {
 protected:
@@ -84,13 +85,9 @@ TEST_F(EditorOnMonitor, ANewTaskSavedThroughTheEditorShowsAsACard) {
 }
 
 TEST_F(EditorOnMonitor, ARefusedNoticeSaysSoAndAClosedBellChangesNothing) {
-    fixtures::DevFault refuse;
-    refuse.before = true;
-    refuse.status = 200;
-    refuse.replaceBody = true;
-    refuse.body = R"({"data":0,"error":0})";
-    refuse.contentType = "application/json";
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/add", refuse));
+    ASSERT_TRUE(server_.SetFault(
+        "/api/broadcast/add",
+        fixtures::ReplyBefore(200, R"({"data":0,"error":0})", "application/json")));
     std::wstring told;
     driver_->AnswerNextModal([this](HWND hwnd) {
         SaveThroughTheEditor(hwnd, L"演练");

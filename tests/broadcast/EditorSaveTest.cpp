@@ -22,6 +22,7 @@
 #include "service/ServiceEnvelope.h"
 #include "shell/dialogs/ServerAnswer.h"
 #include "shell/frame/ShellGlobals.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -147,14 +148,13 @@ TEST_F(EditorSave, TaskAddBody) {
 
 // The files go out in the order the user chose them, not in the order of their keys.
 TEST_F(EditorSave, FilesGoInTheOrderChosen) {
-    fixtures::DevFault library;
-    library.replaceBody = true;
-    library.contentType = "application/json";
-    library.body = R"({"data":[)"
-                   R"({"ID":"30","Name":"z.txt","State":"","WebPath":"f/z.txt","FolderID":1},)"
-                   R"({"ID":"31","Name":"a.txt","State":"","WebPath":"f/a.txt","FolderID":1},)"
-                   R"({"ID":"32","Name":"m.txt","State":"","WebPath":"f/m.txt","FolderID":1}],)"
-                   R"("error":0})";
+    const fixtures::DevFault library = fixtures::Reply(
+        R"({"data":[)"
+        R"({"ID":"30","Name":"z.txt","State":"","WebPath":"f/z.txt","FolderID":1},)"
+        R"({"ID":"31","Name":"a.txt","State":"","WebPath":"f/a.txt","FolderID":1},)"
+        R"({"ID":"32","Name":"m.txt","State":"","WebPath":"f/m.txt","FolderID":1}],)"
+        R"("error":0})",
+        "application/json");
     ASSERT_TRUE(server_.SetFault("/api/resource/typefiles", library));
     Open(1);
     FillPage1({L"按序", {2024, 5, 6}, {2024, 6, 30}, {{L"07", L"30", L"07", L"50"}}, "1111100",
@@ -452,13 +452,10 @@ TEST_F(EditorSave, AnEditedTasksMusicCanBeCleared) {
 }
 
 TEST_F(EditorSave, ARefusedSaveIsToldAndTheFormStays) {
-    fixtures::DevFault refuse;
-    refuse.before = true;  // a no: nothing is added
-    refuse.status = 200;
-    refuse.replaceBody = true;
-    refuse.body = R"({"data":0,"error":0})";
-    refuse.contentType = "application/json";
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/add", refuse));
+    // A no: nothing is added.
+    ASSERT_TRUE(server_.SetFault(
+        "/api/broadcast/add",
+        fixtures::ReplyBefore(200, R"({"data":0,"error":0})", "application/json")));
     Open(1);
     FillPage1(
         {L"拒绝", {2024, 5, 6}, {2024, 5, 6}, {{L"07", L"30", L"07", L"50"}}, "1000000", false});
@@ -500,11 +497,7 @@ TEST_F(EditorSave, NoTerminalRefusesTheSave) {
 }
 
 TEST_F(EditorSave, TimedOutSaveThenCompleteMakesNoDuplicate) {
-    fixtures::DevFault slow;
-    slow.mode = "slow";
-    slow.delayMs = 1500;
-    slow.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/add", slow));
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/add", fixtures::Slow(1500, 1)));
     Open(1);
     FillPage1({L"迟到的任务",
                {2024, 5, 6},
@@ -548,23 +541,15 @@ TEST_F(EditorSave, ASaveUnderEachFaultIsNeverAddedTwice) {
         fixtures::DevFault fault;
         bool made;  // the route ran
     };
-    auto fault = [](const char* mode, int status, const char* body, bool before) {
-        fixtures::DevFault f;
-        f.mode = mode;
-        f.status = status;
-        f.replaceBody = body != nullptr;
-        f.body = body ? body : "";
-        f.before = before;
-        f.times = 1;
-        return f;
-    };
+    using fixtures::Fault;
+    using fixtures::MakeFault;
     const Row rows[] = {
-        {"close", fault("close", 0, nullptr, true), false},
-        {"500", fault("", 500, "server error", false), true},
-        {"500 with the route's body", fault("", 500, nullptr, false), true},
-        {"unreadable", fault("", 0, "<html>busy</html>", false), true},
-        {"refused-before", fault("", 0, nullptr, true), false},
-        {"lost-after", fault("close", 0, nullptr, false), true},
+        {"close", MakeFault(Fault::Close), false},
+        {"500", MakeFault(Fault::Status500Text), true},
+        {"500 with the route's body", MakeFault(Fault::Status500), true},
+        {"unreadable", MakeFault(Fault::Unreadable), true},
+        {"refused-before", MakeFault(Fault::RefusedBefore), false},
+        {"lost-after", MakeFault(Fault::LostAfter), true},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -601,15 +586,10 @@ TEST_F(EditorSave, ASaveUnderEachFaultIsNeverAddedTwice) {
 // A save that failed and whose read-back did not come in time: one box, the editor's, with
 // the wait that ran out as its cause.
 TEST_F(EditorSave, AReadBackThatTimedOutIsToldOnceWithItsCause) {
-    fixtures::DevFault refused;
-    refused.mode = "close";
-    refused.before = true;
-    refused.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/add", refused));
-    fixtures::DevFault hang;
-    hang.mode = "hang";
-    hang.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/page", hang));
+    ASSERT_TRUE(
+        server_.SetFault("/api/broadcast/add", fixtures::MakeFault(fixtures::Fault::Close)));
+    ASSERT_TRUE(
+        server_.SetFault("/api/broadcast/page", fixtures::MakeFault(fixtures::Fault::Hang)));
     Open(1);
     FillPage1(
         {L"迟读", {2024, 5, 6}, {2024, 5, 6}, {{L"07", L"30", L"07", L"50"}}, "1000000", false});
@@ -634,17 +614,11 @@ TEST_F(EditorSave, AReadBackThatTimedOutIsToldOnceWithItsCause) {
 // An add whose answer was lost and whose read-back failed too: the next "完成" looks first
 // and finds the task the server made.
 TEST_F(EditorSave, AfterAnUnreadableResultTheNextSaveLooksFirst) {
-    fixtures::DevFault lost;
-    lost.mode = "close";  // the route ran: the task is made
-    lost.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/add", lost));
-    fixtures::DevFault down;
-    down.status = 500;
-    down.replaceBody = true;
-    down.body = "server error";
-    down.before = true;
-    down.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/page", down));
+    // The route ran: the task is made.
+    ASSERT_TRUE(
+        server_.SetFault("/api/broadcast/add", fixtures::MakeFault(fixtures::Fault::LostAfter)));
+    ASSERT_TRUE(
+        server_.SetFault("/api/broadcast/page", fixtures::ReplyBefore(500, "server error", {}, 1)));
     Open(1);
     FillPage1(
         {L"未知", {2024, 5, 6}, {2024, 5, 6}, {{L"07", L"30", L"07", L"50"}}, "1000000", false});

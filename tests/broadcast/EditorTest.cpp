@@ -25,6 +25,7 @@
 #include "service/LoginGlobals.h"
 #include "shell/browser/CCefBrowserUI.h"
 #include "shell/frame/ShellGlobals.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -474,19 +475,15 @@ TEST_F(EditorTest, EditOpenerFillsFromTheDetailOrTellsItFailed) {
     boxes_.Clear();
     EXPECT_EQ(OpenBroadcastForEdit(frame_->GetHWND(), 424242), 0);
     EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取广播详情失败！"});
-    fixtures::DevFault down;
-    down.mode = "close";
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/detail", down));
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/detail", fixtures::LostAfter()));
     boxes_.Clear();
     EXPECT_EQ(OpenBroadcastDetail(frame_->GetHWND(), 1), 0);
     EXPECT_EQ(boxes_.All(), std::vector<std::wstring>{L"获取广播详情失败！"});
 
     // A detail that did not come in time: one box, the opener's, with the cause.
     g_bFirstLoad = false;  // the loading window would speak now
-    fixtures::DevFault hang;
-    hang.mode = "hang";
-    hang.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/detail", hang));
+    ASSERT_TRUE(
+        server_.SetFault("/api/broadcast/detail", fixtures::MakeFault(fixtures::Fault::Hang)));
     onLoading_ = [this](HWND) {
         onLoading_ = nullptr;
         platform::PostToLoop([this] { driver_->Advance(20000); });
@@ -510,11 +507,11 @@ TEST_F(EditorTest, ContentSwitchesBetweenFilesAndRichText) {
     EXPECT_EQ(pm.FindControl(L"ctrTest")->GetFixedHeight(), 400);
 
     // The web editor is left empty.
-    fixtures::DevFault empty;
-    empty.replaceBody = true;
-    empty.body = "<html><body><div class=\"text-elem\" contenteditable=\"true\"></div></body></html>";
-    empty.contentType = "text/html; charset=utf-8";
-    ASSERT_TRUE(server_.SetFault("/editor/editor.html", empty));
+    ASSERT_TRUE(server_.SetFault(
+        "/editor/editor.html",
+        fixtures::Reply(
+            "<html><body><div class=\"text-elem\" contenteditable=\"true\"></div></body></html>",
+            "text/html; charset=utf-8")));
     ASSERT_TRUE(driver_->Click(L"optUseRich"));
     EXPECT_TRUE(e->ContentPage().UsesRich());
     EXPECT_EQ(e->ContentPage().FileType(), 15);

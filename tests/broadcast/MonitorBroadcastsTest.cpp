@@ -27,6 +27,7 @@
 #include "shell/frame/CMainFrameWnd.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -103,10 +104,8 @@ TEST_F(MonitorBroadcasts, StartOrPauseOneTaskAfterConfirmation) {
 
     // A refused change (the reply says so; the emulator's state is not what is tested)
     // is told and reloads nothing.
-    fixtures::DevFault refuse;
-    refuse.replaceBody = true;
-    refuse.body = R"({"success":false})";
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/statechange", refuse));
+    ASSERT_TRUE(
+        server_.SetFault("/api/broadcast/statechange", fixtures::Reply(R"({"success":false})")));
     std::wstring failure;
     AnswerBox(L"btnOk");
     AnswerBox(L"btnOk", &failure);
@@ -423,10 +422,7 @@ TEST_F(MonitorAlarm, StopEndsTheBlinkAtOnceAndEveryClickRestartsTheEnd) {
     // A refused stop: said so, the alarm still counts as on; its click restarts the end.
     EXPECT_EQ(ClickAlarm(), L"一键报警成功，广播警报3分钟！");
     driver_->Advance(100000);
-    fixtures::DevFault refuse;
-    refuse.replaceBody = true;
-    refuse.body = R"({"data":0})";
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/alarmstop", refuse));
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/alarmstop", fixtures::Reply(R"({"data":0})")));
     EXPECT_EQ(ClickAlarm(), L"停止报警失败!");
     EXPECT_EQ(Alarm()->GetText(), L"停止报警");
     EXPECT_TRUE(page_->Alarm().IsOn());
@@ -450,10 +446,7 @@ TEST_F(MonitorAlarm, ARaiseIsRefusedOnlyByAnErrorInTheReply) {
                  {R"({"error":-2})", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
-        fixtures::DevFault fault;
-        fault.replaceBody = true;
-        fault.body = c.body;
-        ASSERT_TRUE(server_.SetFault("/api/broadcast/alarm", fault));
+        ASSERT_TRUE(server_.SetFault("/api/broadcast/alarm", fixtures::Reply(c.body)));
         EXPECT_EQ(ClickAlarm(), c.raised ? L"一键报警成功，广播警报3分钟！" : L"一键报警失败!");
         EXPECT_EQ(Alarm()->GetText(), c.raised ? L"停止报警" : L"一键报警");
         EXPECT_EQ(page_->Alarm().IsOn(), c.raised);
@@ -484,11 +477,7 @@ TEST(MonitorWebUrls, AddressesOfTheEmbeddedPages) {
 
 TEST_F(MonitorBroadcasts, WebSubPagesLoadTheirAddressesAndTheRefreshLeavesSwitchControl) {
     // A slow list: the display-switch answer comes while it loads and ends nothing.
-    fixtures::DevFault slow;
-    slow.mode = "slow";
-    slow.delayMs = 300;
-    slow.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/page", slow));
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/page", fixtures::Slow(300, 1)));
     OpenPage();
     EXPECT_EQ(Grid(L"tlBroadcast")->GetCount(), 18);
     ASSERT_TRUE(WaitFor([&] { return page_->Web().DisplaySwitch(); }));
@@ -546,11 +535,8 @@ TEST_F(MonitorBroadcasts, ADisplaySwitchThatIsOffOrFailsKeepsSwitchControlHidden
                  {"no data", 0, R"({"success":true})", false},
                  {"server error", 500, "oops", false}};
     for (const Case& c : cases) {
-        fixtures::DevFault fault;
-        fault.status = c.status;
-        fault.replaceBody = true;
-        fault.body = c.body;
-        ASSERT_TRUE(server_.SetFault("/api/manage/IsDisplaySwitch", fault));
+        ASSERT_TRUE(server_.SetFault("/api/manage/IsDisplaySwitch",
+                                     fixtures::StatusReply(c.status, c.body)));
         server_.ClearLog();
         OpenPage();
         ASSERT_TRUE(WaitFor([&] { return RequestsTo("IsDisplaySwitch") == 1; })) << c.label;

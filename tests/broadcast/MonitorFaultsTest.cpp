@@ -87,10 +87,8 @@ protected:
         driver_->Pump();
         ASSERT_TRUE(server_.Reset());
         if (allRights) {
-            fixtures::DevFault rights;
-            rights.replaceBody = true;
-            rights.body = AllRightsReply();
-            ASSERT_TRUE(server_.SetFault("/api/manage/userauth2", rights));
+            ASSERT_TRUE(
+                server_.SetFault("/api/manage/userauth2", fixtures::Reply(AllRightsReply())));
         }
         MakePage(RECT{0, 0, 1920, 1000});
         driver_->Advance(200);
@@ -176,11 +174,7 @@ TEST_F(MonitorFaults, AFailedFirstLoadIsSilentAboutTheTimeOutButShowsAFailureVie
     EXPECT_FALSE(Visible(L"hlBroadcastLoadFailed"));
 
     // An answer with no tasks is the empty view.
-    fixtures::DevFault none;
-    none.replaceBody = true;
-    none.body = R"({"data":[]})";
-    none.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/page", none));
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/page", fixtures::Reply(R"({"data":[]})", {}, 1)));
     ASSERT_TRUE(driver_->Click(L"btnBroRefresh"));
     EXPECT_TRUE(Visible(L"hlBroadcastNoContent"));
     EXPECT_FALSE(Visible(L"hlBroadcastLoadFailed"));
@@ -431,14 +425,10 @@ TEST_F(MonitorFaults, AReadableRefusalIsToldAsOneWhateverItsStatus) {
         OpenPage(true, true);
         ASSERT_TRUE(driver_->Click(L"optArea_1"));
         ASSERT_EQ(TerminalStates().at(109), 4);
-        fixtures::DevFault no;
-        no.before = true;
-        no.times = 1;
-        no.status = c.status;
-        no.replaceBody = true;
-        no.body = R"({"data":{"Success":false,"Content":0}})";
-        no.contentType = "application/json";
-        ASSERT_TRUE(server_.SetFault("/api/manage/OnOffScreen", no));
+        ASSERT_TRUE(server_.SetFault(
+            "/api/manage/OnOffScreen",
+            fixtures::ReplyBefore(c.status, R"({"data":{"Success":false,"Content":0}})",
+                                  "application/json", 1)));
         ASSERT_TRUE(ClickOnTerminal(109, L"BtnOnOff"));
         driver_->Advance(250);
         EXPECT_EQ(boxes_.All(), (std::vector<std::wstring>{L"确定要开启该终端吗？", c.told}));

@@ -21,6 +21,7 @@
 #include "shell/dialogs/RunInBackground.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 using namespace kitqt_test;
 
@@ -199,10 +200,7 @@ TEST(MonitorTerminalsOnScreen, DemoSeedAtTwoScreenSizes) {
 TEST(MonitorTerminalsOnScreen, MoreAreasThanTheBarHolds) {
     fixtures::DevServer server;
     ASSERT_TRUE(server.Started());
-    fixtures::DevFault areas;
-    areas.replaceBody = true;
-    areas.body = kSixAreas;
-    ASSERT_TRUE(server.SetFault("/api/broadcast/areas", areas));
+    ASSERT_TRUE(server.SetFault("/api/broadcast/areas", fixtures::Reply(kSixAreas)));
     g_strServerAddr = server.Base();
     g_strRMLoginClusterUserID = "admin";
     g_bFirstLoad = false;

@@ -24,6 +24,7 @@
 #include "service/TerminalService.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/fixtures/NotedBoxes.h"
 
 namespace {
@@ -259,10 +260,7 @@ TEST_F(MonitorTerminals, CheckBoxesFollowTheShownEligibleCards) {
 
 TEST_F(MonitorTerminals, SingleSwitchAsksThenSendsAndAFailureShowsTheRealState) {
     // Rights on every terminal, so that closed ones have a working switch-on button.
-    fixtures::DevFault rights;
-    rights.replaceBody = true;
-    rights.body = AllRightsReply();
-    ASSERT_TRUE(server_.SetFault("/api/manage/userauth2", rights));
+    ASSERT_TRUE(server_.SetFault("/api/manage/userauth2", fixtures::Reply(AllRightsReply())));
     OpenTerminalView();
     ASSERT_TRUE(driver_->Click(L"optArea_1"));
 
@@ -289,11 +287,9 @@ TEST_F(MonitorTerminals, SingleSwitchAsksThenSendsAndAFailureShowsTheRealState) 
         ASSERT_TRUE(server_.ClearLog());
         cancelNext_ = c.cancel;
         if (c.fail) {
-            fixtures::DevFault refuse;
-            refuse.replaceBody = true;
-            refuse.body = R"({"data":{"Success":false,"Content":0}})";
-            refuse.times = 1;
-            ASSERT_TRUE(server_.SetFault("/api/manage/OnOffScreen", refuse));
+            ASSERT_TRUE(server_.SetFault(
+                "/api/manage/OnOffScreen",
+                fixtures::Reply(R"({"data":{"Success":false,"Content":0}})", {}, 1)));
         }
         if (c.hover) {
             Layout();
@@ -353,10 +349,8 @@ TEST_F(MonitorTerminals, OnOffBoxShowsTheTerminalsStateAfterACancelOrAFailure) {
         boxes_.Clear();
         cancelNext_ = c.cancel;
         if (c.loseReply) {
-            fixtures::DevFault cut;
-            cut.mode = "close";
-            cut.times = 1;
-            ASSERT_TRUE(server_.SetFault("/api/manage/OnOffScreen", cut));
+            ASSERT_TRUE(server_.SetFault("/api/manage/OnOffScreen",
+                                         fixtures::MakeFault(fixtures::Fault::LostAfter)));
         }
         ASSERT_TRUE(ClickOnTerminal(101, L"cbOnOff"));
         driver_->Pump();
@@ -414,10 +408,7 @@ TEST_F(MonitorTerminals, AreaBarWithFewAndManyAreasInAnyOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fixtures::DevFault areas;
-        areas.replaceBody = true;
-        areas.body = AreasReply(c.areas);
-        ASSERT_TRUE(server_.SetFault("/api/broadcast/areas", areas));
+        ASSERT_TRUE(server_.SetFault("/api/broadcast/areas", fixtures::Reply(AreasReply(c.areas))));
         page_.reset();
         OpenTerminalView();
         EXPECT_EQ(BarNames(), c.bar);
@@ -445,11 +436,9 @@ TEST_F(MonitorTerminals, AreaBarWithFewAndManyAreasInAnyOrder) {
 }
 
 TEST_F(MonitorTerminals, MoreAreasMenuChoosesDismissesAndSurvivesARefresh) {
-    fixtures::DevFault areas;
-    areas.replaceBody = true;
-    areas.body = AreasReply(
+    const std::string areas = AreasReply(
         {{4, "操场"}, {1, "教学楼A"}, {7, "体育馆"}, {3, "行政楼"}, {2, "教学楼B"}, {9, "食堂"}});
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/areas", areas));
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/areas", fixtures::Reply(areas)));
     platform::SetCursorPosSource([] { return POINT{700, 300}; });
     OpenTerminalView();
     auto shownAreas = [&] {
@@ -511,8 +500,8 @@ TEST_F(MonitorTerminals, MoreAreasMenuChoosesDismissesAndSurvivesARefresh) {
     EXPECT_EQ(Text(L"optAreaMore"), L"更多区域");
 
     // An area that is gone after a refresh leaves all areas shown.
-    areas.body = AreasReply({{4, "操场"}, {7, "体育馆"}});
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/areas", areas));
+    ASSERT_TRUE(server_.SetFault("/api/broadcast/areas",
+                                 fixtures::Reply(AreasReply({{4, "操场"}, {7, "体育馆"}}))));
     ASSERT_TRUE(driver_->Click(L"btnTerRefresh"));
     EXPECT_EQ(page_->Areas().Filter(), 0);
     EXPECT_TRUE(Selected(L"optArea_0"));
@@ -599,14 +588,13 @@ TEST_F(MonitorTerminals, AreaAndTerminalNamesGbkCannotHoldShowWhole) {
 // the server sent it, text and tip.
 TEST_F(MonitorTerminals, ThePlayingNameGbkCannotHoldShowsWhole) {
     const std::string playing = "早读😀🔊";
-    fixtures::DevFault list;
-    list.replaceBody = true;
-    list.contentType = "application/json";
-    list.body = R"({"data":[{"ID":107,"State":2,"DeviceName":"终端107","IP":"10.0.0.7",)"
-                R"("Position":"","BuildingID":3,"BuildingName":"","BuildingAddr":"",)"
-                R"("DeviceType":0,"SystemType":0,"FloorNumber":1,"IpType":0,"Extend":0,)"
-                R"("Type":0,"Name":")" +
-                playing + R"("}]})";
+    const fixtures::DevFault list =
+        fixtures::Reply(R"({"data":[{"ID":107,"State":2,"DeviceName":"终端107","IP":"10.0.0.7",)"
+                        R"("Position":"","BuildingID":3,"BuildingName":"","BuildingAddr":"",)"
+                        R"("DeviceType":0,"SystemType":0,"FloorNumber":1,"IpType":0,"Extend":0,)"
+                        R"("Type":0,"Name":")" +
+                            playing + R"("}]})",
+                        "application/json");
     ASSERT_TRUE(server_.SetFault("/api/broadcast/search", list));
     OpenTerminalView();
     CTerminalPanelUI2* card = TerminalCard(107);

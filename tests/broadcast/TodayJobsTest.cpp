@@ -11,6 +11,7 @@
 #include "service/BroadcastService.h"
 #include "service/LoginGlobals.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -123,12 +124,8 @@ TEST_F(TodayJobs, ASlowServerHoldsNeitherTheWindowNorRemovedCards) {
 }
 
 TEST_F(TodayJobs, AFailedFetchIsAskedAgainOnHover) {
-    fixtures::DevFault broken;
-    broken.status = 500;
-    broken.replaceBody = true;
-    broken.body = "busy";
-    broken.times = 1;
-    ASSERT_TRUE(server_.SetFault("/api/broadcast/devicejob", broken));
+    ASSERT_TRUE(
+        server_.SetFault("/api/broadcast/devicejob", fixtures::StatusReply(500, "busy", {}, 1)));
     auto* card = Place(new CTerminalPanelUI2(Seeded(101, 1, 0), 1, true));
     FetchTodayJobs({card}, g_strServerAddr);
     using State = CTerminalPanelUI2::JobsState;
