@@ -279,8 +279,8 @@ TEST_F(Deploy, AFailedListIsReadAgainByItsRetry) {
         ASSERT_TRUE(server_->Reset());
         OpenPage();
         boxes_.Clear();
-        fixtures::DevFault down = fixtures::MakeFault(fixtures::Fault::Status500Text);
-        down.times = -1;  // until cleared
+        // Until cleared.
+        const fixtures::DevFault down = fixtures::MakeFault(fixtures::Fault::Status500Text, -1);
         ASSERT_TRUE(server_->SetFault(row.path, down));
         int shown = 0;
         auto check = [&](HWND w) {

@@ -490,8 +490,8 @@ TEST_F(RightsTab, AFailedPickerIsReadAgainByItsRetry) {
         OpenTab();
         boxes_.Clear();
         editorRan_ = false;
-        fixtures::DevFault down = fixtures::MakeFault(fixtures::Fault::Status500Text);
-        down.times = -1;  // until cleared
+        // Until cleared.
+        const fixtures::DevFault down = fixtures::MakeFault(fixtures::Fault::Status500Text, -1);
         AnswerEditor([&](CAddUserWndUI& editor, HWND window) {
             for (const bool retried : {false, true}) {
                 SCOPED_TRACE(retried ? "retried while failing" : "opened");

@@ -125,8 +125,7 @@ TEST_F(SettingsFaults, ATabNeverReadShowsItsFailureNotAnEmptyList) {
     for (const Fault kind : {Fault::Status500Text, Fault::Status500}) {
         SCOPED_TRACE(kind == Fault::Status500Text ? "500" : "500 with the route's body");
         ASSERT_TRUE(server_->Reset());
-        fixtures::DevFault down = fixtures::MakeFault(kind);
-        down.times = -1;  // until cleared
+        const fixtures::DevFault down = fixtures::MakeFault(kind, -1);  // until cleared
         for (const char* path : {"/api/broadcast/areas", "/api/broadcast/search",
                                  "/api/manage/users2", "/api/manage/getservertime"})
             ASSERT_TRUE(server_->SetFault(path, down));
@@ -185,9 +184,8 @@ TEST_F(SettingsFaults, AFailedTabIsReadAgainByItsRetry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ASSERT_TRUE(server_->Reset());
-        fixtures::DevFault down = fixtures::MakeFault(Fault::Status500Text);
-        down.times = -1;  // until cleared
-        ASSERT_TRUE(server_->SetFault(c.path, down));
+        // Until cleared.
+        ASSERT_TRUE(server_->SetFault(c.path, fixtures::MakeFault(Fault::Status500Text, -1)));
         OpenPage();  // reads the areas and the basic tab at once
         EXPECT_TRUE(driver_->Click(c.option));
         for (const bool retried : {false, true}) {

@@ -291,8 +291,7 @@ TEST_F(MonitorFaults, AFilterWhoseListFailedGoesBackToTheCardsShown) {
 TEST_F(MonitorFaults, QueueAndRunningDevicesThatFailAreToldNotShownEmpty) {
     OpenPage(true);
     // Every request of it: the cards ask for today's jobs too.
-    fixtures::DevFault broken = MakeFault(Fault::Status500);
-    broken.times = -1;
+    const fixtures::DevFault broken = MakeFault(Fault::Status500, -1);
     ASSERT_TRUE(server_.SetFault("/api/broadcast/devicejob", broken));
     page_->Terminals().ShowQueue(L"101_0");
     ASSERT_TRUE(server_.ClearFaults());
