@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# A live broadcast from the real program, as a user runs it: started through a link against
-# the emulator, the seeded unfinished live resumed (recording, and streaming to nginx), a clip
-# added to the live page through its add dialog beside the tone microphone, the page shown for
-# the whole run, all on the cores given. At the end it prints the frames the engine drew and
-# lagged (libobs's own counters, from the program's log), the program's CPU per second, and
-# how many distinct pictures per second nginx's copy of the stream holds. Judged by the live
-# page's bound: at most 15 lagged frames in 300 (LIVE_BENCH_PROGRAM_LAGGED_PER_300 sets it).
+# A live broadcast from the real program, as a user runs it, judged as a viewer sees it:
+# started through a link against the emulator, the seeded unfinished live resumed (recording,
+# and streaming to nginx), a clip with a one-frame flash and a 50-ms beep each second added to
+# the live page through its add dialog beside the tone microphone, the page shown for the
+# whole run, all on the cores given. Then ffmpeg does the same work on the same cores (the clip
+# decoded in real time, the tone mixed in, the engine's x264 settings and thread count, a file
+# and a stream to nginx). Both of nginx's copies are measured by judge_copy.py over the
+# seconds the clip is on screen, and printed side by side: distinct pictures per second,
+# flashes and beeps kept, the audio-to-video offset and its drift. It also prints the frames
+# the engine drew and lagged (libobs's own counters, from the program's log) and the CPU per
+# second of the program's processes and of ffmpeg. The targets, each set from the variable
+# printed beside it: at least 29 distinct pictures/s (LIVE_JUDGE_DISTINCT), every flash and
+# beep kept and no beep broken up, the offset within ±40 ms (LIVE_JUDGE_OFFSET_MS), a drift
+# under 40 ms (LIVE_JUDGE_DRIFT_MS), the program's CPU at most 1.5 × ffmpeg's
+# (LIVE_JUDGE_TIMES_FFMPEG), and at most 15 lagged frames in 300
+# (LIVE_BENCH_PROGRAM_LAGGED_PER_300). LIVE_JUDGE_LOAD gives stress-ng's arguments for a
+# competing load on the same cores (for example "--cpu 4 --cpu-load 50") from the program's
+# start to ffmpeg's end.
 #
 # Before the live, the idle rows: the program started once more with the offer declined (no
 # live, the page's own sources only), its CPU per second (its own process, all its threads)
@@ -33,7 +44,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 skin=$here/../../skin
 shots=${LIVE_SHOTS:-${TMPDIR:-/tmp}/program-live-shots}
 
-. "$here/../../tests/fixtures/program-world.sh" program-live xdotool ffmpeg ffprobe taskset
+. "$here/../../tests/fixtures/program-world.sh" program-live xdotool ffmpeg ffprobe taskset python3
 
 [ "${MEDIA_RTMP_URL:-}" = rtmp://127.0.0.1:1935/live ] || fail "run inside media-env.sh (the seed's nginx address)"
 # The program's own log and libobs's lines (on standard error).
@@ -47,10 +58,15 @@ cpu_of() {  # utime + stime of a process and its waited-for children, in clock t
 
 mkdir -p "$PELIMOR_HOME/records"
 printf '[Setting]\nMediaSavedPath=%s\n' "$PELIMOR_HOME/records" >"$PELIMOR_HOME/BasicSet.ini"
+# The clip a viewer's figures are read from: a moving picture with one white frame and a
+# 50-ms beep of 4 kHz at the start of each second (judge_copy.py finds them in nginx's copy),
+# long enough to stay on screen to the end of the live.
 clip=$work/clip.mp4
-ffmpeg -v error -y -f lavfi -i "testsrc2=s=1440x900:r=30" -f lavfi -i "sine=f=440:r=44100" \
-    -t 20 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac "$clip" </dev/null \
-    || fail "no clip"
+ffmpeg -v error -y -f lavfi \
+    -i "testsrc2=s=1440x900:r=30,drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='eq(mod(n\,30)\,0)'" \
+    -f lavfi -i "aevalsrc=exprs=0.5*sin(2*PI*4000*t)*lt(mod(t\,1)\,0.05):s=44100" \
+    -t $((seconds + 30)) -c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p -c:a aac "$clip" \
+    </dev/null || fail "no clip"
 
 # utime + stime of each thread of a process: "<tid>:<name> <ticks>" a line (the name is what
 # the thread calls itself, blanks and brackets as "_").
@@ -150,6 +166,16 @@ if [ "$seconds" -le 0 ]; then
     exit 0
 fi
 
+# A competing load on the same cores (stress-ng's arguments, for example "--cpu 4 --cpu-load
+# 50"), from the program's start to the end of ffmpeg's yardstick.
+load_pid=
+if [ -n "${LIVE_JUDGE_LOAD:-}" ]; then
+    # shellcheck disable=SC2086 # the arguments as given
+    stress-ng $LIVE_JUDGE_LOAD --taskset "$cores" --timeout $((seconds * 3 + 300))s \
+        >"$work/load.log" 2>&1 &
+    load_pid=$!
+    pids+=($load_pid)
+fi
 started=$(date +%s)
 launch
 
@@ -191,13 +217,16 @@ for _ in $(seq 50); do
 done
 logs | grep -q "source 'clip' (ffmpeg_source) created" || { shoot program-live-no-clip; fail "the clip was not added (see $shots)"; }
 xdotool mousemove 640 300
-sleep 3
+sleep 3.5  # off the second, so the picture is not a flash
 shoot program-live-running
 
-cpu0=$(cpu_of "$program")
+# The program's whole tree: its own threads and the processes it started (the muxer that
+# writes the recording and the stream, the web views' helpers).
+tree_cpu() { echo $(( $(own_cpu "$1") + $(helpers_cpu "$1") )); }
+cpu0=$(tree_cpu "$program")
 t0=$(date +%s.%N)
 sleep "$seconds"
-cpu1=$(cpu_of "$program")
+cpu1=$(tree_cpu "$program")
 t1=$(date +%s.%N)
 shoot program-live-end
 
@@ -216,27 +245,70 @@ attempted=$(grep -oE "Output 'simple_stream': Total drawn frames: [0-9]+ \([0-9]
     | head -n1 | grep -oE '\([0-9]+' | tr -d '(')
 lagged=$(grep -oE "Output 'simple_stream': Number of lagged frames due to rendering lag/stalls: [0-9]+" <<<"$log" \
     | head -n1 | grep -oE '[0-9]+$')
-awk -v a="$cpu0" -v b="$cpu1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN { printf "program cpu_per_s=%.2f over %.0f s\n", (b - a) / hz / (t1 - t0), t1 - t0 }'
+program_cpu=$(awk -v a="$cpu0" -v b="$cpu1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.2f", (b - a) / hz / (t1 - t0) }')
+echo "program cpu_per_s=$program_cpu over $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f", b - a }') s (its processes included)"
 
 copy=$(ls -t "$MEDIA_RTMP_RECORDS"/demo*.flv 2>/dev/null | head -n1)
 [ -n "$copy" ] || fail "nginx holds no copy of the stream"
 duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$copy")
 frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$copy")
-# A picture repeated by the engine (a lagged frame) decodes as (nearly) the one before it.
-distinct=$(ffmpeg -v info -nostats -i "$copy" -map 0:v:0 -vf mpdecimate,showinfo -f null - 2>&1 | grep -c ' n: *[0-9]')
-awk -v d="$duration" -v f="$frames" -v u="$distinct" -v s="$started" \
-    'BEGIN { printf "nginx copy: %.1f s, %d frames (%.1f/s), %d distinct pictures (%.1f/s)\n", d, f, f / d, u, u / d }'
+awk -v d="$duration" -v f="$frames" 'BEGIN { printf "nginx copy: %.1f s, %d frames (%.1f/s)\n", d, f, f / d }'
 echo "pictures: $shots/program-live-running.png $shots/program-live-end.png"
 
-per300=${LIVE_BENCH_PROGRAM_LAGGED_PER_300:-15}
+# ffmpeg's same work on the same cores, under the same load, right after: the clip decoded in
+# real time with the microphone's tone mixed in, encoded with the engine's x264 settings and
+# thread count, written to a file and pushed to nginx, whose copy is measured the same way.
+threads=$(grep -oE 'x264 threads [0-9]+' <<<"$log" | head -n1 | grep -oE '[0-9]+$')
+x264="nal-hrd=cbr:filler=1:force-cfr=1${threads:+:threads=$threads}"
+TIMEFORMAT='%R %U %S'
+{ time taskset -c "$cores" ffmpeg -v error -nostdin -y -re -i "$clip" -f lavfi -re -i "sine=f=1000:r=44100" \
+      -t "$seconds" -filter_complex "[0:a][1:a]amix=inputs=2:duration=first[a]" -map 0:v -map "[a]" \
+      -c:v libx264 -preset veryfast -b:v 2500k -maxrate 2500k -bufsize 2500k -g 60 -x264-params "$x264" \
+      -pix_fmt yuv420p -colorspace smpte170m -color_primaries smpte170m -color_trc smpte170m \
+      -color_range tv -r 30 -c:a aac -b:a 160k -ar 44100 -ac 2 \
+      -f tee "[f=flv]$work/yardstick.flv|[f=flv]$MEDIA_RTMP_URL/yardstick" ; } 2>"$work/yardstick.err"
+read -r real user sys < <(tail -n1 "$work/yardstick.err")
+ffmpeg_cpu=$(awk -v r="$real" -v u="$user" -v s="$sys" 'BEGIN { if (r > 0) printf "%.2f", (u + s) / r }')
+[ -n "$ffmpeg_cpu" ] || fail "ffmpeg's yardstick failed: $(head -n3 "$work/yardstick.err")"
+echo "ffmpeg cpu_per_s=$ffmpeg_cpu over $real s (x264 threads ${threads:-its own})"
+[ -z "$load_pid" ] || { kill "$load_pid" 2>/dev/null; wait "$load_pid" 2>/dev/null; }
+yardstick=$(ls -t "$MEDIA_RTMP_RECORDS"/yardstick*.flv 2>/dev/null | head -n1)
+[ -n "$yardstick" ] || fail "nginx holds no copy of ffmpeg's stream"
+
+# The viewer's figures, over the seconds the clip is on screen, side by side.
+judged=$(python3 "$here/judge_copy.py" "$copy" --label program) || fail "the program's copy could not be measured"
+measured=$(python3 "$here/judge_copy.py" "$yardstick" --label "ffmpeg ") || fail "ffmpeg's copy could not be measured"
+echo "$judged"
+echo "$measured"
+figure() { grep -oE "(^| )$1=[^ ]*" <<<"$judged" | cut -d= -f2; }
+
 if [ -z "$attempted" ] || [ -z "$lagged" ] || [ "$attempted" -eq 0 ]; then
     fail "the program's log holds no frame counters of the stream"
 fi
-if awk -v l="$lagged" -v a="$attempted" -v b="$per300" 'BEGIN { exit !(l * 300 <= b * a) }'; then
-    echo "target lagged: $lagged of $attempted <= $per300 in 300: met"
-    [ -z "$idle_failed" ] || exit 1
-else
-    echo "target lagged: $lagged of $attempted <= $per300 in 300: MISSED (LIVE_BENCH_PROGRAM_LAGGED_PER_300)"
-    exit 1
-fi
+missed=
+check() {  # text, the variable that sets its bound, an awk condition that holds when met
+    if awk "BEGIN { exit !($3) }"; then echo "target $1: met"
+    else echo "target $1: MISSED ($2)"; missed=1; fi
+}
+per300=${LIVE_BENCH_PROGRAM_LAGGED_PER_300:-15}
+check "lagged: $lagged of $attempted <= $per300 in 300" LIVE_BENCH_PROGRAM_LAGGED_PER_300 \
+    "$lagged * 300 <= $per300 * $attempted"
+distinct=$(figure distinct_per_s) least=${LIVE_JUDGE_DISTINCT:-29}
+check "distinct pictures: $distinct/s >= $least" LIVE_JUDGE_DISTINCT "$distinct >= $least"
+for kind in flashes beeps; do
+    kept=$(figure $kind)
+    check "$kind kept: $kept" - "${kept%/*} == ${kept#*/}"
+done
+broken=$(figure broken_beeps)
+check "beeps broken up: $broken == 0" - "$broken == 0"
+IFS=, read -r median low high <<<"$(figure offset_ms)"
+bound=${LIVE_JUDGE_OFFSET_MS:-40}
+check "audio-to-video offset: median $median, from $low to $high ms, within ±$bound" LIVE_JUDGE_OFFSET_MS \
+    "\"$low\" != \"\" && $low >= -$bound && $high <= $bound"
+drift=$(figure drift_ms) bound=${LIVE_JUDGE_DRIFT_MS:-40}
+check "offset drift: $drift ms, under $bound" LIVE_JUDGE_DRIFT_MS "$drift < $bound && $drift > -$bound"
+ratio=${LIVE_JUDGE_TIMES_FFMPEG:-1.5}
+check "CPU: $program_cpu s/s <= $ratio × ffmpeg's $ffmpeg_cpu" LIVE_JUDGE_TIMES_FFMPEG \
+    "$program_cpu <= $ratio * $ffmpeg_cpu"
+[ -z "$missed" ] && [ -z "$idle_failed" ]
