@@ -34,7 +34,7 @@
 #
 # Default: cores 6,7, 180 seconds of live, 60 of each idle row. Pictures of the page go to
 # $work (kept when LIVE_SHOTS names a folder); LIVE_IDLE_PERF names a folder for perf's record
-# of each idle row.
+# of each idle row, LIVE_PERF one for the live's.
 set -u
 bin=$(cd "${1:?bin folder}" && pwd)
 cores=${2:-6,7}
@@ -225,7 +225,14 @@ shoot program-live-running
 tree_cpu() { echo $(( $(own_cpu "$1") + $(helpers_cpu "$1") )); }
 cpu0=$(tree_cpu "$program")
 t0=$(date +%s.%N)
-sleep "$seconds"
+if [ -n "${LIVE_PERF:-}" ]; then
+    # Where the live's time goes, by thread, library and function (cpu-clock samples).
+    mkdir -p "$LIVE_PERF"
+    perf record -q -e cpu-clock -F 200 -g -p "$program" -o "$LIVE_PERF/live.data" \
+        -- sleep "$seconds" >/dev/null 2>&1
+else
+    sleep "$seconds"
+fi
 cpu1=$(tree_cpu "$program")
 t1=$(date +%s.%N)
 shoot program-live-end
