@@ -9,15 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace kitqt_test {
 namespace {
-
-bool ReadSchedTimes(const std::string& schedstat, LoopPauses::SchedTimes& times) {
-    std::ifstream in(schedstat);
-    return static_cast<bool>(in >> times.onCpu >> times.waiting);
-}
 
 // The X server of our display (the one the program waits for when it paints): the peer of a
 // connection to its socket, in the file system or the abstract namespace.
@@ -56,11 +50,11 @@ LoopPauses::LoopPauses() : server_(DisplayServerSchedstat()) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
     self_ = "/proc/self/task/" + std::to_string(static_cast<long>(gettid())) + "/schedstat";
     SchedTimes probe;
-    if (!ReadSchedTimes(self_, probe)) {
+    if (!fixtures::ReadSchedTimes(self_, probe)) {
         std::printf("no run-queue times from the kernel: pauses are judged raw\n");
         self_.clear();
     }
-    if (!server_.empty() && !ReadSchedTimes(server_, probe)) server_.clear();
+    if (!server_.empty() && !fixtures::ReadSchedTimes(server_, probe)) server_.clear();
     if (server_.empty()) std::printf("the X server's run-queue time is not known\n");
 }
 
@@ -79,8 +73,8 @@ qint64 LoopPauses::Stop() {
 }
 
 void LoopPauses::Read(SchedTimes& self, SchedTimes& server) const {
-    if (!self_.empty()) ReadSchedTimes(self_, self);
-    if (!server_.empty()) ReadSchedTimes(server_, server);
+    if (!self_.empty()) fixtures::ReadSchedTimes(self_, self);
+    if (!server_.empty()) fixtures::ReadSchedTimes(server_, server);
 }
 
 void LoopPauses::Tick() {
@@ -91,10 +85,10 @@ void LoopPauses::Tick() {
     Read(self, server);
     qint64 own = gap;
     if (!self_.empty()) {
-        const qint64 onCpu = self.onCpu - lastSelf_.onCpu;
-        const qint64 waiting = self.waiting - lastSelf_.waiting;
+        const qint64 onCpu = static_cast<qint64>(self.ranNs - lastSelf_.ranNs);
+        const qint64 waiting = static_cast<qint64>(self.waitedNs - lastSelf_.waitedNs);
         const qint64 asleep = std::max<qint64>(0, gap * 1000000 - onCpu - waiting);
-        const qint64 serverWaited = server.waiting - lastServer_.waiting;
+        const qint64 serverWaited = static_cast<qint64>(server.waitedNs - lastServer_.waitedNs);
         own = (onCpu + asleep - std::clamp<qint64>(serverWaited, 0, asleep)) / 1000000;
         cpu_ = std::max(cpu_, onCpu / 1000000);
     } else {

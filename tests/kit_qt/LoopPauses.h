@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <string>
 
+#include "tests/fixtures/SchedTimes.h"
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define KITQT_UNDER_SANITIZERS 1
@@ -36,12 +38,8 @@ public:
     // The longest the UI thread computed in one pause.
     qint64 Cpu() const { return cpu_; }
 
-    // A thread's times from the kernel, in nanoseconds.
-    struct SchedTimes {
-        long long onCpu = 0, waiting = 0;
-    };
-
 private:
+    using SchedTimes = fixtures::SchedTimes;
     void Read(SchedTimes& self, SchedTimes& server) const;
     void Tick();
     QTimer timer_;

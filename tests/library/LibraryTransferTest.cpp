@@ -35,6 +35,7 @@
 #include "service/ResourceService.h"
 #include "shell/frame/ShellGlobals.h"
 #include "tests/fixtures/FaultRows.h"
+#include "tests/fixtures/SchedTimes.h"
 #include "tests/library/LibraryPageFixture.h"
 
 namespace fs = std::filesystem;
@@ -43,9 +44,9 @@ namespace {
 
 // The seconds this thread has stood ready to run without a processor (its run-queue wait).
 double ThreadCpuWaitSeconds() {
-    std::ifstream in("/proc/thread-self/schedstat");
-    unsigned long long ran = 0, waited = 0;
-    return in >> ran >> waited ? waited / 1e9 : 0;
+    fixtures::SchedTimes times;
+    if (!fixtures::ReadSchedTimes("/proc/thread-self/schedstat", times)) return 0;
+    return times.waitedNs / 1e9;
 }
 
 class LibraryTransferTest : public LibraryPageTest {

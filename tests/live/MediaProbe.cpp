@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "tests/fixtures/SchedTimes.h"
 
 std::string RunCommand(const std::string& line) {
     std::string out;
@@ -163,16 +163,11 @@ bool MakeColourClip(const std::string& path, int width, int height, int seconds,
 CpuWaits::CpuWaits(pid_t pid) : pid_(pid) { Read(); }
 
 void CpuWaits::Read() {
-    std::error_code ec;
-    for (const auto& e :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
-        std::ifstream in(e.path() / "schedstat");
-        unsigned long long ran = 0, waited = 0;
-        if (!(in >> ran >> waited)) continue;
+    fixtures::ForEachThreadSchedTimes(pid_, [this](pid_t tid, const fixtures::SchedTimes& t) {
+        const unsigned long long waited = t.waitedNs;
         // A thread first seen after the first reading started since: all its wait counts.
-        const unsigned long long first =
-            first_.emplace(e.path().filename().string(), started_ ? 0 : waited).first->second;
+        const unsigned long long first = first_.emplace(tid, started_ ? 0 : waited).first->second;
         if (waited > first && (waited - first) / 1e9 > most_) most_ = (waited - first) / 1e9;
-    }
+    });
     started_ = true;
 }

@@ -55,6 +55,6 @@ public:
 private:
     pid_t pid_;
     bool started_ = false;
-    std::map<std::string, unsigned long long> first_;
+    std::map<pid_t, unsigned long long> first_;  // by thread id
     double most_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "MachineShare.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,6 +14,8 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+#include "tests/fixtures/SchedTimes.h"
 
 namespace monkey {
 namespace {
@@ -111,19 +112,10 @@ void MachineShare::SampleAll() {
     for (pid_t pid : pids) {
         const std::string task = "/proc/" + std::to_string(pid) + "/task/";
         std::vector<std::pair<pid_t, Sample>> read;
-        if (DIR* d = opendir(task.c_str())) {
-            while (dirent* e = readdir(d)) {
-                if (e->d_name[0] == '.') continue;
-                // Nanoseconds on a processor, nanoseconds waiting in a run queue, time slices.
-                unsigned long long ranNs = 0, waitedNs = 0;
-                std::istringstream line(ReadFile(task + e->d_name + "/schedstat"));
-                if (!(line >> ranNs >> waitedNs)) continue;
-                read.emplace_back(std::atoi(e->d_name),
-                                  Sample{NowMs(), static_cast<long long>(ranNs / 1000000ULL),
-                                         static_cast<long long>(waitedNs / 1000000ULL)});
-            }
-            closedir(d);
-        }
+        fixtures::ForEachThreadSchedTimes(pid, [&read](pid_t tid, const fixtures::SchedTimes& t) {
+            read.emplace_back(tid, Sample{NowMs(), static_cast<long long>(t.ranNs / 1000000ULL),
+                                          static_cast<long long>(t.waitedNs / 1000000ULL)});
+        });
         // Where the UI thread is blocked: the number of the system call it is in ("running" or
         // "-1 ..." when in none).
         long long call = -1;

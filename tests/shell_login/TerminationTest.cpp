@@ -31,6 +31,7 @@
 #include "CommonTools/RegistrySettings.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/fixtures/ProgramProcess.h"
+#include "tests/fixtures/SchedTimes.h"
 
 namespace fs = std::filesystem;
 
@@ -157,16 +158,13 @@ class CpuWaits {
 public:
     explicit CpuWaits(pid_t pid) : pid_(pid) { Read(); }
     void Read() {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
-            std::ifstream in(e.path() / "schedstat");
-            unsigned long long ran = 0, waited = 0;
-            if (!(in >> ran >> waited)) continue;
+        fixtures::ForEachThreadSchedTimes(pid_, [this](pid_t tid, const fixtures::SchedTimes& t) {
+            const unsigned long long waited = t.waitedNs;
             // A thread first seen now started after the first reading: all its wait counts.
             const unsigned long long first =
-                first_.emplace(e.path().filename().string(), started_ ? 0 : waited).first->second;
+                first_.emplace(tid, started_ ? 0 : waited).first->second;
             most_ = std::max(most_, (waited - first) / 1e9);
-        }
+        });
         started_ = true;
     }
     double MostSeconds() const { return most_; }
@@ -174,7 +172,7 @@ public:
 private:
     pid_t pid_;
     bool started_ = false;
-    std::map<std::string, unsigned long long> first_;
+    std::map<pid_t, unsigned long long> first_;  // by thread id
     double most_ = 0;
 };
 
