@@ -30,11 +30,13 @@ const SettingsRights::NotifyRow SettingsRights::kRows[] = {
 };
 
 SettingsRights::SettingsRights(SettingsWindow& window, int pageWidth)
-    : m_window(window), m_nPageWidth(pageWidth) {}
+    : m_window(window),
+      m_nPageWidth(pageWidth),
+      m_search(L"editSearchUser", L"btnClearSearchUser") {}
 
 void SettingsRights::Attach() {
     m_pRightList = m_window.Find(L"tlRightManager");
-    m_pClearSearch = m_window.Find(L"btnClearSearchUser");
+    m_search.Attach(m_window.Controls());
 }
 
 bool SettingsRights::Notify(kit::TNotifyUI& msg) { return kit::DispatchNotify(kRows, msg, *this); }
@@ -57,7 +59,7 @@ void SettingsRights::ShowList() {
     if (!list) return;
     list->RemoveAll();
     int height = 0;
-    for (int i : ShownUserIndexes(m_vecUserRights, m_strSearch)) {
+    for (int i : ShownUserIndexes(m_vecUserRights, m_search.Text())) {
         auto* row = new CUserAuthUI(m_vecUserRights[i], i + 1);
         row->GetDeviceTiles()->SetFixedWidth(column);
         // Every other row a shade lighter: tall rows stay apart without a gap.
@@ -75,15 +77,12 @@ void SettingsRights::ShowList() {
 }
 
 void SettingsRights::OnSearchChanged(kit::TNotifyUI& msg) {
-    m_strSearch = msg.pSender->GetText();
-    if (m_pClearSearch) m_pClearSearch->SetVisible(!m_strSearch.empty());
+    m_search.TakeText(msg);
     ShowList();
 }
 
 void SettingsRights::OnClearSearch(kit::TNotifyUI&) {
-    if (kit::CControlUI* edit = m_window.Find(L"editSearchUser")) edit->SetText(L"");
-    m_strSearch.clear();
-    if (m_pClearSearch) m_pClearSearch->SetVisible(false);
+    m_search.Clear();
     ShowList();
 }
 

@@ -9,6 +9,7 @@
 #include "kit/core/window/NotifyTable.h"
 #include "service/ManageRecords.h"
 #include "service/PlatformRecords.h"
+#include "shell/tables/SearchField.h"
 
 class CAddUserWndUI;
 class SettingsWindow;
@@ -47,9 +48,8 @@ private:
 
     SettingsWindow& m_window;
     const int m_nPageWidth;
-    kit::CControlUI* m_pRightList = nullptr;    // "tlRightManager"
-    kit::CControlUI* m_pClearSearch = nullptr;  // "btnClearSearchUser"
-    std::wstring m_strSearch;
+    kit::CControlUI* m_pRightList = nullptr;  // "tlRightManager"
+    SearchField m_search;                     // "editSearchUser", "btnClearSearchUser"
     std::vector<UserRightInfo> m_vecUserRights;
     bool m_bUserRightsRead = false;  // a whole answer came at least once
     PlatformUserMap m_mapPlatformUsers;

@@ -50,12 +50,12 @@ const SettingsTerminals::NotifyRow SettingsTerminals::kRows[] = {
 };
 
 SettingsTerminals::SettingsTerminals(SettingsWindow& window, const SettingsAreas& areas)
-    : m_window(window), m_areas(areas) {}
+    : m_window(window), m_areas(areas), m_search(L"editSearch", L"btnClearSearchTerminal") {}
 
 void SettingsTerminals::Attach() {
     m_pAreaCombo = dynamic_cast<kit::CComboUI*>(m_window.Find(L"comboArea"));
     m_pTerminalList = dynamic_cast<kit::CTileLayoutUI*>(m_window.Find(L"tlTerminalManager"));
-    m_pClearSearch = m_window.Find(L"btnClearSearchTerminal");
+    m_search.Attach(m_window.Controls());
 }
 
 bool SettingsTerminals::Notify(kit::TNotifyUI& msg) {
@@ -122,7 +122,7 @@ void SettingsTerminals::BuildCards() {
     const CardGrid grid = MakeCardGrid(width, kManageCards);
     int shown = 0;
     for (const TerminalInfo& t : m_listTerminals) {
-        if (!TerminalPassesFilter(t, m_nCurAreaId, m_strSearch)) continue;
+        if (!TerminalPassesFilter(t, m_nCurAreaId, m_search.Text())) continue;
         auto* card = new CTerminalManagePanelUI(t, rights.count(t.ID) > 0);
         const POINT place = CardGridPosition(grid, shown++);
         card->SetFloat(true);
@@ -143,15 +143,12 @@ void SettingsTerminals::BuildCards() {
 }
 
 void SettingsTerminals::OnSearchChanged(kit::TNotifyUI& msg) {
-    m_strSearch = msg.pSender->GetText();
-    if (m_pClearSearch) m_pClearSearch->SetVisible(!m_strSearch.empty());
+    m_search.TakeText(msg);
     BuildCards();
 }
 
 void SettingsTerminals::OnClearSearch(kit::TNotifyUI&) {
-    if (kit::CControlUI* edit = m_window.Find(L"editSearch")) edit->SetText(L"");
-    m_strSearch.clear();
-    if (m_pClearSearch) m_pClearSearch->SetVisible(false);
+    m_search.Clear();
     BuildCards();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/loop/WinTypes.h"
 #include "service/ManageRecords.h"
 #include "service/TerminalRecords.h"
+#include "shell/tables/SearchField.h"
 
 class SettingsAreas;
 class SettingsWindow;
@@ -51,11 +52,10 @@ private:
     const SettingsAreas& m_areas;
     kit::CComboUI* m_pAreaCombo = nullptr;          // "comboArea"
     kit::CTileLayoutUI* m_pTerminalList = nullptr;  // "tlTerminalManager"
-    kit::CControlUI* m_pClearSearch = nullptr;      // "btnClearSearchTerminal"
     int m_nCurAreaId = -1;
     int m_nJumpAreaId = 0;
     std::vector<int> m_vecAreaFilterIds;  // the area id of each item of "comboArea"
-    std::wstring m_strSearch;
+    SearchField m_search;                 // "editSearch", "btnClearSearchTerminal"
     std::list<TerminalInfo> m_listTerminals;
     bool m_bTerminalsRead = false;  // a whole answer came at least once
     std::vector<UserAuthDeviceInfo> m_vecAuthDevices;
