@@ -51,6 +51,7 @@
 #include "Recipes.h"
 #include "XDesk.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 
 namespace {
 
@@ -177,17 +178,16 @@ public:
         fixtures::DevFault fault;
         std::string kind;
         switch (chooser_.Between(0, 5)) {
-        case 0: fault.mode = "hang"; kind = "hang"; break;
-        case 1: fault.mode = "close"; kind = "close"; break;
-        case 2: fault.status = 500; fault.replaceBody = true; fault.body = "Internal Server Error"; kind = "500"; break;
-        case 3: fault.status = 404; kind = "404"; break;
-        case 4: fault.mode = "slow"; fault.delayMs = chooser_.Between(2500, 6000); kind = "slow"; break;
+        case 0: fault = fixtures::Hang(); kind = "hang"; break;
+        case 1: fault = fixtures::LostAfter(); kind = "close"; break;
+        case 2: fault = fixtures::StatusReply(500, "Internal Server Error"); kind = "500"; break;
+        case 3: fault = fixtures::StatusOnly(404); kind = "404"; break;
+        case 4: fault = fixtures::Slow(chooser_.Between(2500, 6000)); kind = "slow"; break;
         default: {
             static const char* const kBodies[] = {"", "{", "null", "[]", "<html><body>oops</body></html>",
                                                   "{\"Result\":", "\xff\xfe\x01garbage", "{\"data\":{\"list\":7}}"};
-            fault.replaceBody = true;
-            fault.body = kBodies[chooser_.Between(0, static_cast<int>(std::size(kBodies)) - 1)];
-            fault.contentType = chooser_.Chance(0.5) ? "application/json" : "text/html";
+            const char* body = kBodies[chooser_.Between(0, static_cast<int>(std::size(kBodies)) - 1)];
+            fault = fixtures::Reply(body, chooser_.Chance(0.5) ? "application/json" : "text/html");
             kind = "unreadable body";
         }
         }

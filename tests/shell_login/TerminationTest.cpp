@@ -30,6 +30,7 @@
 #include "CommonTools/HttpHelper.h"
 #include "CommonTools/RegistrySettings.h"
 #include "tests/fixtures/DevServer.h"
+#include "tests/fixtures/FaultRows.h"
 #include "tests/fixtures/ProgramProcess.h"
 #include "tests/fixtures/SchedTimes.h"
 
@@ -330,12 +331,6 @@ public:
     pid_t upload_ = -1;
 };
 
-fixtures::DevFault Hang() {
-    fixtures::DevFault hang;
-    hang.mode = "hang";
-    return hang;
-}
-
 // The library's upload of a 4 MB file chosen through Qt's chooser, against an upload address
 // with `fault`: true once the upload program runs and the server has the request.
 // Qt's file chooser of the library's upload dialog, opened from the settled frame: its
@@ -463,7 +458,7 @@ class TerminationTest : public ProgramOnDisplay, public ::testing::WithParamInte
 const Moment kMoments[] = {
     {"a request of the link start waiting", false, "tk-admin-0001", SIGTERM,
      [](ProgramOnDisplay& t) {
-         t.server_->SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", Hang());
+         t.server_->SetFault("/Base/WS/Service_Basic.asmx/WS_G_GetSubSystemServerInfo", fixtures::Hang());
          return Within(20000, [&] { return t.Seen("WS_G_GetSubSystemServerInfo"); });
      },
      255, false, nullptr},
@@ -477,7 +472,7 @@ const Moment kMoments[] = {
          std::vector<std::string> login;
          if (!Within(30000, [&] { return !(login = Windows("^LoginWnd$", t.pid_)).empty(); }))
              return false;
-         t.server_->SetFault("/UserMgr/Login/Api/Login.ashx", Hang());
+         t.server_->SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::Hang());
          t.server_->ClearLog();
          TypeIn(login.back(), 220, 216, "admin");
          TypeIn(login.back(), 220, 282, "Admin@123");
@@ -488,7 +483,7 @@ const Moment kMoments[] = {
     {"a loading window over the frame", false, "tk-admin-0001", SIGTERM,
      [](ProgramOnDisplay& t) {
          if (t.SettledFrame().empty()) return false;
-         t.server_->SetFault("*", Hang());
+         t.server_->SetFault("*", fixtures::Hang());
          // The monitor tab: its first load runs under the loading window.
          return t.ClickUntilShown(248, 22, "^LoadingGifWndUI$");
      },
@@ -508,7 +503,7 @@ const Moment kMoments[] = {
      },
      0, true, nullptr},
     {"an upload that hangs", false, "tk-admin-0001", SIGTERM,
-     [](ProgramOnDisplay& t) { return StartHangingUpload(t, Hang()); },
+     [](ProgramOnDisplay& t) { return StartHangingUpload(t, fixtures::Hang()); },
      0, true,
      [](ProgramOnDisplay& t) {
          UploadEndedWithProgram(t);
@@ -519,7 +514,7 @@ const Moment kMoments[] = {
      }},
     {"an upload cut off before the server kept the file", false, "tk-admin-0001", SIGTERM,
      [](ProgramOnDisplay& t) {
-         fixtures::DevFault hang = Hang();
+         fixtures::DevFault hang = fixtures::Hang();
          hang.before = true;
          return StartHangingUpload(t, hang);
      },
@@ -583,7 +578,7 @@ TEST_F(LoginWindowOnDisplay, TheCloseButtonEndsAWaitingLogin) {
     pid_ = Spawn(Env("PELIMOR_BIN_DIR") + "/pelimor", {});
     std::vector<std::string> login;
     ASSERT_TRUE(Within(30000, [&] { return !(login = Windows("^LoginWnd$", pid_)).empty(); }));
-    server_->SetFault("/UserMgr/Login/Api/Login.ashx", Hang());
+    server_->SetFault("/UserMgr/Login/Api/Login.ashx", fixtures::Hang());
     server_->ClearLog();
     TypeIn(login.back(), 220, 216, "admin");
     TypeIn(login.back(), 220, 282, "Admin@123");
