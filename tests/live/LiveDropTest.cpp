@@ -16,6 +16,7 @@
 
 #include "live/engine/FlvFrames.h"
 #include "live/engine/PelimorOBS.h"
+#include "tests/fixtures/CpuWaits.h"
 #include "tests/live/MediaProbe.h"
 
 namespace fs = std::filesystem;
@@ -202,7 +203,7 @@ void ShutdownAfterADropIsBounded() {
     const double ran = Since(started);
     // The shutdown's time less what the machine's other work held up its threads by (read by
     // a watcher while they run).
-    CpuWaits waits(::getpid());
+    fixtures::CpuWaits waits(::getpid());
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         while (!done) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "CommonTools/CodePage.h"
+#include "tests/fixtures/CpuWaits.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/fixtures/ProgramProcess.h"
 #include "tests/live/MediaProbe.h"
@@ -368,7 +369,7 @@ TEST_F(LiveProgram, ASignalDuringALiveEndsItWithinFiveSeconds) {
     server_->ClearLog();
     const double ran = LiveSeconds();
     const auto signalled = std::chrono::steady_clock::now();
-    CpuWaits waits(pid_);
+    fixtures::CpuWaits waits(pid_);
     ASSERT_EQ(kill(pid_, SIGTERM), 0);
     // The end's time less the time the machine's other work kept the program from a
     // processor (read until it has gone).
@@ -455,7 +456,7 @@ TEST_F(LiveProgram, AStreamThatNeverComesBackEndsTheLive) {
         ~Restart() { EXPECT_EQ(std::system((ctl + " start").c_str()), 0); }
     } restart{ctl};
     const auto dropped = std::chrono::steady_clock::now();
-    CpuWaits waits(pid_);
+    fixtures::CpuWaits waits(pid_);
     const std::string told = CommonTools::Utf8ToGbk("直播推流已中断，直播已结束！");
     const bool ended = Within(120000, [&] {
         waits.Read();

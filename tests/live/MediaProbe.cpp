@@ -7,8 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/fixtures/SchedTimes.h"
-
 std::string RunCommand(const std::string& line) {
     std::string out;
     FILE* pipe = popen(line.c_str(), "r");
@@ -158,16 +156,4 @@ bool MakeColourClip(const std::string& path, int width, int height, int seconds,
                        ":out_range=tv,format=yuv420p -colorspace " + tag +
                        " -c:v libx264 -preset ultrafast " + ShellQuote(path) + " && echo ok";
     return RunCommand(line).find("ok") != std::string::npos;
-}
-
-CpuWaits::CpuWaits(pid_t pid) : pid_(pid) { Read(); }
-
-void CpuWaits::Read() {
-    fixtures::ForEachThreadSchedTimes(pid_, [this](pid_t tid, const fixtures::SchedTimes& t) {
-        const unsigned long long waited = t.waitedNs;
-        // A thread first seen after the first reading started since: all its wait counts.
-        const unsigned long long first = first_.emplace(tid, started_ ? 0 : waited).first->second;
-        if (waited > first && (waited - first) / 1e9 > most_) most_ = (waited - first) / 1e9;
-    });
-    started_ = true;
 }

@@ -1,10 +1,7 @@
 #pragma once
 // What ffprobe and ffmpeg find in a recording: codecs, size, rate, frame count, a pixel of a
-// frame and the main frequency of the audio; and what the machine's load cost a process.
+// frame and the main frequency of the audio.
 
-#include <sys/types.h>
-
-#include <map>
 #include <string>
 
 struct StreamFacts {
@@ -41,20 +38,3 @@ bool MakeClip(const std::string& path, int width, int height, int seconds);
 // A clip of one colour, its YUV made and tagged by the matrix ("bt709" or "bt601").
 bool MakeColourClip(const std::string& path, int width, int height, int seconds, const Rgb& colour,
                     const std::string& matrix);
-
-// What the machine's other work costs a process: each of its threads' time ready to run
-// without a processor (the run-queue wait of /proc/<pid>/task/<tid>/schedstat), counted from
-// the first reading on. The most any one thread waited is what a step it took part in was
-// held up by; Read() again before that thread ends.
-class CpuWaits {
-public:
-    explicit CpuWaits(pid_t pid);
-    void Read();
-    double MostSeconds() const { return most_; }
-
-private:
-    pid_t pid_;
-    bool started_ = false;
-    std::map<pid_t, unsigned long long> first_;  // by thread id
-    double most_ = 0;
-};

@@ -29,10 +29,10 @@
 #include "CommonTools/CodePage.h"
 #include "CommonTools/HttpHelper.h"
 #include "CommonTools/RegistrySettings.h"
+#include "tests/fixtures/CpuWaits.h"
 #include "tests/fixtures/DevServer.h"
 #include "tests/fixtures/FaultRows.h"
 #include "tests/fixtures/ProgramProcess.h"
-#include "tests/fixtures/SchedTimes.h"
 
 namespace fs = std::filesystem;
 
@@ -152,30 +152,7 @@ bool Within(int ms, const std::function<bool()>& done) {
     return true;
 }
 
-// What the machine's other work costs a process: each of its threads' time ready to run
-// without a processor (the run-queue wait of /proc/<pid>/task/<tid>/schedstat) from the first
-// reading on; the most any one thread waited is what its end was held up by.
-class CpuWaits {
-public:
-    explicit CpuWaits(pid_t pid) : pid_(pid) { Read(); }
-    void Read() {
-        fixtures::ForEachThreadSchedTimes(pid_, [this](pid_t tid, const fixtures::SchedTimes& t) {
-            const unsigned long long waited = t.waitedNs;
-            // A thread first seen now started after the first reading: all its wait counts.
-            const unsigned long long first =
-                first_.emplace(tid, started_ ? 0 : waited).first->second;
-            most_ = std::max(most_, (waited - first) / 1e9);
-        });
-        started_ = true;
-    }
-    double MostSeconds() const { return most_; }
-
-private:
-    pid_t pid_;
-    bool started_ = false;
-    std::map<pid_t, unsigned long long> first_;  // by thread id
-    double most_ = 0;
-};
+using fixtures::CpuWaits;
 
 // A seed whose user has no unfinished live: no offer to answer at the frame's start.
 std::string SeedWithoutLive(const fs::path& folder) {
