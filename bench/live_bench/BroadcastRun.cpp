@@ -176,12 +176,15 @@ std::string BenchDir() {
 std::string TestClip() {
     static std::string clip = [] {
         std::string path = BenchDir() + "/testsrc.mp4";
-        RunTimed({"ffmpeg",  "-v",        "error",    "-y",
-                  "-f",      "lavfi",     "-i",       "testsrc2=s=1440x900:r=30",
-                  "-f",      "lavfi",     "-i",       "sine=f=440:r=44100",
-                  "-t",      "20",        "-c:v",     "libx264",
-                  "-preset", "ultrafast", "-pix_fmt", "yuv420p",
-                  "-c:a",    "aac",       path});
+        // The live judge's clip: a white frame and a 4-kHz beep at the start of each second,
+        // so that a recording can be measured by judge_copy.py as well.
+        RunTimed({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                  "testsrc2=s=1440x900:r=30,drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:"
+                  "enable='eq(mod(n\\,30)\\,0)'",
+                  "-f", "lavfi", "-i",
+                  "aevalsrc=exprs=0.5*sin(2*PI*4000*t)*lt(mod(t\\,1)\\,0.05):s=44100", "-t", "20",
+                  "-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-pix_fmt", "yuv420p",
+                  "-c:a", "aac", path});
         return path;
     }();
     return clip;

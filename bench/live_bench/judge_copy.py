@@ -148,7 +148,8 @@ def measure(copy):
         near = [(o, n) for o, n in sounds if abs(o - second) <= 0.25]
         if not near:
             continue
-        onset, length = min(near, key=lambda s: abs(s[0] - second))
+        # The first sound near the second is its beep; one after it there is a beep broken up.
+        onset, length = min(near)
         if length is None or length >= 0.035:
             heard += 1
         flash = [f for f in flashes if abs(f - second) < 0.5]
