@@ -34,12 +34,11 @@ const CSelectBkMusicWnd::NotifyRow CSelectBkMusicWnd::kRows[] = {
     {L"btnSelect", kit::kNotifyClick, &CSelectBkMusicWnd::OnSelect, kit::NameMatch::Prefix},
 };
 
-CSelectBkMusicWnd::CSelectBkMusicWnd() = default;
+CSelectBkMusicWnd::CSelectBkMusicWnd() : m_search(L"editSearchFile", L"btnClearSearchFile") {}
 CSelectBkMusicWnd::~CSelectBkMusicWnd() = default;
 
 void CSelectBkMusicWnd::InitWindow() {
-    m_pBtnClearSearch =
-        dynamic_cast<kit::CButtonUI*>(m_PaintManager.FindControl(L"btnClearSearchFile"));
+    m_search.Attach(m_PaintManager);
     platform::SetTimer(GetHWND(), TIMER_MUSIC_LOAD, 100);
 }
 
@@ -84,7 +83,7 @@ void CSelectBkMusicWnd::BuildMusicList() {
     list->RemoveAll();
     list->SetAttribute(L"focusbordercolor", L"0xFFB63816");
     int kept = 0;
-    for (const ResourceFileInfo* f : FilterMusicFiles(m_files, m_strSearch)) {
+    for (const ResourceFileInfo* f : FilterMusicFiles(m_files, m_search.Text())) {
         const std::wstring name = CommonTools::ShownServerText(f->NameUtf8, f->Name);
         auto* row = new kit::CHorizontalLayoutUI;
         row->SetFixedHeight(49);
@@ -137,15 +136,11 @@ void CSelectBkMusicWnd::OnSpeak(kit::TNotifyUI& msg) {
 
 // Text set from code raises no "textchanged": the whole list comes back here.
 void CSelectBkMusicWnd::OnClearSearch(kit::TNotifyUI&) {
-    if (kit::CControlUI* edit = m_PaintManager.FindControl(L"editSearchFile"))
-        edit->SetText(std::wstring());
-    m_strSearch.clear();
-    if (m_pBtnClearSearch) m_pBtnClearSearch->SetVisible(false);
+    m_search.Clear();
     BuildMusicList();
 }
 
 void CSelectBkMusicWnd::OnSearchText(kit::TNotifyUI& msg) {
-    m_strSearch = msg.pSender->GetText();
-    if (m_pBtnClearSearch) m_pBtnClearSearch->SetVisible(!m_strSearch.empty());
+    m_search.TakeText(msg);
     BuildMusicList();
 }

@@ -9,10 +9,7 @@
 #include "kit/core/window/NotifyTable.h"
 #include "kit/core/window/WindowImplBase.h"
 #include "service/ResourceRecords.h"
-
-namespace kit {
-class CButtonUI;
-}
+#include "shell/tables/SearchField.h"
 
 constexpr UINT_PTR TIMER_MUSIC_LOAD = 1;
 
@@ -39,8 +36,7 @@ public:
     bool m_bRead = false;  // a whole answer came
     std::wstring m_strMusicName;
     std::wstring m_strMusicId;
-    std::wstring m_strSearch;
-    kit::CButtonUI* m_pBtnClearSearch = nullptr;
+    SearchField m_search;  // the file name typed, and its ×
 
 private:
     using NotifyRow = kit::NotifyRow<CSelectBkMusicWnd>;

@@ -99,14 +99,14 @@ const EditorContentPage::NotifyRow EditorContentPage::kRows[] = {
 };
 
 EditorContentPage::EditorContentPage(kit::WindowImplBase& wnd, const EditorRecord& record)
-    : EditorPage(wnd, record) {}
+    : EditorPage(wnd, record), m_search(L"editSearchFile", L"btnClearSearchFile") {}
 
 bool EditorContentPage::Notify(kit::TNotifyUI& msg) {
     return kit::DispatchNotify(kRows, msg, *this);
 }
 
 void EditorContentPage::Init() {
-    m_pBtnClearSearch = FindAs<kit::CButtonUI>(L"btnClearSearchFile");
+    m_search.Attach(Paint());
     // The content type starts as text (11), which the combo shows without fetching yet.
     if (auto* type = FindAs<kit::CComboUI>(L"comboFileType"))
         if (type->GetCurSel() < 0 && type->GetCount() > 0) type->SelectItem(0, false, false);
@@ -153,9 +153,7 @@ void EditorContentPage::KeepMusics(const std::list<MusicInfo>& musics) {
 
 // Text set from code raises no "textchanged": the whole list comes back here.
 void EditorContentPage::OnClearSearch(kit::TNotifyUI&) {
-    if (kit::CControlUI* search = Find(L"editSearchFile")) search->SetText(std::wstring());
-    m_strFileSearch.clear();
-    if (m_pBtnClearSearch) m_pBtnClearSearch->SetVisible(false);
+    m_search.Clear();
     FilterFileTiles();
 }
 
@@ -201,9 +199,7 @@ void EditorContentPage::OnVolume(kit::TNotifyUI& msg) {
 }
 
 void EditorContentPage::OnSearchText(kit::TNotifyUI& msg) {
-    const std::wstring text = msg.pSender->GetText();
-    m_strFileSearch = text;
-    if (m_pBtnClearSearch) m_pBtnClearSearch->SetVisible(!text.empty());
+    m_search.TakeText(msg);
     FilterFileTiles();
 }
 
@@ -481,7 +477,7 @@ void EditorContentPage::FilterFileTiles() {
     for (const ResourceFileInfo& f : m_files) {
         if (IsUnusable(f)) continue;
         const std::wstring name = ShownName(f);
-        if (!platform::ContainsCaseBlind(name, m_strFileSearch)) continue;
+        if (!platform::ContainsCaseBlind(name, m_search.Text())) continue;
         AddTile(*m_pFileTiles, f);
     }
 }

@@ -16,9 +16,9 @@
 #include "broadcast/editor/EditorPage.h"
 #include "kit/core/window/NotifyTable.h"
 #include "service/ResourceRecords.h"
+#include "shell/tables/SearchField.h"
 
 namespace kit {
-class CButtonUI;
 class CContainerUI;
 }  // namespace kit
 class CCefBrowserUI;
@@ -120,8 +120,7 @@ private:
     // The keys of m_selectedFiles in the order they were chosen: the order the save sends.
     std::vector<std::string> m_chosenFileOrder;
     std::wstring m_strDbClickFileId;
-    std::wstring m_strFileSearch;
-    kit::CButtonUI* m_pBtnClearSearch = nullptr;
+    SearchField m_search;  // the file name typed, and its ×
     int m_nFileAreaHeight = 400;
     bool m_bUseRich = false;
     CCefBrowserUI* m_pRichBrowser = nullptr;

@@ -113,12 +113,12 @@ TEST_F(EditorMusicTest, PickerRowsSearchAndTrialPlay) {
         return Music(w)->GetCount();
     };
     EXPECT_EQ(type(L"MP3"), 4);
-    EXPECT_TRUE(picker.m_pBtnClearSearch->IsVisible());
+    EXPECT_TRUE(driver_->Find(w, L"btnClearSearchFile")->IsVisible());
     EXPECT_EQ(type(L"mp3"), 4);
     EXPECT_EQ(type(L"校歌"), 1);
     EXPECT_EQ(type(L"zzz"), 0);
     EXPECT_EQ(type(L""), 4);
-    EXPECT_FALSE(picker.m_pBtnClearSearch->IsVisible());
+    EXPECT_FALSE(driver_->Find(w, L"btnClearSearchFile")->IsVisible());
     // Trial play opens the server's address of the file with the desktop's handler, as one
     // argument.
     std::vector<std::vector<std::string>> launched;
