@@ -311,8 +311,12 @@ broken=$(figure broken_beeps)
 check "beeps broken up: $broken == 0" - "$broken == 0"
 IFS=, read -r median low high <<<"$(figure offset_ms)"
 bound=${LIVE_JUDGE_OFFSET_MS:-40}
-check "audio-to-video offset: median $median, from $low to $high ms, within ±$bound" LIVE_JUDGE_OFFSET_MS \
-    "\"$low\" != \"\" && $low >= -$bound && $high <= $bound"
+if [ -n "$high" ]; then
+    check "audio-to-video offset: median $median, from $low to $high ms, within ±$bound" \
+        LIVE_JUDGE_OFFSET_MS "$low >= -$bound && $high <= $bound"
+else
+    check "audio-to-video offset: no beep beside a flash" - 0
+fi
 drift=$(figure drift_ms) bound=${LIVE_JUDGE_DRIFT_MS:-40}
 check "offset drift: $drift ms, under $bound" LIVE_JUDGE_DRIFT_MS "$drift < $bound && $drift > -$bound"
 ratio=${LIVE_JUDGE_TIMES_FFMPEG:-1.5}
