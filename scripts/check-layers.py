@@ -8,7 +8,8 @@ include folders; one in angle brackets through the include folders only. With --
 include folders are read from that build's compile_commands.json (the repository root
 otherwise). An include that resolves outside the tree is a system header; a quoted one that
 names a folder of the tree and resolves nowhere, and an include through a macro, cannot be
-checked and fail too. Build trees (folders holding a CMakeCache.txt) are not walked.
+checked and fail too. Build trees (folders holding a CMakeCache.txt or a CMakeFiles folder)
+are not walked.
 
     check-layers.py [ROOT] [--build DIR]
 """
@@ -65,6 +66,13 @@ SOURCE = re.compile(r"\.(h|hh|hpp|hxx|inl|ipp|tpp|c|cc|cpp|cxx)$")
 DIRECTIVE = re.compile(r"^\s*#\s*include(?:_next)?\b\s*(.*)$", re.M)
 
 
+def is_build_tree(folder):
+    """A CMake build tree: its cache, or while it is first configured (a build started beside
+    the check), only its CMakeFiles folder with the compiler probes' sources."""
+    return (os.path.exists(os.path.join(folder, "CMakeCache.txt")) or
+            os.path.isdir(os.path.join(folder, "CMakeFiles")))
+
+
 def layer_of(rel):
     """The layer of a path relative to the root, or None."""
     folder = os.path.dirname(rel)
@@ -114,7 +122,7 @@ class Tree:
     def sources(self):
         for top, dirs, files in os.walk(self.root):
             dirs[:] = sorted(d for d in dirs if not d.startswith(".") and
-                             not os.path.exists(os.path.join(top, d, "CMakeCache.txt")))
+                             not is_build_tree(os.path.join(top, d)))
             for name in sorted(files):
                 if SOURCE.search(name):
                     yield os.path.relpath(os.path.join(top, name), self.root)

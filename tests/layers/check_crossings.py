@@ -2,7 +2,8 @@
 """Runs the layer check on the small tree beside this file and wants exactly its planted
 crossings reported and none of its allowed includes: quoted, angle-bracket and relative
 includes, files in no layer, an include through a macro or into nothing, inline files, folders
-named like builds (a real build tree is not walked), and the rules inside the shell."""
+named like builds (a real build tree is not walked, nor one still being configured), and the
+rules inside the shell."""
 import os
 import subprocess
 import sys
