@@ -71,8 +71,8 @@ double RunningChildrenSeconds() {
 }
 
 // libobs's count of skipped frames starts again when the first encoder connects.
-uint32_t SkippedSince(uint32_t before) {
-    const uint32_t now = video_output_get_skipped_frames(obs_get_video());
+uint32_t SkippedSince(PelimorOBS* obs, uint32_t before) {
+    const uint32_t now = video_output_get_skipped_frames(obs->encodedVideo());
     return now >= before ? now - before : now;
 }
 
@@ -221,6 +221,7 @@ bool ApplyPathSpec(const std::string& spec, RenderPath& path, std::string* error
         if (key == "plain") ok = ParseFlag(value, &path.plainPreview);
         if (key == "shm") ok = ParseFlag(value, &path.shmPreview);
         if (key == "gpuconv") ok = ParseFlag(value, &path.gpuConversion);
+        if (key == "feed") ok = ParseFlag(value, &path.directFeed);
         if (key == "warm") ok = ParseFlag(value, &path.warmOutputPath);
         if (key == "warmsrc") ok = ParseFlag(value, &path.warmNewSources);
         if (key == "idle") ok = ParseCount(value, &path.idleFrameEvery);
@@ -267,7 +268,7 @@ bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOB
     obs->takeOutputEvents();
     const uint32_t laggedBefore = obs_get_lagged_frames();
     const uint32_t totalBefore = obs_get_total_frames();
-    const uint32_t skippedBefore = video_output_get_skipped_frames(obs_get_video());
+    const uint32_t skippedBefore = video_output_get_skipped_frames(obs->encodedVideo());
     const auto threadsBefore = ThreadCpuSeconds();
     const double cpuBefore = OwnCpuSeconds();
     const double xBefore = ProcessCpuSeconds(xserver);
@@ -282,7 +283,7 @@ bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOB
         for (int tenth = 0; sampling; ++tenth) {
             std::this_thread::sleep_until(start + std::chrono::milliseconds(100 * (tenth + 1)));
             const uint32_t l = obs_get_lagged_frames();
-            const uint32_t s = SkippedSince(skippedBefore);
+            const uint32_t s = SkippedSince(obs, skippedBefore);
             // The skipped count starts again when an encoder connects.
             const uint32_t newSkipped = s >= skipped ? s - skipped : s;
             if (l != lagged || s != skipped)
@@ -305,7 +306,7 @@ bool TimedBroadcast(benchmark::State& state, const std::string& label, PelimorOB
     const int dropped = obs_output_get_frames_dropped(obs->streamOutput);
     const uint32_t lagged = obs_get_lagged_frames() - laggedBefore;
     const uint32_t total = obs_get_total_frames() - totalBefore;
-    const uint32_t skipped = SkippedSince(skippedBefore);
+    const uint32_t skipped = SkippedSince(obs, skippedBefore);
     obs->stopOutput();
     obs->waitOutputEvent(OutputKind::Recording, OutputSignal::Stopped, 10000, nullptr);
     obs->waitOutputEvent(OutputKind::Stream, OutputSignal::Stopped, 10000, nullptr);

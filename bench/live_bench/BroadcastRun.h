@@ -35,8 +35,8 @@ void UseBenchHome(const std::string& sourceDir);
 
 // Changes a render path by a spec: "landed" (libobs's own way everywhere: no lever, GPU
 // conversion) or "engine" (as the engine chose), then key=value pairs separated by commas:
-// frames, backdrop, pause, plain, shm, gpuconv, warm, warmsrc (0 or 1); idle, still, preview, nice,
-// threads (numbers). False, with the reason, for a spec it does not understand.
+// frames, backdrop, pause, plain, shm, gpuconv, warm, warmsrc, feed (0 or 1); idle, still, preview,
+// nice, threads (numbers). False, with the reason, for a spec it does not understand.
 bool ApplyPathSpec(const std::string& spec, RenderPath& path, std::string* error);
 // Takes "--path=<spec>" out of the arguments and has the engine apply it when it starts.
 // False (reported) for a bad spec.

@@ -53,6 +53,8 @@ video_colorspace SpaceOf(const obs_source_frame* frame) {
     return VIDEO_CS_DEFAULT;
 }
 
+std::atomic<CpuFrameTap*> g_tap{nullptr};
+
 struct CpuFrames {
     obs_source_t* self = nullptr;
 
@@ -113,10 +115,14 @@ obs_source_frame* FilterVideo(void* data, obs_source_frame* frame) {
     auto* f = static_cast<CpuFrames*>(data);
     gs_color_format texture = GS_UNKNOWN;
     const Kind kind = KindOf(frame->format, &texture);
-    const bool ours = kind == Kind::Rgb || (kind == Kind::Yuv && SpaceOf(frame) != VIDEO_CS_DEFAULT);
+    const video_colorspace space = kind == Kind::Yuv ? SpaceOf(frame) : VIDEO_CS_DEFAULT;
+    const bool ours = kind == Kind::Rgb || (kind == Kind::Yuv && space != VIDEO_CS_DEFAULT);
     f->width = frame->width;
     f->height = frame->height;
     f->opaque = ours && texture == GS_BGRX;  // a YUV frame without alpha, or BGRX
+    // Told while the frame is still only ours: once pending, a removal may release it.
+    if (CpuFrameTap* tap = g_tap.load(); tap && ours)
+        tap->onFrame(obs_filter_get_parent(f->self), frame, space);
     obs_source_frame* old = nullptr;
     {
         std::lock_guard<std::mutex> guard(f->lock);
@@ -280,6 +286,8 @@ bool AttachCpuFrameFilter(obs_source_t* source) {
     obs_source_filter_add(source, filter);
     return obs_filter_get_parent(filter) == source;
 }
+
+void SetCpuFrameTap(CpuFrameTap* tap) { g_tap = tap; }
 
 bool ShowsOpaqueCpuFrame(obs_source_t* source) {
     // A new reference, held while its data is read.

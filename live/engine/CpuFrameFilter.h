@@ -17,3 +17,15 @@ bool AttachCpuFrameFilter(obs_source_t* source);
 // Whether the source draws its frames through the filter and its newest frame is opaque: what
 // lies under it does not show.
 bool ShowsOpaqueCpuFrame(obs_source_t* source);
+
+// Told of each frame a filter keeps, on libobs's graphics thread as the source ticks, before
+// the frame is drawn. `space`: the matrix of a YUV frame (VIDEO_CS_DEFAULT for RGB).
+class CpuFrameTap {
+public:
+    virtual ~CpuFrameTap() = default;
+    virtual void onFrame(obs_source_t* parent, const obs_source_frame* frame,
+                         video_colorspace space) = 0;
+};
+
+// The one tap of all the filters (null: none). The tap must stay valid until replaced.
+void SetCpuFrameTap(CpuFrameTap* tap);

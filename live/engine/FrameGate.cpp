@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "live/engine/CpuFrameFilter.h"
+#include "live/engine/EncoderFeed.h"
 #include "live/engine/ShmPreview.h"
 
 namespace {
@@ -140,7 +141,10 @@ void FrameGate::onTick(void* data, float) {
     auto* gate = static_cast<FrameGate*>(data);
     const RenderPath& path = gate->m_path;
     const unsigned long frame = ++gate->m_frame;
-    const bool encoding = obs_video_active();
+    const EncoderFeed* feed = gate->m_feed.load();
+    const bool converting = obs_video_active();
+    const bool fed = feed && feed->live();
+    const bool encoding = converting || fed;
     bool drawn = true;
     {
         std::lock_guard<std::mutex> guard(gate->m_lock);
@@ -165,6 +169,8 @@ void FrameGate::onTick(void* data, float) {
         const bool shown =
             preview &&
             (encoding ? frame % unsigned(std::max(1, path.livePreviewEvery)) == 0 : drawn);
+        // libobs converts no frame for anyone: the encoders take the source's own frames.
+        if (fed && !converting && feed->plainSteady()) drawn = shown;
         if (gate->m_preview) obs_display_set_enabled(gate->m_preview, shown);
         gate->m_presentNext = gate->m_presenter && shown;
     }

@@ -10,11 +10,13 @@
 
 #include <obs.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "live/engine/ObsRef.h"
 #include "live/engine/RenderPath.h"
 
+class EncoderFeed;
 class ShmPreview;
 
 class FrameGate {
@@ -32,6 +34,9 @@ public:
     // null); the gate paces it. From the UI thread.
     void setPreview(obs_display_t* display);
     void setPreview(ShmPreview* presenter);
+    // The encoders' own feed (borrowed, or null): while it feeds a plain scene from its
+    // source, the canvas is drawn only for the preview's frames.
+    void setFeed(const EncoderFeed* feed) { m_feed = feed; }
 
     // The decisions for the frame being drawn (graphics thread).
     static bool canvasDrawn();
@@ -52,6 +57,7 @@ private:
     // Borrowed from the engine, which stops the gate before it releases the scene.
     obs_scene_t* m_scene = nullptr;
     bool m_started = false;
+    std::atomic<const EncoderFeed*> m_feed{nullptr};
     unsigned long m_frame = 0;  // graphics thread
     size_t m_signature = 0;     // graphics thread
     int m_warmLeft = 0;         // graphics thread: frames still drawn after a scene change

@@ -142,6 +142,8 @@ bool PelimorOBS::shutdown(int stopWaitMs) {
         destroyDisplay();
         return false;
     }
+    // The outputs' stop waited for the feed's frames.
+    m_feed.stop();
     destroyDisplay();
     obs_set_output_source(0, nullptr);
     // Each reference goes back here, in this order, while libobs still runs: the outputs
@@ -153,6 +155,8 @@ bool PelimorOBS::shutdown(int stopWaitMs) {
     h264Recording = aacRecording = nullptr;
     h264Streaming.reset();
     aacStreaming.reset();
+    // No encoder holds it any more.
+    m_feed.close();
     sources.clear();
     background.reset();
     scene.reset();
@@ -260,7 +264,12 @@ void PelimorOBS::setupEncoders() {
         obs_data_set_string(video, "x264opts",
                             ("threads=" + std::to_string(renderPath.encoderThreads)).c_str());
 
-    video_t* out = obs_get_video();
+    // The feed stands in for libobs's video only where it can open one of the same shape.
+    if (renderPath.directFeed && m_feed.open()) {
+        m_feed.start(scene);
+        m_gate.setFeed(&m_feed);
+    }
+    video_t* out = encodedVideo();
     enum video_format format = out ? video_output_get_format(out) : VIDEO_FORMAT_NONE;
     if (format != VIDEO_FORMAT_NV12 && format != VIDEO_FORMAT_I420)
         obs_encoder_set_preferred_video_format(h264Streaming, VIDEO_FORMAT_NV12);
@@ -269,9 +278,9 @@ void PelimorOBS::setupEncoders() {
     obs_encoder_update(h264Streaming, video);
     obs_encoder_update(aacStreaming, audio);
 
-    obs_encoder_set_video(h264Streaming, obs_get_video());
+    obs_encoder_set_video(h264Streaming, out);
     obs_encoder_set_audio(aacStreaming, obs_get_audio());
-    obs_encoder_set_video(h264Recording, obs_get_video());
+    obs_encoder_set_video(h264Recording, out);
     obs_encoder_set_audio(aacRecording, obs_get_audio());
 
     if (renderPath.warmOutputPath) warmOutputPath();

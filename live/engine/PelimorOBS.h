@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "live/engine/CaptureDeviceInfo.h"
+#include "live/engine/EncoderFeed.h"
 #include "live/engine/FrameGate.h"
 #include "live/engine/FrameLoss.h"
 #include "live/engine/ObsRef.h"
@@ -109,6 +110,9 @@ public:
     bool waitOutputEvent(OutputKind output, OutputSignal signal, int timeoutMs, OutputEvent* got);
     // libobs's counts of frames due and lost so far: rendering, encoding, and the stream's.
     FrameCounts frameCounts() const;
+    // The video the encoders take: the engine's own feed, or libobs's.
+    video_t* encodedVideo() const;
+    const EncoderFeed& encoderFeed() const { return m_feed; }
 
     // --- preview ---
     // Draws the scene into the native (X11) window until destroyDisplay; a second call
@@ -205,6 +209,7 @@ private:
     std::string m_recordingPath;
     FrameGate m_gate;
     OutputWarmUp m_warmUp;
+    EncoderFeed m_feed;
     std::unique_ptr<ShmPreview> m_shmPreview;
     static std::function<void(RenderPath&)> s_adjustRenderPath;
 };

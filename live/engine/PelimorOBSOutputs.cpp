@@ -119,7 +119,7 @@ FrameCounts PelimorOBS::frameCounts() const {
     FrameCounts c;
     c.rendered = obs_get_total_frames();
     c.lagged = obs_get_lagged_frames();
-    if (video_t* video = obs_get_video()) {
+    if (video_t* video = encodedVideo()) {
         c.encoded = video_output_get_total_frames(video);
         c.skipped = video_output_get_skipped_frames(video);
     }
@@ -128,6 +128,10 @@ FrameCounts PelimorOBS::frameCounts() const {
         c.dropped = static_cast<std::uint64_t>(std::max(0, obs_output_get_frames_dropped(out)));
     }
     return c;
+}
+
+video_t* PelimorOBS::encodedVideo() const {
+    return m_feed.video() ? m_feed.video() : obs_get_video();
 }
 
 void PelimorOBS::stopOutput() {

@@ -39,6 +39,7 @@ RenderPath ChooseRenderPath(const std::string& renderer, int cores) {
     // live, with the muxer starting too, that stalled the graphics thread for half a second.
     path.warmOutputPath = true;
     path.warmNewSources = true;
+    path.directFeed = true;
     return path;
 }
 
@@ -60,6 +61,7 @@ std::string DescribeRenderPath(const RenderPath& path) {
     if (path.encoderThreads) text += "; x264 threads " + std::to_string(path.encoderThreads);
     if (path.warmOutputPath) text += "; output path warmed at start-up";
     if (path.warmNewSources) text += "; new sources drawn once while paused";
+    if (path.directFeed) text += "; a plain scene fed to the encoders from its source";
     return text;
 }
 

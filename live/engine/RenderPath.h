@@ -48,6 +48,10 @@ struct RenderPath {
     // stays there under a software renderer too: libobs's CPU path reads the canvas back
     // through a full extra pass (and as zeros for RGBA), dearer than the two NV12 passes.
     bool gpuConversion = true;
+    // The encoders fed by the engine's own video output (EncoderFeed): a plain scene's frames
+    // go to them from the source, converted on the CPU, without the canvas's NV12 passes and
+    // read-back; other scenes through libobs's conversion as before.
+    bool directFeed = false;
 };
 
 // A CPU rasteriser: llvmpipe, softpipe or the old swrast.

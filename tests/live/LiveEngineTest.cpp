@@ -13,7 +13,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "live/engine/PelimorOBS.h"
 #include "live/engine/VolControl.h"
@@ -515,6 +517,122 @@ void ClipsKeepTheirColours() {
     }
 }
 
+// The live judge's line of figures for a recording ("key=value ..."); empty when it failed.
+std::string JudgeCopy(const std::string& recording) {
+    const std::string judge = Env("PELIMOR_SOURCE_DIR") + "/bench/live_bench/judge_copy.py";
+    std::string line =
+        RunCommand("python3 " + ShellQuote(judge) + " " + ShellQuote(recording) + " 2>&1");
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+// The numbers of one figure ("offset_ms=-45,-45,-44" gives -45, -45, -44).
+std::vector<int> Figure(const std::string& line, const std::string& key) {
+    std::vector<int> numbers;
+    const size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos) return numbers;
+    std::istringstream values(line.substr(at + key.size() + 2));
+    std::string word;
+    values >> word;
+    for (size_t from = 0; from < word.size();) {
+        const size_t end = word.find_first_of(",/", from);
+        numbers.push_back(std::atoi(word.substr(from, end - from).c_str()));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    return numbers;
+}
+
+// On the software renderer the encoders take a plain scene's frames from its source, and any
+// other scene from libobs: a recording across both keeps its pictures, and they keep pace with
+// the sound however often the way changes.
+void FeedFollowsTheScene() {
+    World& w = W();
+    PelimorOBS* obs = w.obs;
+    const EncoderFeed& feed = obs->encoderFeed();
+    if (!obs->renderPath.directFeed || !feed.video()) GTEST_SKIP() << "no feed on this renderer";
+    const Rgb full = {200, 60, 40}, small = {40, 60, 200}, white = {255, 255, 255};
+    const std::string fullPath = (w.dir / "feed-full.mp4").string();
+    const std::string smallPath = (w.dir / "feed-small.mp4").string();
+    ASSERT_TRUE(MakeMarkedClip(fullPath, 1440, 900, 40, full));
+    ASSERT_TRUE(MakeColourClip(smallPath, 320, 240, 40, small, "bt601"));
+    obs_source_t* under = obs->createSource("ffmpeg_source", "FeedFull");
+    obs_source_t* over = obs->createSource("ffmpeg_source", "FeedSmall");
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(over, nullptr);
+    PelimorOBS::updateMediaSource(obs->scene, under, fullPath.c_str());
+    PelimorOBS::updateMediaSource(obs->scene, over, smallPath.c_str());
+    obs_sceneitem_t* overItem = obs->getSceneItemFromSource(over);
+    ASSERT_NE(overItem, nullptr);
+    // The small clip at its own size in the top left corner, over the marked one.
+    vec2 corner = {0, 0}, one = {1, 1};
+    obs_sceneitem_set_pos(overItem, &corner);
+    obs_sceneitem_set_scale(overItem, &one);
+    obs_sceneitem_set_visible(overItem, false);
+
+    const fs::path folder = w.dir / "feed";
+    PelimorOBS::setRecordPath(obs->fileOutput, folder.string());
+    obs->startFileOutput();
+    ASSERT_TRUE(obs->isRecording);
+    const auto started = std::chrono::steady_clock::now();
+    // Each phase lasts until the feed has given the encoders 45 frames its way; its middle, in
+    // the recording's time, is where its picture is read.
+    struct Phase {
+        bool smallShown;
+        double middle = 0;
+    };
+    std::vector<Phase> phases;
+    for (int i = 0; i < 7; ++i) phases.push_back({i % 2 == 1});
+    for (Phase& phase : phases) {
+        obs_sceneitem_set_visible(overItem, phase.smallShown);
+        const double from = Since(started);
+        const uint64_t plain = feed.plainFrames(), converted = feed.convertedFrames();
+        ASSERT_TRUE(Within(kPatienceMs, [&] {
+            return phase.smallShown ? feed.convertedFrames() >= converted + 45
+                                    : feed.plainFrames() >= plain + 45;
+        })) << "the feed did not change its way";
+        phase.middle = (from + Since(started)) / 2;
+    }
+    StopAndWait(obs);
+    const std::string recording = NewestFlv(folder);
+    ASSERT_FALSE(recording.empty());
+
+    for (const Phase& phase : phases) {
+        // A read that meets a flash is taken again a few frames on.
+        auto read = [&](int x, int y) {
+            Rgb pixel = FramePixel(recording, phase.middle, x, y);
+            return Near(pixel, white, 30) ? FramePixel(recording, phase.middle + 0.1, x, y) : pixel;
+        };
+        const Rgb corner = read(160, 120), middle = read(720, 450);
+        EXPECT_TRUE(Near(corner, phase.smallShown ? small : full, 16))
+            << phase.middle << " s: " << Describe(corner);
+        EXPECT_TRUE(Near(middle, full, 16)) << phase.middle << " s: " << Describe(middle);
+    }
+    // A frame lost or fed twice where the way changed would move the pictures off the sound.
+    const std::string figures = JudgeCopy(recording);
+    std::printf("[ figures  ] %s; fed %llu plain, %llu converted\n", figures.c_str(),
+                static_cast<unsigned long long>(feed.plainFrames()),
+                static_cast<unsigned long long>(feed.convertedFrames()));
+    const std::vector<int> flashes = Figure(figures, "flashes"), beeps = Figure(figures, "beeps");
+    const std::vector<int> offset = Figure(figures, "offset_ms"), drift = Figure(figures, "drift_ms");
+    ASSERT_EQ(flashes.size(), 2u) << figures;
+    ASSERT_EQ(beeps.size(), 2u) << figures;
+    ASSERT_EQ(offset.size(), 3u) << figures;
+    ASSERT_EQ(drift.size(), 1u) << figures;
+    // A renderer that lags loses pictures as libobs's own way does; most must be there for the
+    // offsets to mean anything.
+    EXPECT_GE(flashes[0] * 3, flashes[1] * 2) << figures;
+    EXPECT_GE(beeps[0] * 3, beeps[1] * 2) << figures;
+    // A loaded machine moves the offset by a frame or two, as it does in libobs's own way; a
+    // frame lost at each change moves it by 200 ms over the recording.
+    EXPECT_LE(offset[2] - offset[1], 100) << figures;
+    EXPECT_LE(std::abs(drift[0]), 60) << figures;
+    for (obs_source_t* source : {over, under}) {
+        obs->selectSource(source, true);
+        EXPECT_TRUE(obs->delSource(source));
+    }
+}
+
 void PreviewDrawsScene() {
     PelimorOBS* obs = W().obs;
     const int width = 480, height = 300;
@@ -554,6 +672,7 @@ const Case kCases[] = {
     {"UnknownApplication", UnknownApplication},
     {"ServerRestartReconnects", ServerRestartReconnects},
     {"ClipsKeepTheirColours", ClipsKeepTheirColours},
+    {"FeedFollowsTheScene", FeedFollowsTheScene},
     {"PreviewDrawsScene", PreviewDrawsScene},
 };
 

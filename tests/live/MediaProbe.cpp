@@ -145,6 +145,20 @@ bool MakeClip(const std::string& path, int width, int height, int seconds) {
     return RunCommand(line).find("ok") != std::string::npos;
 }
 
+bool MakeMarkedClip(const std::string& path, int width, int height, int seconds, const Rgb& colour) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", colour.r, colour.g, colour.b);
+    const std::string line =
+        "ffmpeg -v error -y -f lavfi -i \"color=c=0x" + std::string(hex) + ":s=" +
+        std::to_string(width) + "x" + std::to_string(height) +
+        ":r=30,drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='eq(mod(n\\,30)\\,0)',"
+        "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p\" -colorspace bt709 -f "
+        "lavfi -i \"aevalsrc=exprs=0.5*sin(2*PI*4000*t)*lt(mod(t\\,1)\\,0.05):s=44100\" -t " +
+        std::to_string(seconds) +
+        " -c:v libx264 -preset ultrafast -g 30 -c:a aac " + ShellQuote(path) + " && echo ok";
+    return RunCommand(line).find("ok") != std::string::npos;
+}
+
 bool MakeColourClip(const std::string& path, int width, int height, int seconds, const Rgb& colour,
                     const std::string& matrix) {
     char hex[8];

@@ -36,5 +36,8 @@ double ToneFrequency(const std::string& path, double from, double length);
 bool MakePicture(const std::string& path, int width, int height, const Rgb& colour);
 bool MakeClip(const std::string& path, int width, int height, int seconds);
 // A clip of one colour, its YUV made and tagged by the matrix ("bt709" or "bt601").
+// A clip of one colour with the live judge's marks: a white frame and a 50-ms beep of 4 kHz at
+// the start of each second.
+bool MakeMarkedClip(const std::string& path, int width, int height, int seconds, const Rgb& colour);
 bool MakeColourClip(const std::string& path, int width, int height, int seconds, const Rgb& colour,
                     const std::string& matrix);
