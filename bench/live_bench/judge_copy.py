@@ -13,6 +13,8 @@ line of figures as `key=value` pairs:
     broken_beeps    beeps that broke up (a sound starting again less than 0.3 s after one)
     offset_ms       the median of beep onset less flash time, then the least and the most
     drift_ms        how far the offset moved over the span (a straight line fitted to it)
+    shift_ms        the median offset of the span's last third less that of its first third:
+                    a step that stays, which a second or two thrown off does not move
 
     judge_copy.py COPY [--label NAME]
 
@@ -124,6 +126,13 @@ def fitted_drift(pairs):
     return slope * (xs[-1] - xs[0])
 
 
+def thirds_shift(offsets):
+    third = len(offsets) // 3
+    if third == 0:
+        return 0.0
+    return statistics.median(offsets[-third:]) - statistics.median(offsets[:third])
+
+
 def measure(copy):
     with ThreadPoolExecutor(3) as pool:
         frames = pool.submit(brightness, copy)
@@ -165,6 +174,7 @@ def measure(copy):
         "offset_ms": (f"{1000 * statistics.median(offsets):.0f},{1000 * min(offsets):.0f},"
                       f"{1000 * max(offsets):.0f}") if offsets else "none",
         "drift_ms": f"{1000 * fitted_drift(pairs):.0f}",
+        "shift_ms": f"{1000 * thirds_shift(offsets):.0f}",
     }
 
 

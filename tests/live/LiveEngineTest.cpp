@@ -614,19 +614,17 @@ void FeedFollowsTheScene() {
                 static_cast<unsigned long long>(feed.plainFrames()),
                 static_cast<unsigned long long>(feed.convertedFrames()));
     const std::vector<int> flashes = Figure(figures, "flashes"), beeps = Figure(figures, "beeps");
-    const std::vector<int> offset = Figure(figures, "offset_ms"), drift = Figure(figures, "drift_ms");
+    const std::vector<int> shift = Figure(figures, "shift_ms");
     ASSERT_EQ(flashes.size(), 2u) << figures;
     ASSERT_EQ(beeps.size(), 2u) << figures;
-    ASSERT_EQ(offset.size(), 3u) << figures;
-    ASSERT_EQ(drift.size(), 1u) << figures;
+    ASSERT_EQ(shift.size(), 1u) << figures;
     // A renderer that lags loses pictures as libobs's own way does; most must be there for the
     // offsets to mean anything.
     EXPECT_GE(flashes[0] * 3, flashes[1] * 2) << figures;
     EXPECT_GE(beeps[0] * 3, beeps[1] * 2) << figures;
-    // A loaded machine moves the offset by a frame or two, as it does in libobs's own way; a
-    // frame lost at each change moves it by 200 ms over the recording.
-    EXPECT_LE(offset[2] - offset[1], 100) << figures;
-    EXPECT_LE(std::abs(drift[0]), 60) << figures;
+    // A frame lost at each change moves the offset by 200 ms over the recording, and it stays
+    // moved; a loaded machine throws single seconds off, by a frame or two, or more.
+    EXPECT_LE(std::abs(shift[0]), 60) << figures;
     for (obs_source_t* source : {over, under}) {
         obs->selectSource(source, true);
         EXPECT_TRUE(obs->delSource(source));
