@@ -41,7 +41,7 @@ public:
     // A plain scene has been fed from its source long enough that libobs no longer converts
     // any frame for the encoders: the canvas is then needed only for the preview.
     bool plainSteady() const { return m_plainTicks >= kSteadyTicks; }
-    // Frames fed so far from the source and from libobs's conversion (for the log).
+    // Frames fed so far from the source and from libobs's conversion (for measurements).
     uint64_t plainFrames() const { return m_plainFrames; }
     uint64_t convertedFrames() const { return m_convertedFrames; }
 

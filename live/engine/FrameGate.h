@@ -2,11 +2,13 @@
 // Which of libobs's frames the engine's sources draw. libobs renders the canvas 30 times a
 // second whether anything uses it or not; under a software renderer each picture costs CPU.
 // The gate decides at the start of every frame, on libobs's graphics thread before the sources
-// tick: every frame while an output encodes; one frame in RenderPath::idleFrameEvery while only
-// the preview shows them (one in RenderPath::stillFrameEvery while no shown source changes its
-// picture by itself, and a few at once when the scene or the preview changes); none while
-// nothing needs them. Sources draw through a gate filter,
-// and the background also leaves out the frames that an opaque source covers entirely.
+// tick: every frame while an output encodes the canvas (only the preview's frames while the
+// encoders take a plain scene's source, see EncoderFeed); one frame in
+// RenderPath::idleFrameEvery while only the preview shows them (one in
+// RenderPath::stillFrameEvery while no shown source changes its picture by itself, and a few at
+// once when the scene or the preview changes); none while nothing needs them. Sources draw
+// through a gate filter, and the background also leaves out the frames that an opaque source
+// covers entirely.
 
 #include <obs.h>
 
