@@ -517,7 +517,8 @@ void ClipsKeepTheirColours() {
     }
 }
 
-// The live judge's line of figures for a recording ("key=value ..."); empty when it failed.
+// The live judge's line of figures for a recording ("key=value ..."), or what it said when it
+// could not measure it.
 std::string JudgeCopy(const std::string& recording) {
     const std::string judge = Env("PELIMOR_SOURCE_DIR") + "/bench/live_bench/judge_copy.py";
     std::string line =
