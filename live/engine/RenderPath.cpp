@@ -39,6 +39,7 @@ RenderPath ChooseRenderPath(const std::string& renderer, int cores) {
     // live, with the muxer starting too, that stalled the graphics thread for half a second.
     path.warmOutputPath = true;
     path.warmNewSources = true;
+    path.directFeed = true;
     return path;
 }
 

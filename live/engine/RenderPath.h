@@ -50,8 +50,7 @@ struct RenderPath {
     bool gpuConversion = true;
     // The encoders fed by the engine's own video output (EncoderFeed): a plain scene's frames
     // go to them from the source, converted on the CPU, without the canvas's NV12 passes and
-    // read-back; other scenes through libobs's conversion as before. Not chosen yet: with it,
-    // the live page's stop table failed twice on a fully loaded machine, for a reason not found.
+    // read-back; other scenes through libobs's conversion as before.
     bool directFeed = false;
 };
 

@@ -678,8 +678,6 @@ const Case kCases[] = {
 class LiveEngine : public ::testing::TestWithParam<Case> {
 public:
     static void SetUpTestSuite() {
-        // The encoders' own feed is measured here though the engine does not choose it yet.
-        PelimorOBS::setRenderPathAdjuster([](RenderPath& path) { path.directFeed = path.software; });
         World& w = W();
         char pattern[] = "/tmp/live-engine.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

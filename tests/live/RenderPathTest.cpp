@@ -67,6 +67,7 @@ TEST(RenderPath, ASoftwareRendererSparesTheCpu) {
         EXPECT_TRUE(path.gpuConversion);
         EXPECT_TRUE(path.warmOutputPath);
         EXPECT_TRUE(path.warmNewSources);
+        EXPECT_TRUE(path.directFeed);
     }
     const std::string text = DescribeRenderPath(ChooseRenderPath("llvmpipe", 2));
     EXPECT_NE(text.find("llvmpipe (software)"), std::string::npos) << text;
