@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <vector>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include "kit/core/window/CPaintManagerUI.h"
@@ -220,10 +223,35 @@ QImage Grab(HWND hwnd, const std::string& name) {
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32);
 }
 
+namespace {
+
+struct MadeFolders {
+    std::mutex lock;
+    std::vector<std::string> paths;
+    ~MadeFolders() {
+        std::error_code ignored;
+        // A forked child (a death test) leaves its parent's folders alone.
+        if (getpid() != owner) return;
+        for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+    }
+    pid_t owner = getpid();
+};
+
+MadeFolders& Made() {
+    static MadeFolders made;
+    return made;
+}
+
+}  // namespace
+
 std::string MakeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kitqt.XXXXXX").string();
     char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
+    if (!made) return std::string();
+    MadeFolders& folders = Made();
+    std::lock_guard<std::mutex> guard(folders.lock);
+    folders.paths.push_back(made);
+    return made;
 }
 
 }  // namespace kitqt_test

@@ -49,6 +49,7 @@ QImage Grab(HWND hwnd, const std::string& name);
 std::string ArtifactDir();
 // The folder the program's build names (tests/kit_qt/ArtifactsFolder.cpp, KIT_QT_ARTIFACTS).
 const char* KitQtArtifactsFolder();
+// A fresh folder under /tmp, removed with what it holds when the test program ends.
 std::string MakeTempDir();
 std::wstring SkinDir();
 
