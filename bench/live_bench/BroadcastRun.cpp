@@ -222,6 +222,7 @@ bool ApplyPathSpec(const std::string& spec, RenderPath& path, std::string* error
         if (key == "shm") ok = ParseFlag(value, &path.shmPreview);
         if (key == "gpuconv") ok = ParseFlag(value, &path.gpuConversion);
         if (key == "feed") ok = ParseFlag(value, &path.directFeed);
+        if (key == "cpupreview") ok = ParseFlag(value, &path.cpuPreview);
         if (key == "warm") ok = ParseFlag(value, &path.warmOutputPath);
         if (key == "warmsrc") ok = ParseFlag(value, &path.warmNewSources);
         if (key == "idle") ok = ParseCount(value, &path.idleFrameEvery);

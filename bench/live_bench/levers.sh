@@ -25,7 +25,7 @@ log=$(mktemp -d /tmp/levers.XXXXXX)
 engine_specs=(landed engine engine,frames=0 engine,backdrop=0 engine,threads=0 engine,nice=5
               engine,warm=0 engine,warmsrc=0 engine,gpuconv=0 engine,feed=0)
 page_specs=(landed engine engine,preview=1 engine,plain=0 engine,shm=0 engine,pause=0
-            engine,warm=0)
+            engine,warm=0 engine,cpupreview=0)
 
 # The counters of one benchmark row: "key=value ..." of the line whose name matches.
 counters() {  # file row-regex key...

@@ -1,13 +1,13 @@
 #include "live/engine/CpuFrameFilter.h"
 
 #include <graphics/matrix4.h>
-#include <media-io/video-scaler.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
+#include "live/engine/CachedScaler.h"
 #include "live/engine/ObsRef.h"
 
 namespace {
@@ -66,9 +66,7 @@ struct CpuFrames {
     std::atomic<bool> opaque{false};
 
     // The graphics thread's own.
-    video_scaler_t* scaler = nullptr;
-    video_scale_info scalerFrom = {};
-    gs_color_format scalerTo = GS_UNKNOWN;
+    CachedScaler scaler;
     gs_texture_t* texture = nullptr;
     gs_color_format textureFormat = GS_UNKNOWN;
     gs_samplerstate_t* point = nullptr;
@@ -96,7 +94,6 @@ void* Create(obs_data_t*, obs_source_t* self) {
 void Destroy(void* data) {
     auto* f = static_cast<CpuFrames*>(data);
     // A frame still held belongs to a parent being destroyed: its cache frees it.
-    if (f->scaler) video_scaler_destroy(f->scaler);
     obs_enter_graphics();
     gs_texture_destroy(f->texture);
     gs_samplerstate_destroy(f->point);
@@ -159,24 +156,14 @@ bool Convert(CpuFrames* f, const obs_source_frame* frame, gs_color_format canvas
         const video_scale_info from = {frame->format, frame->width, frame->height,
                                        frame->full_range ? VIDEO_RANGE_FULL : VIDEO_RANGE_PARTIAL,
                                        SpaceOf(frame)};
-        if (!f->scaler || std::memcmp(&from, &f->scalerFrom, sizeof from) != 0 ||
-            f->scalerTo != format) {
-            if (f->scaler) video_scaler_destroy(f->scaler);
-            f->scaler = nullptr;
-            const video_format out = format == GS_BGRA   ? VIDEO_FORMAT_BGRA
-                                     : format == GS_RGBA ? VIDEO_FORMAT_RGBA
-                                                         : VIDEO_FORMAT_BGRX;
-            const video_scale_info to = {out, frame->width, frame->height, VIDEO_RANGE_FULL,
-                                         from.colorspace};
-            if (video_scaler_create(&f->scaler, &to, &from, VIDEO_SCALE_FAST_BILINEAR) !=
-                VIDEO_SCALER_SUCCESS)
-                f->scaler = nullptr;
-            f->scalerFrom = from;
-            f->scalerTo = format;
-        }
+        const video_format outFormat = format == GS_BGRA   ? VIDEO_FORMAT_BGRA
+                                       : format == GS_RGBA ? VIDEO_FORMAT_RGBA
+                                                           : VIDEO_FORMAT_BGRX;
+        const video_scale_info to = {outFormat, frame->width, frame->height, VIDEO_RANGE_FULL,
+                                     from.colorspace};
         uint8_t* planes[MAX_AV_PLANES] = {out};
         const uint32_t lines[MAX_AV_PLANES] = {outLine};
-        done = f->scaler && video_scaler_scale(f->scaler, planes, lines, frame->data, frame->linesize);
+        done = f->scaler.scale(to, from, planes, lines, frame->data, frame->linesize);
     }
     gs_texture_unmap(f->texture);
     f->flip = frame->flip;

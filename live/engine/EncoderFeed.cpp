@@ -3,10 +3,10 @@
 #include <graphics/matrix4.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "live/engine/EngineLog.h"
+#include "live/engine/Yuv420.h"
 
 namespace {
 
@@ -104,8 +104,7 @@ void EncoderFeed::close() {
     m_video = nullptr;
     std::lock_guard<std::mutex> guard(m_pictureLock);
     video_frame_free(&m_picture);
-    if (m_scaler) video_scaler_destroy(m_scaler);
-    m_scaler = nullptr;
+    m_scaler.reset();
     m_pictureReady = false;
 }
 
@@ -188,17 +187,33 @@ void EncoderFeed::onFrame(obs_source_t* parent, const obs_source_frame* frame,
     const video_scale_info from = {frame->format, frame->width, frame->height,
                                    frame->full_range ? VIDEO_RANGE_FULL : VIDEO_RANGE_PARTIAL,
                                    space};
-    if (!m_scaler || std::memcmp(&from, &m_scalerFrom, sizeof from) != 0) {
-        if (m_scaler) video_scaler_destroy(m_scaler);
-        m_scaler = nullptr;
-        const video_scale_info to = {VIDEO_FORMAT_NV12, m_width, m_height, m_range, m_space};
-        if (video_scaler_create(&m_scaler, &to, &from, VIDEO_SCALE_FAST_BILINEAR) !=
-            VIDEO_SCALER_SUCCESS)
-            m_scaler = nullptr;
-        m_scalerFrom = from;
+    if (IsYuv420(frame->format) && frame->width == m_width && frame->height == m_height) {
+        Yuv420 picture;
+        for (int i = 0; i < 3; ++i) {
+            picture.plane[i] = frame->data[i];
+            picture.line[i] = frame->linesize[i];
+        }
+        picture.width = frame->width;
+        picture.height = frame->height;
+        picture.semiPlanar = frame->format == VIDEO_FORMAT_NV12;
+        picture.space = space;
+        picture.range = from.range;
+        m_pictureReady = Yuv420ToNv12(picture, m_space, m_range, m_picture.data[0],
+                                      m_picture.linesize[0], m_picture.data[1],
+                                      m_picture.linesize[1]);
+        return;
     }
-    m_pictureReady = m_scaler && video_scaler_scale(m_scaler, m_picture.data, m_picture.linesize,
-                                                    frame->data, frame->linesize);
+    const video_scale_info to = {VIDEO_FORMAT_NV12, m_width, m_height, m_range, m_space};
+    m_pictureReady =
+        m_scaler.scale(to, from, m_picture.data, m_picture.linesize, frame->data, frame->linesize);
+}
+
+bool EncoderFeed::lendPicture(
+    const std::function<void(const video_frame&, const video_scale_info&)>& use) const {
+    std::lock_guard<std::mutex> guard(m_pictureLock);
+    if (!m_video || !m_plain || !m_pictureReady) return false;
+    use(m_picture, video_scale_info{VIDEO_FORMAT_NV12, m_width, m_height, m_range, m_space});
+    return true;
 }
 
 void EncoderFeed::push(const video_frame& picture, uint64_t time, int count) {

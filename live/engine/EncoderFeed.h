@@ -9,12 +9,13 @@
 
 #include <obs.h>
 #include <media-io/video-io.h>
-#include <media-io/video-scaler.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
+#include "live/engine/CachedScaler.h"
 #include "live/engine/CpuFrameFilter.h"
 #include "live/engine/VideoFrame.h"
 
@@ -44,6 +45,10 @@ public:
     // Frames fed so far from the source and from libobs's conversion (for measurements).
     uint64_t plainFrames() const { return m_plainFrames; }
     uint64_t convertedFrames() const { return m_convertedFrames; }
+    // Lends the plain source's newest picture (NV12, shaped as `shape`) to `use`, which must
+    // not keep it. False, without calling, while the scene is not fed from its source.
+    bool lendPicture(const std::function<void(const video_frame& picture,
+                                              const video_scale_info& shape)>& use) const;
 
     void onFrame(obs_source_t* parent, const obs_source_frame* frame,
                  video_colorspace space) override;
@@ -77,15 +82,14 @@ private:
     std::atomic<uint64_t> m_plainFrames{0}, m_convertedFrames{0};
 
     // The graphics thread's, guarded for close() and the filter's tap.
-    std::mutex m_pictureLock;
+    mutable std::mutex m_pictureLock;
     // Borrowed, compared only: the source the scene shows alone, and the one fed from (it,
     // once a frame of it has come).
     const obs_source_t* m_candidate = nullptr;
     const obs_source_t* m_plain = nullptr;
     video_frame m_picture = {};  // the candidate's newest frame in NV12
     bool m_pictureReady = false;
-    video_scaler_t* m_scaler = nullptr;
-    video_scale_info m_scalerFrom = {};
+    CachedScaler m_scaler;
     uint64_t m_lastTick = 0;  // libobs's time of the frame before (graphics thread)
 
     // Between the graphics thread and libobs's video thread, which both feed.

@@ -169,10 +169,26 @@ void FrameGate::onTick(void* data, float) {
         const bool shown =
             preview &&
             (encoding ? frame % unsigned(std::max(1, path.livePreviewEvery)) == 0 : drawn);
-        // libobs converts no frame for anyone: the encoders take the source's own frames.
-        if (fed && !converting && feed->plainSteady()) drawn = shown;
+        // libobs converts no frame for anyone: the encoders take the source's own frames, and
+        // the preview can show their picture.
+        bool madeOnCpu = false;
+        if (fed && !converting && feed->plainSteady()) {
+            std::vector<PreviewOutline> outlines;
+            madeOnCpu = path.cpuPreview && gate->m_presenter && gate->selectionOutlines(&outlines);
+            if (madeOnCpu && shown) {
+                ShmPreview* presenter = gate->m_presenter;
+                obs_video_info ovi = {};
+                obs_get_video_info(&ovi);
+                madeOnCpu = feed->lendPicture([&](const video_frame& picture,
+                                                  const video_scale_info& shape) {
+                    presenter->show(picture, shape, std::move(outlines), float(ovi.base_width),
+                                    float(ovi.base_height));
+                });
+            }
+            drawn = shown && !madeOnCpu;
+        }
         if (gate->m_preview) obs_display_set_enabled(gate->m_preview, shown);
-        gate->m_presentNext = gate->m_presenter && shown;
+        gate->m_presentNext = gate->m_presenter && shown && !madeOnCpu;
     }
     g_canvasDrawn = drawn;
     g_backdropCovered = path.skipCoveredBackdrop && drawn && gate->coveredAboveBackdrop();
@@ -196,6 +212,40 @@ FrameGate::SceneState FrameGate::sceneState() {
         },
         &state);
     return state;
+}
+
+bool FrameGate::selectionOutlines(std::vector<PreviewOutline>* outlines) {
+    struct Visit {
+        std::vector<PreviewOutline>* outlines;
+        bool upright = true;
+    } visit{outlines};
+    if (!m_scene) return true;
+    obs_scene_enum_items(
+        m_scene,
+        [](obs_scene_t*, obs_sceneitem_t* item, void* param) {
+            auto* v = static_cast<Visit*>(param);
+            // The items the renderer outlines (PelimorOBS::drawSelectedItem).
+            if (obs_sceneitem_locked(item) || !obs_sceneitem_selected(item) ||
+                !(obs_source_get_output_flags(obs_sceneitem_get_source(item)) & OBS_SOURCE_VIDEO))
+                return true;
+            matrix4 box;
+            obs_sceneitem_get_box_transform(item, &box);
+            if (std::fabs(box.x.y) > 1e-4f || std::fabs(box.y.x) > 1e-4f) {
+                v->upright = false;
+                return false;
+            }
+            // A box without area has no outline.
+            if (std::fabs(box.x.x) < 1e-4f || std::fabs(box.y.y) < 1e-4f) return true;
+            PreviewOutline o;
+            o.left = std::min(box.t.x, box.t.x + box.x.x);
+            o.right = std::max(box.t.x, box.t.x + box.x.x);
+            o.top = std::min(box.t.y, box.t.y + box.y.y);
+            o.bottom = std::max(box.t.y, box.t.y + box.y.y);
+            v->outlines->push_back(o);
+            return true;
+        },
+        &visit);
+    return visit.upright;
 }
 
 bool FrameGate::coveredAboveBackdrop() {

@@ -6,7 +6,8 @@
 // encoders take a plain scene's source, see EncoderFeed); one frame in
 // RenderPath::idleFrameEvery while only the preview shows them (one in
 // RenderPath::stillFrameEvery while no shown source changes its picture by itself, and a few at
-// once when the scene or the preview changes); none while nothing needs them. Sources draw
+// once when the scene or the preview changes); none while nothing needs them, nor while the
+// preview is made from the encoders' picture (RenderPath::cpuPreview). Sources draw
 // through a gate filter, and the background also leaves out the frames that an opaque source
 // covers entirely.
 
@@ -14,12 +15,14 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "live/engine/ObsRef.h"
 #include "live/engine/RenderPath.h"
 
 class EncoderFeed;
 class ShmPreview;
+struct PreviewOutline;
 
 class FrameGate {
 public:
@@ -47,6 +50,9 @@ public:
 private:
     static void onTick(void* data, float seconds);
     bool coveredAboveBackdrop();
+    // The outlines the preview shows round the selected items; false when one is not upright
+    // (only the renderer draws it then). Graphics thread.
+    bool selectionOutlines(std::vector<PreviewOutline>* outlines);
     // What the scene shows: its items' sources, whether each is visible and selected, and
     // whether a shown one changes its picture by itself (graphics thread).
     struct SceneState {

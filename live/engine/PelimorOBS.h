@@ -122,6 +122,8 @@ public:
     void destroyDisplay();
     // Whether the preview draws into a window.
     bool previewShown() const { return preview || m_shmPreview; }
+    // The preview put through shared memory, or null (for measurements).
+    const ShmPreview* sharedPreview() const { return m_shmPreview.get(); }
     static void renderWindow(void* data, uint32_t cx, uint32_t cy);
     void drawSelection();
     static bool drawSelectedItem(obs_scene_t* scene, obs_sceneitem_t* item, void* param);

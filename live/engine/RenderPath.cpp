@@ -40,6 +40,7 @@ RenderPath ChooseRenderPath(const std::string& renderer, int cores) {
     path.warmOutputPath = true;
     path.warmNewSources = true;
     path.directFeed = true;
+    path.cpuPreview = true;
     return path;
 }
 
@@ -62,6 +63,7 @@ std::string DescribeRenderPath(const RenderPath& path) {
     if (path.warmOutputPath) text += "; output path warmed at start-up";
     if (path.warmNewSources) text += "; new sources drawn once while paused";
     if (path.directFeed) text += "; a plain scene fed to the encoders from its source";
+    if (path.cpuPreview) text += "; its preview made on the CPU";
     return text;
 }
 

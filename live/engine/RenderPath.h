@@ -52,6 +52,10 @@ struct RenderPath {
     // go to them from the source, converted on the CPU, without the canvas's NV12 passes and
     // read-back; other scenes through libobs's conversion as before.
     bool directFeed = false;
+    // While the encoders take a plain scene's frames from its source (directFeed), the preview
+    // made on the CPU from their picture and put through shared memory (shmPreview): the
+    // canvas is then not drawn at all.
+    bool cpuPreview = false;
 };
 
 // A CPU rasteriser: llvmpipe, softpipe or the old swrast.

@@ -6,10 +6,13 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include "live/engine/EngineLog.h"
+#include "live/engine/Yuv420.h"
 
 struct ShmPreview::X {
     Display* display = nullptr;  // a connection of the presenting thread's own
@@ -43,6 +46,43 @@ bool TakesBgrx(const XWindowAttributes& attributes, const XImage* image) {
     const Visual* v = attributes.visual;
     return v && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF &&
            image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+}
+
+constexpr uint32_t kRed = 0x00FF0000;  // as a BGRX word
+
+// Draws the outline as the renderer does: the box's edges one pixel wide (kept inside the
+// window) and a ring of 6 canvas pixels round each corner and each edge's middle.
+void DrawOutline(XImage* image, const PreviewOutline& box, float sx, float sy) {
+    const int w = image->width, h = image->height;
+    auto put = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line))[x] = kRed;
+    };
+    auto clampX = [&](float x) { return std::clamp(int(std::floor(x)), 0, w - 1); };
+    auto clampY = [&](float y) { return std::clamp(int(std::floor(y)), 0, h - 1); };
+    const int left = clampX(box.left * sx), right = clampX(box.right * sx);
+    const int top = clampY(box.top * sy), bottom = clampY(box.bottom * sy);
+    for (int x = left; x <= right; ++x) {
+        put(x, top);
+        put(x, bottom);
+    }
+    for (int y = top; y <= bottom; ++y) {
+        put(left, y);
+        put(right, y);
+    }
+    const float rx = 6.0f * sx, ry = 6.0f * sy;
+    const int steps = 8 * int(std::ceil(std::max(rx, ry))) + 8;
+    const float midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
+    const float handles[][2] = {{box.left, box.top},  {box.left, box.bottom}, {box.right, box.top},
+                                {box.right, box.bottom}, {midX, box.top},     {box.left, midY},
+                                {midX, box.bottom},   {box.right, midY}};
+    for (const auto& handle : handles) {
+        const float cx = handle[0] * sx, cy = handle[1] * sy;
+        for (int i = 0; i < steps; ++i) {
+            const float a = float(i) * 2.0f * float(M_PI) / float(steps);
+            put(int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a))));
+        }
+    }
 }
 
 }  // namespace
@@ -110,6 +150,7 @@ ShmPreview::~ShmPreview() {
     gs_texrender_destroy(m_target);
     for (gs_stagesurf_t* stage : m_stage) gs_stagesurface_destroy(stage);
     obs_leave_graphics();
+    video_frame_free(&m_picture);
 }
 
 void ShmPreview::capture() {
@@ -127,6 +168,7 @@ void ShmPreview::capture() {
                 std::memcpy(out + size_t(y) * m_x->image->bytes_per_line, pixels + size_t(y) * linesize,
                             row);
             m_busy = true;
+            m_paint = false;
             guard.unlock();
             m_wake.notify_one();
         }
@@ -147,16 +189,66 @@ void ShmPreview::capture() {
     obs_leave_graphics();
 }
 
+bool ShmPreview::show(const video_frame& picture, const video_scale_info& shape,
+                      std::vector<PreviewOutline> outlines, float canvasWidth, float canvasHeight) {
+    // A picture the renderer drew before is older than this one: never sent after it.
+    m_staged = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_busy) return false;
+        if (!m_picture.data[0] || m_pictureShape.width != shape.width ||
+            m_pictureShape.height != shape.height) {
+            video_frame_free(&m_picture);
+            video_frame_init(&m_picture, VIDEO_FORMAT_NV12, shape.width, shape.height);
+        }
+        video_frame_copy(&m_picture, &picture, VIDEO_FORMAT_NV12, shape.height);
+        m_pictureShape = shape;
+        m_outlines = std::move(outlines);
+        m_canvasWidth = canvasWidth;
+        m_canvasHeight = canvasHeight;
+        m_paint = true;
+        m_busy = true;
+    }
+    m_wake.notify_one();
+    ++m_shown;
+    return true;
+}
+
+bool ShmPreview::paint() {
+    Yuv420 picture;
+    for (int i = 0; i < 2; ++i) {
+        picture.plane[i] = m_picture.data[i];
+        picture.line[i] = m_picture.linesize[i];
+    }
+    picture.width = m_pictureShape.width;
+    picture.height = m_pictureShape.height;
+    picture.semiPlanar = true;
+    picture.space = m_pictureShape.colorspace;
+    picture.range = m_pictureShape.range;
+    if (!Yuv420ToBgrx(picture, reinterpret_cast<uint8_t*>(m_x->image->data),
+                      uint32_t(m_x->image->bytes_per_line), m_width, m_height))
+        return false;
+    if (m_canvasWidth > 0 && m_canvasHeight > 0)
+        for (const PreviewOutline& box : m_outlines)
+            DrawOutline(m_x->image, box, float(m_width) / m_canvasWidth,
+                        float(m_height) / m_canvasHeight);
+    return true;
+}
+
 void ShmPreview::present() {
     std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
         m_wake.wait(guard, [this] { return m_busy || m_quit; });
         if (m_quit) return;
+        const bool paintFirst = m_paint;
         guard.unlock();
-        XShmPutImage(m_x->display, m_x->window, m_x->gc, m_x->image, 0, 0, 0, 0, m_width,
-                     m_height, False);
-        // The server has read the segment once it answers: only then may it be written.
-        XSync(m_x->display, False);
+        // A picture that cannot be made keeps the one shown.
+        if (!paintFirst || paint()) {
+            XShmPutImage(m_x->display, m_x->window, m_x->gc, m_x->image, 0, 0, 0, 0, m_width,
+                         m_height, False);
+            // The server has read the segment once it answers: only then may it be written.
+            XSync(m_x->display, False);
+        }
         guard.lock();
         m_busy = false;
     }

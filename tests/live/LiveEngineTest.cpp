@@ -544,6 +544,39 @@ std::vector<int> Figure(const std::string& line, const std::string& key) {
     return numbers;
 }
 
+// A clip over the whole canvas and, above it and hidden, a small one at its own size in the
+// top left corner; both removed with the case.
+struct FullAndCorner {
+    obs_source_t* under = nullptr;
+    obs_source_t* over = nullptr;
+    obs_sceneitem_t* overItem = nullptr;
+    ~FullAndCorner() {
+        PelimorOBS* obs = W().obs;
+        for (obs_source_t* source : {over, under}) {
+            if (!source) continue;
+            obs->selectSource(source, true);
+            EXPECT_TRUE(obs->delSource(source));
+        }
+    }
+};
+
+void AddFullAndCorner(const std::string& name, const std::string& fullPath,
+                      const std::string& smallPath, FullAndCorner* clips) {
+    PelimorOBS* obs = W().obs;
+    clips->under = obs->createSource("ffmpeg_source", (name + "Full").c_str());
+    clips->over = obs->createSource("ffmpeg_source", (name + "Small").c_str());
+    ASSERT_NE(clips->under, nullptr);
+    ASSERT_NE(clips->over, nullptr);
+    PelimorOBS::updateMediaSource(obs->scene, clips->under, fullPath.c_str());
+    PelimorOBS::updateMediaSource(obs->scene, clips->over, smallPath.c_str());
+    clips->overItem = obs->getSceneItemFromSource(clips->over);
+    ASSERT_NE(clips->overItem, nullptr);
+    vec2 corner = {0, 0}, one = {1, 1};
+    obs_sceneitem_set_pos(clips->overItem, &corner);
+    obs_sceneitem_set_scale(clips->overItem, &one);
+    obs_sceneitem_set_visible(clips->overItem, false);
+}
+
 // On the software renderer the encoders take a plain scene's frames from its source, and any
 // other scene from libobs: a recording across both keeps its pictures, and they keep pace with
 // the sound however often the way changes.
@@ -557,19 +590,10 @@ void FeedFollowsTheScene() {
     const std::string smallPath = (w.dir / "feed-small.mp4").string();
     ASSERT_TRUE(MakeMarkedClip(fullPath, 1440, 900, 40, full));
     ASSERT_TRUE(MakeColourClip(smallPath, 320, 240, 40, small, "bt601"));
-    obs_source_t* under = obs->createSource("ffmpeg_source", "FeedFull");
-    obs_source_t* over = obs->createSource("ffmpeg_source", "FeedSmall");
-    ASSERT_NE(under, nullptr);
-    ASSERT_NE(over, nullptr);
-    PelimorOBS::updateMediaSource(obs->scene, under, fullPath.c_str());
-    PelimorOBS::updateMediaSource(obs->scene, over, smallPath.c_str());
-    obs_sceneitem_t* overItem = obs->getSceneItemFromSource(over);
-    ASSERT_NE(overItem, nullptr);
-    // The small clip at its own size in the top left corner, over the marked one.
-    vec2 corner = {0, 0}, one = {1, 1};
-    obs_sceneitem_set_pos(overItem, &corner);
-    obs_sceneitem_set_scale(overItem, &one);
-    obs_sceneitem_set_visible(overItem, false);
+    FullAndCorner clips;
+    AddFullAndCorner("Feed", fullPath, smallPath, &clips);
+    if (::testing::Test::HasFatalFailure()) return;
+    obs_sceneitem_t* overItem = clips.overItem;
 
     const fs::path folder = w.dir / "feed";
     PelimorOBS::setRecordPath(obs->fileOutput, folder.string());
@@ -626,10 +650,90 @@ void FeedFollowsTheScene() {
     // A frame lost at each change moves the offset by 200 ms over the recording, and it stays
     // moved; a loaded machine throws single seconds off, by a frame or two, or more.
     EXPECT_LE(std::abs(shift[0]), 60) << figures;
-    for (obs_source_t* source : {over, under}) {
-        obs->selectSource(source, true);
-        EXPECT_TRUE(obs->delSource(source));
+}
+
+// While the encoders take a plain scene's frames, the preview is their picture, with the
+// selected clip outlined, and the renderer draws no canvas; a scene that stops being plain is
+// drawn by the renderer again.
+void PreviewOfAPlainLive() {
+    World& w = W();
+    PelimorOBS* obs = w.obs;
+    if (!obs->renderPath.cpuPreview || !obs->encoderFeed().video())
+        GTEST_SKIP() << "no preview from the feed on this renderer";
+    const Rgb full = {200, 60, 40}, small = {40, 60, 200}, red = {255, 0, 0};
+    const std::string fullPath = (w.dir / "preview-full.mp4").string();
+    const std::string smallPath = (w.dir / "preview-small.mp4").string();
+    ASSERT_TRUE(MakeColourClip(fullPath, 1440, 900, 40, full, "bt709"));
+    ASSERT_TRUE(MakeColourClip(smallPath, 480, 300, 40, small, "bt601"));
+    const int width = 480, height = 300;
+    TestWindow window(width, height);
+    ASSERT_TRUE(window.ok());
+    obs->createDisplay(window.id());
+    const ShmPreview* preview = obs->sharedPreview();
+    if (!preview) {
+        obs->destroyDisplay();
+        GTEST_SKIP() << "the X server shares no memory";
     }
+    FullAndCorner clips;
+    AddFullAndCorner("Preview", fullPath, smallPath, &clips);
+    if (::testing::Test::HasFatalFailure()) return;
+    obs_sceneitem_t* overItem = clips.overItem;
+    obs_source_t* under = clips.under;
+    obs->selectSource(clips.over, false);
+    obs->selectSource(under, true);
+
+    PelimorOBS::setRecordPath(obs->fileOutput, (w.dir / "preview").string());
+    obs->startFileOutput();
+    ASSERT_TRUE(obs->isRecording);
+    // The window is a third of the canvas: the outline lies on its edges, a ring of two pixels
+    // round each corner and each edge's middle.
+    struct Spot {
+        const char* what;
+        int x, y;
+        bool outline;
+    };
+    const Spot spots[] = {{"middle", 240, 150, false}, {"inside the ring", 60, 75, false},
+                          {"left edge", 0, 75, true},   {"right edge", 479, 75, true},
+                          {"top edge", 60, 0, true},    {"bottom edge", 60, 299, true},
+                          {"top middle's ring", 240, 2, true}};
+    auto shows = [&](bool outlined, std::string* why) {
+        why->clear();
+        for (const Spot& spot : spots) {
+            const Rgb seen = window.pixel(spot.x, spot.y);
+            const Rgb want = spot.outline && outlined ? red : full;
+            if (!Near(seen, want, 16)) *why += std::string(spot.what) + ": " + Describe(seen) + "; ";
+        }
+        return why->empty();
+    };
+    std::string why;
+    uint64_t made = preview->shownPictures();
+    EXPECT_TRUE(Within(kPatienceMs, [&] {
+        return preview->shownPictures() >= made + 10 && shows(true, &why);
+    })) << "made " << preview->shownPictures() - made << "; " << why;
+
+    // Unselected, the outline goes.
+    obs->selectSource(under, false);
+    made = preview->shownPictures();
+    EXPECT_TRUE(Within(kPatienceMs, [&] {
+        return preview->shownPictures() >= made + 10 && shows(false, &why);
+    })) << why;
+
+    // A clip over a corner: the renderer draws the canvas and the preview shows it.
+    obs_sceneitem_set_visible(overItem, true);
+    Rgb seen;
+    EXPECT_TRUE(Within(kPatienceMs, [&] {
+        seen = window.pixel(40, 40);
+        return Near(seen, small, 16) && Near(window.pixel(400, 250), full, 16);
+    })) << Describe(seen);
+    made = preview->shownPictures();
+    const uint64_t converted = obs->encoderFeed().convertedFrames();
+    ASSERT_TRUE(Within(kPatienceMs, [&] {
+        return obs->encoderFeed().convertedFrames() >= converted + 30;
+    }));
+    EXPECT_EQ(preview->shownPictures(), made) << "the feed's picture shown over a scene not plain";
+
+    StopAndWait(obs);
+    obs->destroyDisplay();
 }
 
 void PreviewDrawsScene() {
@@ -672,6 +776,7 @@ const Case kCases[] = {
     {"ServerRestartReconnects", ServerRestartReconnects},
     {"ClipsKeepTheirColours", ClipsKeepTheirColours},
     {"FeedFollowsTheScene", FeedFollowsTheScene},
+    {"PreviewOfAPlainLive", PreviewOfAPlainLive},
     {"PreviewDrawsScene", PreviewDrawsScene},
 };
 

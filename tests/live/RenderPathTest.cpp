@@ -41,6 +41,7 @@ TEST(RenderPath, AGraphicsCardKeepsLibobsWay) {
     EXPECT_FALSE(path.warmOutputPath);
     EXPECT_FALSE(path.warmNewSources);
     EXPECT_FALSE(path.directFeed);
+    EXPECT_FALSE(path.cpuPreview);
     EXPECT_NE(DescribeRenderPath(path).find("(graphics card)"), std::string::npos);
 }
 
@@ -68,6 +69,7 @@ TEST(RenderPath, ASoftwareRendererSparesTheCpu) {
         EXPECT_TRUE(path.warmOutputPath);
         EXPECT_TRUE(path.warmNewSources);
         EXPECT_TRUE(path.directFeed);
+        EXPECT_TRUE(path.cpuPreview);
     }
     const std::string text = DescribeRenderPath(ChooseRenderPath("llvmpipe", 2));
     EXPECT_NE(text.find("llvmpipe (software)"), std::string::npos) << text;
