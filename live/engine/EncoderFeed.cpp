@@ -63,7 +63,11 @@ bool EncoderFeed::open() {
     info.fps_den = ovi.fps_den;
     info.width = ovi.output_width;
     info.height = ovi.output_height;
-    info.cache_size = 6;
+    // Half a second of pictures waits for the encoder (libobs's own output holds 6, a fifth
+    // of that): on a busy machine x264 loses its turn for a few hundred milliseconds now and
+    // then, and catches up after; with the shorter queue those pictures were skipped. libobs
+    // holds at most 16.
+    info.cache_size = 16;
     info.colorspace = ovi.colorspace;
     info.range = ovi.range;
     if (video_output_open(&m_video, &info) != VIDEO_OUTPUT_SUCCESS) {
