@@ -83,7 +83,18 @@ inline uint8_t Clamp(int32_t v) {
 // The rows' loops take everything as locals: a store through a byte pointer may alias
 // anything else, and the compiler would otherwise reload it all for every sample. Each is
 // built twice, for the baseline and for AVX2 (eight samples at once), and the loader picks.
+// ThreadSanitizer's runtime is not up yet when the loader runs the pickers (ifunc resolvers),
+// and a picker built with its instrumentation crashes the program at start: one build there.
+#if defined(__SANITIZE_THREAD__)
+#define PELIMOR_ROW_LOOP
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PELIMOR_ROW_LOOP
+#endif
+#endif
+#ifndef PELIMOR_ROW_LOOP
 #define PELIMOR_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#endif
 
 PELIMOR_ROW_LOOP
 void LumaRow(const uint8_t* __restrict in, uint8_t* __restrict out, const int32_t* __restrict share,
