@@ -58,18 +58,23 @@ void DrawOutline(XImage* image, const PreviewOutline& box, float sx, float sy) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line))[x] = kRed;
     };
-    auto clampX = [&](float x) { return std::clamp(int(std::floor(x)), 0, w - 1); };
-    auto clampY = [&](float y) { return std::clamp(int(std::floor(y)), 0, h - 1); };
-    const int left = clampX(box.left * sx), right = clampX(box.right * sx);
-    const int top = clampY(box.top * sy), bottom = clampY(box.bottom * sy);
-    for (int x = left; x <= right; ++x) {
-        put(x, top);
-        put(x, bottom);
-    }
-    for (int y = top; y <= bottom; ++y) {
-        put(left, y);
-        put(right, y);
-    }
+    // An edge just past the window's right or bottom (an item over the whole canvas) is drawn
+    // on its last pixel; one further off is not seen. Clamped as floats: an item dragged far off
+    // the canvas lies beyond what an int holds.
+    auto near = [](float v, int size) { return v >= -1.0f && v <= float(size) + 1.0f; };
+    auto clampTo = [](float v, int size) {
+        return int(std::floor(std::clamp(v, 0.0f, float(size - 1))));
+    };
+    const float left = box.left * sx, right = box.right * sx;
+    const float top = box.top * sy, bottom = box.bottom * sy;
+    const int x0 = clampTo(left, w), x1 = clampTo(right, w);
+    const int y0 = clampTo(top, h), y1 = clampTo(bottom, h);
+    for (const float y : {top, bottom})
+        if (near(y, h) && right >= 0 && left < float(w))
+            for (int x = x0; x <= x1; ++x) put(x, clampTo(y, h));
+    for (const float x : {left, right})
+        if (near(x, w) && bottom >= 0 && top < float(h))
+            for (int y = y0; y <= y1; ++y) put(clampTo(x, w), y);
     const float rx = 6.0f * sx, ry = 6.0f * sy;
     const int steps = 8 * int(std::ceil(std::max(rx, ry))) + 8;
     const float midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
@@ -78,6 +83,8 @@ void DrawOutline(XImage* image, const PreviewOutline& box, float sx, float sy) {
                                 {midX, box.bottom},   {box.right, midY}};
     for (const auto& handle : handles) {
         const float cx = handle[0] * sx, cy = handle[1] * sy;
+        if (cx < -rx - 1 || cy < -ry - 1 || cx > float(w) + rx + 1 || cy > float(h) + ry + 1)
+            continue;
         for (int i = 0; i < steps; ++i) {
             const float a = float(i) * 2.0f * float(M_PI) / float(steps);
             put(int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a))));
