@@ -40,8 +40,8 @@ void Render(void* data, gs_effect_t*) {
     obs_source_skip_video_filter(gate->self);
 }
 
-// The item's box spans the whole canvas, upright.
-bool CoversCanvas(obs_sceneitem_t* item) {
+// The item's box in the canvas's pixels; false when it is turned (not upright).
+bool UprightBox(obs_sceneitem_t* item, PreviewOutline* out) {
     matrix4 box;
     obs_sceneitem_get_box_transform(item, &box);
     if (std::fabs(box.x.y) > 1e-4f || std::fabs(box.y.x) > 1e-4f) return false;
@@ -50,10 +50,18 @@ bool CoversCanvas(obs_sceneitem_t* item) {
     vec3_set(&to, 1, 1, 0);
     vec3_transform(&a, &from, &box);
     vec3_transform(&b, &to, &box);
-    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-    const float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
-    return left <= 0.5f && top <= 0.5f && right >= kCanvasWidth - 0.5f &&
-           bottom >= kCanvasHeight - 0.5f;
+    out->left = std::min(a.x, b.x);
+    out->right = std::max(a.x, b.x);
+    out->top = std::min(a.y, b.y);
+    out->bottom = std::max(a.y, b.y);
+    return true;
+}
+
+// The item's box spans the whole canvas, upright.
+bool CoversCanvas(obs_sceneitem_t* item) {
+    PreviewOutline box;
+    return UprightBox(item, &box) && box.left <= 0.5f && box.top <= 0.5f &&
+           box.right >= kCanvasWidth - 0.5f && box.bottom >= kCanvasHeight - 0.5f;
 }
 
 struct Coverage {
@@ -228,19 +236,13 @@ bool FrameGate::selectionOutlines(std::vector<PreviewOutline>* outlines) {
             if (obs_sceneitem_locked(item) || !obs_sceneitem_selected(item) ||
                 !(obs_source_get_output_flags(obs_sceneitem_get_source(item)) & OBS_SOURCE_VIDEO))
                 return true;
-            matrix4 box;
-            obs_sceneitem_get_box_transform(item, &box);
-            if (std::fabs(box.x.y) > 1e-4f || std::fabs(box.y.x) > 1e-4f) {
+            PreviewOutline o;
+            if (!UprightBox(item, &o)) {
                 v->upright = false;
                 return false;
             }
             // A box without area has no outline.
-            if (std::fabs(box.x.x) < 1e-4f || std::fabs(box.y.y) < 1e-4f) return true;
-            PreviewOutline o;
-            o.left = std::min(box.t.x, box.t.x + box.x.x);
-            o.right = std::max(box.t.x, box.t.x + box.x.x);
-            o.top = std::min(box.t.y, box.t.y + box.y.y);
-            o.bottom = std::max(box.t.y, box.t.y + box.y.y);
+            if (o.right - o.left < 1e-4f || o.bottom - o.top < 1e-4f) return true;
             v->outlines->push_back(o);
             return true;
         },
