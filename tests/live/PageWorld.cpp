@@ -83,14 +83,9 @@ void AnswerBox(const wchar_t* button) {
 std::wstring LastBox() { return Wd().boxes.empty() ? L"" : Wd().boxes.back(); }
 
 void NextSecond() {
-    // The page reads the second from std::time, a clock that moves only with the kernel's
-    // tick and can lag the precise one by more than a few milliseconds on a busy machine: a
-    // click timed by the precise clock alone could still fall into the second of the click
-    // before.
+    // Waits on the clock the page reads the second from, std::time: it moves only with the
+    // kernel's tick and lags the precise clock by a few milliseconds, more on a busy machine.
     const std::time_t before = std::time(nullptr);
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
-    Sleep(static_cast<int>(1010 - ms));
     while (std::time(nullptr) <= before) Sleep(2);
 }
 
